@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "automation/variant.h"
+
+namespace automation {
+
+// What the registry knows about one creatable class.
+struct ClassRegistration {
+    std::string progId;
+    std::string classId;
+    std::string className;
+    std::string library;  // absolute path of the shared library
+    std::string threading;
+    std::string typeLibrary;
+    std::string typeLibraryVersion;
+    std::int32_t locale = 0;
+    std::string description;
+};
+
+// Classes by ProgID and class id, kept in the registry store (user root first, then system).
+namespace classes {
+void add(const ClassRegistration& registration);  // into the user root
+void remove(std::string_view progIdOrClassId);   // from the user root
+std::optional<ClassRegistration> find(std::string_view progIdOrClassId);
+std::vector<ClassRegistration> list();
+}  // namespace classes
+
+// Creates an object of a registered class: loads its library once and asks the library's class
+// object for an instance. Raises automation::Error when the class is not registered, the
+// library is missing or cannot be loaded (with the loader's message), or lacks an entry point.
+ObjectRef createObject(std::string_view progIdOrClassId);
+
+}  // namespace automation

@@ -1,0 +1,74 @@
+# Project-wide build conventions: warnings, sanitizers, tests, plug-ins.
+
+set(QX_REGISTRY_DIR ${CMAKE_BINARY_DIR}/registry)
+set(QX_LSAN_SUPPRESSIONS ${CMAKE_SOURCE_DIR}/cmake/lsan.supp)
+
+add_library(qx_options INTERFACE)
+target_compile_options(qx_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow=local
+  -Wnon-virtual-dtor -Wno-missing-field-initializers)
+if(QX_SANITIZE)
+  target_compile_options(qx_options INTERFACE -fsanitize=address,undefined
+    -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(qx_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# Applies the project's options to a target.
+function(qx_target_defaults target)
+  target_link_libraries(${target} PRIVATE qx_options)
+endfunction()
+
+# The environment every test runs in: offscreen, its own home and registry user root,
+# the build-tree registry as the system root.
+function(qx_test_environment test name)
+  set(home ${CMAKE_BINARY_DIR}/testhome/${name})
+  file(MAKE_DIRECTORY ${home})
+  set_tests_properties(${test} PROPERTIES ENVIRONMENT
+    "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${home}/config;HOME=${home};QX_REGISTRY_USER=${home}/user.reg;QX_REGISTRY_SYSTEM=${QX_REGISTRY_DIR}/system.reg;LSAN_OPTIONS=suppressions=${QX_LSAN_SUPPRESSIONS}:print_suppressions=0;ASAN_OPTIONS=detect_odr_violation=0;UBSAN_OPTIONS=print_stacktrace=1;LC_ALL=C.UTF-8")
+endfunction()
+
+# qx_add_test(<module> <name> SOURCES ... [LIBS ...] [DBUS] [SERIAL] [TIMEOUT s])
+# Builds a GoogleTest executable and runs it through CTest as "<module>.<name>". DBUS gives the
+# test a private session bus of its own.
+function(qx_add_test module name)
+  cmake_parse_arguments(T "DBUS;SERIAL;QTEST" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  set(target ${module}_${name}_test)
+  add_executable(${target} ${T_SOURCES})
+  qx_target_defaults(${target})
+  if(T_QTEST)
+    target_link_libraries(${target} PRIVATE ${T_LIBS} Qt6::Test)
+  else()
+    target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  endif()
+  set(command $<TARGET_FILE:${target}>)
+  if(T_DBUS)
+    set(command dbus-run-session -- $<TARGET_FILE:${target}>)
+  endif()
+  add_test(NAME ${module}.${name} COMMAND ${command})
+  qx_test_environment(${module}.${name} ${module}.${name})
+  if(T_SERIAL)
+    set_tests_properties(${module}.${name} PROPERTIES RUN_SERIAL TRUE)
+  endif()
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  set_tests_properties(${module}.${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
+endfunction()
+
+# qx_plugin(<target> SOURCES ... [LIBS ...])
+# A plug-in library: hidden symbols but its entry points, registered into the build-tree
+# registry after every build so programs run from the build tree find it.
+function(qx_plugin target)
+  cmake_parse_arguments(P "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${target} SHARED ${P_SOURCES})
+  qx_target_defaults(${target})
+  set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+  target_link_libraries(${target} PRIVATE automation ${P_LIBS})
+  if(TARGET qxregsvr)
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E env QX_REGISTRY_USER=${QX_REGISTRY_DIR}/system.reg
+        $<TARGET_FILE:qxregsvr> $<TARGET_FILE:${target}>
+      COMMENT "Registering ${target} in the build-tree registry")
+    add_dependencies(${target} qxregsvr)
+  endif()
+endfunction()
