@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace automation::registry {
+
+// The registry roots. Each is a text file of keys and typed values:
+//   CurrentUser  - $QX_REGISTRY_USER, else $XDG_CONFIG_HOME/quillex/registry/user.reg
+//   LocalMachine - $QX_REGISTRY_SYSTEM, else the build-tree or installed system registry
+//   ClassesRoot  - the "Software\Classes" key of CurrentUser, then of LocalMachine
+enum class Root : std::uint32_t {
+    ClassesRoot = 0x80000000u,
+    CurrentUser = 0x80000001u,
+    LocalMachine = 0x80000002u,
+};
+
+// Value types as the registry numbers them.
+enum class ValueType : std::uint32_t { Text = 1, Number = 4 };
+
+struct Value {
+    std::variant<std::string, std::uint32_t> data;  // UTF-8 text or a 32-bit number
+    ValueType type() const { return data.index() == 0 ? ValueType::Text : ValueType::Number; }
+};
+
+// Reads one value; nothing when the root file, key or value is missing. A damaged root file
+// raises automation::Error naming the file and line.
+std::optional<Value> read(Root root, std::string_view keyPath, std::string_view valueName);
+// Whether a key exists.
+bool keyExists(Root root, std::string_view keyPath);
+// The names of the direct subkeys of a key.
+std::vector<std::string> subkeys(Root root, std::string_view keyPath);
+// Writes one value, creating keys as needed; the root file is replaced atomically and
+// concurrent writers in other processes do not lose each other's changes.
+void write(Root root, std::string_view keyPath, std::string_view valueName, const Value& value);
+// Removes a key and everything below it; nothing happens when it is missing.
+void removeKey(Root root, std::string_view keyPath);
+
+// The path of a root's file, after the environment overrides.
+std::string rootFile(Root root);
+
+}  // namespace automation::registry
