@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace quillex::engine {
+class Drawing;
+}  // namespace quillex::engine
+
+namespace quillex::file {
+
+// The format version this build writes. A file with a greater major version is refused; a
+// greater minor version is read, ignoring fields this build does not know.
+inline constexpr int kFormatMajor = 1;
+inline constexpr int kFormatMinor = 0;
+
+// A drawing that could not be read or written. The description names the file and, for a
+// file that is not a valid drawing, the line and column and what was expected there.
+class FileError : public std::runtime_error {
+  public:
+    FileError(std::string description, int line = 0, int column = 0)
+        : std::runtime_error(std::move(description)), line_(line), column_(column) {}
+    int line() const noexcept { return line_; }
+    int column() const noexcept { return column_; }
+
+  private:
+    int line_;
+    int column_;
+};
+
+// Reading was stopped by the progress callback.
+class Cancelled : public FileError {
+  public:
+    explicit Cancelled(std::string description) : FileError(std::move(description)) {}
+};
+
+// Bounds on what a file may hold, so that no input makes the reader exhaust memory or stack.
+struct Limits {
+    int maxNesting = 64;                            // levels of child graphics
+    std::int64_t maxGraphics = 200'000'000;         // in the whole file
+    std::int64_t maxVertices = 500'000'000;         // in the whole file
+    std::int64_t maxPropertiesPerGraphic = 10'000;  // and per drawing
+    std::int64_t maxStringBytes = 16 * 1024 * 1024;
+    std::int64_t maxFileBytes = std::int64_t{8} * 1024 * 1024 * 1024;
+};
+
+// Called now and then while reading with the bytes done and the total; returning false
+// cancels (the read throws Cancelled).
+using Progress = std::function<bool(std::int64_t done, std::int64_t total)>;
+
+struct ReadOptions {
+    Limits limits;
+    Progress progress;
+};
+
+// Reads a drawing from bytes into `drawing`, which should be empty. `name` names the source in
+// error descriptions (usually the file path). Throws FileError; on failure `drawing` may hold
+// part of the file and should be discarded.
+void readDrawing(std::string_view bytes, std::string_view name, engine::Drawing& drawing,
+                 const ReadOptions& options = {});
+// Reads a drawing from a file. Throws FileError naming the file.
+void readDrawingFile(const std::string& path, engine::Drawing& drawing,
+                     const ReadOptions& options = {});
+
+// The document text of a drawing.
+std::string writeDrawing(const engine::Drawing& drawing);
+// Writes a drawing to a file atomically: a failed write leaves an existing file as it was.
+// Throws FileError naming the file.
+void writeDrawingFile(const engine::Drawing& drawing, const std::string& path);
+
+// A progress callback for the reads of this thread that are not given one (the host program
+// sets it around Drawings.Open to show progress and offer cancelling). Returns the previous one.
+Progress setThreadProgress(Progress progress);
+
+}  // namespace quillex::file

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+
+#include <QImage>
+#include <QRgb>
+
+namespace quillex::engine {
+class Drawing;
+class View;
+}  // namespace quillex::engine
+
+namespace quillex::render {
+
+// Colours and marks of one redraw.
+struct RenderOptions {
+    QRgb background = qRgb(255, 255, 255);
+    QRgb foreground = qRgb(0, 0, 0);
+    QRgb selection = qRgb(0, 120, 215);
+    // Side of the square drawn on each vertex of a selected graphic, in pixels.
+    int vertexMark = 5;
+    // Clear the surface to the background first (a full redraw); off for drawing one graphic.
+    bool clear = true;
+};
+
+// Draws the drawing as the view sees it into the surface: the background, then every top-level
+// graphic with its children. Block definitions are not drawn. The caller decides whether
+// redrawing is enabled; this always draws.
+void renderView(const engine::Drawing& drawing, const engine::View& view, QImage& surface,
+                const RenderOptions& options = {});
+
+// Draws one graphic (with its children) over what the surface holds.
+void renderGraphic(const engine::Drawing& drawing, const engine::View& view, std::int32_t graphicId,
+                   QImage& surface, const RenderOptions& options = {});
+
+}  // namespace quillex::render
