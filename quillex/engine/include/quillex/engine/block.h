@@ -1,0 +1,21 @@
+#pragma once
+
+// A block definition: a name and the graphics copied into it. Its graphics live in the
+// drawing's arrays, flagged as block graphics, so they are never drawn or picked.
+
+#include <string>
+#include <vector>
+
+#include "quillex/engine/graphic.h"
+
+namespace quillex::engine {
+
+using BlockId = std::int32_t;
+
+struct Block {
+    BlockId id = 0;
+    std::string name;  // UTF-8, unique in the drawing (exact comparison), never empty
+    std::vector<Index> roots;
+};
+
+}  // namespace quillex::engine

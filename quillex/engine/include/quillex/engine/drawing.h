@@ -1,0 +1,223 @@
+#pragma once
+
+// A drawing: its graphics (records, vertices, children, extras), properties, blocks, undo
+// records and views. Graphics are reached by index internally and by id from outside; an id
+// that no longer finds a live graphic means the graphic is gone.
+//
+// Fast paths: every live, drawn graphic is a record with `drawn()` true, so renderers and
+// loaders may walk `records()` and the vertex arrays directly instead of the tree.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "quillex/engine/block.h"
+#include "quillex/engine/geometry.h"
+#include "quillex/engine/graphic.h"
+#include "quillex/engine/picking.h"
+#include "quillex/engine/properties.h"
+#include "quillex/engine/undo.h"
+#include "quillex/engine/view.h"
+
+namespace quillex::engine {
+
+using DrawingId = std::int32_t;
+
+class Drawing;
+// Rebuilds a parametric graphic through its regen method; supplied by the objects layer.
+using RegenHandler = std::function<void(Drawing& drawing, Index graphic)>;
+
+class Drawing {
+  public:
+    Drawing();
+    Drawing(const Drawing&) = delete;
+    Drawing& operator=(const Drawing&) = delete;
+    ~Drawing();
+
+    // Identity and document state.
+    DrawingId id() const noexcept { return id_; }
+    void setId(DrawingId id) noexcept { id_ = id; }
+    const std::string& title() const noexcept { return title_; }
+    void setTitle(std::string title) { title_ = std::move(title); }
+    // The file it was read from or saved to; empty for a new drawing.
+    const std::string& path() const noexcept { return path_; }
+    void setPath(std::string path) { path_ = std::move(path); }
+    bool readOnly() const noexcept { return readOnly_; }
+    void setReadOnly(bool r) noexcept { readOnly_ = r; }
+    bool modified() const noexcept { return modified_; }
+    void setModified(bool m) noexcept { modified_ = m; }
+    // Grows on every change; caches compare it.
+    std::uint64_t revision() const noexcept { return revision_; }
+
+    // Drawing properties ("TileMode": I2, 1 model space, 0 paper space).
+    PropertyList& properties() noexcept { return properties_; }
+    const PropertyList& properties() const noexcept { return properties_; }
+    SpaceMode tileMode() const;
+
+    // --- graphics -------------------------------------------------------------------------
+    void reserve(std::size_t graphics, std::size_t vertices);
+
+    // A new empty graphic at the end of `where`. `id` 0 takes the next free id; a given id
+    // must be positive and unused. Throws EngineError.
+    Index addGraphic(Container where, std::string_view type, GraphicId id = 0);
+    // A two-vertex line graphic ("GRAPHIC").
+    Index addLine(Container where, Point3 a, Point3 b, GraphicId id = 0);
+    // A text graphic ("TEXT") with its insertion point as its one vertex.
+    Index addText(Container where, std::string text, Point3 at, double height, double rotation,
+                  GraphicId id = 0);
+
+    // The live graphic with that id (also block graphics), or kNone.
+    Index find(GraphicId id) const noexcept;
+    std::size_t graphicCount() const noexcept { return liveCount_; }
+
+    const GraphicRecord& record(Index g) const { return records_[g]; }
+    std::span<const GraphicRecord> records() const noexcept { return records_; }
+    std::string_view typeName(Index g) const { return typeNames_[records_[g].type]; }
+    void setType(Index g, std::string_view type);
+    Container containerOf(Index g) const;
+    // The top-level (or block-root) ancestor of g.
+    Index root(Index g) const;
+
+    // Children of a container, in order.
+    std::span<const Index> children(Container c) const;
+    // Removes every child of the container for good (with their subtrees).
+    void clearChildren(Container c);
+    // Removes one graphic and its subtree for good.
+    void removeGraphic(Index g);
+    // A deep copy of g (vertices, properties, text, children) at the end of `where`, with new
+    // ids.
+    Index copyGraphic(Index g, Container where);
+
+    void setSelected(Index g, bool on);
+    void setCosmetic(Index g, bool on);
+    void unselectAll();
+
+    // Vertices of a graphic.
+    std::uint32_t vertexCount(Index g) const { return records_[g].vertexCount; }
+    Point3 vertex(Index g, std::uint32_t i) const;
+    std::uint8_t vertexFlags(Index g, std::uint32_t i) const;
+    void addVertex(Index g, Point3 p, std::uint8_t flags = vertexflag::kDefault);
+    void setVertex(Index g, std::uint32_t i, Point3 p);
+    // All vertex positions and flags; a graphic's are [firstVertex, firstVertex + vertexCount).
+    std::span<const Point3> vertexPositions() const noexcept { return positions_; }
+    std::span<const std::uint8_t> vertexFlagArray() const noexcept { return vertexFlags_; }
+
+    // Side data; `extra` returns nullptr when the graphic has none, `ensureExtra` makes it.
+    const GraphicExtra* extra(Index g) const;
+    GraphicExtra& ensureExtra(Index g);
+    // The graphic's properties (made on first use).
+    PropertyList& graphicProperties(Index g) { return ensureExtra(g).properties; }
+
+    // Parametric graphics.
+    bool isParametric(Index g) const;
+    // Regenerates g: a parametric graphic through the regen handler (nested regeneration of
+    // the same graphic is ignored), any other only refreshes its extents.
+    void regenerate(Index g);
+    void setRegenHandler(RegenHandler handler) { regen_ = std::move(handler); }
+    // Returns the lock count before the call.
+    std::int32_t lockRegen(Index g);
+    void unlockRegen(Index g, std::int32_t count);
+    // Extents changed after edits made through the arrays (refreshes picking).
+    void update(Index g);
+
+    // Extents: of one graphic with its children, of the drawn drawing, and as seen through a
+    // projection (projects every vertex, so it is exact for any camera).
+    Box3 extents(Index g) const;
+    Box3 extents() const;
+    ViewBox viewExtents(const Projection& projection) const;
+    // The four corners of a text graphic's box (insertion point first, anticlockwise).
+    void textCorners(Index g, Point3 out[4]) const;
+
+    // --- blocks ---------------------------------------------------------------------------
+    std::span<const Block> blocks() const noexcept { return blocks_; }
+    // A new block holding a copy of `source` with its children. Throws EngineError for an
+    // empty or used name.
+    Index addBlock(std::string name, Index source);
+    // An empty block (file loading); throws like addBlock.
+    Index addEmptyBlock(std::string name);
+    const Block& block(Index b) const { return blocks_.at(b); }
+    Index findBlock(BlockId id) const noexcept;
+
+    // --- undo -----------------------------------------------------------------------------
+    UndoId openUndoRecord(std::string caption);
+    // nullptr when the record is gone.
+    const UndoRecord* undoRecord(UndoId id) const noexcept;
+    void addToUndoRecord(UndoId id, Index g);
+    void closeUndoRecord(UndoId id);
+    // Undoes / redoes up to `count` records; returns how many.
+    std::int32_t undo(std::int32_t count);
+    std::int32_t redo(std::int32_t count);
+
+    // --- views ----------------------------------------------------------------------------
+    ViewId addView();
+    View* view(ViewId id) noexcept;
+    const View* view(ViewId id) const noexcept;
+    bool closeView(ViewId id);
+    std::span<const std::unique_ptr<View>> views() const noexcept { return views_; }
+
+    // --- picking --------------------------------------------------------------------------
+    std::vector<PickCandidate> pick(const Projection& projection, double vx, double vy,
+                                    double radius) const;
+    // The pick distance of one top-level graphic and its nearest vertex (for the index).
+    PickCandidate measure(Index g, const Projection& projection, double vx, double vy) const;
+
+  private:
+    Index allocateRecord();
+    GraphicId allocateId(GraphicId wanted);
+    void releaseId(GraphicId id);
+    std::vector<Index>& childList(Container c);
+    void attach(Index g, Container where, std::uint32_t position);
+    void detach(Index g);  // from its container, leaving the record
+    void setSubtreeFlag(Index g, std::uint8_t flag, bool on);
+    void freeSubtree(Index g);
+    void changed(Index g);
+    std::uint16_t internType(std::string_view type);
+    void discardRedo();
+
+    DrawingId id_ = 0;
+    std::string title_;
+    std::string path_;
+    bool readOnly_ = false;
+    bool modified_ = false;
+    std::uint64_t revision_ = 0;
+    PropertyList properties_;
+
+    std::vector<GraphicRecord> records_;
+    std::vector<Index> freeRecords_;
+    std::size_t liveCount_ = 0;
+    std::vector<Point3> positions_;
+    std::vector<std::uint8_t> vertexFlags_;
+    std::size_t vertexHoles_ = 0;
+    std::vector<std::vector<Index>> childLists_;
+    std::vector<Index> freeChildLists_;
+    std::vector<GraphicExtra> extras_;
+    std::vector<Index> freeExtras_;
+    std::vector<std::string> typeNames_;
+    std::vector<Index> topLevel_;
+
+    // id -> record: dense for ids up to a bound, a map beyond it.
+    std::vector<Index> denseIds_;
+    std::unordered_map<GraphicId, Index> sparseIds_;
+    GraphicId maxId_ = 0;
+
+    std::vector<Block> blocks_;
+    BlockId nextBlockId_ = 1;
+
+    std::vector<UndoRecord> undoRecords_;
+    std::vector<UndoId> redoStack_;
+    UndoId nextUndoId_ = 1;
+
+    std::vector<std::unique_ptr<View>> views_;
+    ViewId nextViewId_ = 1;
+
+    RegenHandler regen_;
+    mutable PickIndex pickIndex_;
+    std::size_t selectedCount_ = 0;
+};
+
+}  // namespace quillex::engine

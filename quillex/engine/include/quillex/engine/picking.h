@@ -1,0 +1,62 @@
+#pragma once
+
+// Picking: which graphics lie near a point of the view plane. A bounding-volume hierarchy over
+// the world boxes of the drawing's top-level graphics, queried through the view's projection
+// (a node is visited only when its projected box comes within the radius), plus a short
+// unindexed tail for graphics added or changed since the last build.
+
+#include <cstdint>
+#include <vector>
+
+#include "quillex/engine/camera.h"
+#include "quillex/engine/graphic.h"
+
+namespace quillex::engine {
+
+class Drawing;
+
+// One graphic near the pick point.
+struct PickCandidate {
+    Index graphic = kNone;        // a top-level graphic of the drawing
+    double distance2 = 0;         // squared view distance to its nearest edge or vertex
+    Index vertexGraphic = kNone;  // the graphic holding the vertex nearest the point, if any
+    std::uint32_t vertex = 0;     // that vertex's index within vertexGraphic
+};
+
+class PickIndex {
+  public:
+    // Every top-level graphic within `radius` of (vx, vy), nearest first.
+    std::vector<PickCandidate> pick(const Drawing& drawing, const Projection& projection, double vx,
+                                    double vy, double radius);
+    // A graphic was added, moved or changed: it is looked at from the tail until the next build.
+    void touch(Index graphic);
+    // Everything changed (load, clear): rebuild on the next pick.
+    void invalidate() noexcept { built_ = false; }
+
+  private:
+    struct FloatBox {
+        float min[3], max[3];
+    };
+    struct Node {
+        FloatBox box;
+        std::uint32_t first = 0;  // first child node, or first entry for a leaf
+        std::uint16_t count = 0;
+        std::uint16_t leaf = 0;
+    };
+
+    void build(const Drawing& drawing);
+    static FloatBox toFloat(const Box3& box);
+
+    bool built_ = false;
+    std::vector<Node> nodes_;
+    std::vector<Index> entries_;  // graphics in leaf order
+    std::vector<FloatBox> entryBoxes_;
+    std::vector<Index> tail_;           // touched since the build
+    std::vector<std::uint8_t> inTail_;  // per graphic record
+    std::uint64_t buildSize_ = 0;
+};
+
+// Squared distance from (px, py) to the segment a-b on the view plane.
+double segmentDistance2(double px, double py, double ax, double ay, double bx, double by);
+
+}  // namespace quillex::engine
