@@ -56,7 +56,8 @@ endfunction()
 
 # qx_plugin(<target> SOURCES ... [LIBS ...])
 # A plug-in library: hidden symbols but its entry points, registered into the build-tree
-# registry after every build so programs run from the build tree find it.
+# registry (the system root of programs run from the build tree) after every build.
+# qxregsvr is referred to by generator expressions, so plug-ins may be defined before tools/.
 function(qx_plugin target)
   cmake_parse_arguments(P "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${target} SHARED ${P_SOURCES})
@@ -64,11 +65,14 @@ function(qx_plugin target)
   set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
   target_link_libraries(${target} PRIVATE automation ${P_LIBS})
-  if(TARGET qxregsvr)
+  if(EXISTS ${CMAKE_SOURCE_DIR}/tools/qxregsvr/CMakeLists.txt)
     add_custom_command(TARGET ${target} POST_BUILD
-      COMMAND ${CMAKE_COMMAND} -E env QX_REGISTRY_USER=${QX_REGISTRY_DIR}/system.reg
-        $<TARGET_FILE:qxregsvr> $<TARGET_FILE:${target}>
-      COMMENT "Registering ${target} in the build-tree registry")
+      COMMAND ${CMAKE_COMMAND} -E env QX_REGISTRY_SYSTEM=${QX_REGISTRY_DIR}/system.reg
+        ASAN_OPTIONS=detect_odr_violation=0
+        LSAN_OPTIONS=suppressions=${QX_LSAN_SUPPRESSIONS}:print_suppressions=0
+        $<TARGET_FILE:qxregsvr> --system $<TARGET_FILE:${target}>
+      COMMENT "Registering ${target} in the build-tree registry"
+      VERBATIM)
     add_dependencies(${target} qxregsvr)
   endif()
 endfunction()

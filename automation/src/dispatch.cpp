@@ -9,9 +9,12 @@ namespace automation {
 
 std::string_view callKindName(CallKind kind) {
     switch (kind) {
-        case CallKind::Method: return "method";
-        case CallKind::Get: return "get";
-        case CallKind::Put: return "put";
+        case CallKind::Method:
+            return "method";
+        case CallKind::Get:
+            return "get";
+        case CallKind::Put:
+            return "put";
     }
     return "?";
 }

@@ -37,9 +37,8 @@ Error Error::invalidCall(std::string_view context) {
     return {kInvalidCall, withContext("Invalid procedure call or argument", context)};
 }
 Error Error::memberNotFound(std::string_view typeName, std::string_view member) {
-    return {kMemberNotFound,
-            withContext("Object doesn't support this property or method",
-                        std::string(typeName) + "." + std::string(member))};
+    return {kMemberNotFound, withContext("Object doesn't support this property or method",
+                                         std::string(typeName) + "." + std::string(member))};
 }
 Error Error::wrongArgumentCount(std::string_view typeName, std::string_view member) {
     return {kWrongArgumentCount,
@@ -49,13 +48,11 @@ Error Error::wrongArgumentCount(std::string_view typeName, std::string_view memb
 Error Error::argumentNotOptional(std::string_view typeName, std::string_view member,
                                  std::size_t index) {
     return {kArgumentNotOptional,
-            withContext("Argument not optional", std::string(typeName) + "." +
-                                                     std::string(member) + " argument " +
-                                                     std::to_string(index + 1))};
+            withContext("Argument not optional", std::string(typeName) + "." + std::string(member) +
+                                                     " argument " + std::to_string(index + 1))};
 }
 Error Error::classNotRegistered(std::string_view progIdOrClassId) {
-    return {kCannotCreateObject,
-            "Class not registered: \"" + std::string(progIdOrClassId) + "\""};
+    return {kCannotCreateObject, "Class not registered: \"" + std::string(progIdOrClassId) + "\""};
 }
 Error Error::cannotCreate(std::string_view progId, std::string_view why) {
     return {kCannotCreateObject,

@@ -39,8 +39,8 @@ std::u16string toUtf16(std::string_view s) {
                 }
                 // Overlong forms, surrogates and out-of-range values are not characters.
                 static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-                if (cp != 0xFFFD && (cp < kMin[len] || cp > 0x10FFFF ||
-                                     (cp >= 0xD800 && cp <= 0xDFFF)))
+                if (cp != 0xFFFD &&
+                    (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)))
                     cp = 0xFFFD;
             }
         }
@@ -93,10 +93,16 @@ NumberFormat& userFormat() {
     return format;
 }
 
-bool isBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\u00A0'; }
-bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool isBlank(char16_t c) {
+    return c == u' ' || c == u'\t' || c == u'\u00A0';
+}
+bool isDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
 
-char16_t lower(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c; }
+char16_t lower(char16_t c) {
+    return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
+}
 
 // &H and &O prefixed integers: up to 4 digits read as 16-bit, up to 8 as 32-bit, two's
 // complement, as automation reads them.
@@ -118,8 +124,12 @@ std::optional<double> parseRadix(std::u16string_view digits, int radix) {
 }
 }  // namespace
 
-const NumberFormat& NumberFormat::user() { return userFormat(); }
-void NumberFormat::setUser(NumberFormat format) { userFormat() = format; }
+const NumberFormat& NumberFormat::user() {
+    return userFormat();
+}
+void NumberFormat::setUser(NumberFormat format) {
+    userFormat() = format;
+}
 
 std::optional<double> parseNumber(std::u16string_view text, const NumberFormat& format) {
     std::size_t b = 0, e = text.size();

@@ -44,9 +44,15 @@ std::size_t Array::offset(std::int32_t i, std::int32_t j, std::size_t dims) cons
     return static_cast<std::size_t>(a + b * bounds_[0].count);
 }
 
-Variant& Array::at(std::int32_t i) { return elements_[offset(i, 0, 1)]; }
-const Variant& Array::at(std::int32_t i) const { return elements_[offset(i, 0, 1)]; }
-Variant& Array::at(std::int32_t i, std::int32_t j) { return elements_[offset(i, j, 2)]; }
+Variant& Array::at(std::int32_t i) {
+    return elements_[offset(i, 0, 1)];
+}
+const Variant& Array::at(std::int32_t i) const {
+    return elements_[offset(i, 0, 1)];
+}
+Variant& Array::at(std::int32_t i, std::int32_t j) {
+    return elements_[offset(i, j, 2)];
+}
 const Variant& Array::at(std::int32_t i, std::int32_t j) const {
     return elements_[offset(i, j, 2)];
 }
@@ -63,10 +69,9 @@ bool Array::operator==(const Array& other) const {
 // ---- Variant -----------------------------------------------------------------------------
 
 VarType Variant::type() const noexcept {
-    static constexpr VarType kTypes[] = {VarType::Empty,  VarType::Null,   VarType::I2,
-                                         VarType::I4,     VarType::R8,     VarType::String,
-                                         VarType::Object, VarType::Error,  VarType::Boolean,
-                                         VarType::Array};
+    static constexpr VarType kTypes[] = {
+        VarType::Empty,  VarType::Null,   VarType::I2,    VarType::I4,      VarType::R8,
+        VarType::String, VarType::Object, VarType::Error, VarType::Boolean, VarType::Array};
     return kTypes[value_.index()];
 }
 
@@ -100,25 +105,35 @@ Int roundToInteger(double x) {
 
 double Variant::toR8(const NumberFormat& format) const {
     switch (type()) {
-        case VarType::Empty: return 0;
-        case VarType::Null: throw Error::invalidUseOfNull();
-        case VarType::I2: return std::get<std::int16_t>(value_);
-        case VarType::I4: return std::get<std::int32_t>(value_);
-        case VarType::R8: return std::get<double>(value_);
-        case VarType::Boolean: return std::get<BoolTag>(value_).value ? -1.0 : 0.0;
+        case VarType::Empty:
+            return 0;
+        case VarType::Null:
+            throw Error::invalidUseOfNull();
+        case VarType::I2:
+            return std::get<std::int16_t>(value_);
+        case VarType::I4:
+            return std::get<std::int32_t>(value_);
+        case VarType::R8:
+            return std::get<double>(value_);
+        case VarType::Boolean:
+            return std::get<BoolTag>(value_).value ? -1.0 : 0.0;
         case VarType::String: {
             if (auto v = parseNumber(std::get<std::u16string>(value_), format)) return *v;
             throw Error::typeMismatch();
         }
-        default: throw Error::typeMismatch();
+        default:
+            throw Error::typeMismatch();
     }
 }
 
 std::int32_t Variant::toI4(const NumberFormat& format) const {
     switch (type()) {
-        case VarType::I2: return std::get<std::int16_t>(value_);
-        case VarType::I4: return std::get<std::int32_t>(value_);
-        default: return roundToInteger<std::int32_t>(toR8(format));
+        case VarType::I2:
+            return std::get<std::int16_t>(value_);
+        case VarType::I4:
+            return std::get<std::int32_t>(value_);
+        default:
+            return roundToInteger<std::int32_t>(toR8(format));
     }
 }
 
@@ -129,27 +144,37 @@ std::int16_t Variant::toI2(const NumberFormat& format) const {
 
 bool Variant::toBool(const NumberFormat& format) const {
     switch (type()) {
-        case VarType::Boolean: return std::get<BoolTag>(value_).value;
+        case VarType::Boolean:
+            return std::get<BoolTag>(value_).value;
         case VarType::String: {
             const auto& s = std::get<std::u16string>(value_);
             if (equalsIgnoreCase(s, u"True")) return true;
             if (equalsIgnoreCase(s, u"False")) return false;
             return toR8(format) != 0;
         }
-        default: return toR8(format) != 0;
+        default:
+            return toR8(format) != 0;
     }
 }
 
 std::u16string Variant::toString(const NumberFormat& format) const {
     switch (type()) {
-        case VarType::Empty: return {};
-        case VarType::Null: throw Error::invalidUseOfNull();
-        case VarType::I2: return toUtf16(std::to_string(std::get<std::int16_t>(value_)));
-        case VarType::I4: return toUtf16(std::to_string(std::get<std::int32_t>(value_)));
-        case VarType::R8: return formatNumber(std::get<double>(value_), format);
-        case VarType::Boolean: return std::get<BoolTag>(value_).value ? u"True" : u"False";
-        case VarType::String: return std::get<std::u16string>(value_);
-        default: throw Error::typeMismatch();
+        case VarType::Empty:
+            return {};
+        case VarType::Null:
+            throw Error::invalidUseOfNull();
+        case VarType::I2:
+            return toUtf16(std::to_string(std::get<std::int16_t>(value_)));
+        case VarType::I4:
+            return toUtf16(std::to_string(std::get<std::int32_t>(value_)));
+        case VarType::R8:
+            return formatNumber(std::get<double>(value_), format);
+        case VarType::Boolean:
+            return std::get<BoolTag>(value_).value ? u"True" : u"False";
+        case VarType::String:
+            return std::get<std::u16string>(value_);
+        default:
+            throw Error::typeMismatch();
     }
 }
 
@@ -173,16 +198,26 @@ Array& Variant::array() {
 
 std::string_view typeName(VarType type) {
     switch (type) {
-        case VarType::Empty: return "Empty";
-        case VarType::Null: return "Null";
-        case VarType::I2: return "I2";
-        case VarType::I4: return "I4";
-        case VarType::R8: return "R8";
-        case VarType::String: return "String";
-        case VarType::Object: return "Object";
-        case VarType::Error: return "Missing";
-        case VarType::Boolean: return "Boolean";
-        case VarType::Array: return "Array";
+        case VarType::Empty:
+            return "Empty";
+        case VarType::Null:
+            return "Null";
+        case VarType::I2:
+            return "I2";
+        case VarType::I4:
+            return "I4";
+        case VarType::R8:
+            return "R8";
+        case VarType::String:
+            return "String";
+        case VarType::Object:
+            return "Object";
+        case VarType::Error:
+            return "Missing";
+        case VarType::Boolean:
+            return "Boolean";
+        case VarType::Array:
+            return "Array";
     }
     return "?";
 }
@@ -196,7 +231,9 @@ std::string describe(const Variant& v) {
         case VarType::Boolean:
             out += "(" + v.toUtf8(NumberFormat{}) + ")";
             break;
-        case VarType::String: out += "(\"" + v.toUtf8() + "\")"; break;
+        case VarType::String:
+            out += "(\"" + v.toUtf8() + "\")";
+            break;
         case VarType::Object: {
             const auto o = v.toObject();
             out += "(" + (o ? std::string(o->typeName()) : std::string("Nothing")) + ")";
@@ -214,7 +251,8 @@ std::string describe(const Variant& v) {
             out += ")";
             break;
         }
-        default: break;
+        default:
+            break;
     }
     return out;
 }

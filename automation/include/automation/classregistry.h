@@ -26,7 +26,7 @@ struct ClassRegistration {
 // Classes by ProgID and class id, kept in the registry store (user root first, then system).
 namespace classes {
 void add(const ClassRegistration& registration);  // into the user root
-void remove(std::string_view progIdOrClassId);   // from the user root
+void remove(std::string_view progIdOrClassId);    // from the user root
 std::optional<ClassRegistration> find(std::string_view progIdOrClassId);
 std::vector<ClassRegistration> list();
 }  // namespace classes

@@ -20,7 +20,7 @@ std::string_view callKindName(CallKind kind);
 // An omitted optional argument is either left off the end or passed as Variant::missing().
 // For a put, the value being assigned is the last argument.
 class Dispatch {
-public:
+  public:
     virtual ~Dispatch() = default;
     virtual Variant invoke(std::string_view member, CallKind kind, std::span<Variant> args) = 0;
     // The object's type name, used in error descriptions ("Drawing", "_Regen").
@@ -31,7 +31,7 @@ public:
 
 // The arguments of one call as a member handler sees them.
 class Args {
-public:
+  public:
     Args(std::span<Variant> args, std::string_view typeName, std::string_view member) noexcept
         : args_(args), typeName_(typeName), member_(member) {}
 
@@ -48,7 +48,7 @@ public:
     std::string_view member() const noexcept { return member_; }
     std::string_view typeName() const noexcept { return typeName_; }
 
-private:
+  private:
     std::span<Variant> args_;
     std::string_view typeName_;
     std::string_view member_;
@@ -68,12 +68,12 @@ struct Member {
 namespace detail {
 // Case-insensitive name -> row index, built once per member table.
 class MemberIndex {
-public:
+  public:
     explicit MemberIndex(std::vector<std::string_view> names);
     // -1 when no row has that name.
     int find(std::string_view name) const noexcept;
 
-private:
+  private:
     struct Entry {
         std::uint64_t hash;
         int row;
@@ -97,7 +97,7 @@ void checkCall(std::string_view typeName, std::string_view member, CallKind kind
 // and no class writes its own dispatcher.
 template <class T>
 class Dispatchable : public Dispatch {
-public:
+  public:
     Variant invoke(std::string_view member, CallKind kind, std::span<Variant> args) final {
         static const detail::MemberIndex index(rowNames());
         const auto table = T::members();
@@ -124,7 +124,7 @@ public:
     std::string_view typeName() const final { return T::kTypeName; }
     std::vector<std::string_view> memberNames() const final { return names(); }
 
-private:
+  private:
     // One row per member: a property with a get and a put is one row with both handlers.
     static std::vector<std::string_view> rowNames() {
         std::vector<std::string_view> out;

@@ -9,7 +9,7 @@ namespace automation {
 
 // The one failure that crosses a dispatch boundary: a number, a description and its source.
 class Error : public std::exception {
-public:
+  public:
     // Numbers users of automation know from their error dialogs.
     enum Code : std::int32_t {
         kInvalidCall = 5,
@@ -54,7 +54,7 @@ public:
     static Error cannotCreate(std::string_view progId, std::string_view why);
     static Error notRunning(std::string_view name);
 
-private:
+  private:
     std::int32_t number_;
     std::string description_;
     std::string source_;

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "automation/variant.h"
@@ -25,7 +26,7 @@ namespace automation {
 
 // Creates instances of one class.
 class ClassFactory {
-public:
+  public:
     virtual ~ClassFactory() = default;
     virtual ObjectRef createInstance() = 0;
 };
@@ -33,11 +34,11 @@ using FactoryOut = std::shared_ptr<ClassFactory>*;
 
 // One creatable class of a plug-in, with the identity it registers under.
 struct PluginClass {
-    std::string_view progId;       // "Todaymark.Regen"
-    std::string_view classId;      // "{379EF490-5BB4-4B1D-B616-F8792D68F24E}"
-    std::string_view className;    // "Regen"
-    std::string_view threading;    // "Apartment"
-    std::string_view typeLibrary;  // "Todaymark"
+    std::string_view progId;              // "Todaymark.Regen"
+    std::string_view classId;             // "{379EF490-5BB4-4B1D-B616-F8792D68F24E}"
+    std::string_view className;           // "Regen"
+    std::string_view threading;           // "Apartment"
+    std::string_view typeLibrary;         // "Todaymark"
     std::string_view typeLibraryVersion;  // "1.0"
     std::int32_t locale = 0x409;
     std::string_view description;
@@ -47,8 +48,9 @@ struct PluginClass {
 namespace plugin {
 inline constexpr std::int32_t kOk = 0;
 inline constexpr std::int32_t kFalse = 1;
-inline constexpr std::int32_t kClassNotAvailable = -2147221231;  // 0x80040111
+inline constexpr std::int32_t kClassNotAvailable = -2147221231;   // 0x80040111
 inline constexpr std::int32_t kRegistrationFailed = -2147220472;  // 0x80040208
+inline constexpr std::int32_t kInvalidArgument = -2147024809;     // 0x80070057
 
 // Enters every class into the user's class registry with the path of the library that holds
 // `addressInLibrary`.
@@ -56,6 +58,8 @@ std::int32_t registerServer(std::span<const PluginClass> classes, const void* ad
 std::int32_t unregisterServer(std::span<const PluginClass> classes);
 // `id` is a class id or a ProgID.
 std::int32_t getClassObject(std::span<const PluginClass> classes, const char* id, FactoryOut out);
+// Why the last registerServer/unregisterServer on this thread failed, for the tool to print.
+std::string lastError();
 }  // namespace plugin
 
 // The C signatures of the entry points, as the loader resolves them.

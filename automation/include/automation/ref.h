@@ -13,7 +13,7 @@ namespace automation {
 // references of the host object model; calling through a reference to none raises
 // "Object variable not set".
 class Ref {
-public:
+  public:
     Ref() = default;
     template <std::derived_from<Dispatch> T>
     explicit Ref(std::shared_ptr<T> object) : object_(std::move(object)) {}
@@ -42,13 +42,14 @@ public:
     // Assigns `value` to a property, after any index arguments.
     template <class... A>
     void put(std::string_view member, Variant value, A&&... index) const {
-        std::array<Variant, sizeof...(A) + 1> a{Variant(std::forward<A>(index))..., std::move(value)};
+        std::array<Variant, sizeof...(A) + 1> a{Variant(std::forward<A>(index))...,
+                                                std::move(value)};
         invoke(member, CallKind::Put, a);
     }
 
     friend bool operator==(const Ref& a, const Ref& b) noexcept { return a.object_ == b.object_; }
 
-private:
+  private:
     ObjectRef object_;
 };
 

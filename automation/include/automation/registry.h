@@ -25,7 +25,19 @@ enum class ValueType : std::uint32_t { Text = 1, Number = 4 };
 struct Value {
     std::variant<std::string, std::uint32_t> data;  // UTF-8 text or a 32-bit number
     ValueType type() const { return data.index() == 0 ? ValueType::Text : ValueType::Number; }
+
+    static Value text(std::string s) { return Value{std::move(s)}; }
+    static Value number(std::uint32_t n) { return Value{n}; }
+    const std::string* ifText() const noexcept { return std::get_if<std::string>(&data); }
+    const std::uint32_t* ifNumber() const noexcept { return std::get_if<std::uint32_t>(&data); }
+    bool operator==(const Value&) const = default;
 };
+
+// The longest text value a write accepts, so every line of a root file stays readable.
+inline constexpr std::size_t kMaxTextLength = 16000;
+
+// Key paths are backslash-separated names ("Software\\Classes\\CLSID"), matched in any case;
+// the empty path is the root key. The empty value name is the key's default value.
 
 // Reads one value; nothing when the root file, key or value is missing. A damaged root file
 // raises automation::Error naming the file and line.

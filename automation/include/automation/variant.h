@@ -35,7 +35,7 @@ class Variant;
 // An array of variants with one or two dimensions, each with its own lower bound. Elements are
 // stored with the first index varying fastest, as automation lays them out.
 class Array {
-public:
+  public:
     struct Bound {
         std::int32_t lower = 0;
         std::int32_t count = 0;
@@ -70,7 +70,7 @@ public:
 
     bool operator==(const Array& other) const;
 
-private:
+  private:
     std::size_t offset(std::int32_t i, std::int32_t j, std::size_t dims) const;
 
     std::vector<Bound> bounds_;
@@ -81,7 +81,7 @@ private:
 // integers, overflow is an error, numeric text is read under a number format, Empty is 0, ""
 // or False, Null is an error.
 class Variant {
-public:
+  public:
     struct NullTag {
         bool operator==(const NullTag&) const = default;
     };
@@ -142,7 +142,7 @@ public:
     // Same type and same value (objects by identity).
     bool operator==(const Variant& other) const = default;
 
-private:
+  private:
     explicit Variant(NullTag t) : value_(t) {}
     explicit Variant(MissingTag t) : value_(t) {}
 
