@@ -73,6 +73,8 @@ class Drawing {
 
     // The live graphic with that id (also block graphics), or kNone.
     Index find(GraphicId id) const noexcept;
+    // Also a graphic taken out by undo.
+    Index findAny(GraphicId id) const noexcept;
     std::size_t graphicCount() const noexcept { return liveCount_; }
 
     const GraphicRecord& record(Index g) const { return records_[g]; }
@@ -102,6 +104,8 @@ class Drawing {
     Point3 vertex(Index g, std::uint32_t i) const;
     std::uint8_t vertexFlags(Index g, std::uint32_t i) const;
     void addVertex(Index g, Point3 p, std::uint8_t flags = vertexflag::kDefault);
+    // Room for `capacity` vertices in g without moving them again (loaders call it first).
+    void reserveVertices(Index g, std::uint32_t capacity);
     void setVertex(Index g, std::uint32_t i, Point3 p);
     // All vertex positions and flags; a graphic's are [firstVertex, firstVertex + vertexCount).
     std::span<const Point3> vertexPositions() const noexcept { return positions_; }
@@ -171,8 +175,18 @@ class Drawing {
     GraphicId allocateId(GraphicId wanted);
     void releaseId(GraphicId id);
     std::vector<Index>& childList(Container c);
+    void mapId(GraphicId id, Index g);
     void attach(Index g, Container where, std::uint32_t position);
-    void detach(Index g);  // from its container, leaving the record
+    // Takes g out of its container, leaving the record; returns where it was.
+    std::uint32_t detach(Index g);
+    void checkContainer(Container c) const;
+    static bool live(const GraphicRecord& r);
+    bool inSubtree(Index g, Index top) const;
+    void compactVertices();
+    template <class F>
+    void forEachPoint(Index g, F&& f) const;
+    void checkBlockName(const std::string& name) const;
+    UndoRecord* findUndo(UndoId id) noexcept;
     void setSubtreeFlag(Index g, std::uint8_t flag, bool on);
     void freeSubtree(Index g);
     void changed(Index g);

@@ -1,0 +1,64 @@
+#include "quillex/engine/application.h"
+
+#include <algorithm>
+
+namespace quillex::engine {
+
+Application::Application() {
+    properties_.add("Aperture", Value::i4(5));
+    properties_.add("MagnifyStep", Value::r8(2.0));
+}
+
+Drawing& Application::addDrawing() {
+    auto d = std::make_unique<Drawing>();
+    d->setTitle("Drawing" + std::to_string(++untitled_));
+    return adopt(std::move(d));
+}
+
+Drawing& Application::adopt(std::unique_ptr<Drawing> drawing) {
+    drawing->setId(nextDrawingId_++);
+    drawing->setRegenHandler(regen_);
+    drawings_.push_back(std::move(drawing));
+    active_ = drawings_.back()->id();
+    return *drawings_.back();
+}
+
+Drawing* Application::drawing(DrawingId id) noexcept {
+    for (auto& d : drawings_)
+        if (d->id() == id) return d.get();
+    return nullptr;
+}
+
+void Application::close(DrawingId id) {
+    std::erase_if(drawings_, [id](const auto& d) { return d->id() == id; });
+    if (active_ == id) active_ = drawings_.empty() ? 0 : drawings_.back()->id();
+}
+
+void Application::closeAll() {
+    drawings_.clear();
+    active_ = 0;
+}
+
+double Application::aperture() const {
+    const Property* p = properties_.get("Aperture");
+    const double a = p ? p->value.number(5) : 5;
+    return a > 0 && a < 1e6 ? a : 5;
+}
+
+double Application::magnifyStep() const {
+    const Property* p = properties_.get("MagnifyStep");
+    const double s = p ? p->value.number(2) : 2;
+    return s > 0 && s < 1e6 ? s : 2;
+}
+
+void Application::setRegenHandler(RegenHandler handler) {
+    regen_ = std::move(handler);
+    for (auto& d : drawings_) d->setRegenHandler(regen_);
+}
+
+void Application::quit() {
+    closeAll();
+    quit_ = true;
+}
+
+}  // namespace quillex::engine

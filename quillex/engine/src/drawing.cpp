@@ -1,0 +1,818 @@
+#include "quillex/engine/drawing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "quillex/engine/error.h"
+
+namespace quillex::engine {
+
+namespace {
+constexpr std::size_t kMaxVertices = std::size_t{1} << 31;
+constexpr std::size_t kMaxGraphics = std::size_t{1} << 30;
+
+void requireFinite(Point3 p) {
+    if (!isFinite(p)) throw EngineError("coordinates must be finite numbers");
+}
+
+std::size_t codePoints(std::string_view s) {
+    std::size_t n = 0;
+    for (const char c : s)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+    return n;
+}
+}  // namespace
+
+Drawing::Drawing() {
+    typeNames_ = {"GRAPHIC", "TEXT"};
+    properties_.add("TileMode", Value::i2(1));
+}
+
+Drawing::~Drawing() = default;
+
+SpaceMode Drawing::tileMode() const {
+    const Property* p = properties_.get("TileMode");
+    return p && p->value.number(1) == 1 ? SpaceMode::Model : SpaceMode::Paper;
+}
+
+void Drawing::reserve(std::size_t graphics, std::size_t vertices) {
+    graphics = std::min(graphics, kMaxGraphics);
+    vertices = std::min(vertices, kMaxVertices);
+    records_.reserve(graphics);
+    topLevel_.reserve(graphics);
+    denseIds_.reserve(graphics + 1);
+    positions_.reserve(vertices);
+    vertexFlags_.reserve(vertices);
+}
+
+// --- ids and records ------------------------------------------------------------------------
+
+Index Drawing::find(GraphicId id) const noexcept {
+    const Index g = findAny(id);
+    return g != kNone && (records_[g].flags & graphicflag::kRemoved) == 0 ? g : kNone;
+}
+
+Index Drawing::findAny(GraphicId id) const noexcept {
+    if (id <= 0) return kNone;
+    if (static_cast<std::size_t>(id) < denseIds_.size()) return denseIds_[id];
+    const auto it = sparseIds_.find(id);
+    return it == sparseIds_.end() ? kNone : it->second;
+}
+
+GraphicId Drawing::allocateId(GraphicId wanted) {
+    if (wanted < 0) throw EngineError("a graphic id must be positive");
+    if (wanted == 0) {
+        if (maxId_ < std::numeric_limits<GraphicId>::max()) {
+            wanted = maxId_ + 1;
+        } else {
+            // Ids run out only after a file used the largest one; take the lowest free one.
+            for (GraphicId i = 1; i < maxId_; ++i)
+                if (findAny(i) == kNone) {
+                    wanted = i;
+                    break;
+                }
+            if (wanted == 0) throw EngineError("the drawing has no free graphic id left");
+        }
+    } else if (findAny(wanted) != kNone) {
+        throw EngineError("the graphic id " + std::to_string(wanted) + " is already used");
+    }
+    maxId_ = std::max(maxId_, wanted);
+    return wanted;
+}
+
+void Drawing::mapId(GraphicId id, Index g) {
+    const auto u = static_cast<std::size_t>(id);
+    if (u < denseIds_.size()) {
+        denseIds_[u] = g;
+    } else if (u <= denseIds_.size() * 2 + 65536) {
+        denseIds_.resize(std::max(u + 1, denseIds_.size() + denseIds_.size() / 2), kNone);
+        denseIds_[u] = g;
+    } else {
+        sparseIds_[id] = g;
+    }
+}
+
+void Drawing::releaseId(GraphicId id) {
+    const auto u = static_cast<std::size_t>(id);
+    if (u < denseIds_.size())
+        denseIds_[u] = kNone;
+    else
+        sparseIds_.erase(id);
+}
+
+Index Drawing::allocateRecord() {
+    if (!freeRecords_.empty()) {
+        const Index g = freeRecords_.back();
+        freeRecords_.pop_back();
+        records_[g] = GraphicRecord{};
+        return g;
+    }
+    if (records_.size() >= kMaxGraphics) throw EngineError("the drawing has too many graphics");
+    records_.emplace_back();
+    return static_cast<Index>(records_.size() - 1);
+}
+
+std::uint16_t Drawing::internType(std::string_view type) {
+    for (std::size_t i = 0; i < typeNames_.size(); ++i)
+        if (typeNames_[i] == type) return static_cast<std::uint16_t>(i);
+    if (typeNames_.size() >= 0xFFFF) throw EngineError("the drawing has too many graphic types");
+    typeNames_.emplace_back(type);
+    return static_cast<std::uint16_t>(typeNames_.size() - 1);
+}
+
+void Drawing::setType(Index g, std::string_view type) {
+    records_[g].type = internType(type);
+    changed(g);
+}
+
+// --- containers ------------------------------------------------------------------------------
+
+std::vector<Index>& Drawing::childList(Container c) {
+    switch (c.kind) {
+        case Container::Kind::TopLevel:
+            return topLevel_;
+        case Container::Kind::Block:
+            return blocks_.at(c.index).roots;
+        case Container::Kind::Graphic:
+            break;
+    }
+    GraphicRecord& r = records_.at(c.index);
+    if (r.children == kNone) {
+        if (!freeChildLists_.empty()) {
+            r.children = freeChildLists_.back();
+            freeChildLists_.pop_back();
+        } else {
+            childLists_.emplace_back();
+            r.children = static_cast<Index>(childLists_.size() - 1);
+        }
+    }
+    return childLists_[r.children];
+}
+
+std::span<const Index> Drawing::children(Container c) const {
+    switch (c.kind) {
+        case Container::Kind::TopLevel:
+            return topLevel_;
+        case Container::Kind::Block:
+            return blocks_.at(c.index).roots;
+        case Container::Kind::Graphic:
+            break;
+    }
+    const GraphicRecord& r = records_.at(c.index);
+    if (r.children == kNone) return {};
+    return childLists_[r.children];
+}
+
+Container Drawing::containerOf(Index g) const {
+    const GraphicRecord& r = records_[g];
+    if (r.parent != kNone) return Container::graphic(r.parent);
+    if (r.flags & graphicflag::kInBlock) {
+        for (std::size_t b = 0; b < blocks_.size(); ++b)
+            if (std::find(blocks_[b].roots.begin(), blocks_[b].roots.end(), g) !=
+                blocks_[b].roots.end())
+                return Container::block(static_cast<Index>(b));
+    }
+    return Container::topLevel();
+}
+
+Index Drawing::root(Index g) const {
+    while (records_[g].parent != kNone) g = records_[g].parent;
+    return g;
+}
+
+void Drawing::attach(Index g, Container where, std::uint32_t position) {
+    std::vector<Index>& list = childList(where);
+    position = std::min<std::uint32_t>(position, static_cast<std::uint32_t>(list.size()));
+    list.insert(list.begin() + position, g);
+    records_[g].parent = where.kind == Container::Kind::Graphic ? where.index : kNone;
+}
+
+std::uint32_t Drawing::detach(Index g) {
+    std::vector<Index>& list = childList(containerOf(g));
+    // Undo takes recent graphics, which sit at the end.
+    for (std::size_t i = list.size(); i-- > 0;) {
+        if (list[i] == g) {
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+            return static_cast<std::uint32_t>(i);
+        }
+    }
+    return 0;
+}
+
+void Drawing::checkContainer(Container c) const {
+    if (c.kind == Container::Kind::Block && c.index >= blocks_.size())
+        throw EngineError("no such block");
+    if (c.kind == Container::Kind::Graphic &&
+        (c.index >= records_.size() || !live(records_[c.index])))
+        throw EngineError("the graphic has been deleted");
+}
+
+bool Drawing::live(const GraphicRecord& r) {
+    return (r.flags & (graphicflag::kFree | graphicflag::kRemoved)) == 0;
+}
+
+Index Drawing::addGraphic(Container where, std::string_view type, GraphicId id) {
+    checkContainer(where);
+    const std::uint16_t t = internType(type);
+    const GraphicId newId = allocateId(id);
+    const bool inBlock = where.kind == Container::Kind::Block ||
+                         (where.kind == Container::Kind::Graphic &&
+                          (records_[where.index].flags & graphicflag::kInBlock));
+    const Index g = allocateRecord();
+    GraphicRecord& r = records_[g];
+    r.id = newId;
+    r.type = t;
+    r.flags = inBlock ? graphicflag::kInBlock : 0;
+    mapId(newId, g);
+    ++liveCount_;
+    attach(g, where, std::numeric_limits<std::uint32_t>::max());
+    changed(g);
+    return g;
+}
+
+Index Drawing::addLine(Container where, Point3 a, Point3 b, GraphicId id) {
+    requireFinite(a);
+    requireFinite(b);
+    const Index g = addGraphic(where, typeNames_[kTypeGraphic], id);
+    reserveVertices(g, 2);
+    addVertex(g, a);
+    addVertex(g, b);
+    return g;
+}
+
+Index Drawing::addText(Container where, std::string text, Point3 at, double height, double rotation,
+                       GraphicId id) {
+    requireFinite(at);
+    if (!std::isfinite(height) || !std::isfinite(rotation))
+        throw EngineError("the text height and rotation must be finite numbers");
+    const Index g = addGraphic(where, typeNames_[kTypeText], id);
+    reserveVertices(g, 1);
+    addVertex(g, at);
+    GraphicExtra& e = ensureExtra(g);
+    e.text = std::move(text);
+    e.textHeight = height;
+    e.rotation = rotation;
+    return g;
+}
+
+void Drawing::freeSubtree(Index top) {
+    std::vector<Index> stack{top};
+    while (!stack.empty()) {
+        const Index g = stack.back();
+        stack.pop_back();
+        GraphicRecord& r = records_[g];
+        if (r.flags & graphicflag::kFree) continue;
+        if (r.children != kNone) {
+            std::vector<Index>& kids = childLists_[r.children];
+            stack.insert(stack.end(), kids.begin(), kids.end());
+            kids.clear();
+            kids.shrink_to_fit();
+            freeChildLists_.push_back(r.children);
+        }
+        if (r.extra != kNone) {
+            extras_[r.extra] = GraphicExtra{};
+            freeExtras_.push_back(r.extra);
+        }
+        vertexHoles_ += r.vertexCapacity;
+        if (r.selected() && selectedCount_ > 0) --selectedCount_;
+        releaseId(r.id);
+        r = GraphicRecord{};
+        r.flags = graphicflag::kFree;
+        freeRecords_.push_back(g);
+        --liveCount_;
+    }
+}
+
+void Drawing::removeGraphic(Index g) {
+    detach(g);
+    freeSubtree(g);
+    ++revision_;
+    modified_ = true;
+}
+
+void Drawing::clearChildren(Container c) {
+    checkContainer(c);
+    std::vector<Index> list;
+    list.swap(childList(c));
+    for (const Index g : list) freeSubtree(g);
+    if (c.kind == Container::Kind::Graphic) {
+        changed(c.index);
+    } else {
+        if (c.kind == Container::Kind::TopLevel) pickIndex_.invalidate();
+        ++revision_;
+        modified_ = true;
+    }
+}
+
+bool Drawing::inSubtree(Index g, Index top) const {
+    for (Index i = g; i != kNone; i = records_[i].parent)
+        if (i == top) return true;
+    return false;
+}
+
+Index Drawing::copyGraphic(Index source, Container where) {
+    checkContainer(where);
+    if (source >= records_.size() || !live(records_[source]))
+        throw EngineError("the graphic has been deleted");
+    if (where.kind == Container::Kind::Graphic && inSubtree(where.index, source))
+        throw EngineError("a graphic cannot be copied into itself");
+    struct Job {
+        Index from;
+        Container to;
+    };
+    Index result = kNone;
+    std::vector<Job> jobs{{source, where}};
+    while (!jobs.empty()) {
+        const Job job = jobs.back();
+        jobs.pop_back();
+        const Index copy = addGraphic(job.to, typeNames_[records_[job.from].type]);
+        if (result == kNone) result = copy;
+        records_[copy].flags |= records_[job.from].flags & graphicflag::kCosmetic;
+        const std::uint32_t n = records_[job.from].vertexCount;
+        reserveVertices(copy, n);
+        for (std::uint32_t i = 0; i < n; ++i)
+            addVertex(copy, vertex(job.from, i), vertexFlags(job.from, i));
+        if (records_[job.from].extra != kNone) {
+            GraphicExtra e = extras_[records_[job.from].extra];
+            e.regenLock = 0;
+            e.regenerating = false;
+            ensureExtra(copy) = std::move(e);
+        }
+        // Children in order: the stack takes them last first.
+        const auto kids = children(Container::graphic(job.from));
+        for (std::size_t i = kids.size(); i-- > 0;)
+            jobs.push_back({kids[i], Container::graphic(copy)});
+    }
+    return result;
+}
+
+void Drawing::setSelected(Index g, bool on) {
+    GraphicRecord& r = records_[g];
+    if (r.selected() == on) return;
+    r.flags = on ? (r.flags | graphicflag::kSelected) : (r.flags & ~graphicflag::kSelected);
+    selectedCount_ = on ? selectedCount_ + 1 : selectedCount_ - 1;
+    ++revision_;
+}
+
+void Drawing::setCosmetic(Index g, bool on) {
+    GraphicRecord& r = records_[g];
+    r.flags = on ? (r.flags | graphicflag::kCosmetic) : (r.flags & ~graphicflag::kCosmetic);
+    changed(g);
+}
+
+void Drawing::unselectAll() {
+    if (selectedCount_ == 0) return;
+    for (GraphicRecord& r : records_) r.flags &= ~graphicflag::kSelected;
+    selectedCount_ = 0;
+    ++revision_;
+}
+
+void Drawing::setSubtreeFlag(Index top, std::uint8_t flag, bool on) {
+    std::vector<Index> stack{top};
+    while (!stack.empty()) {
+        const Index g = stack.back();
+        stack.pop_back();
+        GraphicRecord& r = records_[g];
+        r.flags = on ? (r.flags | flag) : (r.flags & ~flag);
+        const auto kids = children(Container::graphic(g));
+        stack.insert(stack.end(), kids.begin(), kids.end());
+    }
+}
+
+// --- vertices --------------------------------------------------------------------------------
+
+Point3 Drawing::vertex(Index g, std::uint32_t i) const {
+    const GraphicRecord& r = records_[g];
+    if (i >= r.vertexCount) throw EngineError("vertex index out of range");
+    return positions_[r.firstVertex + i];
+}
+
+std::uint8_t Drawing::vertexFlags(Index g, std::uint32_t i) const {
+    const GraphicRecord& r = records_[g];
+    if (i >= r.vertexCount) throw EngineError("vertex index out of range");
+    return vertexFlags_[r.firstVertex + i];
+}
+
+void Drawing::reserveVertices(Index g, std::uint32_t capacity) {
+    GraphicRecord& r = records_[g];
+    if (capacity <= r.vertexCapacity) return;
+    if (positions_.size() + capacity > kMaxVertices)
+        throw EngineError("the drawing has too many vertices");
+    const std::size_t end = positions_.size();
+    if (r.vertexCapacity > 0 && r.firstVertex + r.vertexCapacity == end) {
+        // The last range grows in place.
+        positions_.resize(r.firstVertex + capacity);
+        vertexFlags_.resize(r.firstVertex + capacity);
+    } else {
+        positions_.resize(end + capacity);
+        vertexFlags_.resize(end + capacity);
+        std::copy_n(positions_.begin() + r.firstVertex, r.vertexCount, positions_.begin() + end);
+        std::copy_n(vertexFlags_.begin() + r.firstVertex, r.vertexCount,
+                    vertexFlags_.begin() + end);
+        vertexHoles_ += r.vertexCapacity;
+        r.firstVertex = static_cast<Index>(end);
+    }
+    r.vertexCapacity = capacity;
+    if (vertexHoles_ > 4096 && vertexHoles_ > positions_.size() / 2) compactVertices();
+}
+
+void Drawing::compactVertices() {
+    std::vector<Point3> positions;
+    std::vector<std::uint8_t> flags;
+    positions.reserve(positions_.size() - vertexHoles_);
+    flags.reserve(positions_.size() - vertexHoles_);
+    for (GraphicRecord& r : records_) {
+        if (r.flags & graphicflag::kFree) continue;
+        const auto first = static_cast<Index>(positions.size());
+        positions.insert(positions.end(), positions_.begin() + r.firstVertex,
+                         positions_.begin() + r.firstVertex + r.vertexCapacity);
+        flags.insert(flags.end(), vertexFlags_.begin() + r.firstVertex,
+                     vertexFlags_.begin() + r.firstVertex + r.vertexCapacity);
+        r.firstVertex = first;
+    }
+    positions_.swap(positions);
+    vertexFlags_.swap(flags);
+    vertexHoles_ = 0;
+}
+
+void Drawing::addVertex(Index g, Point3 p, std::uint8_t flags) {
+    requireFinite(p);
+    GraphicRecord& r = records_[g];
+    if (r.vertexCount == r.vertexCapacity)
+        reserveVertices(g, std::max<std::uint32_t>(2, r.vertexCapacity * 2));
+    GraphicRecord& after = records_[g];
+    positions_[after.firstVertex + after.vertexCount] = p;
+    vertexFlags_[after.firstVertex + after.vertexCount] = flags;
+    ++after.vertexCount;
+    changed(g);
+}
+
+void Drawing::setVertex(Index g, std::uint32_t i, Point3 p) {
+    requireFinite(p);
+    const GraphicRecord& r = records_[g];
+    if (i >= r.vertexCount) throw EngineError("vertex index out of range");
+    positions_[r.firstVertex + i] = p;
+    changed(g);
+}
+
+// --- extras and regeneration -----------------------------------------------------------------
+
+const GraphicExtra* Drawing::extra(Index g) const {
+    const Index e = records_[g].extra;
+    return e == kNone ? nullptr : &extras_[e];
+}
+
+GraphicExtra& Drawing::ensureExtra(Index g) {
+    if (records_[g].extra == kNone) {
+        if (!freeExtras_.empty()) {
+            records_[g].extra = freeExtras_.back();
+            freeExtras_.pop_back();
+        } else {
+            extras_.emplace_back();
+            records_[g].extra = static_cast<Index>(extras_.size() - 1);
+        }
+    }
+    return extras_[records_[g].extra];
+}
+
+bool Drawing::isParametric(Index g) const {
+    const GraphicExtra* e = extra(g);
+    return e && !e->regenMethod.empty();
+}
+
+void Drawing::regenerate(Index g) {
+    if (isParametric(g) && regen_) {
+        if (extra(g)->regenerating) return;
+        const GraphicId id = records_[g].id;
+        ensureExtra(g).regenerating = true;
+        // The handler may change anything, even remove g; look it up again afterwards.
+        struct Reset {
+            Drawing& d;
+            GraphicId id;
+            ~Reset() {
+                const Index again = d.findAny(id);
+                if (again != kNone && d.records_[again].extra != kNone)
+                    d.extras_[d.records_[again].extra].regenerating = false;
+            }
+        } reset{*this, id};
+        regen_(*this, g);
+        const Index again = find(id);
+        if (again != kNone) changed(again);
+        return;
+    }
+    changed(g);
+}
+
+std::int32_t Drawing::lockRegen(Index g) {
+    GraphicExtra& e = ensureExtra(g);
+    const std::int32_t before = e.regenLock;
+    if (e.regenLock < std::numeric_limits<std::int32_t>::max()) ++e.regenLock;
+    return before;
+}
+
+void Drawing::unlockRegen(Index g, std::int32_t count) {
+    if (count < 0) throw EngineError("the unlock count must not be negative");
+    GraphicExtra& e = ensureExtra(g);
+    e.regenLock = count >= e.regenLock ? 0 : e.regenLock - count;
+}
+
+void Drawing::update(Index g) {
+    changed(g);
+}
+
+void Drawing::changed(Index g) {
+    ++revision_;
+    modified_ = true;
+    const Index top = root(g);
+    if (records_[top].drawn()) pickIndex_.touch(top);
+}
+
+// --- extents ---------------------------------------------------------------------------------
+
+void Drawing::textCorners(Index g, Point3 out[4]) const {
+    const GraphicRecord& r = records_[g];
+    const Point3 p = r.vertexCount > 0 ? positions_[r.firstVertex] : Point3{};
+    const GraphicExtra* e = extra(g);
+    const double h = e ? std::abs(e->textHeight) : 0;
+    const double w = e ? 0.6 * h * static_cast<double>(codePoints(e->text)) : 0;
+    const double rot = e ? e->rotation : 0;
+    const Point3 along{std::cos(rot), std::sin(rot), 0};
+    const Point3 across{-std::sin(rot), std::cos(rot), 0};
+    out[0] = p;
+    out[1] = p + along * w;
+    out[2] = p + along * w + across * h;
+    out[3] = p + across * h;
+}
+
+template <class F>
+void Drawing::forEachPoint(Index g, F&& f) const {
+    const GraphicRecord& r = records_[g];
+    for (std::uint32_t i = 0; i < r.vertexCount; ++i) f(positions_[r.firstVertex + i]);
+    if (r.type == kTypeText) {
+        Point3 c[4];
+        textCorners(g, c);
+        for (const Point3& p : c) f(p);
+    }
+}
+
+Box3 Drawing::extents(Index top) const {
+    Box3 box;
+    std::vector<Index> stack{top};
+    while (!stack.empty()) {
+        const Index g = stack.back();
+        stack.pop_back();
+        forEachPoint(g, [&](Point3 p) { box.add(p); });
+        const auto kids = children(Container::graphic(g));
+        stack.insert(stack.end(), kids.begin(), kids.end());
+    }
+    return box;
+}
+
+Box3 Drawing::extents() const {
+    Box3 box;
+    for (Index g = 0; g < records_.size(); ++g)
+        if (records_[g].drawn()) forEachPoint(g, [&](Point3 p) { box.add(p); });
+    return box;
+}
+
+ViewBox Drawing::viewExtents(const Projection& projection) const {
+    ViewBox box;
+    for (Index g = 0; g < records_.size(); ++g) {
+        if (!records_[g].drawn()) continue;
+        forEachPoint(g, [&](Point3 p) {
+            const ViewPoint v = projection.toView(p);
+            box.add(v.x, v.y);
+        });
+    }
+    return box;
+}
+
+// --- blocks ----------------------------------------------------------------------------------
+
+void Drawing::checkBlockName(const std::string& name) const {
+    if (name.empty()) throw EngineError("a block name must not be empty");
+    for (const Block& b : blocks_)
+        if (b.name == name) throw EngineError("a block named \"" + name + "\" already exists");
+}
+
+Index Drawing::addEmptyBlock(std::string name) {
+    checkBlockName(name);
+    blocks_.push_back(Block{nextBlockId_++, std::move(name), {}});
+    ++revision_;
+    modified_ = true;
+    return static_cast<Index>(blocks_.size() - 1);
+}
+
+Index Drawing::addBlock(std::string name, Index source) {
+    if (source >= records_.size() || !live(records_[source]))
+        throw EngineError("the graphic has been deleted");
+    checkBlockName(name);
+    const Index b = addEmptyBlock(std::move(name));
+    try {
+        copyGraphic(source, Container::block(b));
+    } catch (...) {
+        clearChildren(Container::block(b));
+        blocks_.pop_back();
+        throw;
+    }
+    return b;
+}
+
+Index Drawing::findBlock(BlockId id) const noexcept {
+    for (std::size_t b = 0; b < blocks_.size(); ++b)
+        if (blocks_[b].id == id) return static_cast<Index>(b);
+    return kNone;
+}
+
+// --- undo ------------------------------------------------------------------------------------
+
+UndoId Drawing::openUndoRecord(std::string caption) {
+    discardRedo();
+    undoRecords_.push_back(UndoRecord{nextUndoId_++, std::move(caption), {}, false, false});
+    return undoRecords_.back().id;
+}
+
+UndoRecord* Drawing::findUndo(UndoId id) noexcept {
+    for (UndoRecord& r : undoRecords_)
+        if (r.id == id) return &r;
+    return nullptr;
+}
+
+const UndoRecord* Drawing::undoRecord(UndoId id) const noexcept {
+    return const_cast<Drawing*>(this)->findUndo(id);
+}
+
+void Drawing::addToUndoRecord(UndoId id, Index g) {
+    UndoRecord* r = findUndo(id);
+    if (!r) throw EngineError("the undo record has been discarded");
+    if (r->closed) throw EngineError("the undo record is closed");
+    if (records_[g].flags & graphicflag::kInBlock)
+        throw EngineError("a graphic of a block definition cannot be recorded for undo");
+    for (const auto& e : r->entries)
+        if (e.graphic == records_[g].id) return;
+    r->entries.push_back({records_[g].id, 0, 0});
+}
+
+void Drawing::closeUndoRecord(UndoId id) {
+    UndoRecord* r = findUndo(id);
+    if (!r) throw EngineError("the undo record has been discarded");
+    r->closed = true;
+}
+
+std::int32_t Drawing::undo(std::int32_t count) {
+    if (count < 0) throw EngineError("the count must not be negative");
+    std::int32_t done = 0;
+    for (std::size_t i = undoRecords_.size(); i-- > 0 && done < count;) {
+        UndoRecord& rec = undoRecords_[i];
+        if (!rec.closed || rec.undone) continue;
+        for (std::size_t k = rec.entries.size(); k-- > 0;) {
+            auto& e = rec.entries[k];
+            const Index g = find(e.graphic);
+            if (g == kNone) continue;
+            const GraphicRecord& r = records_[g];
+            e.parent = r.parent == kNone ? 0 : records_[r.parent].id;
+            const bool top = r.parent == kNone;
+            e.position = detach(g);
+            setSubtreeFlag(g, graphicflag::kRemoved, true);
+            if (!top) changed(records_[g].parent);
+        }
+        rec.undone = true;
+        redoStack_.push_back(rec.id);
+        ++done;
+    }
+    if (done > 0) {
+        ++revision_;
+        modified_ = true;
+    }
+    return done;
+}
+
+std::int32_t Drawing::redo(std::int32_t count) {
+    if (count < 0) throw EngineError("the count must not be negative");
+    std::int32_t done = 0;
+    while (done < count && !redoStack_.empty()) {
+        UndoRecord* rec = findUndo(redoStack_.back());
+        redoStack_.pop_back();
+        if (!rec) continue;
+        for (const auto& e : rec->entries) {
+            const Index g = findAny(e.graphic);
+            if (g == kNone || !(records_[g].flags & graphicflag::kRemoved)) continue;
+            Container where = Container::topLevel();
+            if (e.parent != 0) {
+                const Index p = find(e.parent);
+                if (p == kNone) continue;  // its parent is gone: it stays out
+                where = Container::graphic(p);
+            }
+            setSubtreeFlag(g, graphicflag::kRemoved, false);
+            attach(g, where, e.position);
+            changed(g);
+        }
+        rec->undone = false;
+        ++done;
+    }
+    return done;
+}
+
+void Drawing::discardRedo() {
+    for (const UndoId id : redoStack_) {
+        UndoRecord* rec = findUndo(id);
+        if (!rec) continue;
+        for (const auto& e : rec->entries) {
+            const Index g = findAny(e.graphic);
+            if (g != kNone && (records_[g].flags & graphicflag::kRemoved)) freeSubtree(g);
+        }
+        rec->entries.clear();
+    }
+    if (!redoStack_.empty())
+        std::erase_if(undoRecords_, [](const UndoRecord& r) { return r.undone; });
+    redoStack_.clear();
+}
+
+// --- views -----------------------------------------------------------------------------------
+
+ViewId Drawing::addView() {
+    auto v = std::make_unique<View>();
+    v->id = nextViewId_++;
+    v->space = tileMode();
+    views_.push_back(std::move(v));
+    return views_.back()->id;
+}
+
+View* Drawing::view(ViewId id) noexcept {
+    for (auto& v : views_)
+        if (v->id == id) return v.get();
+    return nullptr;
+}
+
+const View* Drawing::view(ViewId id) const noexcept {
+    return const_cast<Drawing*>(this)->view(id);
+}
+
+bool Drawing::closeView(ViewId id) {
+    return std::erase_if(views_, [id](const auto& v) { return v->id == id; }) > 0;
+}
+
+// --- picking ---------------------------------------------------------------------------------
+
+std::vector<PickCandidate> Drawing::pick(const Projection& projection, double vx, double vy,
+                                         double radius) const {
+    if (!std::isfinite(vx) || !std::isfinite(vy) || !(radius >= 0) || !std::isfinite(radius))
+        throw EngineError("the pick point and radius must be finite numbers");
+    return pickIndex_.pick(*this, projection, vx, vy, radius);
+}
+
+PickCandidate Drawing::measure(Index top, const Projection& projection, double vx,
+                               double vy) const {
+    PickCandidate best;
+    best.graphic = top;
+    best.distance2 = std::numeric_limits<double>::infinity();
+    double vertexBest = std::numeric_limits<double>::infinity();
+    std::vector<Index> stack{top};
+    while (!stack.empty()) {
+        const Index g = stack.back();
+        stack.pop_back();
+        const GraphicRecord& r = records_[g];
+        double px = 0, py = 0;
+        for (std::uint32_t i = 0; i < r.vertexCount; ++i) {
+            const ViewPoint v = projection.toView(positions_[r.firstVertex + i]);
+            const double d2 = (v.x - vx) * (v.x - vx) + (v.y - vy) * (v.y - vy);
+            best.distance2 = std::min(best.distance2, d2);
+            if (i > 0 && (vertexFlags_[r.firstVertex + i] & vertexflag::kPenDown))
+                best.distance2 =
+                    std::min(best.distance2, segmentDistance2(vx, vy, px, py, v.x, v.y));
+            if (!r.cosmetic() && d2 < vertexBest) {
+                vertexBest = d2;
+                best.vertexGraphic = g;
+                best.vertex = i;
+            }
+            px = v.x;
+            py = v.y;
+        }
+        if (r.type == kTypeText) {
+            Point3 c[4];
+            textCorners(g, c);
+            double x[4], y[4];
+            for (int k = 0; k < 4; ++k) {
+                const ViewPoint v = projection.toView(c[k]);
+                x[k] = v.x;
+                y[k] = v.y;
+            }
+            // Inside the box is distance 0; outside, the nearest edge.
+            bool inside = false;
+            for (int k = 0, j = 3; k < 4; j = k++)
+                if ((y[k] > vy) != (y[j] > vy) &&
+                    vx < (x[j] - x[k]) * (vy - y[k]) / (y[j] - y[k]) + x[k])
+                    inside = !inside;
+            if (inside) best.distance2 = 0;
+            for (int k = 0, j = 3; k < 4; j = k++)
+                best.distance2 =
+                    std::min(best.distance2, segmentDistance2(vx, vy, x[j], y[j], x[k], y[k]));
+        }
+        const auto kids = children(Container::graphic(g));
+        stack.insert(stack.end(), kids.begin(), kids.end());
+    }
+    return best;
+}
+
+}  // namespace quillex::engine
