@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <deque>
+#include <vector>
+
+namespace platform {
+
+// What a file-open dialog is asked to do.
+struct OpenFileRequest {
+    QString title;
+    // "description|pattern[|description|pattern...]", several patterns joined by ';'.
+    QString filter;
+    bool mustExist = true;  // open an existing file
+    QString directory;
+};
+
+// The filter in the toolkit's form ("Quillex drawing Files (*.qxd)").
+QString toolkitFilter(const QString& barFilter);
+
+// Shows a modal file-open dialog; the chosen file's path, empty on cancel. With a
+// FileDialogCapture installed it answers instead.
+QString getOpenFileName(QWidget* parent, const OpenFileRequest& request);
+
+// Answers file dialogs from a queue of answers while it lives (an empty answer is a cancel;
+// an exhausted queue cancels) and records every request.
+class FileDialogCapture {
+  public:
+    FileDialogCapture();
+    ~FileDialogCapture();
+    FileDialogCapture(const FileDialogCapture&) = delete;
+    FileDialogCapture& operator=(const FileDialogCapture&) = delete;
+
+    void answer(const QString& path) { answers_.push_back(path); }
+    void cancel() { answers_.push_back(QString()); }
+    const std::vector<OpenFileRequest>& requests() const { return requests_; }
+
+    QString record(const OpenFileRequest& request);
+
+  private:
+    std::deque<QString> answers_;
+    std::vector<OpenFileRequest> requests_;
+    FileDialogCapture* previous_;
+};
+
+}  // namespace platform

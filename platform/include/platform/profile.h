@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// INI profile files read and written key by key. Section and key names compare
+// case-insensitively, and names and values are trimmed of surrounding blanks. Files are
+// UTF-8; lines that do not decode are kept byte for byte.
+
+// An INI document kept line by line, so that writing one value keeps every other line,
+// comment and blank line exactly as it was.
+class ProfileDocument {
+  public:
+    // Reads any bytes; never fails (lines that are neither a section nor "key=value" are kept
+    // and ignored).
+    static ProfileDocument parse(std::string_view bytes);
+
+    // The trimmed value of the first matching key of the first matching section.
+    std::optional<std::string> value(std::string_view section, std::string_view key) const;
+    // Replaces the key's line in place, or adds "key=value" after the section's last entry,
+    // or appends the section with the key at the end. Refuses (false, nothing changed) an
+    // empty section or key, a line break in any of the three, '=' in the key or ']' in the
+    // section: each would write a line that reads back as something else.
+    bool setValue(std::string_view section, std::string_view key, std::string_view value);
+    // The document's bytes; unchanged lines are exactly as they were read. New lines use the
+    // document's line ending ("\n" when it has none).
+    std::string bytes() const;
+
+  private:
+    struct Line {
+        std::string text;  // without its line ending
+        std::string eol;   // "\n", "\r\n" or nothing (a last line without one)
+    };
+    std::vector<Line> lines_;
+    std::string eol_ = "\n";  // for new lines: the first line ending the document has
+};
+
+// A path that calling code built with backslash separators, with this platform's separator.
+QString nativeProfilePath(const QString& path);
+
+// Like GetPrivateProfileString: the value of a key, else the default (for a missing file,
+// section or key), cut to at most bufferSize - 1 characters (nothing for bufferSize < 1).
+QString getProfileString(const QString& section, const QString& key, const QString& defaultValue,
+                         int bufferSize, const QString& path);
+
+// Like WritePrivateProfileString: writes one value, creating the file and section when
+// missing, replacing an existing key in place and keeping every other line. The file is
+// replaced atomically. Returns false (never throws) when it cannot be read or written.
+bool writeProfileString(const QString& section, const QString& key, const QString& value,
+                        const QString& path);
+
+}  // namespace platform

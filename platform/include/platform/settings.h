@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// Per-user settings keyed by application, section and key. They live in
+// "<config>/<app>.conf" (INI form through QSettings), where <config> is $XDG_CONFIG_HOME or
+// ~/.config, looked up on every call so tests can point it elsewhere.
+
+// The stored text, or the default when the application, section or key has none.
+QString getSetting(const QString& app, const QString& section, const QString& key,
+                   const QString& defaultValue = {});
+// Stores a value; false when the settings file could not be written.
+bool saveSetting(const QString& app, const QString& section, const QString& key,
+                 const QString& value);
+// Removes one key; nothing happens when it is missing.
+void deleteSetting(const QString& app, const QString& section, const QString& key);
+
+// The file that holds an application's settings.
+QString settingsFile(const QString& app);
+
+}  // namespace platform
