@@ -1,0 +1,45 @@
+#include "automation/remote/running.h"
+
+#include "bus.h"
+
+namespace automation {
+
+void registerActiveObject(std::string_view name, ObjectRef object) {
+    remote::Bus::instance().registerName(name, std::move(object));
+}
+
+void revokeActiveObject(std::string_view name) {
+    if (remote::Bus* bus = remote::Bus::existing()) bus->revokeName(name);
+}
+
+ObjectRef getActiveObject(std::string_view name) {
+    return remote::Bus::instance().attach(name);
+}
+
+namespace remote {
+
+namespace {
+std::chrono::milliseconds g_timeout = std::chrono::seconds(25);
+}
+
+void setCallTimeout(std::chrono::milliseconds timeout) {
+    if (timeout.count() <= 0) throw Error::invalidCall("the call timeout must be positive");
+    g_timeout = timeout;
+}
+
+std::chrono::milliseconds callTimeout() {
+    return g_timeout;
+}
+
+std::size_t exportedHandleCount() {
+    Bus* bus = Bus::existing();
+    return bus ? bus->exportedHandles() : 0;
+}
+
+std::size_t peerCount() {
+    Bus* bus = Bus::existing();
+    return bus ? bus->peerCount() : 0;
+}
+
+}  // namespace remote
+}  // namespace automation

@@ -1,0 +1,404 @@
+// Calls between this process and a real second process on the test's private session bus.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+
+#include <csignal>
+#include <memory>
+
+#include "automation/dispatch.h"
+#include "automation/ref.h"
+#include "automation/remote/running.h"
+#include "automation/remote/wire.h"
+
+using namespace automation;
+using namespace std::chrono_literals;
+
+namespace {
+
+QCoreApplication& app() {
+    static int argc = 1;
+    static char name[] = "remote_test";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication instance(argc, argv);
+    return instance;
+}
+
+// A helper process that runs until the test ends or kills it.
+class PeerProcess {
+  public:
+    PeerProcess(const char* mode, const std::string& name) {
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start(QStringLiteral(QX_REMOTE_PEER),
+                       {QString::fromLatin1(mode), QString::fromStdString(name)});
+        if (!process_.waitForStarted(10000)) throw std::runtime_error("peer did not start");
+        while (!process_.canReadLine())
+            if (!process_.waitForReadyRead(20000)) throw std::runtime_error("peer not ready");
+        process_.readLine();
+    }
+    ~PeerProcess() {
+        if (process_.state() != QProcess::NotRunning) {
+            ::kill(static_cast<pid_t>(process_.processId()), SIGCONT);
+            process_.kill();
+            process_.waitForFinished(5000);
+        }
+    }
+    void kill() {
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
+    void signal(int sig) { ::kill(static_cast<pid_t>(process_.processId()), sig); }
+
+  private:
+    QProcess process_;
+};
+
+class Callback final : public Dispatchable<Callback> {
+  public:
+    static constexpr std::string_view kTypeName = "Counter";
+    static std::span<const Member<Callback>> members() {
+        static const Member<Callback> table[] = {
+            {"Add", &Callback::add, nullptr, 1, 1},
+            {"Ask", &Callback::ask, nullptr, 1, 1},
+        };
+        return table;
+    }
+    std::int32_t total = 0;
+
+  private:
+    Variant add(Args& a) { return total += a[0].toI4(); }
+    // Calls the server again while the server is calling us: two levels of nesting.
+    Variant ask(Args& a) { return Ref(a[0]).get("Child").toObject() ? u"yes" : u"no"; }
+};
+
+class Remote : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        app();
+        remote::setCallTimeout(10s);
+        server_ = new PeerProcess("server", kName);
+    }
+    static void TearDownTestSuite() {
+        delete server_;
+        server_ = nullptr;
+    }
+    Ref root() { return Ref(getActiveObject(kName)); }
+    std::int32_t serverHandles() { return root().get("Handles").toI4(); }
+
+    static constexpr const char* kName = "Quillex.RemoteTest";
+    static PeerProcess* server_;
+};
+PeerProcess* Remote::server_ = nullptr;
+
+Variant twoDimensional() {
+    Array a({{-1, 2}, {5, 3}});
+    for (std::int32_t j = 5; j < 8; ++j) {
+        a.at(-1, j) = std::int32_t{j};
+        a.at(0, j) = Variant::fromUtf8("x" + std::to_string(j));
+    }
+    return a;
+}
+
+Variant nested() {
+    Array inner = Array::vector(2, 1);
+    inner.at(1) = 1.5;
+    inner.at(2) = Variant::null();
+    Array outer = Array::vector(3);
+    outer.at(0) = inner;
+    outer.at(1) = Array();
+    outer.at(2) = Variant::missing();
+    return outer;
+}
+
+TEST_F(Remote, EveryVariantKindRoundTripsExactly) {
+    const Variant cases[] = {
+        Variant(),
+        Variant::null(),
+        Variant(std::int16_t{-32768}),
+        Variant(std::int16_t{32767}),
+        Variant(std::int32_t{-2147483647 - 1}),
+        Variant(0.1),
+        Variant(-0.0),
+        Variant(1e308),
+        Variant(u""),
+        // A surrogate pair, an embedded NUL and a lone surrogate cross as the same code units.
+        Variant(std::u16string(u"Gr\u00fc\u00dfe \U0001F600 a\0b", 12) + char16_t(0xD800)),
+        Variant(true),
+        Variant(false),
+        Variant::missing(),
+        Variant(Array::vector(0)),
+        twoDimensional(),
+        nested(),
+    };
+    const Ref server = root();
+    for (const Variant& v : cases) {
+        const Variant back = server.call("Echo", v);
+        EXPECT_EQ(back, v) << describe(v) << " came back as " << describe(back);
+    }
+}
+
+TEST_F(Remote, ByReferenceResultsComeBackIntoTheCallersSpan) {
+    const Ref server = root();
+    std::array<Variant, 2> args{Variant(u"left"), Variant(std::int16_t{7})};
+    server.invoke("Swap", CallKind::Method, args);
+    EXPECT_EQ(args[0], Variant(std::int16_t{7}));
+    EXPECT_EQ(args[1], Variant(u"left"));
+
+    std::array<Variant, 1> out{};
+    EXPECT_EQ(server.invoke("Fill", CallKind::Method, out), Variant(true));
+    ASSERT_TRUE(out[0].isArray());
+    const Array& a = out[0].array();
+    EXPECT_EQ(a.lower(0), 1);
+    EXPECT_EQ(a.upper(1), 1);
+    EXPECT_EQ(a.at(1, 0), Variant(std::int16_t{10}));
+    EXPECT_EQ(a.at(2, 1).toObject(), server.get("Child").toObject());
+}
+
+TEST_F(Remote, ErrorsCarryNumberDescriptionAndSource) {
+    const Ref server = root();
+    struct Case {
+        std::function<void()> call;
+        std::int32_t number;
+        std::string description;
+        std::string source;
+    };
+    const Case cases[] = {
+        {[&] { server.call("Raise", std::int32_t{1004}, u"Drawing is locked", u"Quillex"); }, 1004,
+         "Drawing is locked", "Quillex"},
+        {[&] { server.call("NoSuchMember"); }, Error::kMemberNotFound, "Root.NoSuchMember", ""},
+        {[&] { server.call("Echo", 1, 2); }, Error::kWrongArgumentCount, "Root.Echo", ""},
+        {[&] { server.call("Make", Array::vector(1)); }, Error::kTypeMismatch, "Type mismatch", ""},
+    };
+    for (const Case& c : cases) {
+        try {
+            c.call();
+            ADD_FAILURE() << "no error for " << c.description;
+        } catch (const Error& e) {
+            EXPECT_EQ(e.number(), c.number) << e.description();
+            EXPECT_NE(e.description().find(c.description), std::string::npos) << e.description();
+            EXPECT_EQ(e.source(), c.source);
+        }
+    }
+}
+
+TEST_F(Remote, ServerObjectsKeepTheirIdentityAndCanBePassedBack) {
+    const Ref server = root();
+    const Ref child(server.get("Child"));
+    EXPECT_EQ(child.object()->typeName(), "Item");
+    EXPECT_EQ(Ref(server.get("Child")), child);
+    EXPECT_EQ(Ref(getActiveObject(kName)), server);
+    EXPECT_EQ(server.call("Same", child.asVariant(), server.get("Child")), Variant(true));
+
+    const Ref made(server.call("Make", u"made"));
+    EXPECT_EQ(made.get("name"), Variant(u"made"));
+    made.put("Name", u"renamed");
+    EXPECT_EQ(made.get("Name"), Variant(u"renamed"));
+    EXPECT_EQ(server.call("Echo", ObjectRef()), Variant(ObjectRef()));
+}
+
+TEST_F(Remote, ServerCallsBackIntoClientObjectsWhileTheClientWaits) {
+    const Ref server = root();
+    auto counter = std::make_shared<Callback>();
+    EXPECT_EQ(server.call("Call", counter, u"Add", std::int32_t{5}), Variant(std::int32_t{5}));
+    EXPECT_EQ(server.call("Call", counter, u"Add", std::int32_t{2}), Variant(std::int32_t{7}));
+    EXPECT_EQ(counter->total, 7);
+    EXPECT_EQ(server.call("Call", counter, u"Ask", server.asVariant()), Variant(u"yes"));
+
+    // Handed back, the server's handle resolves to the very object of this process.
+    server.call("Hold", counter);
+    EXPECT_EQ(server.get("Held").toObject(), ObjectRef(counter));
+    server.call("Hold", ObjectRef());
+}
+
+TEST_F(Remote, ReleasingTheProxyReleasesTheServersHandle) {
+    const Ref server = root();
+    const std::int32_t before = serverHandles();
+    {
+        const Ref made(server.call("Make", u"temporary"));
+        EXPECT_EQ(serverHandles(), before + 1);
+        const Ref again(server.call("Echo", made.asVariant()));  // same handle, counted twice
+        EXPECT_EQ(again, made);
+    }
+    // The release travels before the next call on the same connection.
+    EXPECT_EQ(serverHandles(), before);
+}
+
+TEST_F(Remote, AKilledClientsHandlesAreReleased) {
+    const std::int32_t before = serverHandles();
+    {
+        PeerProcess client("client", kName);
+        EXPECT_GE(serverHandles(), before + 3);  // root, child, made
+        EXPECT_TRUE(root().get("Held").isObject());
+        client.kill();
+        QElapsedTimer waited;
+        waited.start();
+        while (serverHandles() != before && waited.elapsed() < 5000) QThread::msleep(20);
+        EXPECT_EQ(serverHandles(), before);
+    }
+    // The server's proxy to the dead client's object fails at once instead of waiting.
+    QElapsedTimer took;
+    took.start();
+    try {
+        root().call("Call", root().get("Held"), u"Ping");
+        ADD_FAILURE() << "calling a gone client succeeded";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), Error::kNotRunning) << e.description();
+        EXPECT_NE(e.description().find("no longer available"), std::string::npos)
+            << e.description();
+    }
+    EXPECT_LT(took.elapsed(), 5000);
+    root().call("Hold", ObjectRef());
+}
+
+TEST(RemoteHost, AGoneOrStuckServerFailsWithinTheTimeout) {
+    app();
+    remote::setCallTimeout(700ms);
+    struct Case {
+        int signal;  // SIGKILL: the host has gone; SIGSTOP: it does not answer
+        const char* expected;
+    };
+    for (const Case c : {Case{SIGKILL, "no longer available"}, Case{SIGSTOP, "within 700 ms"}}) {
+        PeerProcess server("server", "Quillex.Doomed");
+        const Ref root(getActiveObject("Quillex.Doomed"));
+        EXPECT_EQ(root.get("Value"), Variant(std::int32_t{42}));
+        server.signal(c.signal);
+        if (c.signal == SIGKILL) server.kill();
+        QElapsedTimer took;
+        took.start();
+        try {
+            root.get("Value");
+            ADD_FAILURE() << "a call to a dead host succeeded";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.number(), Error::kNotRunning);
+            EXPECT_NE(e.description().find(c.expected), std::string::npos) << e.description();
+            EXPECT_NE(e.description().find("Quillex.Doomed"), std::string::npos);
+        }
+        EXPECT_LT(took.elapsed(), 3000);
+    }
+    remote::setCallTimeout(10s);
+}
+
+TEST(RemoteHost, AttachingFailsClearlyWhenNothingRuns) {
+    app();
+    try {
+        getActiveObject("Quillex.Application");
+        ADD_FAILURE() << "attached to nothing";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), Error::kNotRunning);
+        EXPECT_NE(e.description().find("\"Quillex.Application\""), std::string::npos);
+    }
+    for (const char* bad : {"Quillex", "Quillex..App", "1Quillex.App", "Quillex.App lication"}) {
+        try {
+            getActiveObject(bad);
+            ADD_FAILURE() << bad;
+        } catch (const Error& e) {
+            EXPECT_EQ(e.number(), Error::kInvalidCall) << bad;
+        }
+    }
+}
+
+TEST(RemoteHost, AnObjectRegisteredHereIsAttachedDirectly) {
+    app();
+    auto counter = std::make_shared<Callback>();
+    registerActiveObject("Quillex.Local", counter);
+    EXPECT_EQ(getActiveObject("Quillex.Local"), ObjectRef(counter));
+    EXPECT_THROW(registerActiveObject("Quillex.Local", counter), Error);
+    revokeActiveObject("Quillex.Local");
+    EXPECT_THROW(getActiveObject("Quillex.Local"), Error);
+}
+
+// Accepts any handle a reply carries, as a placeholder object.
+class AnyCodec final : public remote::ObjectCodec {
+  public:
+    Handle exportObject(const ObjectRef&) override { return {}; }
+    ObjectRef importObject(const Handle&) override { return std::make_shared<Callback>(); }
+};
+
+// Raw messages as a hostile peer would send them, on a connection of its own.
+class Hostile : public Remote {
+  protected:
+    remote::Reply send(const QString& member, const QVariant& argument) {
+        QDBusConnection bus =
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("hostile"));
+        QDBusMessage m = QDBusMessage::createMethodCall(
+            QString::fromLatin1(kName), QStringLiteral("/org/quillex/Automation"),
+            QStringLiteral("org.quillex.Automation"), member);
+        m << argument;
+        const QDBusMessage reply = bus.call(m, QDBus::Block, 10000);
+        if (reply.type() != QDBusMessage::ReplyMessage) {
+            remote::Reply r;
+            r.failed = true;
+            r.description = reply.errorMessage().toStdString();
+            return r;
+        }
+        const QByteArray bytes = reply.arguments().value(0).toByteArray();
+        AnyCodec codec;
+        return remote::decodeReply(std::string_view(bytes.constData(), bytes.size()), &codec);
+    }
+    remote::Reply invoke(std::uint64_t handle, const std::vector<Variant>& args,
+                         const remote::Limits& limits = {}) {
+        const std::string bytes =
+            remote::encodeRequest(handle, CallKind::Method, "Echo", args, nullptr, limits);
+        return send(QStringLiteral("Invoke"), QByteArray::fromStdString(bytes));
+    }
+    static std::string attachBytes() {
+        remote::Writer w(nullptr);
+        w.name(kName);
+        return w.take();
+    }
+};
+
+TEST_F(Hostile, BadCallsAreAnsweredWithErrorsAndTheServerLivesOn) {
+    remote::Limits lax;
+    lax.maxElements = 1u << 22;
+    lax.maxDepth = 100;
+    Variant deep = std::int32_t{1};
+    for (int i = 0; i < 10; ++i) {
+        Array a = Array::vector(1);
+        a.at(0) = deep;
+        deep = a;
+    }
+    struct Case {
+        const char* what;
+        std::function<remote::Reply()> send;
+        std::string expected;
+    };
+    const Case cases[] = {
+        // Handle 1 is the root only on the connection that attached; this one has none.
+        {"foreign handle", [&] { return invoke(1, {Variant(1)}); }, "Unknown object handle"},
+        {"oversized array", [&] { return invoke(1, {Variant(Array::vector((1 << 20) + 1))}, lax); },
+         "exceeds the limit"},
+        {"deep nesting", [&] { return invoke(1, {deep}, lax); }, "array nesting"},
+        {"garbage", [&] { return send("Invoke", QByteArray("\x01\x02\x03", 3)); }, "Malformed"},
+        {"wrong D-Bus type", [&] { return send("Invoke", QStringLiteral("hello")); },
+         "expected one byte array"},
+        {"bad release", [&] { return send("Release", QByteArray(3, 'x')); }, "Malformed"},
+        {"attach wrong name",
+         [&] {
+             remote::Writer w(nullptr);
+             w.name("Quillex.Other");
+             return send("Attach", QByteArray::fromStdString(w.take()));
+         },
+         "Quillex.Other"},
+    };
+    for (const Case& c : cases) {
+        const remote::Reply r = c.send();
+        EXPECT_TRUE(r.failed) << c.what;
+        EXPECT_NE(r.description.find(c.expected), std::string::npos)
+            << c.what << ": " << r.description;
+    }
+    // Attached, the hostile connection has its root handle; unknown numbers still fail.
+    EXPECT_FALSE(send("Attach", QByteArray::fromStdString(attachBytes())).failed);
+    EXPECT_EQ(invoke(1, {Variant(std::int16_t{3})}).result, Variant(std::int16_t{3}));
+    EXPECT_TRUE(invoke(77, {Variant(1)}).failed);
+    QDBusConnection::disconnectFromBus(QStringLiteral("hostile"));
+
+    EXPECT_EQ(root().call("Echo", u"still here"), Variant(u"still here"));
+}
+
+}  // namespace
