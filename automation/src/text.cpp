@@ -1,9 +1,14 @@
 #include "automation/text.h"
 
+#include <charconv>
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+
+#include <locale.h>
+#include <stdlib.h>
 
 namespace automation {
 
@@ -109,6 +114,7 @@ char16_t lower(char16_t c) {
 std::optional<double> parseRadix(std::u16string_view digits, int radix) {
     if (digits.empty()) return std::nullopt;
     std::uint64_t value = 0;
+    bool tooLarge = false;
     for (char16_t c : digits) {
         int d = -1;
         const char16_t l = lower(c);
@@ -116,8 +122,13 @@ std::optional<double> parseRadix(std::u16string_view digits, int radix) {
         if (l >= u'a' && l <= u'f') d = 10 + (l - u'a');
         if (d < 0 || d >= radix) return std::nullopt;
         value = value * static_cast<std::uint64_t>(radix) + static_cast<std::uint64_t>(d);
-        if (value > 0xFFFFFFFFull) return std::nullopt;
+        if (value > 0xFFFFFFFFull) {
+            // Still a number, just out of range: the caller reports overflow.
+            tooLarge = true;
+            value = 0xFFFFFFFFull + 1;
+        }
     }
+    if (tooLarge) return std::numeric_limits<double>::infinity();
     if (value <= 0xFFFF && (radix == 8 ? digits.size() <= 6 : digits.size() <= 4))
         return static_cast<double>(static_cast<std::int16_t>(static_cast<std::uint16_t>(value)));
     return static_cast<double>(static_cast<std::int32_t>(static_cast<std::uint32_t>(value)));
@@ -132,6 +143,12 @@ void NumberFormat::setUser(NumberFormat format) {
 }
 
 std::optional<double> parseNumber(std::u16string_view text, const NumberFormat& format) {
+    const auto value = parseNumberUnbounded(text, format);
+    if (!value || !std::isfinite(*value)) return std::nullopt;
+    return value;
+}
+
+std::optional<double> parseNumberUnbounded(std::u16string_view text, const NumberFormat& format) {
     std::size_t b = 0, e = text.size();
     while (b < e && isBlank(text[b])) ++b;
     while (e > b && isBlank(text[e - 1])) --e;
@@ -201,8 +218,9 @@ std::optional<double> parseNumber(std::u16string_view text, const NumberFormat& 
         if (!expDigits) return std::nullopt;
     }
     if (i != t.size()) return std::nullopt;
-    const double value = std::strtod(plain.c_str(), nullptr);
-    if (!std::isfinite(value)) return std::nullopt;
+    // In the C locale whatever the process's LC_NUMERIC: the text was rebuilt with '.'.
+    static const locale_t cLocale = ::newlocale(LC_ALL_MASK, "C", locale_t{});
+    const double value = ::strtod_l(plain.c_str(), nullptr, cLocale);
     return negative ? -value : value;
 }
 
@@ -211,10 +229,11 @@ std::u16string formatNumber(double value, const NumberFormat& format) {
     if (std::isinf(value)) return value < 0 ? u"-Infinity" : u"Infinity";
     if (value == 0) return u"0";
 
-    // 15 significant digits: d.dddddddddddddde±x
+    // 15 significant digits: d.dddddddddddddde±x, independent of the C locale.
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%.14e", value);
-    std::string s(buf);
+    const auto written =
+        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+    std::string s(buf, written.ptr);
     const bool negative = s[0] == '-';
     if (negative) s.erase(0, 1);
     const auto ePos = s.find('e');

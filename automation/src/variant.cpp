@@ -118,8 +118,10 @@ double Variant::toR8(const NumberFormat& format) const {
         case VarType::Boolean:
             return std::get<BoolTag>(value_).value ? -1.0 : 0.0;
         case VarType::String: {
-            if (auto v = parseNumber(std::get<std::u16string>(value_), format)) return *v;
-            throw Error::typeMismatch();
+            const auto v = parseNumberUnbounded(std::get<std::u16string>(value_), format);
+            if (!v) throw Error::typeMismatch();
+            if (!std::isfinite(*v)) throw Error::overflow();
+            return *v;
         }
         default:
             throw Error::typeMismatch();

@@ -24,6 +24,9 @@ struct NumberFormat {
 // parentheses, grouping after the first digit, a decimal part, an exponent, &H and &O
 // prefixes. Nothing else may be left over. Returns nothing when the text is not a number.
 std::optional<double> parseNumber(std::u16string_view text, const NumberFormat& format);
+// The same, except that numeric text beyond the range of a double (or of a 32-bit &H/&O
+// number) gives an infinity, so conversions can report overflow rather than a type mismatch.
+std::optional<double> parseNumberUnbounded(std::u16string_view text, const NumberFormat& format);
 
 // The general number text: at most 15 significant digits, no grouping, plain up to
 // 999999999999999 and for magnitudes that fit in 15 decimals, exponent form otherwise.
