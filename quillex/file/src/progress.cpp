@@ -1,0 +1,18 @@
+#include "quillex/file/qxd.h"
+
+namespace quillex::file {
+
+namespace detail {
+Progress& threadProgress() {
+    thread_local Progress progress;
+    return progress;
+}
+}  // namespace detail
+
+Progress setThreadProgress(Progress progress) {
+    Progress previous = std::move(detail::threadProgress());
+    detail::threadProgress() = std::move(progress);
+    return previous;
+}
+
+}  // namespace quillex::file

@@ -1,0 +1,202 @@
+#include <QByteArray>
+#include <QSaveFile>
+#include <QString>
+
+#include "jsonout.h"
+#include "quillex/engine/drawing.h"
+#include "quillex/file/qxd.h"
+
+namespace quillex::file {
+
+namespace {
+
+using detail::appendDouble;
+using detail::appendInt;
+using detail::appendString;
+
+class Writer {
+  public:
+    explicit Writer(const engine::Drawing& drawing) : d_(drawing) {}
+
+    std::string run() {
+        std::int64_t graphics = 0, vertices = 0;
+        for (const engine::GraphicRecord& r : d_.records()) {
+            if (r.flags & (engine::graphicflag::kFree | engine::graphicflag::kRemoved)) continue;
+            ++graphics;
+            vertices += r.vertexCount;
+        }
+        out_.reserve(static_cast<std::size_t>(graphics) * 64 + 256);
+        out_ += "{\"format\":\"quillex-drawing\",\"version\":\"";
+        appendInt(out_, kFormatMajor);
+        out_ += '.';
+        appendInt(out_, kFormatMinor);
+        out_ += "\",\n\"counts\":{\"graphics\":";
+        appendInt(out_, graphics);
+        out_ += ",\"vertices\":";
+        appendInt(out_, vertices);
+        out_ += "},\n\"properties\":";
+        properties(d_.properties());
+        out_ += ",\n\"graphics\":[";
+        children(d_.children(engine::Container::topLevel()), 0);
+        out_ += "],\n\"blocks\":[";
+        bool first = true;
+        for (std::size_t b = 0; b < d_.blocks().size(); ++b) {
+            const engine::Block& block = d_.blocks()[b];
+            out_ += first ? "\n" : ",\n";
+            first = false;
+            out_ += "{\"name\":";
+            appendString(out_, block.name);
+            out_ += ",\"graphics\":[";
+            children(d_.children(engine::Container::block(static_cast<engine::Index>(b))), 0);
+            out_ += "]}";
+        }
+        out_ += "]}\n";
+        return std::move(out_);
+    }
+
+  private:
+    void children(std::span<const engine::Index> list, int depth) {
+        bool first = true;
+        for (engine::Index g : list) {
+            const engine::GraphicRecord& r = d_.record(g);
+            if (r.flags & (engine::graphicflag::kFree | engine::graphicflag::kRemoved)) continue;
+            out_ += first ? "\n" : ",\n";
+            first = false;
+            out_.append(static_cast<std::size_t>(depth), ' ');
+            graphic(g, depth);
+        }
+    }
+
+    void graphic(engine::Index g, int depth) {
+        const engine::GraphicRecord& r = d_.record(g);
+        out_ += "{\"id\":";
+        appendInt(out_, r.id);
+        out_ += ",\"type\":";
+        appendString(out_, d_.typeName(g));
+        if (r.cosmetic()) out_ += ",\"cosmetic\":true";
+        if (const engine::GraphicExtra* x = d_.extra(g)) {
+            if (!x->regenMethod.empty()) {
+                out_ += ",\"regen\":";
+                appendString(out_, x->regenMethod);
+            }
+            if (!x->text.empty() || d_.typeName(g) == "TEXT") {
+                out_ += ",\"text\":";
+                appendString(out_, x->text);
+            }
+            if (x->textHeight != 0 || !x->text.empty()) {
+                out_ += ",\"height\":";
+                appendDouble(out_, x->textHeight);
+            }
+            if (x->rotation != 0) {
+                out_ += ",\"rotation\":";
+                appendDouble(out_, x->rotation);
+            }
+            if (!x->properties.empty()) {
+                out_ += ",\"properties\":";
+                properties(x->properties);
+            }
+        }
+        out_ += ",\"vertices\":[";
+        const auto positions = d_.vertexPositions();
+        const auto flags = d_.vertexFlagArray();
+        for (std::uint32_t i = 0; i < r.vertexCount; ++i) {
+            const engine::Point3 p = positions[r.firstVertex + i];
+            if (i > 0) out_ += ',';
+            out_ += '[';
+            appendDouble(out_, p.x);
+            out_ += ',';
+            appendDouble(out_, p.y);
+            out_ += ',';
+            appendDouble(out_, p.z);
+            const std::uint8_t f = flags[r.firstVertex + i];
+            if (f != engine::vertexflag::kDefault) {
+                out_ += ',';
+                appendInt(out_, f);
+            }
+            out_ += ']';
+        }
+        out_ += ']';
+        const auto kids = d_.children(engine::Container::graphic(g));
+        if (!kids.empty()) {
+            out_ += ",\"graphics\":[";
+            children(kids, depth + 1);
+            out_ += ']';
+        }
+        out_ += '}';
+    }
+
+    void properties(const engine::PropertyList& list) {
+        out_ += '[';
+        bool first = true;
+        for (const engine::Property& p : list.items()) {
+            if (!first) out_ += ',';
+            first = false;
+            out_ += "{\"name\":";
+            appendString(out_, p.name);
+            out_ += ",\"type\":\"";
+            using T = engine::Value::Type;
+            switch (p.value.type()) {
+                case T::Empty:
+                    out_ += "Empty\",\"value\":null";
+                    break;
+                case T::I2:
+                    out_ += "I2\",\"value\":";
+                    appendInt(out_, p.value.asI2());
+                    break;
+                case T::I4:
+                    out_ += "I4\",\"value\":";
+                    appendInt(out_, p.value.asI4());
+                    break;
+                case T::R8:
+                    out_ += "R8\",\"value\":";
+                    appendDouble(out_, p.value.asR8());
+                    break;
+                case T::String:
+                    out_ += "String\",\"value\":";
+                    appendString(out_, p.value.asString());
+                    break;
+                case T::Boolean:
+                    out_ += "Boolean\",\"value\":";
+                    out_ += p.value.asBool() ? "true" : "false";
+                    break;
+            }
+            out_ += '}';
+        }
+        out_ += ']';
+    }
+
+    const engine::Drawing& d_;
+    std::string out_;
+};
+
+}  // namespace
+
+std::string writeDrawing(const engine::Drawing& drawing) {
+    return Writer(drawing).run();
+}
+
+void writeDrawingFile(const engine::Drawing& drawing, const std::string& path) {
+    const std::string text = writeDrawing(drawing);
+    const QString name = QString::fromStdString(path);
+    auto failure = [&](const QSaveFile& f) {
+        return FileError("cannot write \"" + path + "\": " + f.errorString().toStdString());
+    };
+    // Written beside the target, flushed and renamed over it only when complete.
+    QSaveFile file(name);
+    if (!file.open(QIODevice::WriteOnly)) throw failure(file);
+    const char* p = text.data();
+    qint64 left = static_cast<qint64>(text.size());
+    while (left > 0) {
+        const qint64 n = file.write(p, left);
+        if (n <= 0) {
+            FileError error = failure(file);
+            file.cancelWriting();
+            throw error;
+        }
+        p += n;
+        left -= n;
+    }
+    if (!file.commit()) throw failure(file);
+}
+
+}  // namespace quillex::file

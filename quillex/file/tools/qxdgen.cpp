@@ -1,0 +1,103 @@
+// qxdgen: writes a large .qxd drawing of short random lines, for benchmarks and load tests.
+//
+//   qxdgen [--lines N] [--extent E] [--length L] [--seed S] OUTPUT
+//
+// The lines lie in the square (0,0)-(E,E) of model space, each at most L long.
+
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <string_view>
+
+namespace {
+
+void appendNumber(std::string& out, double v) {
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, r.ptr);
+}
+
+int usage() {
+    std::fputs("usage: qxdgen [--lines N] [--extent E] [--length L] [--seed S] OUTPUT\n", stderr);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::int64_t lines = 1'000'000;
+    double extent = 1000.0;
+    double length = 5.0;
+    std::uint64_t seed = 1;
+    const char* output = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (a == "--lines" && hasValue) {
+            lines = std::strtoll(argv[++i], nullptr, 10);
+        } else if (a == "--extent" && hasValue) {
+            extent = std::strtod(argv[++i], nullptr);
+        } else if (a == "--length" && hasValue) {
+            length = std::strtod(argv[++i], nullptr);
+        } else if (a == "--seed" && hasValue) {
+            seed = std::strtoull(argv[++i], nullptr, 10);
+        } else if (!a.starts_with("--") && output == nullptr) {
+            output = argv[i];
+        } else {
+            return usage();
+        }
+    }
+    if (output == nullptr || lines < 0 || !(extent > 0) || !(length > 0)) return usage();
+
+    std::FILE* f = std::fopen(output, "wb");
+    if (f == nullptr) {
+        std::fprintf(stderr, "qxdgen: cannot write \"%s\": %s\n", output, std::strerror(errno));
+        return 1;
+    }
+    std::mt19937_64 rng(seed);
+    std::uniform_real_distribution<double> pos(0.0, extent);
+    std::uniform_real_distribution<double> step(-length / 2, length / 2);
+    // Coordinates rounded to 1/1024 keep the file short, as drawings with a grid are.
+    auto snap = [](double v) {
+        return static_cast<double>(static_cast<std::int64_t>(v * 1024)) / 1024;
+    };
+
+    std::string out =
+        "{\"format\":\"quillex-drawing\",\"version\":\"1.0\",\n"
+        "\"properties\":[{\"name\":\"TileMode\",\"type\":\"I2\",\"value\":1}],\n"
+        "\"graphics\":[\n";
+    for (std::int64_t n = 0; n < lines; ++n) {
+        const double x = snap(pos(rng));
+        const double y = snap(pos(rng));
+        const double x2 = snap(x + step(rng));
+        const double y2 = snap(y + step(rng));
+        out += "{\"id\":";
+        out += std::to_string(n + 1);
+        out += ",\"type\":\"GRAPHIC\",\"vertices\":[[";
+        appendNumber(out, x);
+        out += ',';
+        appendNumber(out, y);
+        out += ",0],[";
+        appendNumber(out, x2);
+        out += ',';
+        appendNumber(out, y2);
+        out += ",0]]}";
+        if (n + 1 < lines) out += ',';
+        out += '\n';
+        if (out.size() > (1 << 20)) {
+            std::fwrite(out.data(), 1, out.size(), f);
+            out.clear();
+        }
+    }
+    out += "],\n\"blocks\":[]}\n";
+    std::fwrite(out.data(), 1, out.size(), f);
+    if (std::fclose(f) != 0) {
+        std::fprintf(stderr, "qxdgen: cannot write \"%s\": %s\n", output, std::strerror(errno));
+        return 1;
+    }
+    return 0;
+}

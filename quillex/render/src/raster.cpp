@@ -1,0 +1,134 @@
+#include "quillex/render/raster.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quillex::render {
+
+Raster Raster::of(QImage& image) {
+    if (image.isNull()) return {};
+    if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32 &&
+        image.format() != QImage::Format_ARGB32_Premultiplied)
+        return {};
+    return Raster{reinterpret_cast<std::uint32_t*>(image.bits()), image.width(), image.height(),
+                  static_cast<int>(image.bytesPerLine() / 4)};
+}
+
+namespace {
+
+// Liang-Barsky clip of the segment to [0, w) x [0, h); false when nothing is left.
+bool clip(double& x0, double& y0, double& x1, double& y1, double w, double h) {
+    const double dx = x1 - x0;
+    const double dy = y1 - y0;
+    double t0 = 0.0;
+    double t1 = 1.0;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x0, w - x0, y0, h - y0};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0.0) return false;
+            continue;
+        }
+        const double r = q[i] / p[i];
+        if (p[i] < 0.0) {
+            if (r > t1) return false;
+            t0 = std::max(t0, r);
+        } else {
+            if (r < t0) return false;
+            t1 = std::min(t1, r);
+        }
+    }
+    const double ax = x0 + t0 * dx, ay = y0 + t0 * dy;
+    const double bx = x0 + t1 * dx, by = y0 + t1 * dy;
+    x0 = ax;
+    y0 = ay;
+    x1 = bx;
+    y1 = by;
+    return std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1);
+}
+
+// Integer Bresenham between two pixels that both lie inside the raster.
+inline void bresenham(const Raster& r, int x0, int y0, int x1, int y1, std::uint32_t c) {
+    int dx = x1 - x0;
+    int dy = y1 - y0;
+    int sx = 1;
+    int sy = r.stride;
+    if (dx < 0) {
+        dx = -dx;
+        sx = -1;
+    }
+    if (dy < 0) {
+        dy = -dy;
+        sy = -r.stride;
+    }
+    std::uint32_t* p = r.bits + static_cast<std::ptrdiff_t>(y0) * r.stride + x0;
+    if (dx >= dy) {
+        int err = dx / 2;
+        for (int i = 0; i <= dx; ++i) {
+            *p = c;
+            p += sx;
+            err -= dy;
+            if (err < 0) {
+                err += dx;
+                p += sy;
+            }
+        }
+    } else {
+        int err = dy / 2;
+        for (int i = 0; i <= dy; ++i) {
+            *p = c;
+            p += sy;
+            err -= dx;
+            if (err < 0) {
+                err += dy;
+                p += sx;
+            }
+        }
+    }
+}
+
+inline int pixel(double v, int limit) {
+    // Clipping leaves v in [0, limit]; the far edge itself belongs to the last pixel.
+    return std::clamp(static_cast<int>(v), 0, limit - 1);
+}
+
+}  // namespace
+
+void drawLine(const Raster& r, double x0, double y0, double x1, double y1, QRgb colour) {
+    if (r.empty()) return;
+    const double w = r.width;
+    const double h = r.height;
+    // The common case: both ends on the surface (this also rejects NaN).
+    if (!(x0 >= 0.0 && x0 < w && y0 >= 0.0 && y0 < h && x1 >= 0.0 && x1 < w && y1 >= 0.0 &&
+          y1 < h)) {
+        if (!(std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1)))
+            return;
+        if (!clip(x0, y0, x1, y1, w, h)) return;
+    }
+    bresenham(r, pixel(x0, r.width), pixel(y0, r.height), pixel(x1, r.width), pixel(y1, r.height),
+              colour);
+}
+
+void drawMark(const Raster& r, double x, double y, int size, QRgb colour) {
+    if (r.empty() || size <= 0 || !std::isfinite(x) || !std::isfinite(y)) return;
+    const double half = size / 2.0;
+    const double left = std::floor(x - half + 0.5);
+    const double top = std::floor(y - half + 0.5);
+    if (left >= r.width || top >= r.height || left + size <= 0 || top + size <= 0) return;
+    const int x0 = std::max(0, static_cast<int>(left));
+    const int y0 = std::max(0, static_cast<int>(top));
+    const int x1 = std::min(r.width, static_cast<int>(left) + size);
+    const int y1 = std::min(r.height, static_cast<int>(top) + size);
+    for (int yy = y0; yy < y1; ++yy)
+        std::fill(r.bits + static_cast<std::ptrdiff_t>(yy) * r.stride + x0,
+                  r.bits + static_cast<std::ptrdiff_t>(yy) * r.stride + x1, colour);
+}
+
+void fill(const Raster& r, QRgb colour) {
+    if (r.empty()) return;
+    for (int y = 0; y < r.height; ++y)
+        std::fill(r.bits + static_cast<std::ptrdiff_t>(y) * r.stride,
+                  r.bits + static_cast<std::ptrdiff_t>(y) * r.stride + r.width, colour);
+}
+
+}  // namespace quillex::render

@@ -1,0 +1,166 @@
+#include "quillex/render/render.h"
+
+#include <QFont>
+#include <QPainter>
+
+#include <cmath>
+#include <memory>
+#include <optional>
+
+#include "cull.h"
+#include "quillex/engine/drawing.h"
+#include "quillex/engine/view.h"
+#include "quillex/render/raster.h"
+
+namespace quillex::render {
+
+namespace {
+
+using engine::Index;
+
+// World -> window pixels of one surface: an affine map, since views are orthographic.
+struct PixelMap {
+    double ax, ay, az, bx;  // px = a . p + bx
+    double cx, cy, cz, by;  // py = c . p + by
+    double scale;           // pixels per world unit
+
+    static PixelMap of(const engine::View& view, int width, int height) {
+        const engine::Projection pr = view.projection();
+        const engine::WindowMapping m = engine::WindowMapping::of(view.rect, width, height);
+        const double s = m.scale;
+        PixelMap p{};
+        p.ax = s * pr.right.x;
+        p.ay = s * pr.right.y;
+        p.az = s * pr.right.z;
+        p.bx = m.halfWidth - s * engine::dot(pr.origin, pr.right) - s * m.centreX;
+        p.cx = -s * pr.up.x;
+        p.cy = -s * pr.up.y;
+        p.cz = -s * pr.up.z;
+        p.by = m.halfHeight + s * engine::dot(pr.origin, pr.up) + s * m.centreY;
+        p.scale = s;
+        return p;
+    }
+    double x(const engine::Point3& q) const { return ax * q.x + ay * q.y + az * q.z + bx; }
+    double y(const engine::Point3& q) const { return cx * q.x + cy * q.y + cz * q.z + by; }
+};
+
+class Renderer {
+  public:
+    Renderer(const engine::Drawing& d, const engine::View& v, QImage& surface,
+             const RenderOptions& o)
+        : d_(d),
+          surface_(surface),
+          raster_(Raster::of(surface)),
+          options_(o),
+          map_(PixelMap::of(v, surface.width(), surface.height())),
+          positions_(d.vertexPositions()),
+          flags_(d.vertexFlagArray()) {}
+
+    bool usable() const { return !raster_.empty(); }
+
+    void clear() { fill(raster_, options_.background); }
+
+    void graphic(Index g, bool selected) {
+        const engine::GraphicRecord& r = d_.record(g);
+        if ((r.flags & engine::graphicflag::kNotDrawn) != 0) return;
+        selected = selected || r.selected();
+        const QRgb colour = selected ? options_.selection : options_.foreground;
+        if (r.type == engine::kTypeText) {
+            text(g, colour);
+        } else if (r.vertexCount > 1) {
+            const engine::Point3* p = positions_.data() + r.firstVertex;
+            const std::uint8_t* f = flags_.data() + r.firstVertex;
+            double x0 = map_.x(p[0]), y0 = map_.y(p[0]);
+            for (std::uint32_t i = 1; i < r.vertexCount; ++i) {
+                const double x1 = map_.x(p[i]), y1 = map_.y(p[i]);
+                if (f[i] & engine::vertexflag::kPenDown) drawLine(raster_, x0, y0, x1, y1, colour);
+                x0 = x1;
+                y0 = y1;
+            }
+        }
+        if (r.children != engine::kNone)
+            for (Index c : d_.children(engine::Container::graphic(g))) graphic(c, selected);
+        if (selected) marks(r);
+    }
+
+    // Every top-level graphic in order.
+    void all() {
+        for (Index g : d_.children(engine::Container::topLevel())) graphic(g, false);
+    }
+
+    const PixelMap& map() const { return map_; }
+
+  private:
+    void marks(const engine::GraphicRecord& r) {
+        for (std::uint32_t i = 0; i < r.vertexCount; ++i) {
+            const engine::Point3& p = positions_[r.firstVertex + i];
+            drawMark(raster_, map_.x(p), map_.y(p), options_.vertexMark, options_.selection);
+        }
+    }
+
+    void text(Index g, QRgb colour) {
+        const engine::GraphicExtra* x = d_.extra(g);
+        const engine::GraphicRecord& r = d_.record(g);
+        if (x == nullptr || x->text.empty() || r.vertexCount == 0) return;
+        const double pixels = x->textHeight * map_.scale;
+        if (!(pixels >= 1.0) || pixels > 1e5) return;  // too small to read, or absurd
+        const engine::Point3& at = positions_[r.firstVertex];
+        const double px = map_.x(at), py = map_.y(at);
+        if (!std::isfinite(px) || !std::isfinite(py)) return;
+        QPainter& p = painter();
+        QFont font = p.font();
+        font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels))));
+        p.setFont(font);
+        p.setPen(QColor::fromRgb(colour));
+        p.save();
+        p.translate(px, py);
+        if (x->rotation != 0) p.rotate(-x->rotation * 180.0 / M_PI);
+        p.drawText(QPointF(0, 0), QString::fromStdString(x->text));
+        p.restore();
+    }
+
+    QPainter& painter() {
+        if (!painter_) {
+            painter_.emplace(&surface_);
+            painter_->setRenderHint(QPainter::TextAntialiasing);
+        }
+        return *painter_;
+    }
+
+    const engine::Drawing& d_;
+    QImage& surface_;
+    Raster raster_;
+    const RenderOptions& options_;
+    PixelMap map_;
+    std::span<const engine::Point3> positions_;
+    std::span<const std::uint8_t> flags_;
+    std::optional<QPainter> painter_;
+};
+
+}  // namespace
+
+void renderView(const engine::Drawing& drawing, const engine::View& view, QImage& surface,
+                const RenderOptions& options) {
+    Renderer r(drawing, view, surface, options);
+    if (!r.usable()) return;
+    if (options.clear) r.clear();
+    // Zoomed in on a large drawing, only what the window shows is walked.
+    const engine::Projection projection = view.projection();
+    const engine::WindowMapping m =
+        engine::WindowMapping::of(view.rect, surface.width(), surface.height());
+    const ViewWindow visible{m.centreX - m.halfWidth / m.scale, m.centreY - m.halfHeight / m.scale,
+                             m.centreX + m.halfWidth / m.scale, m.centreY + m.halfHeight / m.scale};
+    if (!forEachVisible(drawing, projection, visible, [&](Index g) { r.graphic(g, false); }))
+        r.all();
+}
+
+void renderGraphic(const engine::Drawing& drawing, const engine::View& view, std::int32_t graphicId,
+                   QImage& surface, const RenderOptions& options) {
+    const Index g = drawing.find(graphicId);
+    if (g == engine::kNone) return;
+    Renderer r(drawing, view, surface, options);
+    if (!r.usable()) return;
+    r.graphic(g, false);
+}
+
+}  // namespace quillex::render
