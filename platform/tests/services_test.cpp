@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "automation/registry.h"
+#include "platform/clipboard.h"
+#include "platform/registrylookup.h"
+#include "platform/settings.h"
+
+namespace {
+
+// Points a variable elsewhere for one test.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const QByteArray& value) : name_(name), old_(qgetenv(name)) {
+        had_ = qEnvironmentVariableIsSet(name);
+        qputenv(name, value);
+    }
+    ~ScopedEnv() {
+        if (had_)
+            qputenv(name_, old_);
+        else
+            qunsetenv(name_);
+    }
+
+  private:
+    const char* name_;
+    QByteArray old_;
+    bool had_ = false;
+};
+
+TEST(Settings, StoredPerUserUnderXdgConfigHome) {
+    QTemporaryDir dir;
+    ScopedEnv config("XDG_CONFIG_HOME", dir.path().toUtf8());
+    EXPECT_EQ(platform::getSetting("Draftbench", "Settings", "MainLeft", "1000"), "1000");
+    EXPECT_TRUE(platform::saveSetting("Draftbench", "Settings", "MainLeft", "1215"));
+    EXPECT_TRUE(platform::saveSetting("Draftbench", "Settings", "MainTop", "2.5"));
+    EXPECT_TRUE(platform::saveSetting("Other", "Settings", "MainLeft", "7"));
+    EXPECT_EQ(platform::getSetting("Draftbench", "Settings", "MainLeft", "1000"), "1215");
+    EXPECT_EQ(platform::getSetting("Draftbench", "Settings", "MainTop"), "2.5");
+    EXPECT_EQ(platform::getSetting("Draftbench", "Other", "MainLeft", "d"), "d");
+    EXPECT_EQ(platform::settingsFile("Draftbench"), dir.filePath("Draftbench.conf"));
+    EXPECT_TRUE(QFile::exists(dir.filePath("Draftbench.conf")));
+    platform::deleteSetting("Draftbench", "Settings", "MainLeft");
+    EXPECT_EQ(platform::getSetting("Draftbench", "Settings", "MainLeft", "gone"), "gone");
+}
+
+TEST(Settings, AnAppNameCannotLeaveTheFolder) {
+    QTemporaryDir dir;
+    ScopedEnv config("XDG_CONFIG_HOME", dir.path().toUtf8());
+    EXPECT_TRUE(platform::settingsFile("../evil").startsWith(dir.path() + "/"));
+    EXPECT_FALSE(platform::settingsFile("../evil").mid(dir.path().size() + 1).contains('/'));
+}
+
+TEST(RegistryLookup, OpensKeysAndReadsTextAndNumbers) {
+    QTemporaryDir dir;
+    ScopedEnv system("QX_REGISTRY_SYSTEM", dir.filePath("system.reg").toUtf8());
+    using automation::registry::Root;
+    const std::string key = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
+    automation::registry::write(Root::LocalMachine, key, "PATH", {std::string("/opt/msinfo")});
+    automation::registry::write(Root::LocalMachine, key, "Count", {std::uint32_t{42}});
+    automation::registry::write(Root::LocalMachine, key, "Long", {std::string(1500, 'x')});
+
+    EXPECT_FALSE(platform::RegistryKey::open(platform::kHkeyLocalMachine, "SOFTWARE\\Nothing"));
+    EXPECT_FALSE(platform::RegistryKey::open(0x12345678u, key)) << "unknown root";
+    const auto opened = platform::RegistryKey::open(platform::kHkeyLocalMachine, key);
+    ASSERT_TRUE(opened);
+    const auto path = opened->query("PATH");
+    ASSERT_TRUE(path);
+    EXPECT_EQ(path->type, platform::kRegText);
+    EXPECT_EQ(path->text, "/opt/msinfo");
+    const auto count = opened->query("Count");
+    ASSERT_TRUE(count);
+    EXPECT_EQ(count->type, platform::kRegNumber);
+    EXPECT_EQ(count->number, 42u);
+    EXPECT_FALSE(opened->query("Missing"));
+    EXPECT_FALSE(opened->query("Long")) << "does not fit the 1024-byte buffer";
+    EXPECT_TRUE(opened->query("Long", 2048));
+}
+
+TEST(RegistryLookup, ADamagedStoreReadsAsMissing) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("system.reg");
+    ScopedEnv system("QX_REGISTRY_SYSTEM", file.toUtf8());
+    QFile damaged(file);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("\x01\x02 this is not a registry file [[[\n=\n");
+    damaged.close();
+    EXPECT_NO_THROW(
+        { EXPECT_FALSE(platform::RegistryKey::open(platform::kHkeyLocalMachine, "SOFTWARE\\X")); });
+}
+
+TEST(Clipboard, ImageRoundTrip) {
+    QImage image(16, 8, QImage::Format_RGB32);
+    image.fill(qRgb(10, 20, 30));
+    image.setPixel(3, 4, qRgb(200, 100, 50));
+    ASSERT_TRUE(platform::putClipboardImage(image));
+    const QImage back = platform::clipboardImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(back, image);
+    EXPECT_FALSE(platform::putClipboardImage(QImage()));
+}
+
+}  // namespace

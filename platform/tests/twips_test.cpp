@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <QWidget>
+
+#include "platform/twips.h"
+
+namespace {
+
+using platform::TwipsRect;
+
+TEST(Twips, FifteenPerPixelAt96Dpi) {
+    ASSERT_DOUBLE_EQ(platform::twipsPerPixelX(), 15.0) << "the offscreen screen is 96 DPI";
+    EXPECT_DOUBLE_EQ(platform::twipsPerPixelY(), 15.0);
+    struct Case {
+        double twips;
+        int pixels;
+    };
+    const Case cases[] = {{0, 0},     {15, 1},   {1440, 96}, {7, 0},
+                          {8, 1},     {7.5, 1},  // half away
+                          {-7.5, -1}, {22.4, 1}, {22.5, 2},  {4245, 283}};
+    for (const auto& c : cases) EXPECT_EQ(platform::twipsToPixelsX(c.twips), c.pixels) << c.twips;
+    EXPECT_DOUBLE_EQ(platform::pixelsToTwipsY(152), 2280);
+}
+
+TEST(Twips, ControlGeometryReadsBackTheRoundedValue) {
+    QWidget parent;
+    QWidget child(&parent);
+    struct Case {
+        TwipsRect set;
+        TwipsRect read;
+    };
+    const Case cases[] = {
+        {{120, 240, 4245, 2280}, {120, 240, 4245, 2280}},  // whole pixels stay exact
+        {{100, 7.4, 1000, 22.5}, {105, 0, 1005, 30}},
+    };
+    for (const auto& c : cases) {
+        platform::setGeometryTwips(child, c.set);
+        EXPECT_EQ(platform::geometryTwips(child), c.read);
+        platform::setGeometryTwips(child, c.read);  // setting what was read changes nothing
+        EXPECT_EQ(platform::geometryTwips(child), c.read);
+    }
+    platform::moveTwips(child, 30, 45);
+    platform::resizeTwips(child, 300, 450);
+    EXPECT_EQ(child.geometry(), QRect(2, 3, 20, 30));
+}
+
+TEST(Twips, WindowOuterWidthAndClientHeight) {
+    QWidget window;
+    platform::setClientSizeTwips(window, 4140, 5460);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_DOUBLE_EQ(platform::scaleHeightTwips(window), 5460);
+    EXPECT_DOUBLE_EQ(platform::scaleWidthTwips(window), 4140);
+    const int frame = window.frameGeometry().width() - window.width();
+    EXPECT_DOUBLE_EQ(platform::windowWidthTwips(window), 4140 + 15.0 * frame);
+
+    platform::setWindowWidthTwips(window, 9000);
+    QTest::qWait(10);
+    EXPECT_DOUBLE_EQ(platform::windowWidthTwips(window), 9000);
+    EXPECT_DOUBLE_EQ(platform::scaleWidthTwips(window), 9000 - 15.0 * frame);
+    EXPECT_DOUBLE_EQ(platform::scaleHeightTwips(window), 5460) << "height untouched";
+    platform::setWindowHeightTwips(window, 6000);
+    QTest::qWait(10);
+    EXPECT_DOUBLE_EQ(platform::windowHeightTwips(window), 6000);
+}
+
+}  // namespace
