@@ -1,0 +1,11 @@
+// GoogleTest's main with a widget application, as the host gives its plug-ins one.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
