@@ -1,0 +1,331 @@
+// The .qxd format: round trips of the fixtures, exact numbers and types, bad files, atomic
+// writes and cancelling.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <bit>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "quillex/engine/drawing.h"
+#include "quillex/file/qxd.h"
+
+namespace {
+
+using quillex::engine::Container;
+using quillex::engine::Drawing;
+using quillex::engine::Index;
+using quillex::engine::Value;
+namespace file = quillex::file;
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string roundTrip(const std::string& text, const std::string& name) {
+    Drawing d;
+    file::readDrawing(text, name, d);
+    return file::writeDrawing(d);
+}
+
+// The fixtures and the samples, all written in the writer's own form, so that reading and
+// writing again gives the same bytes.
+class Fixture : public testing::TestWithParam<std::string> {};
+
+TEST_P(Fixture, ReadsAndWritesBackTheSameBytes) {
+    const fs::path path = fs::path(QXD_SOURCE_DIR) / GetParam();
+    const std::string text = slurp(path);
+    ASSERT_FALSE(text.empty()) << path;
+    const std::string once = roundTrip(text, path.string());
+    EXPECT_EQ(once, text);
+    EXPECT_EQ(roundTrip(once, "again"), once);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, Fixture,
+                         testing::Values("quillex/file/tests/fixtures/everything.qxd",
+                                         "quillex/file/tests/fixtures/empty.qxd",
+                                         "samples/model.qxd", "samples/paper.qxd"),
+                         [](const auto& row) {
+                             return fs::path(row.param).stem().string() + "_" +
+                                    std::to_string(row.index);
+                         });
+
+class Everything : public testing::Test {
+  protected:
+    void SetUp() override {
+        file::readDrawing(
+            slurp(fs::path(QXD_SOURCE_DIR) / "quillex/file/tests/fixtures/everything.qxd"),
+            "everything.qxd", d);
+    }
+    Drawing d;
+};
+
+TEST_F(Everything, KeepsNumbersBitForBit) {
+    const Index g = d.find(3);
+    ASSERT_NE(g, quillex::engine::kNone);
+    EXPECT_EQ(d.vertex(g, 0).x, 0.1);
+    EXPECT_EQ(d.vertex(g, 0).y, 0.1 + 0.2);
+    EXPECT_TRUE(std::signbit(d.vertex(g, 0).z)) << "-0 must stay negative zero";
+    EXPECT_EQ(d.vertex(g, 1).x, 1e300);
+    EXPECT_EQ(d.vertex(g, 1).z, 5e-324);  // the smallest subnormal
+    const Index h = d.find(7);
+    EXPECT_EQ(d.vertex(h, 0).z, -3);
+    EXPECT_EQ(d.vertexFlags(h, 0), quillex::engine::vertexflag::kDefault);
+    EXPECT_EQ(d.vertexFlags(h, 1), 6);
+    EXPECT_TRUE(d.record(h).cosmetic());
+}
+
+TEST_F(Everything, KeepsPropertyTypesTextsChildrenAndBlocks) {
+    const auto& dp = d.properties();
+    ASSERT_NE(dp.get("tilemode"), nullptr);
+    EXPECT_EQ(dp.get("TileMode")->value, Value::i2(1));
+    EXPECT_EQ(dp.get("Author")->value, Value::string("Zo\xC3\xAB \"Q\" \\ tab\tend"));
+    EXPECT_TRUE(dp.get("Nothing")->value.isEmpty());
+    EXPECT_TRUE(std::isnan(dp.get("Odd")->value.asR8()));
+    EXPECT_EQ(dp.get("Far")->value, Value::r8(-INFINITY));
+
+    const Index g = d.find(9);
+    ASSERT_TRUE(d.isParametric(g));
+    EXPECT_EQ(d.typeName(g), "Todaymark.Regen");
+    const auto& props = d.extra(g)->properties;
+    EXPECT_EQ(props.get("CoordType")->value, Value::i2(2));  // a 16-bit value stays 16-bit
+    EXPECT_EQ(props.get("TextHeight")->value, Value::r8(0.3));
+    EXPECT_EQ(props.get("LimitVertices")->value, Value::boolean(true));
+    EXPECT_EQ(props.get("Big")->value, Value::i4(INT32_MIN));
+    const auto kids = d.children(Container::graphic(g));
+    ASSERT_EQ(kids.size(), 1u);
+    EXPECT_EQ(d.record(kids[0]).id, 10);
+    EXPECT_EQ(d.extra(kids[0])->text, "5/30/2002");
+    EXPECT_DOUBLE_EQ(d.extra(d.find(12))->rotation, M_PI / 2);
+
+    ASSERT_EQ(d.blocks().size(), 1u);
+    EXPECT_EQ(d.blocks()[0].name, "Star");
+    EXPECT_FALSE(d.record(d.find(20)).drawn()) << "block graphics are definitions only";
+    EXPECT_EQ(d.children(Container::graphic(d.find(20))).size(), 1u);
+    EXPECT_EQ(d.children(Container::topLevel()).size(), 4u);
+}
+
+// Fields written by a newer minor version are ignored; key order does not matter (a tool
+// that sorts keys puts "graphics" before "id" and "type").
+TEST(Read, IgnoresUnknownFieldsAndAcceptsAnyKeyOrder) {
+    const std::string text = R"({"version":"1.7","future":{"x":[1,{"y":null}]},
+        "graphics":[{"graphics":[{"id":5,"vertices":[[1,1,0]]}],"id":4,"later":true,
+                     "type":"GROUP","vertices":[[0,0,0],[2,2,0]]}],
+        "format":"quillex-drawing"})";
+    Drawing d;
+    file::readDrawing(text, "sorted.qxd", d);
+    const Index g = d.find(4);
+    ASSERT_NE(g, quillex::engine::kNone);
+    EXPECT_EQ(d.typeName(g), "GROUP");
+    EXPECT_EQ(d.vertexCount(g), 2u);
+    ASSERT_EQ(d.children(Container::graphic(g)).size(), 1u);
+    EXPECT_EQ(d.record(d.children(Container::graphic(g))[0]).id, 5);
+}
+
+struct BadFile {
+    const char* name;
+    std::string text;
+    // Expected in the description, after `cannot read "bad.qxd": `.
+    const char* where;  // "line L, column C" or "" when no place applies
+    const char* what;
+};
+
+std::string deep(int levels) {
+    std::string s = R"({"format":"quillex-drawing","version":"1.0","graphics":[)";
+    for (int i = 0; i < levels; ++i) s += R"({"id":)" + std::to_string(i + 1) + R"(,"graphics":[)";
+    for (int i = 0; i < levels; ++i) s += "]}";
+    return s + "]}";
+}
+
+const std::string kHead = R"({"format":"quillex-drawing","version":"1.0",)";
+
+class Bad : public testing::TestWithParam<BadFile> {};
+
+TEST_P(Bad, FailsNamingTheFilePlaceAndExpectation) {
+    const BadFile& b = GetParam();
+    Drawing d;
+    try {
+        file::readDrawing(b.text, "bad.qxd", d);
+        FAIL() << "read succeeded";
+    } catch (const file::FileError& e) {
+        const std::string what = e.what();
+        std::string expected = "cannot read \"bad.qxd\": ";
+        if (*b.where) expected += std::string(b.where) + ": ";
+        EXPECT_EQ(what.substr(0, expected.size()), expected) << what;
+        EXPECT_NE(what.find(b.what), std::string::npos) << what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Bad,
+    testing::Values(
+        BadFile{"Empty", "", "line 1, column 1", "no content"},
+        BadFile{"NotJson", "hello", "line 1, column 1", "expected a value"},
+        BadFile{"NotAnObject", "[1,2]", "line 1, column 1", "expected a JSON object"},
+        BadFile{"NotADrawing", R"({"name":"x"})", "line 1, column 1", "not a Quillex drawing"},
+        BadFile{"TruncatedInAGraphic",
+                kHead + "\n\"graphics\":[{\"id\":1,\"vertices\":[[0,0,0],[1,", "line 2, column 44",
+                "expected a value"},
+        BadFile{"TruncatedString", kHead + "\"graphics\":[{\"type\":\"GRA", "line 1, column 69",
+                "close a string"},
+        BadFile{"MissingColon", kHead + "\n\"graphics\" []}", "line 2, column 12", "expected ':'"},
+        BadFile{"TrailingGarbage", kHead + "\"graphics\":[]} x", "line 1, column 60",
+                "expected the end of the document"},
+        BadFile{"CoordinateIsAString",
+                kHead + "\n\"graphics\":[\n  {\"id\":1,\"vertices\":[[0,\"a\",0]]}]}",
+                "line 3, column 26", "expected a number for a vertex coordinate"},
+        BadFile{"VertexTooShort", kHead + "\"graphics\":[{\"vertices\":[[0,0]]}]}",
+                "line 1, column 70", "expected a vertex"},
+        BadFile{"IdNotAnInteger", kHead + "\"graphics\":[{\"id\":1.5}]}", "line 1, column 63",
+                "expected a graphic id"},
+        BadFile{"IdZero", kHead + "\"graphics\":[{\"id\":0}]}", "line 1, column 63",
+                "expected a graphic id"},
+        BadFile{"IdTwice", kHead + "\"graphics\":[{\"id\":2},{\"id\":2}]}", "line 1, column 72",
+                "2 appears twice"},
+        BadFile{"I2OutOfRange", kHead + R"("properties":[{"name":"A","type":"I2","value":40000}]})",
+                "line 1, column 91", "expected a 16-bit integer"},
+        BadFile{"UnknownPropertyType",
+                kHead + R"("properties":[{"name":"A","type":"Date","value":1}]})",
+                "line 1, column 78", "expected a property type"},
+        BadFile{
+            "PropertyTwice",
+            kHead +
+                R"("properties":[{"name":"A","type":"I2","value":1},{"name":"a","type":"I2","value":1}]})",
+            "line 1, column 94", "a name appears twice"},
+        BadFile{"GraphicsNotArray", kHead + "\"graphics\":{}}", "line 1, column 56",
+                "expected \"graphics\" to be an array"},
+        BadFile{"AbsurdCount", kHead + "\"counts\":{\"graphics\":99999999999999}}",
+                "line 1, column 66", "expected at most"},
+        BadFile{"CountBeyondFileSize", kHead + "\"counts\":{\"vertices\":1000000}}",
+                "line 1, column 66", "that a file of this size can hold"},
+        BadFile{"DeepNesting", deep(100), "", "levels of"},
+        BadFile{"DeepJsonInUnknownField",
+                kHead + "\"x\":" + std::string(3000, '[') + std::string(3000, ']') + "}", "",
+                "levels of nesting"},
+        BadFile{"InvalidUtf8InString",
+                kHead + "\"properties\":[{\"name\":\"A\xff\",\"type\":\"Empty\"}]}",
+                "line 1, column 69", "invalid UTF-8"},
+        BadFile{"InvalidUtf8OutsideStrings", kHead + "\xc3\x28}", "line 1, column 45", "expected"},
+        BadFile{"NulByte", kHead + std::string("\0", 1) + "}", "line 1, column 45", "NUL"},
+        BadFile{"BadEscapeInUnknownField", kHead + "\"x\":\"\\q\"}", "line 1, column 50", "escape"},
+        BadFile{"NewerMajorVersion", R"({"format":"quillex-drawing","version":"2.0"})",
+                "line 1, column 39", "newer program"},
+        BadFile{"VersionNotText", R"({"format":"quillex-drawing","version":1})",
+                "line 1, column 39", "expected the version as a string"},
+        BadFile{"HugeNumber", kHead + "\"graphics\":[{\"vertices\":[[1e999,0,0]]}]}",
+                "line 1, column 71", "expected a number"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(Read, RefusesStringsAndCountsBeyondTheLimits) {
+    file::ReadOptions options;
+    options.limits.maxStringBytes = 8;
+    options.limits.maxGraphics = 2;
+    Drawing d;
+    EXPECT_THROW(
+        file::readDrawing(kHead + R"("properties":[{"name":"ABCDEFGHIJ","type":"Empty"}]})", "x", d,
+                          options),
+        file::FileError);
+    Drawing e;
+    try {
+        file::readDrawing(kHead + R"("graphics":[{},{},{}]})", "x", e, options);
+        FAIL();
+    } catch (const file::FileError& err) {
+        EXPECT_NE(std::string(err.what()).find("at most 2 graphics"), std::string::npos);
+    }
+}
+
+TEST(Read, CancelsFromTheProgressCallback) {
+    std::string text = kHead + "\"graphics\":[";
+    for (int i = 1; i <= 40000; ++i)
+        text += (i > 1 ? "," : "") + std::string("{\"vertices\":[[0,0,0],[1,1,0]]}");
+    text += "]}";
+    int calls = 0;
+    file::ReadOptions options;
+    options.progress = [&](std::int64_t done, std::int64_t total) {
+        EXPECT_LE(done, total);
+        return ++calls < 2;
+    };
+    Drawing d;
+    EXPECT_THROW(file::readDrawing(text, "big.qxd", d, options), file::Cancelled);
+    EXPECT_EQ(calls, 2);
+    // The thread's callback serves reads that are given none.
+    int threadCalls = 0;
+    const auto previous = file::setThreadProgress([&](std::int64_t, std::int64_t) {
+        ++threadCalls;
+        return true;
+    });
+    Drawing e;
+    file::readDrawing(text, "big.qxd", e);
+    file::setThreadProgress(previous);
+    EXPECT_GT(threadCalls, 0);
+    EXPECT_EQ(e.graphicCount(), 40000u);
+}
+
+class Files : public testing::Test {
+  protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("qxd_test_" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path dir;
+};
+
+TEST_F(Files, MissingFileNamesThePathAndTheReason) {
+    Drawing d;
+    const std::string path = (dir / "none.qxd").string();
+    try {
+        file::readDrawingFile(path, d);
+        FAIL();
+    } catch (const file::FileError& e) {
+        EXPECT_EQ(std::string(e.what()), "cannot read \"" + path + "\": No such file or directory");
+    }
+    EXPECT_THROW(file::readDrawingFile(dir.string(), d), file::FileError);
+}
+
+TEST_F(Files, AFifoIsRefusedWithoutWaiting) {
+    const std::string path = (dir / "pipe.qxd").string();
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    Drawing d;
+    EXPECT_THROW(file::readDrawingFile(path, d), file::FileError);
+}
+
+TEST_F(Files, WritesByReplacingTheFileWholeAndReadsItBack) {
+    Drawing d;
+    d.properties().set("TileMode", Value::i2(0));
+    d.addLine(Container::topLevel(), {0, 0, 0}, {3, 4, 0});
+    const std::string path = (dir / "a.qxd").string();
+    { std::ofstream(path) << "old"; }
+    const auto before = fs::status(path);
+    struct stat st1 {};
+    ::stat(path.c_str(), &st1);
+    file::writeDrawingFile(d, path);
+    struct stat st2 {};
+    ::stat(path.c_str(), &st2);
+    EXPECT_NE(st1.st_ino, st2.st_ino) << "a new file renamed over the old one";
+    Drawing back;
+    file::readDrawingFile(path, back);
+    EXPECT_EQ(back.title(), "a.qxd");
+    EXPECT_EQ(back.path(), path);
+    EXPECT_EQ(back.graphicCount(), 1u);
+    EXPECT_EQ(back.properties().get("TileMode")->value, Value::i2(0));
+    EXPECT_EQ(file::writeDrawing(back), file::writeDrawing(d));
+    (void)before;
+
+    // A write that cannot happen leaves no trace and says why.
+    try {
+        file::writeDrawingFile(d, (dir / "missing" / "b.qxd").string());
+        FAIL();
+    } catch (const file::FileError& e) {
+        EXPECT_NE(std::string(e.what()).find("cannot write"), std::string::npos);
+    }
+}
+
+}  // namespace
