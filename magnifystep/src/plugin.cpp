@@ -1,0 +1,40 @@
+// The library's self-registration entry points and its one creatable class.
+
+#include "automation/plugin.h"
+#include "steptool.h"
+
+namespace {
+
+automation::ObjectRef createStepTool() {
+    return std::make_shared<magnifystep::StepTool>();
+}
+
+constexpr automation::PluginClass kClasses[] = {
+    {.progId = "MagnifyStep.StepTool",
+     .classId = "{1E01A3CA-C6C8-4D06-982E-6703A8F314A3}",
+     .className = "StepTool",
+     .threading = "Apartment",
+     .typeLibrary = "MagnifyStep",
+     .typeLibraryVersion = "1.0",
+     .locale = 0x409,
+     .description = "MagnifyStep zoom factor tool",
+     .create = &createStepTool},
+};
+
+const int kAnchor = 0;
+
+}  // namespace
+
+extern "C" QX_EXPORT std::int32_t DllRegisterServer() {
+    return automation::plugin::registerServer(kClasses, &kAnchor);
+}
+extern "C" QX_EXPORT std::int32_t DllUnregisterServer() {
+    return automation::plugin::unregisterServer(kClasses);
+}
+extern "C" QX_EXPORT std::int32_t DllGetClassObject(const char* id, automation::FactoryOut out) {
+    return automation::plugin::getClassObject(kClasses, id, out);
+}
+// The picker window must not vanish with the code that drives it.
+extern "C" QX_EXPORT std::int32_t DllCanUnloadNow() {
+    return automation::plugin::kFalse;
+}
