@@ -141,6 +141,7 @@ class Renderer {
 
 void renderView(const engine::Drawing& drawing, const engine::View& view, QImage& surface,
                 const RenderOptions& options) {
+    if (!view.redrawEnabled) return;
     Renderer r(drawing, view, surface, options);
     if (!r.usable()) return;
     if (options.clear) r.clear();
@@ -157,7 +158,7 @@ void renderView(const engine::Drawing& drawing, const engine::View& view, QImage
 void renderGraphic(const engine::Drawing& drawing, const engine::View& view, std::int32_t graphicId,
                    QImage& surface, const RenderOptions& options) {
     const Index g = drawing.find(graphicId);
-    if (g == engine::kNone) return;
+    if (g == engine::kNone || !view.redrawEnabled) return;
     Renderer r(drawing, view, surface, options);
     if (!r.usable()) return;
     r.graphic(g, false);

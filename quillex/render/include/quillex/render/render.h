@@ -24,12 +24,13 @@ struct RenderOptions {
 };
 
 // Draws the drawing as the view sees it into the surface: the background, then every top-level
-// graphic with its children. Block definitions are not drawn. The caller decides whether
-// redrawing is enabled; this always draws.
+// graphic with its children. Block definitions are not drawn. A view whose redrawing is
+// disabled leaves the surface as it is.
 void renderView(const engine::Drawing& drawing, const engine::View& view, QImage& surface,
                 const RenderOptions& options = {});
 
-// Draws one graphic (with its children) over what the surface holds.
+// Draws one graphic (with its children) over what the surface holds; nothing when the view's
+// redrawing is disabled.
 void renderGraphic(const engine::Drawing& drawing, const engine::View& view, std::int32_t graphicId,
                    QImage& surface, const RenderOptions& options = {});
 

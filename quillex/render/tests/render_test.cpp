@@ -1,0 +1,227 @@
+// Rendering checked on the pixels of an offscreen surface.
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <cmath>
+#include <random>
+
+#include "quillex/engine/drawing.h"
+#include "quillex/render/raster.h"
+#include "quillex/render/render.h"
+
+namespace {
+
+using namespace quillex;
+using engine::Container;
+using engine::Point3;
+
+constexpr QRgb kWhite = 0xFFFFFFFF;
+constexpr QRgb kBlack = 0xFF000000;
+
+// 200 x 100 pixels showing (0,0)-(20,10): 10 pixels per unit, so world k + 0.05 falls in the
+// middle of a pixel.
+engine::View makeView(engine::SpaceMode space = engine::SpaceMode::Model) {
+    engine::View v;
+    v.pixelWidth = 200;
+    v.pixelHeight = 100;
+    v.rect = {0, 10, 20, 10};
+    v.space = space;
+    return v;
+}
+
+QImage surface() {
+    QImage img(200, 100, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    return img;
+}
+
+QPoint pixelOf(const engine::View& v, Point3 p) {
+    const engine::ViewPoint vp = v.worldToView(p);
+    const engine::WindowPoint w = v.viewToScreen(vp.x, vp.y);
+    return {static_cast<int>(std::floor(w.x)), static_cast<int>(std::floor(w.y))};
+}
+
+int count(const QImage& img, QRgb colour) {
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) n += img.pixel(x, y) == colour;
+    return n;
+}
+
+class Render : public testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char arg0[] = "render_test";
+        static char* argv[] = {arg0, nullptr};
+        if (QGuiApplication::instance() == nullptr) app = new QGuiApplication(argc, argv);
+    }
+    static inline QGuiApplication* app = nullptr;
+    engine::Drawing d;
+};
+
+// A line lights the pixels its world points convert to, under the top preset and under a
+// camera looking along x (where world y, z become view x, y).
+TEST_F(Render, LineAppearsWhereItsWorldPointsConvertTo) {
+    struct Case {
+        engine::Camera camera;
+        Point3 a, b;
+    };
+    const Case cases[] = {
+        {{{0, 0, 1}, {0, 0, 0}, {0, 1, 0}}, {2.05, 3.05, 0}, {15.05, 8.05, 0}},
+        {{{10, 0, 0}, {0, 0, 0}, {0, 0, 1}}, {0, 2.05, 3.05}, {0, 15.05, 8.05}},
+    };
+    for (const Case& c : cases) {
+        engine::Drawing dr;
+        dr.addLine(Container::topLevel(), c.a, c.b);
+        engine::View v = makeView();
+        v.camera = c.camera;
+        // Let the view look at the rectangle (0,0)-(20,10) of its own plane.
+        const engine::ViewPoint va = v.worldToView(c.a);
+        v.rect = {std::floor(va.x) - 2, std::floor(va.y) - 3 + 10, 20, 10};
+        QImage img = surface();
+        render::renderView(dr, v, img);
+        const QPoint pa = pixelOf(v, c.a), pb = pixelOf(v, c.b);
+        ASSERT_TRUE(img.rect().contains(pa) && img.rect().contains(pb));
+        EXPECT_EQ(img.pixel(pa), kBlack);
+        EXPECT_EQ(img.pixel(pb), kBlack);
+        const QPoint mid = pixelOf(v, (c.a + c.b) * 0.5);
+        EXPECT_EQ(img.pixel(mid), kBlack) << mid.x() << "," << mid.y();
+        // Only the line: about max(|dx|, |dy|) + 1 pixels, the rest is background.
+        EXPECT_EQ(count(img, kBlack),
+                  std::max(std::abs(pb.x() - pa.x()), std::abs(pb.y() - pa.y())) + 1);
+        EXPECT_EQ(count(img, kWhite), 200 * 100 - count(img, kBlack));
+    }
+}
+
+TEST_F(Render, PaperSpaceShowsThePlaneDirectly) {
+    d.addLine(Container::topLevel(), {1.05, 1.05, 0}, {1.05, 9.05, 0});
+    engine::View v = makeView(engine::SpaceMode::Paper);
+    v.camera = {{10, 0, 0}, {0, 0, 0}, {0, 0, 1}};  // ignored in paper space
+    QImage img = surface();
+    render::renderView(d, v, img);
+    EXPECT_EQ(img.pixel(10, 89), kBlack);
+    EXPECT_EQ(img.pixel(10, 9), kBlack);
+    EXPECT_EQ(count(img, kBlack), 81);
+}
+
+TEST_F(Render, RedrawDisabledLeavesTheSurfaceUnchanged) {
+    d.addLine(Container::topLevel(), {1, 1, 0}, {9, 9, 0});
+    engine::View v = makeView();
+    v.redrawEnabled = false;
+    QImage img = surface();
+    const QImage before = img.copy();
+    render::renderView(d, v, img);
+    render::renderGraphic(d, v, d.record(d.children(Container::topLevel())[0]).id, img);
+    EXPECT_EQ(img, before);
+}
+
+TEST_F(Render, PolylinesChildrenAndPenUpSegments) {
+    const engine::Index g = d.addGraphic(Container::topLevel(), "GRAPHIC");
+    d.addVertex(g, {1.05, 1.05, 0});
+    d.addVertex(g, {5.05, 1.05, 0});
+    d.addVertex(g, {9.05, 1.05, 0}, engine::vertexflag::kDefault & ~engine::vertexflag::kPenDown);
+    d.addVertex(g, {9.05, 5.05, 0});
+    const engine::Index child = d.addGraphic(Container::graphic(g), "GRAPHIC");
+    d.addVertex(child, {15.05, 2.05, 0});
+    d.addVertex(child, {15.05, 6.05, 0});
+    engine::View v = makeView();
+    QImage img = surface();
+    render::renderView(d, v, img);
+    EXPECT_EQ(img.pixel(30, 89), kBlack);   // first segment
+    EXPECT_EQ(img.pixel(70, 89), kWhite);   // the pen is up from (5,1) to (9,1)
+    EXPECT_EQ(img.pixel(90, 70), kBlack);   // the segment after the pen went down again
+    EXPECT_EQ(img.pixel(150, 60), kBlack);  // the child
+}
+
+TEST_F(Render, SelectedGraphicsAreHighlightedWithTheirVerticesMarked) {
+    const engine::Index g = d.addLine(Container::topLevel(), {2.05, 2.05, 0}, {12.05, 2.05, 0});
+    d.addLine(Container::topLevel(), {2.05, 6.05, 0}, {12.05, 6.05, 0});
+    d.setSelected(g, true);
+    engine::View v = makeView();
+    QImage img = surface();
+    render::RenderOptions o;
+    render::renderView(d, v, img, o);
+    EXPECT_EQ(img.pixel(70, 79), o.selection);
+    EXPECT_EQ(img.pixel(70, 39), kBlack);
+    // A mark of vertexMark pixels a side around each end, not around the middle.
+    EXPECT_EQ(img.pixel(20 - 2, 79 - 2), o.selection);
+    EXPECT_EQ(img.pixel(120 + 2, 79 + 2), o.selection);
+    EXPECT_EQ(img.pixel(70, 79 - 2), kWhite);
+}
+
+TEST_F(Render, BlocksAreDefinitionsOnly) {
+    const engine::Index g = d.addLine(Container::topLevel(), {2.05, 2.05, 0}, {12.05, 2.05, 0});
+    d.addBlock("B", g);
+    d.removeGraphic(g);
+    engine::View v = makeView();
+    QImage img = surface();
+    render::renderView(d, v, img);
+    EXPECT_EQ(count(img, kWhite), 200 * 100);
+}
+
+TEST_F(Render, TextIsDrawnAtItsHeightFromItsInsertionPoint) {
+    d.addText(Container::topLevel(), "HHHH", {2, 2, 0}, 3, 0);
+    engine::View v = makeView();
+    QImage img = surface();
+    render::renderView(d, v, img);
+    // Ink above the baseline at y pixel 80, within about the text height (30 pixels).
+    QRect ink;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x)
+            if (img.pixel(x, y) != kWhite) ink |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_GE(ink.left(), 20);
+    EXPECT_LE(ink.bottom(), 81);
+    EXPECT_GE(ink.top(), 80 - 32);
+    EXPECT_LE(ink.top(), 80 - 15);
+}
+
+// Zoomed in on a drawing large enough to be culled, the picture is the same as drawing every
+// graphic one by one.
+TEST_F(Render, CullingZoomedInDrawsWhatAFullWalkDraws) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> pos(0, 1000), step(-3, 3);
+    for (int i = 0; i < 30000; ++i) {
+        const double x = pos(rng), y = pos(rng);
+        d.addLine(Container::topLevel(), {x, y, 0}, {x + step(rng), y + step(rng), 0});
+    }
+    const engine::Index big = d.addLine(Container::topLevel(), {-50, 5, 0}, {1050, 7, 0});
+    (void)big;
+    engine::View v = makeView();
+    v.rect = {10, 60, 100, 50};  // a small corner of the drawing
+    QImage culled = surface();
+    render::renderView(d, v, culled);
+    QImage full = surface();
+    full.fill(kWhite);
+    render::RenderOptions o;
+    o.clear = false;
+    for (engine::Index g : d.children(Container::topLevel()))
+        render::renderGraphic(d, v, d.record(g).id, full, o);
+    EXPECT_EQ(culled, full);
+    EXPECT_GT(count(culled, kBlack), 100);
+}
+
+TEST(Raster, ClipsLinesFarOutsideAndIgnoresNonFinitePoints) {
+    QImage img(50, 20, QImage::Format_RGB32);
+    img.fill(kWhite);
+    const auto r = render::Raster::of(img);
+    render::drawLine(r, -1e12, 5.5, 1e12, 5.5, kBlack);
+    for (int x = 0; x < 50; ++x) EXPECT_EQ(img.pixel(x, 5), kBlack) << x;
+    render::drawLine(r, NAN, 1, 10, 10, kBlack);
+    render::drawLine(r, 1, 1, INFINITY, 10, kBlack);
+    render::drawLine(r, -1e308, -1e308, 1e308, 1e308, kBlack);
+    render::drawLine(r, 60, -5, 70, 30, kBlack);  // entirely outside
+    // A line to the far edge lights the last column, not beyond.
+    render::drawLine(r, 0, 0.5, 50, 0.5, kBlack);
+    EXPECT_EQ(img.pixel(49, 0), kBlack);
+    int black = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 50; ++x) black += img.pixel(x, y) == kBlack;
+    EXPECT_GE(black, 100);
+    EXPECT_LE(black, 100 + 20);  // the diagonal through the corners at most
+}
+
+}  // namespace
