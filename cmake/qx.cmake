@@ -4,12 +4,24 @@ set(QX_REGISTRY_DIR ${CMAKE_BINARY_DIR}/registry)
 set(QX_LSAN_SUPPRESSIONS ${CMAKE_SOURCE_DIR}/cmake/lsan.supp)
 
 add_library(qx_options INTERFACE)
-target_compile_options(qx_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow=local
+target_compile_options(qx_options INTERFACE -Wall -Wextra -Wpedantic
+  $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local> $<$<CXX_COMPILER_ID:Clang>:-Wshadow-uncaptured-local>
   -Wnon-virtual-dtor -Wno-missing-field-initializers)
 if(QX_SANITIZE)
   target_compile_options(qx_options INTERFACE -fsanitize=address,undefined
     -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(qx_options INTERFACE -fsanitize=address,undefined)
+endif()
+if(QX_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "QX_FUZZ needs clang (libFuzzer); use the fuzz preset")
+  endif()
+  # Everything the fuzz targets link is instrumented for coverage and AddressSanitizer;
+  # only the targets themselves link libFuzzer's main.
+  target_compile_options(qx_options INTERFACE -fsanitize=fuzzer-no-link,address
+    -fno-omit-frame-pointer)
+  target_link_options(qx_options INTERFACE -fsanitize=fuzzer-no-link,address)
+  add_custom_target(fuzz_targets)
 endif()
 
 # Applies the project's options to a target.
@@ -30,6 +42,9 @@ endfunction()
 # Builds a GoogleTest executable and runs it through CTest as "<module>.<name>". DBUS gives the
 # test a private session bus of its own.
 function(qx_add_test module name)
+  if(NOT QX_TESTS)
+    return()
+  endif()
   cmake_parse_arguments(T "DBUS;SERIAL;QTEST" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   set(target ${module}_${name}_test)
   add_executable(${target} ${T_SOURCES})
@@ -75,4 +90,24 @@ function(qx_plugin target)
       VERBATIM)
     add_dependencies(${target} qxregsvr)
   endif()
+endfunction()
+
+# qx_fuzz_target(<name> SOURCES ... [LIBS ...] [INCLUDES ...])
+# A libFuzzer executable bin/fuzz_<name>, built by the "fuzz_targets" target; tools/fuzz runs
+# it with the seed corpus in fuzz/<name>/corpus when there is one.
+function(qx_fuzz_target name)
+  if(NOT QX_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS;INCLUDES" ${ARGN})
+  set(target fuzz_${name})
+  add_executable(${target} ${F_SOURCES})
+  qx_target_defaults(${target})
+  target_compile_options(${target} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${target} PRIVATE ${F_LIBS})
+  if(F_INCLUDES)
+    target_include_directories(${target} PRIVATE ${F_INCLUDES})
+  endif()
+  add_dependencies(fuzz_targets ${target})
 endfunction()

@@ -66,10 +66,9 @@ std::int32_t registerServer(std::span<const PluginClass> classes, const void* ad
 
 std::int32_t unregisterServer(std::span<const PluginClass> classes) {
     return guarded([&] {
-        for (const PluginClass& c : classes) {
-            classes::remove(c.classId);
-            classes::remove(c.progId);
-        }
+        // By class id only: the ProgID goes with it when it still names this class, and
+        // stays when another library has taken it over since.
+        for (const PluginClass& c : classes) classes::remove(c.classId);
     });
 }
 

@@ -97,6 +97,16 @@ TEST(ClassRegistry, ReRegisteringAProgIdReplacesItsOldClass) {
     EXPECT_FALSE(classes::find("{11111111-2222-3333-4444-555555555555}"));
 }
 
+TEST(ClassRegistry, UnregisteringLeavesAProgIdTakenOverByAnotherClass) {
+    TempRegistry reg;
+    ASSERT_EQ(qxregsvr(QX_TEST_PLUGIN), 0);
+    classes::add(registration("QxTest.Tally", "{31111111-2222-3333-4444-555555555555}", "/c.so"));
+    ASSERT_EQ(qxregsvr(std::string("-u ") + QX_TEST_PLUGIN), 0);
+    ASSERT_TRUE(classes::find("QxTest.Tally"));
+    EXPECT_EQ(classes::find("QxTest.Tally")->library, "/c.so");
+    EXPECT_FALSE(classes::find("QxTest.Broken"));
+}
+
 TEST(ClassRegistry, RejectsMalformedRegistrations) {
     TempRegistry reg;
     EXPECT_THROW(classes::add(registration("A.B", "11111111-2222-3333-4444-555555555555", "/a")),

@@ -5,6 +5,7 @@
 
 #include <clocale>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -102,6 +103,8 @@ TEST(Conversion, LimitsOfI2AndI4AreCheckedAfterRounding) {
         {Variant(u"-32768.5"), ok(-32768), ok(-32768)},
         {Variant(u"2147483648"), fails(kOverflow), fails(kOverflow)},
         {Variant(u"1e999"), fails(kOverflow), fails(kOverflow)},
+        // The text form of the largest double is beyond the range when read back.
+        {Variant(u"1.79769313486232E+308"), fails(kOverflow), fails(kOverflow)},
         {Variant(u"&HFFFFFFFFF"), fails(kOverflow), fails(kOverflow)},
     };
     for (const auto& c : cases) {
@@ -164,6 +167,8 @@ TEST(Conversion, NumbersToTextUnderEnUsAndDeDe) {
         {Variant(1.5e15), u"1.5E+15", u"1,5E+15"},
         {Variant(std::int16_t{-32768}), u"-32768", u"-32768"},
         {Variant(std::int32_t{2147483647}), u"2147483647", u"2147483647"},
+        {Variant(std::numeric_limits<double>::max()), u"1.79769313486232E+308",
+         u"1,79769313486232E+308"},
         {Variant(true), u"True", u"True"},
         {Variant(), u"", u""},
     };

@@ -57,7 +57,7 @@ class Array {
     std::int32_t upper(std::size_t dimension = 0) const {
         return bound(dimension).lower + bound(dimension).count - 1;
     }
-    std::size_t size() const noexcept { return elements_.size(); }
+    std::size_t size() const noexcept;
 
     // Subscripted access; out of range raises "Subscript out of range".
     Variant& at(std::int32_t i);
@@ -150,6 +150,11 @@ class Variant {
                                  std::u16string, ObjectRef, MissingTag, BoolTag, Array>;
     Storage value_;
 };
+
+// Defined here, where Variant is complete.
+inline std::size_t Array::size() const noexcept {
+    return elements_.size();
+}
 
 // Readable form of a variant for test failure messages and logs, e.g. `I2(3)`, `String("a")`.
 std::string describe(const Variant& v);
