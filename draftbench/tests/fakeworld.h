@@ -184,7 +184,7 @@ class FakeForm : public MainForm {
     std::vector<QString> dialogAnswers;
     std::vector<platform::OpenFileRequest> dialogRequests;
 
-    PictureArea& picBox() override { return pic; }
+    PictureArea& drawingArea() override { return pic; }
     QString LoadResString(int id) const override {
         if (id == 1057) return "Draftbench";
         throw automation::Error(326,

@@ -24,7 +24,7 @@ void MainRoutines::replaceDrawing(const QString* sFileName) {
         e.CurrentDrawing = e.EngineDrawings.Open(sFileName->toStdU16String());
     else
         e.CurrentDrawing = e.EngineDrawings.Add();
-    e.AttachView(form_.picBox());
+    e.AttachView(form_.drawingArea());
     e.CurrentView.Refresh();
     form_.setSpaceModeCaption(e.CurrentView.SpaceMode() == 1 ? QStringLiteral("M")
                                                              : QStringLiteral("P"));
@@ -71,7 +71,7 @@ void MainRoutines::CloseFile() {
     e.EngineApp.Drawings().CloseAll();
     e.CurrentView = {};
     e.CurrentDrawing = {};
-    form_.picBox().Cls();
+    form_.drawingArea().Cls();
     form_.setCaption(form_.LoadResString(kProgramTitleText));
 }
 

@@ -55,7 +55,7 @@ void MainRoutines::ZoomBy(double factor) {
     try {
         view.setRedrawEnabled(false);
         Zoom(factor);
-        form_.picBox().Cls();
+        form_.drawingArea().Cls();
         engine_.CurrentView.setRedrawEnabled(true);
         engine_.CurrentView.Refresh();
     } catch (const automation::Error& e) {
@@ -75,7 +75,7 @@ void MainRoutines::mnuViewZoomExtents_Click() {
     const host::View& view = engine_.CurrentView;
     if (!view) return;
     try {
-        form_.picBox().Cls();
+        form_.drawingArea().Cls();
         view.setAutoFit(false);
         view.ZoomExtents();
         view.Refresh();
@@ -89,7 +89,7 @@ void MainRoutines::mnuViewRefresh_Click() {
     const host::View& view = engine_.CurrentView;
     if (!view) return;
     try {
-        form_.picBox().Cls();
+        form_.drawingArea().Cls();
         view.Refresh();
     } catch (const automation::Error& e) {
         ReportFailure(e);
@@ -119,7 +119,7 @@ void MainRoutines::cmSpaceMode_Click() {
     if (!e.CurrentView) return;
     try {
         state_.SpaceSwitching = true;
-        form_.picBox().Cls();
+        form_.drawingArea().Cls();
         const bool toPaper = form_.spaceModeCaption() == QStringLiteral("M");
         const std::int16_t space = toPaper ? 0 : 1;
         e.CurrentView.setSpaceMode(space);

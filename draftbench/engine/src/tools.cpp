@@ -21,16 +21,16 @@ void MainRoutines::StartLineTool() {
     state_.LineToolOn = !state_.LineToolOn;
     if (state_.LineToolOn) {
         form_.setLineButtonPressed(true);
-        form_.picBox().setMousePointer(platform::MousePointer::Crosshair);
+        form_.drawingArea().setMousePointer(platform::MousePointer::Crosshair);
     } else {
         form_.setLineButtonPressed(false);
-        form_.picBox().setMousePointer(platform::MousePointer::Default);
+        form_.drawingArea().setMousePointer(platform::MousePointer::Default);
     }
     UpdatePrompt();
 }
 
 void MainRoutines::StartSelectTool() {
-    form_.picBox().setMousePointer(platform::MousePointer::Default);
+    form_.drawingArea().setMousePointer(platform::MousePointer::Default);
     state_.LineToolOn = false;
     form_.setLineButtonPressed(false);
     state_.SelectToolOn = true;
@@ -44,7 +44,7 @@ void MainRoutines::UpdatePrompt() {
                                       : QStringLiteral("Define the start point of the line");
     } else if (state_.SelectToolOn) {
         prompt = QStringLiteral("Select Object");
-        form_.picBox().setMousePointer(platform::MousePointer::Default);
+        form_.drawingArea().setMousePointer(platform::MousePointer::Default);
     }
     form_.setPanelText(kPromptPanel, prompt);
 }
@@ -61,7 +61,7 @@ void MainRoutines::PerformUndo() {
     if (!e.CurrentDrawing || state_.LinesAdded <= 0) return;
     e.CurrentDrawing.Undo(std::int16_t(1));
     state_.LinesAdded -= 1;
-    form_.picBox().Cls();
+    form_.drawingArea().Cls();
     e.CurrentView.Refresh();
 }
 
@@ -176,7 +176,7 @@ void MainRoutines::picBox_MouseMove(int /*Button*/, int /*Shift*/, float X, floa
     } catch (const automation::Error&) {
     }
     if (state_.FirstPointSet) {
-        PictureArea& pic = form_.picBox();
+        PictureArea& pic = form_.drawingArea();
         pic.Line(state_.FirstPointX, state_.FirstPointY, state_.LastMouseX, state_.LastMouseY,
                  pic.BackColor());
         pic.setDrawMode(platform::DrawMode::Invert);

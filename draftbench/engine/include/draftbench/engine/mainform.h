@@ -37,7 +37,7 @@ class PictureArea {
 class MainForm {
   public:
     virtual ~MainForm() = default;
-    virtual PictureArea& picBox() = 0;
+    virtual PictureArea& drawingArea() = 0;
     // A text of the string table; raises automation::Error for a number it does not hold.
     virtual QString LoadResString(int id) const = 0;
     virtual void setCaption(const QString& caption) = 0;
