@@ -30,11 +30,18 @@ Drawing* Application::drawing(DrawingId id) noexcept {
 }
 
 void Application::close(DrawingId id) {
-    std::erase_if(drawings_, [id](const auto& d) { return d->id() == id; });
+    for (auto it = drawings_.begin(); it != drawings_.end(); ++it) {
+        if ((*it)->id() != id) continue;
+        if (busy_ > 0) closed_.push_back(std::move(*it));
+        drawings_.erase(it);
+        break;
+    }
     if (active_ == id) active_ = drawings_.empty() ? 0 : drawings_.back()->id();
 }
 
 void Application::closeAll() {
+    if (busy_ > 0)
+        for (auto& d : drawings_) closed_.push_back(std::move(d));
     drawings_.clear();
     active_ = 0;
 }
@@ -54,6 +61,10 @@ double Application::magnifyStep() const {
 void Application::setRegenHandler(RegenHandler handler) {
     regen_ = std::move(handler);
     for (auto& d : drawings_) d->setRegenHandler(regen_);
+}
+
+Application::Busy::~Busy() {
+    if (--app_.busy_ == 0) app_.closed_.clear();
 }
 
 void Application::quit() {

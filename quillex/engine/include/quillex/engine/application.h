@@ -51,6 +51,19 @@ class Application {
     void quit();
     bool hasQuit() const noexcept { return quit_; }
 
+    // Marks a stretch during which engine references are held across calls into plug-ins:
+    // drawings closed meanwhile are destroyed only when the outermost stretch ends.
+    class Busy {
+    public:
+        explicit Busy(Application& app) : app_(app) { ++app_.busy_; }
+        ~Busy();
+        Busy(const Busy&) = delete;
+        Busy& operator=(const Busy&) = delete;
+
+    private:
+        Application& app_;
+    };
+
   private:
     std::vector<std::unique_ptr<Drawing>> drawings_;
     DrawingId active_ = 0;
@@ -61,6 +74,8 @@ class Application {
     std::string path_;
     RegenHandler regen_;
     bool quit_ = false;
+    int busy_ = 0;
+    std::vector<std::unique_ptr<Drawing>> closed_;
 };
 
 }  // namespace quillex::engine

@@ -1,0 +1,451 @@
+#pragma once
+
+// The automation objects of the host, one class per object of the object model, each a
+// member table over the engine. An object holds its session and the ids of its entity.
+
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "automation/dispatch.h"
+#include "quillex/engine/drawing.h"
+#include "session.h"
+
+namespace quillex::objects {
+
+using automation::Args;
+using automation::Member;
+using automation::Variant;
+using SessionPtr = std::shared_ptr<Session>;
+
+class ApplicationObject : public automation::Dispatchable<ApplicationObject> {
+  public:
+    static constexpr std::string_view kTypeName = "Application";
+    static std::span<const Member<ApplicationObject>> members();
+    explicit ApplicationObject(SessionPtr s) : s_(std::move(s)) {}
+    ~ApplicationObject() override;
+    const SessionPtr& session() const { return s_; }
+
+  private:
+    Variant drawings(Args&);
+    Variant activeDrawing(Args&);
+    Variant properties(Args&);
+    Variant snapMode(Args&);
+    void setSnapMode(Args&);
+    Variant path(Args&);
+    Variant quit(Args&);
+    SessionPtr s_;
+};
+
+class DrawingsObject : public automation::Dispatchable<DrawingsObject> {
+  public:
+    static constexpr std::string_view kTypeName = "Drawings";
+    static std::span<const Member<DrawingsObject>> members();
+    explicit DrawingsObject(SessionPtr s) : s_(std::move(s)) {}
+
+  private:
+    Variant add(Args&);
+    Variant open(Args&);
+    Variant closeAll(Args&);
+    Variant count(Args&);
+    Variant item(Args&);
+    SessionPtr s_;
+};
+
+class DrawingObject : public automation::Dispatchable<DrawingObject> {
+  public:
+    static constexpr std::string_view kTypeName = "Drawing";
+    static std::span<const Member<DrawingObject>> members();
+    DrawingObject(SessionPtr s, engine::DrawingId id) : s_(std::move(s)), id_(id) {}
+    engine::DrawingId id() const { return id_; }
+    const SessionPtr& session() const { return s_; }
+
+  private:
+    engine::Drawing& d(std::string_view member) { return s_->drawing(id_, member); }
+    Variant graphics(Args&);
+    Variant views(Args&);
+    Variant blocks(Args&);
+    Variant properties(Args&);
+    Variant title(Args&);
+    Variant fullName(Args&);
+    Variant addUndoRecord(Args&);
+    Variant undo(Args&);
+    Variant redo(Args&);
+    Variant close(Args&);
+    Variant saveAs(Args&);
+    Variant activate(Args&);
+    SessionPtr s_;
+    engine::DrawingId id_;
+};
+
+class ViewsObject : public automation::Dispatchable<ViewsObject> {
+  public:
+    static constexpr std::string_view kTypeName = "Views";
+    static std::span<const Member<ViewsObject>> members();
+    ViewsObject(SessionPtr s, engine::DrawingId id) : s_(std::move(s)), drawing_(id) {}
+
+  private:
+    Variant add(Args&);
+    Variant count(Args&);
+    Variant item(Args&);
+    SessionPtr s_;
+    engine::DrawingId drawing_;
+};
+
+class ViewObject : public automation::Dispatchable<ViewObject> {
+  public:
+    static constexpr std::string_view kTypeName = "View";
+    static std::span<const Member<ViewObject>> members();
+    ViewObject(SessionPtr s, engine::DrawingId d, engine::ViewId v)
+        : s_(std::move(s)), drawing_(d), view_(v) {}
+    engine::DrawingId drawingId() const { return drawing_; }
+    engine::ViewId viewId() const { return view_; }
+    const SessionPtr& session() const { return s_; }
+
+  private:
+    engine::View& v(std::string_view member);
+    Variant windowHandle(Args&);
+    void setWindowHandle(Args&);
+    Variant left(Args&);
+    void setLeft(Args&);
+    Variant top(Args&);
+    void setTop(Args&);
+    Variant width(Args&);
+    void setWidth(Args&);
+    Variant height(Args&);
+    void setHeight(Args&);
+    Variant viewKind(Args&);
+    void setViewKind(Args&);
+    Variant active(Args&);
+    void setActive(Args&);
+    Variant autoFit(Args&);
+    void setAutoFit(Args&);
+    Variant redrawEnabled(Args&);
+    void setRedrawEnabled(Args&);
+    Variant spaceMode(Args&);
+    void setSpaceMode(Args&);
+    Variant camera(Args&);
+    Variant refresh(Args&);
+    Variant zoomExtents(Args&);
+    Variant close(Args&);
+    Variant pickPoint(Args&);
+    Variant screenToView(Args&);
+    Variant viewToScreen(Args&);
+    Variant worldToView(Args&);
+    Variant viewToWorld(Args&);
+    Variant drawing(Args&);
+    SessionPtr s_;
+    engine::DrawingId drawing_;
+    engine::ViewId view_;
+};
+
+class CameraObject : public automation::Dispatchable<CameraObject> {
+  public:
+    static constexpr std::string_view kTypeName = "Camera";
+    static std::span<const Member<CameraObject>> members();
+    CameraObject(SessionPtr s, engine::DrawingId d, engine::ViewId v)
+        : s_(std::move(s)), drawing_(d), view_(v) {}
+
+  private:
+    engine::View& v(std::string_view member);
+    Variant position(Args&);
+    void setPosition(Args&);
+    Variant target(Args&);
+    Variant up(Args&);
+    Variant setView(Args&);
+    Variant zoom(Args&);
+    SessionPtr s_;
+    engine::DrawingId drawing_;
+    engine::ViewId view_;
+};
+
+// Where a Graphics collection looks.
+struct GraphicsOwner {
+    enum class Kind { Drawing, Graphic, Block } kind = Kind::Drawing;
+    engine::GraphicId graphic = 0;
+    engine::BlockId block = 0;
+};
+
+class GraphicsObject : public automation::Dispatchable<GraphicsObject> {
+  public:
+    static constexpr std::string_view kTypeName = "Graphics";
+    static std::span<const Member<GraphicsObject>> members();
+    GraphicsObject(SessionPtr s, engine::DrawingId d, GraphicsOwner owner)
+        : s_(std::move(s)), drawing_(d), owner_(owner) {}
+
+  private:
+    engine::Container container(engine::Drawing& d, std::string_view member);
+    Variant count(Args&);
+    Variant item(Args&);
+    Variant add(Args&);
+    Variant addLineSingle(Args&);
+    Variant addText(Args&);
+    Variant clear(Args&);
+    Variant unselectAll(Args&);
+    Variant remove(Args&);
+    SessionPtr s_;
+    engine::DrawingId drawing_;
+    GraphicsOwner owner_;
+};
+
+class GraphicObject : public automation::Dispatchable<GraphicObject> {
+  public:
+    static constexpr std::string_view kTypeName = "Graphic";
+    static std::span<const Member<GraphicObject>> members();
+    GraphicObject(SessionPtr s, engine::DrawingId d, engine::GraphicId g)
+        : s_(std::move(s)), drawing_(d), graphic_(g) {}
+    engine::DrawingId drawingId() const { return drawing_; }
+    engine::GraphicId graphicId() const { return graphic_; }
+    const SessionPtr& session() const { return s_; }
+
+  private:
+    // The drawing and the graphic's index, or the "gone" error.
+    std::pair<engine::Drawing*, engine::Index> g(std::string_view member);
+    Variant id(Args&);
+    Variant type(Args&);
+    Variant graphics(Args&);
+    Variant vertices(Args&);
+    Variant properties(Args&);
+    Variant selected(Args&);
+    void setSelected(Args&);
+    Variant cosmetic(Args&);
+    void setCosmetic(Args&);
+    Variant draw(Args&);
+    Variant regenerate(Args&);
+    Variant update(Args&);
+    Variant lockRegen(Args&);
+    Variant unlockRegen(Args&);
+    Variant regenMethod(Args&);
+    Variant text(Args&);
+    Variant textHeight(Args&);
+    Variant remove(Args&);
+    SessionPtr s_;
+    engine::DrawingId drawing_;
+    engine::GraphicId graphic_;
+};
+
+class VerticesObject : public automation::Dispatchable<VerticesObject> {
+  public:
+    static constexpr std::string_view kTypeName = "Vertices";
+    static std::span<const Member<VerticesObject>> members();
+    VerticesObject(SessionPtr s, engine::DrawingId d, engine::GraphicId g)
+        : s_(std::move(s)), drawing_(d), graphic_(g) {}
+
+  private:
+    Variant count(Args&);
+    Variant item(Args&);
+    Variant add(Args&);
+    SessionPtr s_;
+    engine::DrawingId drawing_;
+    engine::GraphicId graphic_;
+};
+
+class VertexObject : public automation::Dispatchable<VertexObject> {
+  public:
+    static constexpr std::string_view kTypeName = "Vertex";
+    static std::span<const Member<VertexObject>> members();
+    // A vertex of a graphic.
+    VertexObject(SessionPtr s, engine::DrawingId d, engine::GraphicId g, std::uint32_t i)
+        : s_(std::move(s)), drawing_(d), graphic_(g), index_(i) {}
+    // A free vertex.
+    VertexObject(SessionPtr s, engine::Point3 p) : s_(std::move(s)), point_(p) {}
+    // Its position now (raises when it is gone).
+    engine::Point3 point(std::string_view member);
+
+  private:
+    void set(Args& a, int axis);
+    Variant x(Args&);
+    Variant y(Args&);
+    Variant z(Args&);
+    void setX(Args& a) { set(a, 0); }
+    void setY(Args& a) { set(a, 1); }
+    void setZ(Args& a) { set(a, 2); }
+    Variant clone(Args&);
+    SessionPtr s_;
+    engine::DrawingId drawing_ = 0;
+    engine::GraphicId graphic_ = 0;  // 0: a free vertex
+    std::uint32_t index_ = 0;
+    engine::Point3 point_;
+};
+
+// Whose properties a Properties collection holds.
+struct PropertiesOwner {
+    enum class Kind { Application, Drawing, Graphic } kind = Kind::Application;
+    engine::DrawingId drawing = 0;
+    engine::GraphicId graphic = 0;
+};
+
+class PropertiesObject : public automation::Dispatchable<PropertiesObject> {
+  public:
+    static constexpr std::string_view kTypeName = "Properties";
+    static std::span<const Member<PropertiesObject>> members();
+    PropertiesObject(SessionPtr s, PropertiesOwner owner) : s_(std::move(s)), owner_(owner) {}
+
+  private:
+    Variant item(Args&);
+    void setItem(Args&);
+    Variant add(Args&);
+    Variant count(Args&);
+    SessionPtr s_;
+    PropertiesOwner owner_;
+};
+
+class PropertyObject : public automation::Dispatchable<PropertyObject> {
+  public:
+    static constexpr std::string_view kTypeName = "Property";
+    static std::span<const Member<PropertyObject>> members();
+    PropertyObject(SessionPtr s, PropertiesOwner owner, std::string name)
+        : s_(std::move(s)), owner_(owner), name_(std::move(name)) {}
+
+  private:
+    Variant name(Args&);
+    Variant value(Args&);
+    void setValue(Args&);
+    SessionPtr s_;
+    PropertiesOwner owner_;
+    std::string name_;
+};
+
+// The property list of an owner, or the "gone" error.
+engine::PropertyList& propertyList(Session& s, const PropertiesOwner& owner,
+                                   std::string_view member);
+
+struct PickData {
+    engine::GraphicId graphic = 0;
+    engine::GraphicId vertexGraphic = 0;  // 0: no vertex
+    std::uint32_t vertex = 0;
+    double distance2 = 0;
+};
+
+class PickResultObject : public automation::Dispatchable<PickResultObject> {
+  public:
+    static constexpr std::string_view kTypeName = "PickResult";
+    static std::span<const Member<PickResultObject>> members();
+    PickResultObject(SessionPtr s, engine::DrawingId d, std::vector<PickData> entries)
+        : s_(std::move(s)), drawing_(d), entries_(std::move(entries)) {}
+
+  private:
+    Variant count(Args&);
+    Variant item(Args&);
+    SessionPtr s_;
+    engine::DrawingId drawing_;
+    std::vector<PickData> entries_;
+};
+
+class PickEntryObject : public automation::Dispatchable<PickEntryObject> {
+  public:
+    static constexpr std::string_view kTypeName = "PickEntry";
+    static std::span<const Member<PickEntryObject>> members();
+    PickEntryObject(SessionPtr s, engine::DrawingId d, PickData e)
+        : s_(std::move(s)), drawing_(d), e_(e) {}
+
+  private:
+    Variant graphic(Args&);
+    Variant vertex(Args&);
+    Variant distance(Args&);
+    SessionPtr s_;
+    engine::DrawingId drawing_;
+    PickData e_;
+};
+
+class BlocksObject : public automation::Dispatchable<BlocksObject> {
+  public:
+    static constexpr std::string_view kTypeName = "Blocks";
+    static std::span<const Member<BlocksObject>> members();
+    BlocksObject(SessionPtr s, engine::DrawingId d) : s_(std::move(s)), drawing_(d) {}
+
+  private:
+    Variant count(Args&);
+    Variant item(Args&);
+    Variant add(Args&);
+    SessionPtr s_;
+    engine::DrawingId drawing_;
+};
+
+class BlockObject : public automation::Dispatchable<BlockObject> {
+  public:
+    static constexpr std::string_view kTypeName = "Block";
+    static std::span<const Member<BlockObject>> members();
+    BlockObject(SessionPtr s, engine::DrawingId d, engine::BlockId b)
+        : s_(std::move(s)), drawing_(d), block_(b) {}
+
+  private:
+    Variant name(Args&);
+    Variant graphics(Args&);
+    SessionPtr s_;
+    engine::DrawingId drawing_;
+    engine::BlockId block_;
+};
+
+class UndoRecordObject : public automation::Dispatchable<UndoRecordObject> {
+  public:
+    static constexpr std::string_view kTypeName = "UndoRecord";
+    static std::span<const Member<UndoRecordObject>> members();
+    UndoRecordObject(SessionPtr s, engine::DrawingId d, engine::UndoId u)
+        : s_(std::move(s)), drawing_(d), record_(u) {}
+
+  private:
+    Variant addGraphic(Args&);
+    Variant close(Args&);
+    Variant caption(Args&);
+    SessionPtr s_;
+    engine::DrawingId drawing_;
+    engine::UndoId record_;
+};
+
+class RegenMethodObject : public automation::Dispatchable<RegenMethodObject> {
+  public:
+    static constexpr std::string_view kTypeName = "RegenMethod";
+    static std::span<const Member<RegenMethodObject>> members();
+    RegenMethodObject(SessionPtr s, std::string name) : s_(std::move(s)), name_(std::move(name)) {}
+
+  private:
+    Variant name(Args&);
+    SessionPtr s_;
+    std::string name_;
+};
+
+class ToolObject : public automation::Dispatchable<ToolObject> {
+  public:
+    static constexpr std::string_view kTypeName = "Tool";
+    static std::span<const Member<ToolObject>> members();
+    explicit ToolObject(automation::ObjectRef app) : app_(std::move(app)) {}
+
+  private:
+    Variant application(Args&);
+    automation::ObjectRef app_;
+};
+
+// Shared helpers of the classes.
+automation::ObjectRef makeGraphic(const SessionPtr& s, engine::DrawingId d, engine::GraphicId g);
+// Our own object behind a Variant argument, or an error naming the member.
+template <class T>
+T& objectArg(const Args& a, std::size_t i, std::string_view what) {
+    const automation::ObjectRef o = a[i].toObject();
+    T* t = dynamic_cast<T*>(o.get());
+    if (!t) {
+        std::string m(a.typeName());
+        m += '.';
+        m += a.member();
+        fail(m,
+             std::string("argument ") + std::to_string(i + 1) + " must be a " + std::string(what) +
+                 " of this host",
+             automation::Error::kTypeMismatch);
+    }
+    return *t;
+}
+// "Type.Member" of a call.
+std::string memberName(const Args& a);
+
+// Creates the properties of a new parametric graphic, calls OnNewGraphic and regenerates it.
+void initialiseParametric(const SessionPtr& s, engine::DrawingId d, engine::GraphicId g,
+                          const std::string& method, std::string_view member);
+// The regen handler installed in the engine.
+void regenerateThroughPlugin(const SessionPtr& s, engine::Drawing& d, engine::Index g);
+
+// Draws into the window a view is bound to (nothing when unbound or redraw is off).
+void refreshView(Session& s, engine::Drawing& d, engine::View& v);
+void drawGraphicInView(Session& s, engine::Drawing& d, engine::View& v, engine::GraphicId g);
+
+}  // namespace quillex::objects

@@ -1,0 +1,125 @@
+#include <filesystem>
+
+#include "classes.h"
+#include "convert.h"
+#include "fileaccess.h"
+
+namespace quillex::objects {
+
+std::span<const Member<DrawingObject>> DrawingObject::members() {
+    using D = DrawingObject;
+    static const Member<D> table[] = {
+        {.name = "Graphics", .get = &D::graphics},
+        {.name = "Views", .get = &D::views},
+        {.name = "Blocks", .get = &D::blocks},
+        {.name = "Properties", .get = &D::properties},
+        {.name = "Title", .get = &D::title},
+        {.name = "AddUndoRecord", .get = &D::addUndoRecord, .maxArgs = 1},
+        {.name = "Undo", .get = &D::undo, .maxArgs = 2},
+        {.name = "Redo", .get = &D::redo, .maxArgs = 2},
+        {.name = "Close", .get = &D::close, .maxArgs = 3},
+        {.name = "SaveAs", .get = &D::saveAs, .minArgs = 1, .maxArgs = 1},
+        {.name = "Activate", .get = &D::activate},
+        {.name = "FullName", .get = &D::fullName},
+    };
+    return table;
+}
+
+Variant DrawingObject::graphics(Args& a) {
+    d(memberName(a));
+    return Variant(std::make_shared<GraphicsObject>(s_, id_, GraphicsOwner{}));
+}
+
+Variant DrawingObject::views(Args& a) {
+    d(memberName(a));
+    return Variant(std::make_shared<ViewsObject>(s_, id_));
+}
+
+Variant DrawingObject::blocks(Args& a) {
+    d(memberName(a));
+    return Variant(std::make_shared<BlocksObject>(s_, id_));
+}
+
+Variant DrawingObject::properties(Args& a) {
+    d(memberName(a));
+    return Variant(std::make_shared<PropertiesObject>(
+        s_, PropertiesOwner{PropertiesOwner::Kind::Drawing, id_, 0}));
+}
+
+Variant DrawingObject::title(Args& a) {
+    return Variant(utf16(d(memberName(a)).title()));
+}
+
+Variant DrawingObject::fullName(Args& a) {
+    return Variant(utf16(d(memberName(a)).path()));
+}
+
+Variant DrawingObject::addUndoRecord(Args& a) {
+    const std::string m = memberName(a);
+    engine::Drawing& dr = d(m);
+    const std::string caption = a.given(0) ? argText(a, 0) : std::string();
+    const engine::UndoId u = dr.openUndoRecord(caption);
+    return Variant(std::make_shared<UndoRecordObject>(s_, id_, u));
+}
+
+namespace {
+std::int32_t stepCount(Args& a, const std::string& m) {
+    const std::int32_t count = a.given(0) ? argInteger(a, 0) : 1;
+    if (count < 0) fail(m, "the count must not be negative");
+    return count;
+}
+}  // namespace
+
+Variant DrawingObject::undo(Args& a) {
+    const std::string m = memberName(a);
+    engine::Drawing& dr = d(m);
+    const std::int32_t done = dr.undo(stepCount(a, m));
+    if (a.size() > 1) a.out(1) = Variant(done);
+    return Variant(done);
+}
+
+Variant DrawingObject::redo(Args& a) {
+    const std::string m = memberName(a);
+    engine::Drawing& dr = d(m);
+    const std::int32_t done = dr.redo(stepCount(a, m));
+    if (a.size() > 1) a.out(1) = Variant(done);
+    return Variant(done);
+}
+
+Variant DrawingObject::close(Args& a) {
+    const std::string m = memberName(a);
+    engine::Drawing& dr = d(m);
+    if (argBool(a, 0, false)) {
+        std::string path = a.given(1) && !a[1].isEmpty() ? argText(a, 1) : dr.path();
+        if (path.empty()) fail(m, "the drawing \"" + dr.title() + "\" has no file to save to");
+        if (dr.readOnly() && path == dr.path())
+            fail(m, "the drawing \"" + dr.title() + "\" was opened read-only");
+        // A failed save leaves the drawing open, so nothing is lost.
+        writeDrawingTo(dr, path, m);
+    }
+    s_->closeDrawing(id_);
+    return {};
+}
+
+Variant DrawingObject::saveAs(Args& a) {
+    const std::string m = memberName(a);
+    engine::Drawing& dr = d(m);
+    const std::string path = argText(a, 0);
+    if (path.empty()) fail(m, "no file name was given");
+    writeDrawingTo(dr, path, m);
+    std::error_code ec;
+    const auto absolute = std::filesystem::absolute(path, ec);
+    dr.setPath(ec ? path : absolute.lexically_normal().string());
+    dr.setTitle(std::filesystem::path(path).filename().string());
+    dr.setReadOnly(false);
+    dr.setModified(false);
+    return {};
+}
+
+Variant DrawingObject::activate(Args& a) {
+    d(memberName(a));
+    s_->app.activate(id_);
+    return {};
+}
+
+}  // namespace quillex::objects

@@ -1,0 +1,110 @@
+#include <filesystem>
+
+#include "classes.h"
+#include "convert.h"
+#include "fileaccess.h"
+
+namespace quillex::objects {
+
+std::span<const Member<DrawingsObject>> DrawingsObject::members() {
+    using D = DrawingsObject;
+    static const Member<D> table[] = {
+        {.name = "Add", .get = &D::add, .maxArgs = 1},
+        {.name = "Open", .get = &D::open, .minArgs = 1, .maxArgs = 3},
+        {.name = "CloseAll", .get = &D::closeAll},
+        {.name = "Count", .get = &D::count},
+        {.name = "Item", .get = &D::item, .minArgs = 1, .maxArgs = 1},
+    };
+    return table;
+}
+
+namespace {
+// Parametric graphics show what their regen method makes now; a method that is missing or
+// fails leaves the children the file held.
+void regenerateAll(const SessionPtr& s, engine::DrawingId id) {
+    std::vector<engine::GraphicId> parametric;
+    {
+        engine::Drawing* d = s->app.drawing(id);
+        if (!d) return;
+        const auto records = d->records();
+        for (engine::Index g = 0; g < records.size(); ++g)
+            if (records[g].drawn() && d->isParametric(g)) parametric.push_back(records[g].id);
+    }
+    for (const engine::GraphicId gid : parametric) {
+        engine::Drawing* d = s->app.drawing(id);
+        if (!d) return;
+        const engine::Index g = d->find(gid);
+        if (g == engine::kNone) continue;
+        try {
+            engine::Application::Busy busy(s->app);
+            d->regenerate(g);
+        } catch (...) {
+        }
+    }
+}
+}  // namespace
+
+Variant DrawingsObject::add(Args& a) {
+    const std::string m = memberName(a);
+    s_->checkAlive(m);
+    std::string templatePath;
+    if (a.given(0) && !a[0].isEmpty()) templatePath = argText(a, 0);
+    engine::DrawingId id;
+    if (templatePath.empty()) {
+        id = s_->app.addDrawing().id();
+    } else {
+        auto d = std::make_unique<engine::Drawing>();
+        readDrawingFrom(templatePath, *d, m);
+        // A drawing made from a template is new: untitled, without a file.
+        engine::Drawing& fresh = s_->app.adopt(std::move(d));
+        fresh.setTitle("Drawing" + std::to_string(fresh.id()));
+        fresh.setModified(false);
+        id = fresh.id();
+        regenerateAll(s_, id);
+    }
+    return Variant(std::make_shared<DrawingObject>(s_, id));
+}
+
+Variant DrawingsObject::open(Args& a) {
+    const std::string m = memberName(a);
+    s_->checkAlive(m);
+    const std::string path = argText(a, 0);
+    const bool readOnly = argBool(a, 1, false);
+    if (path.empty()) fail(m, "no file name was given");
+    auto d = std::make_unique<engine::Drawing>();
+    readDrawingFrom(path, *d, m);
+    std::error_code ec;
+    auto absolute = std::filesystem::absolute(path, ec);
+    d->setPath(ec ? path : absolute.lexically_normal().string());
+    d->setTitle(std::filesystem::path(path).filename().string());
+    d->setReadOnly(readOnly);
+    d->setModified(false);
+    const engine::DrawingId id = s_->app.adopt(std::move(d)).id();
+    regenerateAll(s_, id);
+    if (engine::Drawing* opened = s_->app.drawing(id)) opened->setModified(false);
+    return Variant(std::make_shared<DrawingObject>(s_, id));
+}
+
+Variant DrawingsObject::closeAll(Args& a) {
+    s_->checkAlive(memberName(a));
+    s_->bindings.clear();
+    s_->app.closeAll();
+    return {};
+}
+
+Variant DrawingsObject::count(Args& a) {
+    s_->checkAlive(memberName(a));
+    return Variant(static_cast<std::int32_t>(s_->app.drawingCount()));
+}
+
+Variant DrawingsObject::item(Args& a) {
+    const std::string m = memberName(a);
+    s_->checkAlive(m);
+    const std::int32_t i = argInteger(a, 0);
+    if (i < 0 || static_cast<std::size_t>(i) >= s_->app.drawingCount())
+        fail(m, "index " + std::to_string(i) + " is out of range",
+             automation::Error::kSubscriptOutOfRange);
+    return Variant(std::make_shared<DrawingObject>(s_, s_->app.drawingAt(i).id()));
+}
+
+}  // namespace quillex::objects

@@ -1,0 +1,305 @@
+#include <charconv>
+
+#include "classes.h"
+#include "convert.h"
+
+namespace quillex::objects {
+
+// --- Graphics --------------------------------------------------------------------------------
+
+std::span<const Member<GraphicsObject>> GraphicsObject::members() {
+    using G = GraphicsObject;
+    static const Member<G> table[] = {
+        {.name = "Count", .get = &G::count},
+        {.name = "Item", .get = &G::item, .minArgs = 1, .maxArgs = 1},
+        {.name = "Add", .get = &G::add, .maxArgs = 6},
+        {.name = "AddLineSingle", .get = &G::addLineSingle, .minArgs = 6, .maxArgs = 6},
+        {.name = "AddText", .get = &G::addText, .minArgs = 5, .maxArgs = 9},
+        {.name = "Clear", .get = &G::clear, .maxArgs = 1},
+        {.name = "UnselectAll", .get = &G::unselectAll},
+        {.name = "Remove", .get = &G::remove, .minArgs = 1, .maxArgs = 1},
+    };
+    return table;
+}
+
+engine::Container GraphicsObject::container(engine::Drawing& d, std::string_view member) {
+    switch (owner_.kind) {
+        case GraphicsOwner::Kind::Drawing:
+            return engine::Container::topLevel();
+        case GraphicsOwner::Kind::Graphic:
+            return engine::Container::graphic(s_->graphic(d, owner_.graphic, member));
+        case GraphicsOwner::Kind::Block:
+            break;
+    }
+    const engine::Index b = d.findBlock(owner_.block);
+    if (b == engine::kNone) gone(member, "The block has been deleted");
+    return engine::Container::block(b);
+}
+
+Variant GraphicsObject::count(Args& a) {
+    const std::string m = memberName(a);
+    engine::Drawing& d = s_->drawing(drawing_, m);
+    return Variant(static_cast<std::int32_t>(d.children(container(d, m)).size()));
+}
+
+namespace {
+// The graphic an index or a "#id" names in a collection.
+engine::Index pickItem(engine::Drawing& d, engine::Container c, Args& a, const std::string& m) {
+    if (const std::u16string* s = a[0].ifString(); s && !s->empty() && (*s)[0] == u'#') {
+        const std::string text = automation::toUtf8(s->substr(1));
+        engine::GraphicId id = 0;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), id);
+        const engine::Index g =
+            ec == std::errc() && end == text.data() + text.size() ? d.find(id) : engine::kNone;
+        if (g == engine::kNone || !(d.containerOf(g) == c))
+            fail(m, "no graphic " + automation::toUtf8(*s) + " in this collection",
+                 automation::Error::kSubscriptOutOfRange);
+        return g;
+    }
+    const std::int32_t i = argInteger(a, 0);
+    const auto kids = d.children(c);
+    if (i < 0 || static_cast<std::size_t>(i) >= kids.size())
+        fail(m,
+             "index " + std::to_string(i) + " is out of range (the collection has " +
+                 std::to_string(kids.size()) + " graphics)",
+             automation::Error::kSubscriptOutOfRange);
+    return kids[static_cast<std::size_t>(i)];
+}
+}  // namespace
+
+Variant GraphicsObject::item(Args& a) {
+    const std::string m = memberName(a);
+    engine::Drawing& d = s_->drawing(drawing_, m);
+    const engine::Index g = pickItem(d, container(d, m), a, m);
+    return Variant(makeGraphic(s_, drawing_, d.record(g).id));
+}
+
+Variant GraphicsObject::add(Args& a) {
+    const std::string m = memberName(a);
+    engine::Drawing& d = s_->drawing(drawing_, m);
+    const engine::Container c = container(d, m);
+    std::string type = a.given(0) && !a[0].isEmpty() ? argText(a, 0) : std::string();
+    const std::string method = a.given(1) && !a[1].isEmpty() ? argText(a, 1) : std::string();
+    if (!method.empty()) type = method;
+    if (type.empty()) type = "GRAPHIC";
+    engine::GraphicId id = 0;
+    try {
+        id = d.record(d.addGraphic(c, type)).id;
+    } catch (...) {
+        rethrowFor(m);
+    }
+    if (!method.empty()) initialiseParametric(s_, drawing_, id, method, m);
+    return Variant(makeGraphic(s_, drawing_, id));
+}
+
+Variant GraphicsObject::addLineSingle(Args& a) {
+    const std::string m = memberName(a);
+    engine::Drawing& d = s_->drawing(drawing_, m);
+    const engine::Container c = container(d, m);
+    const engine::Point3 p1{argNumber(a, 0), argNumber(a, 1), argNumber(a, 2)};
+    const engine::Point3 p2{argNumber(a, 3), argNumber(a, 4), argNumber(a, 5)};
+    engine::GraphicId id = 0;
+    try {
+        id = d.record(d.addLine(c, p1, p2)).id;
+    } catch (...) {
+        rethrowFor(m);
+    }
+    return Variant(makeGraphic(s_, drawing_, id));
+}
+
+Variant GraphicsObject::addText(Args& a) {
+    const std::string m = memberName(a);
+    engine::Drawing& d = s_->drawing(drawing_, m);
+    const engine::Container c = container(d, m);
+    std::string text = argText(a, 0);
+    const engine::Point3 at{argNumber(a, 1), argNumber(a, 2), argNumber(a, 3)};
+    const double height = argNumber(a, 4);
+    const double rotation = a.given(5) ? argNumber(a, 5) : 0.0;
+    engine::GraphicId id = 0;
+    try {
+        id = d.record(d.addText(c, std::move(text), at, height, rotation)).id;
+    } catch (...) {
+        rethrowFor(m);
+    }
+    return Variant(makeGraphic(s_, drawing_, id));
+}
+
+Variant GraphicsObject::clear(Args& a) {
+    const std::string m = memberName(a);
+    engine::Drawing& d = s_->drawing(drawing_, m);
+    // The flags select nothing in this host: every child goes.
+    d.clearChildren(container(d, m));
+    return {};
+}
+
+Variant GraphicsObject::unselectAll(Args& a) {
+    const std::string m = memberName(a);
+    engine::Drawing& d = s_->drawing(drawing_, m);
+    container(d, m);
+    d.unselectAll();
+    return {};
+}
+
+Variant GraphicsObject::remove(Args& a) {
+    const std::string m = memberName(a);
+    engine::Drawing& d = s_->drawing(drawing_, m);
+    const engine::Container c = container(d, m);
+    engine::Index g = engine::kNone;
+    if (a[0].isObject()) {
+        auto& obj = objectArg<GraphicObject>(a, 0, "graphic");
+        g = obj.drawingId() == drawing_ ? d.find(obj.graphicId()) : engine::kNone;
+        if (g == engine::kNone || !(d.containerOf(g) == c))
+            fail(m, "the graphic is not in this collection");
+    } else {
+        g = pickItem(d, c, a, m);
+    }
+    d.removeGraphic(g);
+    return {};
+}
+
+// --- Graphic ---------------------------------------------------------------------------------
+
+std::span<const Member<GraphicObject>> GraphicObject::members() {
+    using G = GraphicObject;
+    static const Member<G> table[] = {
+        {.name = "ID", .get = &G::id},
+        {.name = "Type", .get = &G::type},
+        {.name = "Graphics", .get = &G::graphics},
+        {.name = "Vertices", .get = &G::vertices},
+        {.name = "Properties", .get = &G::properties},
+        {.name = "Selected", .get = &G::selected, .put = &G::setSelected},
+        {.name = "Cosmetic", .get = &G::cosmetic, .put = &G::setCosmetic},
+        {.name = "Draw", .get = &G::draw, .minArgs = 1, .maxArgs = 1},
+        {.name = "Regenerate", .get = &G::regenerate},
+        {.name = "Update", .get = &G::update},
+        {.name = "LockRegen", .get = &G::lockRegen},
+        {.name = "UnlockRegen", .get = &G::unlockRegen, .maxArgs = 1},
+        {.name = "RegenMethod", .get = &G::regenMethod},
+        {.name = "Text", .get = &G::text},
+        {.name = "TextHeight", .get = &G::textHeight},
+        {.name = "Delete", .get = &G::remove},
+    };
+    return table;
+}
+
+std::pair<engine::Drawing*, engine::Index> GraphicObject::g(std::string_view member) {
+    engine::Drawing& d = s_->drawing(drawing_, member);
+    return {&d, s_->graphic(d, graphic_, member)};
+}
+
+Variant GraphicObject::id(Args& a) {
+    g(memberName(a));
+    return Variant(graphic_);
+}
+
+Variant GraphicObject::type(Args& a) {
+    auto [d, i] = g(memberName(a));
+    return Variant(utf16(d->typeName(i)));
+}
+
+Variant GraphicObject::graphics(Args& a) {
+    g(memberName(a));
+    return Variant(std::make_shared<GraphicsObject>(
+        s_, drawing_, GraphicsOwner{GraphicsOwner::Kind::Graphic, graphic_, 0}));
+}
+
+Variant GraphicObject::vertices(Args& a) {
+    g(memberName(a));
+    return Variant(std::make_shared<VerticesObject>(s_, drawing_, graphic_));
+}
+
+Variant GraphicObject::properties(Args& a) {
+    g(memberName(a));
+    return Variant(std::make_shared<PropertiesObject>(
+        s_, PropertiesOwner{PropertiesOwner::Kind::Graphic, drawing_, graphic_}));
+}
+
+Variant GraphicObject::selected(Args& a) {
+    auto [d, i] = g(memberName(a));
+    return Variant(d->record(i).selected());
+}
+
+void GraphicObject::setSelected(Args& a) {
+    auto [d, i] = g(memberName(a));
+    d->setSelected(i, argBool(a, a.size() - 1, false));
+}
+
+Variant GraphicObject::cosmetic(Args& a) {
+    auto [d, i] = g(memberName(a));
+    return Variant(d->record(i).cosmetic());
+}
+
+void GraphicObject::setCosmetic(Args& a) {
+    auto [d, i] = g(memberName(a));
+    d->setCosmetic(i, argBool(a, a.size() - 1, false));
+}
+
+Variant GraphicObject::draw(Args& a) {
+    const std::string m = memberName(a);
+    auto [d, i] = g(m);
+    auto& view = objectArg<ViewObject>(a, 0, "view");
+    if (view.session() != s_ || view.drawingId() != drawing_)
+        fail(m, "the view does not show this graphic's drawing");
+    engine::View& v = s_->view(*d, view.viewId(), m);
+    drawGraphicInView(*s_, *d, v, graphic_);
+    return {};
+}
+
+Variant GraphicObject::regenerate(Args& a) {
+    const std::string m = memberName(a);
+    auto [d, i] = g(m);
+    try {
+        engine::Application::Busy busy(s_->app);
+        d->regenerate(i);
+    } catch (...) {
+        rethrowFor(m);
+    }
+    return {};
+}
+
+Variant GraphicObject::update(Args& a) {
+    auto [d, i] = g(memberName(a));
+    d->update(i);
+    return {};
+}
+
+Variant GraphicObject::lockRegen(Args& a) {
+    auto [d, i] = g(memberName(a));
+    return Variant(d->lockRegen(i));
+}
+
+Variant GraphicObject::unlockRegen(Args& a) {
+    const std::string m = memberName(a);
+    auto [d, i] = g(m);
+    const std::int32_t n = a.given(0) ? argInteger(a, 0) : 1;
+    if (n < 0) fail(m, "the count must not be negative");
+    d->unlockRegen(i, n);
+    return {};
+}
+
+Variant GraphicObject::regenMethod(Args& a) {
+    auto [d, i] = g(memberName(a));
+    const engine::GraphicExtra* e = d->extra(i);
+    if (!e || e->regenMethod.empty()) return Variant(automation::ObjectRef());
+    return Variant(std::make_shared<RegenMethodObject>(s_, e->regenMethod));
+}
+
+Variant GraphicObject::text(Args& a) {
+    auto [d, i] = g(memberName(a));
+    const engine::GraphicExtra* e = d->extra(i);
+    return Variant(utf16(e ? e->text : std::string()));
+}
+
+Variant GraphicObject::textHeight(Args& a) {
+    auto [d, i] = g(memberName(a));
+    const engine::GraphicExtra* e = d->extra(i);
+    return Variant(e ? e->textHeight : 0.0);
+}
+
+Variant GraphicObject::remove(Args& a) {
+    auto [d, i] = g(memberName(a));
+    d->removeGraphic(i);
+    return {};
+}
+
+}  // namespace quillex::objects

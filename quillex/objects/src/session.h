@@ -1,0 +1,53 @@
+#pragma once
+
+// What every object of one Application shares: the engine, the regen-method plug-ins created
+// so far, and the window bindings of views. Objects hold the session and ids, never engine
+// pointers, and look their entity up on every call.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "automation/dispatch.h"
+#include "automation/error.h"
+#include "quillex/engine/application.h"
+#include "viewbinding.h"
+
+namespace quillex::objects {
+
+class ViewBinding;
+
+struct Session : std::enable_shared_from_this<Session> {
+    Session();
+    ~Session();
+
+    engine::Application app;
+    // Regen-method plug-ins by registered name, created on first use.
+    std::map<std::string, automation::ObjectRef, std::less<>> regenMethods;
+    // Views bound to picture boxes, by (drawing, view).
+    std::map<std::pair<engine::DrawingId, engine::ViewId>, std::unique_ptr<ViewBinding>> bindings;
+
+    // The entity lookups; each raises the "gone" error naming `member`.
+    void checkAlive(std::string_view member) const;
+    engine::Drawing& drawing(engine::DrawingId id, std::string_view member);
+    engine::Index graphic(engine::Drawing& d, engine::GraphicId id, std::string_view member);
+    engine::View& view(engine::Drawing& d, engine::ViewId id, std::string_view member);
+
+    // The plug-in of a regen method, created through the class registry on first use.
+    automation::ObjectRef regenMethod(const std::string& name, std::string_view member);
+
+    // Drops window bindings of views that no longer exist.
+    void pruneBindings();
+    void closeDrawing(engine::DrawingId id);
+};
+
+// A failure of `member` ("Drawing.Close") with a description naming it.
+[[noreturn]] void fail(std::string_view member, std::string_view message,
+                       std::int32_t number = automation::Error::kInvalidCall);
+// The entity behind an object is gone.
+[[noreturn]] void gone(std::string_view member, std::string_view what);
+// Re-raises an engine failure or any other exception as an automation error of `member`.
+[[noreturn]] void rethrowFor(std::string_view member);
+
+}  // namespace quillex::objects

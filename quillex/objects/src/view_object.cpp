@@ -1,0 +1,357 @@
+#include <cmath>
+
+#include "automation/ref.h"
+#include "classes.h"
+#include "convert.h"
+#include "viewbinding.h"
+
+namespace quillex::objects {
+
+// --- Views -----------------------------------------------------------------------------------
+
+std::span<const Member<ViewsObject>> ViewsObject::members() {
+    using V = ViewsObject;
+    static const Member<V> table[] = {
+        {.name = "Add", .get = &V::add, .maxArgs = 2},
+        {.name = "Count", .get = &V::count},
+        {.name = "Item", .get = &V::item, .minArgs = 1, .maxArgs = 1},
+    };
+    return table;
+}
+
+Variant ViewsObject::add(Args& a) {
+    engine::Drawing& d = s_->drawing(drawing_, memberName(a));
+    return Variant(std::make_shared<ViewObject>(s_, drawing_, d.addView()));
+}
+
+Variant ViewsObject::count(Args& a) {
+    engine::Drawing& d = s_->drawing(drawing_, memberName(a));
+    return Variant(static_cast<std::int32_t>(d.views().size()));
+}
+
+Variant ViewsObject::item(Args& a) {
+    const std::string m = memberName(a);
+    engine::Drawing& d = s_->drawing(drawing_, m);
+    const std::int32_t i = argInteger(a, 0);
+    if (i < 0 || static_cast<std::size_t>(i) >= d.views().size())
+        fail(m, "index " + std::to_string(i) + " is out of range",
+             automation::Error::kSubscriptOutOfRange);
+    return Variant(std::make_shared<ViewObject>(s_, drawing_, d.views()[i]->id));
+}
+
+// --- View ------------------------------------------------------------------------------------
+
+std::span<const Member<ViewObject>> ViewObject::members() {
+    using V = ViewObject;
+    static const Member<V> table[] = {
+        {.name = "WindowHandle", .get = &V::windowHandle, .put = &V::setWindowHandle},
+        {.name = "Left", .get = &V::left, .put = &V::setLeft},
+        {.name = "Top", .get = &V::top, .put = &V::setTop},
+        {.name = "Width", .get = &V::width, .put = &V::setWidth},
+        {.name = "Height", .get = &V::height, .put = &V::setHeight},
+        {.name = "ViewKind", .get = &V::viewKind, .put = &V::setViewKind},
+        {.name = "Active", .get = &V::active, .put = &V::setActive},
+        {.name = "AutoFit", .get = &V::autoFit, .put = &V::setAutoFit},
+        {.name = "RedrawEnabled", .get = &V::redrawEnabled, .put = &V::setRedrawEnabled},
+        {.name = "SpaceMode", .get = &V::spaceMode, .put = &V::setSpaceMode},
+        {.name = "Camera", .get = &V::camera},
+        {.name = "Refresh", .get = &V::refresh},
+        {.name = "ZoomExtents", .get = &V::zoomExtents},
+        {.name = "Close", .get = &V::close},
+        {.name = "PickPoint", .get = &V::pickPoint, .minArgs = 2, .maxArgs = 9},
+        {.name = "ScreenToView", .get = &V::screenToView, .minArgs = 2, .maxArgs = 4},
+        {.name = "ViewToScreen", .get = &V::viewToScreen, .minArgs = 2, .maxArgs = 5},
+        {.name = "WorldToView", .get = &V::worldToView, .minArgs = 3, .maxArgs = 6},
+        {.name = "ViewToWorld", .get = &V::viewToWorld, .minArgs = 3, .maxArgs = 6},
+        {.name = "Drawing", .get = &V::drawing},
+    };
+    return table;
+}
+
+engine::View& ViewObject::v(std::string_view member) {
+    engine::Drawing& d = s_->drawing(drawing_, member);
+    engine::View& view = s_->view(d, view_, member);
+    syncWindowSize(view);
+    return view;
+}
+
+Variant ViewObject::windowHandle(Args& a) {
+    return Variant(v(memberName(a)).windowHandle);
+}
+
+void ViewObject::setWindowHandle(Args& a) {
+    const std::string m = memberName(a);
+    engine::View& view = v(m);
+    const std::int32_t handle = argInteger(a, a.size() - 1);
+    const auto key = std::make_pair(drawing_, view_);
+    if (handle != 0 && !windowExists(handle))
+        fail(m, "no window has the handle " + std::to_string(handle));
+    s_->bindings.erase(key);
+    view.windowHandle = handle;
+    if (handle != 0) {
+        s_->bindings[key] = std::make_unique<ViewBinding>(s_, drawing_, view_, handle);
+        syncWindowSize(view);
+    }
+}
+
+namespace {
+double positive(Args& a, const std::string& m) {
+    const double x = putNumber(a);
+    if (!(x > 0)) fail(m, "the size must be greater than 0");
+    return x;
+}
+}  // namespace
+
+Variant ViewObject::left(Args& a) {
+    return Variant(v(memberName(a)).rect.left);
+}
+Variant ViewObject::top(Args& a) {
+    return Variant(v(memberName(a)).rect.top);
+}
+Variant ViewObject::width(Args& a) {
+    return Variant(v(memberName(a)).rect.width);
+}
+Variant ViewObject::height(Args& a) {
+    return Variant(v(memberName(a)).rect.height);
+}
+void ViewObject::setLeft(Args& a) {
+    v(memberName(a)).rect.left = putNumber(a);
+}
+void ViewObject::setTop(Args& a) {
+    v(memberName(a)).rect.top = putNumber(a);
+}
+void ViewObject::setWidth(Args& a) {
+    const std::string m = memberName(a);
+    v(m).rect.width = positive(a, m);
+}
+void ViewObject::setHeight(Args& a) {
+    const std::string m = memberName(a);
+    v(m).rect.height = positive(a, m);
+}
+
+Variant ViewObject::viewKind(Args& a) {
+    return Variant(v(memberName(a)).viewKind);
+}
+void ViewObject::setViewKind(Args& a) {
+    v(memberName(a)).viewKind = argInteger(a, a.size() - 1);
+}
+
+Variant ViewObject::active(Args& a) {
+    return Variant(v(memberName(a)).active);
+}
+void ViewObject::setActive(Args& a) {
+    const std::string m = memberName(a);
+    engine::View& view = v(m);
+    const bool on = argBool(a, a.size() - 1, false);
+    // One active view per drawing.
+    if (on)
+        for (const auto& other : s_->drawing(drawing_, m).views()) other->active = false;
+    view.active = on;
+}
+
+Variant ViewObject::autoFit(Args& a) {
+    return Variant(v(memberName(a)).autoFit);
+}
+void ViewObject::setAutoFit(Args& a) {
+    v(memberName(a)).autoFit = argBool(a, a.size() - 1, false);
+}
+
+Variant ViewObject::redrawEnabled(Args& a) {
+    return Variant(v(memberName(a)).redrawEnabled);
+}
+void ViewObject::setRedrawEnabled(Args& a) {
+    v(memberName(a)).redrawEnabled = argBool(a, a.size() - 1, false);
+}
+
+Variant ViewObject::spaceMode(Args& a) {
+    return Variant(static_cast<std::int32_t>(v(memberName(a)).space));
+}
+void ViewObject::setSpaceMode(Args& a) {
+    const std::string m = memberName(a);
+    engine::View& view = v(m);
+    const std::int32_t mode = argInteger(a, a.size() - 1);
+    if (mode != 0 && mode != 1) fail(m, "the space mode must be 0 (paper) or 1 (model)");
+    view.space = mode == 1 ? engine::SpaceMode::Model : engine::SpaceMode::Paper;
+}
+
+Variant ViewObject::camera(Args& a) {
+    v(memberName(a));
+    return Variant(std::make_shared<CameraObject>(s_, drawing_, view_));
+}
+
+Variant ViewObject::refresh(Args& a) {
+    const std::string m = memberName(a);
+    engine::View& view = v(m);
+    refreshView(*s_, s_->drawing(drawing_, m), view);
+    return {};
+}
+
+Variant ViewObject::zoomExtents(Args& a) {
+    const std::string m = memberName(a);
+    engine::View& view = v(m);
+    view.fit(s_->drawing(drawing_, m).viewExtents(view.projection()));
+    return {};
+}
+
+Variant ViewObject::close(Args& a) {
+    const std::string m = memberName(a);
+    v(m);
+    s_->bindings.erase({drawing_, view_});
+    s_->drawing(drawing_, m).closeView(view_);
+    return {};
+}
+
+Variant ViewObject::pickPoint(Args& a) {
+    const std::string m = memberName(a);
+    engine::View& view = v(m);
+    engine::Drawing& d = s_->drawing(drawing_, m);
+    const double x = argNumber(a, 0), y = argNumber(a, 1);
+    // Generous: callers apply their own aperture to the nearest candidates.
+    double radius = std::max(2 * s_->app.aperture(), 10.0) / view.mapping().scale;
+    if (a.given(2)) {
+        radius = argNumber(a, 2);
+        if (radius < 0) fail(m, "the pick radius must not be negative");
+    }
+    std::vector<PickData> entries;
+    for (const engine::PickCandidate& c : d.pick(view.projection(), x, y, radius)) {
+        PickData e;
+        e.graphic = d.record(c.graphic).id;
+        e.distance2 = c.distance2;
+        if (c.vertexGraphic != engine::kNone) {
+            e.vertexGraphic = d.record(c.vertexGraphic).id;
+            e.vertex = c.vertex;
+        }
+        entries.push_back(e);
+    }
+    return Variant(std::make_shared<PickResultObject>(s_, drawing_, std::move(entries)));
+}
+
+namespace {
+void setOut(Args& a, std::size_t i, double value) {
+    if (a.size() > i) a.out(i) = Variant(value);
+}
+}  // namespace
+
+Variant ViewObject::screenToView(Args& a) {
+    engine::View& view = v(memberName(a));
+    double vx = 0, vy = 0;
+    view.screenToView({argNumber(a, 0), argNumber(a, 1)}, vx, vy);
+    setOut(a, 2, vx);
+    setOut(a, 3, vy);
+    return {};
+}
+
+Variant ViewObject::viewToScreen(Args& a) {
+    engine::View& view = v(memberName(a));
+    const engine::WindowPoint w = view.viewToScreen(argNumber(a, 0), argNumber(a, 1));
+    setOut(a, 2, w.x);
+    setOut(a, 3, w.y);
+    setOut(a, 4, 0.0);
+    return {};
+}
+
+Variant ViewObject::worldToView(Args& a) {
+    engine::View& view = v(memberName(a));
+    const engine::ViewPoint p =
+        view.worldToView({argNumber(a, 0), argNumber(a, 1), argNumber(a, 2)});
+    setOut(a, 3, p.x);
+    setOut(a, 4, p.y);
+    setOut(a, 5, p.depth);
+    return {};
+}
+
+Variant ViewObject::viewToWorld(Args& a) {
+    engine::View& view = v(memberName(a));
+    const engine::Point3 p = view.viewToWorld({argNumber(a, 0), argNumber(a, 1), argNumber(a, 2)});
+    setOut(a, 3, p.x);
+    setOut(a, 4, p.y);
+    setOut(a, 5, p.z);
+    return {};
+}
+
+Variant ViewObject::drawing(Args& a) {
+    v(memberName(a));
+    return Variant(std::make_shared<DrawingObject>(s_, drawing_));
+}
+
+// --- Camera ----------------------------------------------------------------------------------
+
+std::span<const Member<CameraObject>> CameraObject::members() {
+    using C = CameraObject;
+    static const Member<C> table[] = {
+        {.name = "Position", .get = &C::position, .put = &C::setPosition},
+        {.name = "SetView", .get = &C::setView, .minArgs = 3, .maxArgs = 3},
+        {.name = "Zoom", .get = &C::zoom, .minArgs = 1, .maxArgs = 1},
+        {.name = "Target", .get = &C::target},
+        {.name = "Up", .get = &C::up},
+    };
+    return table;
+}
+
+engine::View& CameraObject::v(std::string_view member) {
+    engine::Drawing& d = s_->drawing(drawing_, member);
+    return s_->view(d, view_, member);
+}
+
+namespace {
+// A point from any vertex object, ours or not, read through its members.
+engine::Point3 pointArg(Args& a, std::size_t i) {
+    const automation::ObjectRef o = a[i].toObject();
+    if (auto* ours = dynamic_cast<VertexObject*>(o.get())) return ours->point(memberName(a));
+    if (!o)
+        fail(memberName(a), "argument " + std::to_string(i + 1) + " is not set",
+             automation::Error::kObjectNotSet);
+    const automation::Ref r(o);
+    return {r.get("X").toR8(), r.get("Y").toR8(), r.get("Z").toR8()};
+}
+
+void setCamera(engine::View& view, const engine::Camera& c, const std::string& m) {
+    if (const auto problem = engine::cameraProblem(c)) fail(m, *problem);
+    view.camera = c;
+}
+}  // namespace
+
+Variant CameraObject::position(Args& a) {
+    return Variant(std::make_shared<VertexObject>(s_, v(memberName(a)).camera.eye));
+}
+
+void CameraObject::setPosition(Args& a) {
+    const std::string m = memberName(a);
+    engine::View& view = v(m);
+    engine::Camera c = view.camera;
+    c.eye = pointArg(a, a.size() - 1);
+    setCamera(view, c, m);
+}
+
+Variant CameraObject::target(Args& a) {
+    return Variant(std::make_shared<VertexObject>(s_, v(memberName(a)).camera.target));
+}
+
+Variant CameraObject::up(Args& a) {
+    return Variant(std::make_shared<VertexObject>(s_, v(memberName(a)).camera.up));
+}
+
+Variant CameraObject::setView(Args& a) {
+    const std::string m = memberName(a);
+    engine::View& view = v(m);
+    const engine::Camera c{pointArg(a, 0), pointArg(a, 1), pointArg(a, 2)};
+    setCamera(view, c, m);
+    return {};
+}
+
+Variant CameraObject::zoom(Args& a) {
+    const std::string m = memberName(a);
+    engine::View& view = v(m);
+    const double factor = argNumber(a, 0);
+    if (!(factor > 0)) fail(m, "the zoom factor must be greater than 0");
+    const engine::ViewRect before = view.rect;
+    view.zoom(factor);
+    if (!(view.rect.width > 0) || !(view.rect.height > 0) || !std::isfinite(view.rect.width) ||
+        !std::isfinite(view.rect.height)) {
+        view.rect = before;
+        fail(m, "the zoom factor makes the visible extent too large or too small");
+    }
+    return {};
+}
+
+}  // namespace quillex::objects

@@ -1,0 +1,105 @@
+#include "viewbinding.h"
+
+#include "classes.h"
+
+#ifdef QX_HAVE_PLATFORM
+#include "platform/picturebox.h"
+#endif
+#ifdef QX_HAVE_RENDER
+#include "quillex/render/render.h"
+#endif
+
+namespace quillex::objects {
+
+#ifdef QX_HAVE_PLATFORM
+
+ViewBinding::ViewBinding(std::weak_ptr<Session> session, engine::DrawingId d, engine::ViewId v,
+                         std::int32_t handle)
+    : session_(std::move(session)), drawing_(d), view_(v), handle_(handle) {
+    if (platform::PictureBox* box = platform::PictureBox::fromHandle(handle))
+        QObject::connect(box, &platform::PictureBox::resized, this, [this] { resized(); });
+}
+
+ViewBinding::~ViewBinding() = default;
+
+void ViewBinding::resized() {
+    auto s = session_.lock();
+    if (!s || s->app.hasQuit()) return;
+    engine::Drawing* d = s->app.drawing(drawing_);
+    if (!d) return;
+    engine::View* v = d->view(view_);
+    if (!v || v->windowHandle != handle_) return;
+    syncWindowSize(*v);
+    if (!v->autoFit) return;
+    v->fit(d->viewExtents(v->projection()));
+    refreshView(*s, *d, *v);
+}
+
+bool windowExists(std::int32_t handle) {
+    return platform::PictureBox::fromHandle(handle);
+}
+
+void syncWindowSize(engine::View& v) {
+    if (v.windowHandle == 0) return;
+    if (platform::PictureBox* box = platform::PictureBox::fromHandle(v.windowHandle)) {
+        if (box->width() > 0) v.pixelWidth = box->width();
+        if (box->height() > 0) v.pixelHeight = box->height();
+    }
+}
+
+namespace {
+platform::PictureBox* boxOf(const engine::View& v) {
+    if (v.windowHandle == 0 || !v.redrawEnabled) return nullptr;
+    return platform::PictureBox::fromHandle(v.windowHandle);
+}
+}  // namespace
+
+void refreshView(Session&, engine::Drawing& d, engine::View& v) {
+    platform::PictureBox* box = boxOf(v);
+    if (!box) return;
+    syncWindowSize(v);
+    QImage& surface = box->surface();
+#ifdef QX_HAVE_RENDER
+    render::RenderOptions options;
+    options.background = box->backColor().rgb();
+    render::renderView(d, v, surface, options);
+#else
+    (void)d;
+    surface.fill(box->backColor());
+#endif
+    box->flush();
+}
+
+void drawGraphicInView(Session&, engine::Drawing& d, engine::View& v, engine::GraphicId g) {
+    platform::PictureBox* box = boxOf(v);
+    if (!box) return;
+    syncWindowSize(v);
+#ifdef QX_HAVE_RENDER
+    render::RenderOptions options;
+    options.background = box->backColor().rgb();
+    options.clear = false;
+    render::renderGraphic(d, v, g, box->surface(), options);
+#else
+    (void)d;
+    (void)g;
+#endif
+    box->flush();
+}
+
+#else  // no windows in this build
+
+ViewBinding::ViewBinding(std::weak_ptr<Session> session, engine::DrawingId d, engine::ViewId v,
+                         std::int32_t handle)
+    : session_(std::move(session)), drawing_(d), view_(v), handle_(handle) {}
+ViewBinding::~ViewBinding() = default;
+void ViewBinding::resized() {}
+bool windowExists(std::int32_t) {
+    return false;
+}
+void syncWindowSize(engine::View&) {}
+void refreshView(Session&, engine::Drawing&, engine::View&) {}
+void drawGraphicInView(Session&, engine::Drawing&, engine::View&, engine::GraphicId) {}
+
+#endif
+
+}  // namespace quillex::objects
