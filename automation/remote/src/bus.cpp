@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "automation/error.h"
 #include "automation/remote/running.h"
@@ -99,8 +100,9 @@ Bus* Bus::existing() noexcept {
 }
 
 void Bus::shutdown() {
-    delete g_bus;
-    g_bus = nullptr;
+    // Proxies released while the instance goes send nothing: the connection closes anyway.
+    Bus* bus = std::exchange(g_bus, nullptr);
+    delete bus;
 }
 
 Bus::Bus()
@@ -302,7 +304,12 @@ bool Bus::handleMessage(const QDBusMessage& message, const QDBusConnection&) {
     if (member != QLatin1String("Invoke") && member != QLatin1String("Attach") &&
         member != QLatin1String("Release"))
         return false;
-    serve(message);
+    // Objects are called from the application's thread only, whatever thread delivers.
+    if (QThread::currentThread() != thread())
+        QMetaObject::invokeMethod(
+            this, [this, message] { serve(message); }, Qt::QueuedConnection);
+    else
+        serve(message);
     return true;
 }
 

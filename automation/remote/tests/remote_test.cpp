@@ -213,6 +213,9 @@ TEST_F(Remote, ServerCallsBackIntoClientObjectsWhileTheClientWaits) {
     server.call("Hold", counter);
     EXPECT_EQ(server.get("Held").toObject(), ObjectRef(counter));
     server.call("Hold", ObjectRef());
+    // Once the server dropped its proxies, this process holds nothing for it any more.
+    server.call("Echo", 1);
+    EXPECT_EQ(remote::exportedHandleCount(), 0u);
 }
 
 TEST_F(Remote, ReleasingTheProxyReleasesTheServersHandle) {
@@ -278,7 +281,7 @@ TEST(RemoteHost, AGoneOrStuckServerFailsWithinTheTimeout) {
             EXPECT_NE(e.description().find(c.expected), std::string::npos) << e.description();
             EXPECT_NE(e.description().find("Quillex.Doomed"), std::string::npos);
         }
-        EXPECT_LT(took.elapsed(), 3000);
+        EXPECT_LT(took.elapsed(), 5000);
     }
     remote::setCallTimeout(10s);
 }

@@ -22,6 +22,11 @@
 //   lives while the receiving side holds its proxy and ends when the proxy is released or
 //   that peer disconnects. Revoking a name stops new attaches; existing handles stay valid.
 // - Only callers running under the same user id are served.
+//
+// Failures are automation::Error: 462 when no process holds the name, when the process has
+// gone or when it does not answer within the call timeout (each says which); 70 for a peer of
+// another user; 440 for a message that is malformed or exceeds the limits of wire.h; any
+// other number is the callee's own error, with its description and source.
 namespace automation {
 
 void registerActiveObject(std::string_view name, ObjectRef object);
