@@ -1,5 +1,6 @@
 #include "platform/format.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -52,46 +53,40 @@ QString numberText(double value, const QLocale& locale) {
 
 QString formatTwoDecimals(double value, const QLocale& locale) {
     if (!std::isfinite(value)) return numberText(value, locale);
-    const bool negative = value < 0;
-    std::string units;   // digits before the separator
-    std::string cents;   // the two digits after it, before rounding
-    int roundDigit = 0;  // the first dropped digit
-    if (value == 0) {
-        units = "0";
-        cents = "00";
-    } else {
+    // The digits with the decimal point after `point` of them, at least one before it and
+    // three after it (two kept, one deciding the rounding).
+    std::string digits = "0";
+    int point = 1;
+    if (value != 0) {
         const Decimal d = decimalDigits(std::fabs(value));
-        // Place the digits around the decimal point.
-        std::string all = d.digits;
-        int point = d.exponent;  // number of digits before the point
+        digits = d.digits;
+        point = d.exponent;
         if (point <= 0) {
-            all.insert(0, static_cast<std::size_t>(-point) + 1, '0');
+            digits.insert(0, static_cast<std::size_t>(1 - point), '0');
             point = 1;
         }
-        while (static_cast<int>(all.size()) < point + 3) all.push_back('0');
-        units = all.substr(0, static_cast<std::size_t>(point));
-        cents = all.substr(static_cast<std::size_t>(point), 2);
-        roundDigit = all[static_cast<std::size_t>(point) + 2] - '0';
     }
-    std::string fixed = units + cents;
-    if (roundDigit >= 5) {
+    const auto kept = static_cast<std::size_t>(point) + 2;
+    digits.resize(std::max(digits.size(), kept + 1), '0');
+    const bool roundUp = digits[kept] >= '5';
+    digits.resize(kept);
+    if (roundUp) {
         // Halves away from zero: add one to the last kept digit, carrying left.
-        int i = static_cast<int>(fixed.size()) - 1;
-        while (i >= 0 && fixed[static_cast<std::size_t>(i)] == '9')
-            fixed[static_cast<std::size_t>(i--)] = '0';
-        if (i < 0)
-            fixed.insert(0, 1, '1');
+        std::size_t i = kept;
+        while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+        if (i == 0)
+            digits.insert(digits.begin(), '1');
         else
-            ++fixed[static_cast<std::size_t>(i)];
+            ++digits[i - 1];
     }
-    std::size_t start = 0;
-    while (start + 3 < fixed.size() && fixed[start] == '0') ++start;
-    fixed.erase(0, start);
-    const bool zero = fixed.find_first_not_of('0') == std::string::npos;
-    QString text = QString::fromLatin1(fixed.substr(0, fixed.size() - 2));
+    const auto firstKept = std::min(digits.find_first_not_of('0'), digits.size() - 3);
+    const std::string_view shown = std::string_view(digits).substr(firstKept);
+    const bool zero = shown.find_first_not_of('0') == std::string_view::npos;
+    QString text;
+    if (value < 0 && !zero) text += u'-';
+    text += QLatin1StringView(shown.substr(0, shown.size() - 2));
     text += decimalSeparator(locale);
-    text += QString::fromLatin1(fixed.substr(fixed.size() - 2));
-    if (negative && !zero) text.prepend(u'-');
+    text += QLatin1StringView(shown.substr(shown.size() - 2));
     return text;
 }
 

@@ -105,7 +105,11 @@ QImage& PictureBox::surface() {
 }
 
 void PictureBox::flush(const QRect& changed) {
-    const QRect area = changed.intersected(rect());
+    flushRegion(QRegion(changed));
+}
+
+void PictureBox::flushRegion(const QRegion& changed) {
+    const QRegion area = changed.intersected(rect());
     if (area.isEmpty() || !isVisible()) return;
     flushed_ += area;
     update(area);
@@ -186,8 +190,20 @@ void PictureBox::line(double x1, double y1, double x2, double y2) {
             painter.setCompositionMode(QPainter::RasterOp_NotDestination);
         painter.drawLine(a, b);
     }
+    // Only the band along the line is shown again, not its whole bounding box: a diagonal
+    // across the area would otherwise copy the full area to the screen on every move.
+    if (!isVisible()) return;
     const int margin = drawWidth_ / 2 + 1;
-    flush(QRect(a, b).normalized().adjusted(-margin, -margin, margin, margin));
+    const int length = std::max(std::abs(b.x() - a.x()), std::abs(b.y() - a.y()));
+    const int pieces = std::clamp(length / 128, 1, 16);
+    QRegion changed;
+    QPoint from = a;
+    for (int i = 1; i <= pieces; ++i) {
+        const QPoint to = a + (b - a) * i / pieces;
+        changed += QRect(from, to).normalized().adjusted(-margin, -margin, margin, margin);
+        from = to;
+    }
+    flushRegion(changed);
 }
 
 void PictureBox::firePaint() {

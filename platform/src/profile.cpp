@@ -74,16 +74,14 @@ ProfileDocument ProfileDocument::parse(std::string_view bytes) {
             break;
         }
         std::string_view text = bytes.substr(start, end - start);
-        std::string eol = "\n";
-        if (!text.empty() && text.back() == '\r') {
-            text.remove_suffix(1);
-            eol = "\r\n";
-        }
+        const bool crlf = !text.empty() && text.back() == '\r';
+        if (crlf) text.remove_suffix(1);
+        const std::string_view eol = crlf ? "\r\n" : "\n";
         if (!eolChosen) {
             doc.eol_ = eol;
             eolChosen = true;
         }
-        doc.lines_.push_back({std::string(text), std::move(eol)});
+        doc.lines_.push_back({std::string(text), std::string(eol)});
         start = end + 1;
     }
     return doc;
@@ -129,7 +127,10 @@ bool ProfileDocument::setValue(std::string_view section, std::string_view key,
     }
     if (!sectionLine) {
         terminateLast();
-        lines_.push_back({"[" + std::string(section) + "]", eol_});
+        std::string header;
+        header.reserve(section.size() + 2);
+        header.append(1, '[').append(section).append(1, ']');
+        lines_.push_back({std::move(header), eol_});
         lines_.push_back({entry, eol_});
         return true;
     }

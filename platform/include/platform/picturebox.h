@@ -97,6 +97,7 @@ class PictureBox : public QWidget {
 
   private:
     bool matchSurfaceToSize();
+    void flushRegion(const QRegion& changed);
     void firePaint();
     void drawThinLine(QPoint a, QPoint b);
 
