@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -105,6 +108,47 @@ TEST(ClassRegistry, UnregisteringLeavesAProgIdTakenOverByAnotherClass) {
     ASSERT_TRUE(classes::find("QxTest.Tally"));
     EXPECT_EQ(classes::find("QxTest.Tally")->library, "/c.so");
     EXPECT_FALSE(classes::find("QxTest.Broken"));
+}
+
+// Each registration is a read-modify-write of the user's file; the lock keeps two processes
+// registering at once from losing each other's classes.
+TEST(ClassRegistry, ConcurrentRegistrationFromTwoProcessesLosesNothing) {
+    TempRegistry reg;
+    constexpr int kClasses = 25;
+    auto classId = [](int process, int i) {
+        char id[40];
+        std::snprintf(id, sizeof id, "{%08X-0000-0000-0000-%012d}", process, i);
+        return std::string(id);
+    };
+    pid_t children[2];
+    for (int p = 0; p < 2; ++p) {
+        children[p] = ::fork();
+        ASSERT_GE(children[p], 0);
+        if (children[p] == 0) {
+            int status = 0;
+            try {
+                for (int i = 0; i < kClasses; ++i)
+                    classes::add(registration("P" + std::to_string(p) + ".C" + std::to_string(i),
+                                              classId(p, i), "/lib" + std::to_string(p) + ".so"));
+            } catch (...) {
+                status = 1;
+            }
+            ::_exit(status);
+        }
+    }
+    for (pid_t child : children) {
+        int status = -1;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(classes::list().size(), 2u * kClasses);
+    for (int p = 0; p < 2; ++p)
+        for (int i = 0; i < kClasses; ++i) {
+            const auto found = classes::find("P" + std::to_string(p) + ".C" + std::to_string(i));
+            ASSERT_TRUE(found) << p << " " << i;
+            EXPECT_EQ(found->classId, classId(p, i));
+        }
+    EXPECT_FALSE(std::filesystem::exists(reg.user().string() + ".tmp"));
 }
 
 TEST(ClassRegistry, RejectsMalformedRegistrations) {

@@ -1,7 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "automation/error.h"
@@ -156,39 +155,6 @@ TEST(RegistryStore, NonRegularFilesAreErrorsNotHangs) {
     std::filesystem::remove(reg.user());
     std::filesystem::create_directory(reg.user());
     EXPECT_THROW(read(Root::CurrentUser, "A", ""), Error);
-}
-
-TEST(RegistryStore, ConcurrentWritersInTwoProcessesLoseNothing) {
-    TempRegistry reg;
-    constexpr int kWrites = 40;
-    pid_t children[2];
-    for (int p = 0; p < 2; ++p) {
-        children[p] = ::fork();
-        ASSERT_GE(children[p], 0);
-        if (children[p] == 0) {
-            int status = 0;
-            try {
-                for (int i = 0; i < kWrites; ++i)
-                    write(Root::CurrentUser, "Writer" + std::to_string(p), "V" + std::to_string(i),
-                          Value::number(static_cast<std::uint32_t>(i)));
-            } catch (...) {
-                status = 1;
-            }
-            ::_exit(status);
-        }
-    }
-    for (pid_t child : children) {
-        int status = -1;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
-    for (int p = 0; p < 2; ++p)
-        for (int i = 0; i < kWrites; ++i)
-            EXPECT_EQ(
-                read(Root::CurrentUser, "Writer" + std::to_string(p), "V" + std::to_string(i)),
-                Value::number(static_cast<std::uint32_t>(i)))
-                << p << " " << i;
-    EXPECT_FALSE(std::filesystem::exists(reg.user().string() + ".tmp"));
 }
 
 }  // namespace
