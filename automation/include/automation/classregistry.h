@@ -24,6 +24,8 @@ struct ClassRegistration {
 };
 
 // Classes by ProgID and class id, kept in the registry store (user root first, then system).
+// Names match in any case; class ids are "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}". A damaged
+// registry file raises automation::Error naming the file and line.
 namespace classes {
 void add(const ClassRegistration& registration);  // into the user root
 void remove(std::string_view progIdOrClassId);    // from the user root
@@ -31,9 +33,11 @@ std::optional<ClassRegistration> find(std::string_view progIdOrClassId);
 std::vector<ClassRegistration> list();
 }  // namespace classes
 
-// Creates an object of a registered class: loads its library once and asks the library's class
-// object for an instance. Raises automation::Error when the class is not registered, the
-// library is missing or cannot be loaded (with the loader's message), or lacks an entry point.
+// Creates an object of a registered class: loads its library once per process (it stays
+// loaded) and asks the library's class object for an instance. Raises automation::Error
+// (number 429) naming the class and library when the class is not registered, the library is
+// missing or cannot be loaded (with the loader's message), lacks DllGetClassObject, has no
+// class object for it, or its factory fails; a factory's own automation::Error keeps its number.
 ObjectRef createObject(std::string_view progIdOrClassId);
 
 }  // namespace automation

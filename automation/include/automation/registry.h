@@ -11,13 +11,23 @@ namespace automation::registry {
 
 // The registry roots. Each is a text file of keys and typed values:
 //   CurrentUser  - $QX_REGISTRY_USER, else $XDG_CONFIG_HOME/quillex/registry/user.reg
-//   LocalMachine - $QX_REGISTRY_SYSTEM, else the build-tree or installed system registry
-//   ClassesRoot  - the "Software\Classes" key of CurrentUser, then of LocalMachine
+//                  (~/.config when XDG_CONFIG_HOME is unset)
+//   LocalMachine - $QX_REGISTRY_SYSTEM, else the build tree's registry/system.reg, where the
+//                  build registers every plug-in (so programs run from the build tree)
+//   ClassesRoot  - the "Software\Classes" key of CurrentUser, then of LocalMachine; writes go
+//                  to CurrentUser
 enum class Root : std::uint32_t {
     ClassesRoot = 0x80000000u,
     CurrentUser = 0x80000001u,
     LocalMachine = 0x80000002u,
 };
+
+// A root file is text a person can read and edit:
+//   # comment
+//   [Software\Classes\Todaymark.Regen\CLSID]
+//   @="{379EF490-5BB4-4B1D-B616-F8792D68F24E}"     the key's default value
+//   "Locale"=dword:00000409                        a 32-bit number
+// Text values are UTF-8 in quotes with the escapes \\ \" \n \r \t \xHH.
 
 // Value types as the registry numbers them.
 enum class ValueType : std::uint32_t { Text = 1, Number = 4 };
@@ -52,7 +62,7 @@ void write(Root root, std::string_view keyPath, std::string_view valueName, cons
 // Removes a key and everything below it; nothing happens when it is missing.
 void removeKey(Root root, std::string_view keyPath);
 
-// The path of a root's file, after the environment overrides.
+// The path of a root's file, after the environment overrides (ClassesRoot: CurrentUser's).
 std::string rootFile(Root root);
 
 }  // namespace automation::registry
