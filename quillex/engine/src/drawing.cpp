@@ -558,6 +558,10 @@ void Drawing::forEachPoint(Index g, F&& f) const {
 
 Box3 Drawing::extents(Index top) const {
     Box3 box;
+    if (records_[top].children == kNone) {
+        forEachPoint(top, [&](Point3 p) { box.add(p); });
+        return box;
+    }
     std::vector<Index> stack{top};
     while (!stack.empty()) {
         const Index g = stack.back();
@@ -768,10 +772,7 @@ PickCandidate Drawing::measure(Index top, const Projection& projection, double v
     best.graphic = top;
     best.distance2 = std::numeric_limits<double>::infinity();
     double vertexBest = std::numeric_limits<double>::infinity();
-    std::vector<Index> stack{top};
-    while (!stack.empty()) {
-        const Index g = stack.back();
-        stack.pop_back();
+    auto one = [&](Index g) {
         const GraphicRecord& r = records_[g];
         double px = 0, py = 0;
         for (std::uint32_t i = 0; i < r.vertexCount; ++i) {
@@ -809,6 +810,16 @@ PickCandidate Drawing::measure(Index top, const Projection& projection, double v
                 best.distance2 =
                     std::min(best.distance2, segmentDistance2(vx, vy, x[j], y[j], x[k], y[k]));
         }
+    };
+    if (records_[top].children == kNone) {
+        one(top);
+        return best;
+    }
+    std::vector<Index> stack{top};
+    while (!stack.empty()) {
+        const Index g = stack.back();
+        stack.pop_back();
+        one(g);
         const auto kids = children(Container::graphic(g));
         stack.insert(stack.end(), kids.begin(), kids.end());
     }

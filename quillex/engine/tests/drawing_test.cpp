@@ -1,0 +1,298 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "quillex/engine/application.h"
+#include "quillex/engine/drawing.h"
+#include "quillex/engine/error.h"
+
+using namespace quillex::engine;
+
+namespace {
+
+std::vector<GraphicId> topIds(const Drawing& d) {
+    std::vector<GraphicId> out;
+    for (const Index g : d.children(Container::topLevel())) out.push_back(d.record(g).id);
+    return out;
+}
+
+TEST(Drawing, IdsArePositiveUniqueAndFindTheirGraphic) {
+    Drawing d;
+    std::set<GraphicId> ids;
+    for (int i = 0; i < 100; ++i) {
+        const Index g = d.addLine(Container::topLevel(), {0, 0, 0}, {1, 1, 0});
+        const GraphicId id = d.record(g).id;
+        EXPECT_GT(id, 0);
+        EXPECT_TRUE(ids.insert(id).second);
+        EXPECT_EQ(d.find(id), g);
+    }
+    // Given ids are kept, far ones too; a used one is refused.
+    const Index far = d.addGraphic(Container::topLevel(), "GRAPHIC", 2'000'000'000);
+    EXPECT_EQ(d.find(2'000'000'000), far);
+    EXPECT_THROW(d.addGraphic(Container::topLevel(), "GRAPHIC", 5), EngineError);
+    EXPECT_THROW(d.addGraphic(Container::topLevel(), "GRAPHIC", -3), EngineError);
+    EXPECT_EQ(d.find(0), kNone);
+    EXPECT_EQ(d.find(-1), kNone);
+}
+
+TEST(Drawing, IdsKeepComingAfterTheLargestOneWasUsed) {
+    Drawing d;
+    d.addGraphic(Container::topLevel(), "GRAPHIC", 2147483647);
+    const Index g = d.addGraphic(Container::topLevel(), "GRAPHIC");
+    EXPECT_EQ(d.record(g).id, 1);
+}
+
+TEST(Drawing, RemovedGraphicsAreGoneAndTheirSlotsReused) {
+    Drawing d;
+    const Index group = d.addGraphic(Container::topLevel(), "GRAPHIC");
+    const GraphicId groupId = d.record(group).id;
+    const Index child = d.addLine(Container::graphic(group), {0, 0, 0}, {1, 0, 0});
+    const GraphicId childId = d.record(child).id;
+    d.removeGraphic(group);
+    EXPECT_EQ(d.find(groupId), kNone);
+    EXPECT_EQ(d.find(childId), kNone);  // the subtree goes with it
+    EXPECT_EQ(d.graphicCount(), 0u);
+    // A new graphic may take the slot, but never the old id.
+    const Index again = d.addGraphic(Container::topLevel(), "GRAPHIC");
+    EXPECT_NE(d.record(again).id, groupId);
+    EXPECT_EQ(d.find(groupId), kNone);
+}
+
+TEST(Drawing, VerticesGrowAndMoveWithoutLosingAnything) {
+    Drawing d;
+    const Index a = d.addGraphic(Container::topLevel(), "GRAPHIC");
+    const Index b = d.addGraphic(Container::topLevel(), "GRAPHIC");
+    // Interleaved appends force ranges to move past each other many times.
+    for (int i = 0; i < 3000; ++i) {
+        d.addVertex(a, {double(i), 0, 0});
+        d.addVertex(b, {0, double(i), 0}, i % 2 ? vertexflag::kPenDown : 0);
+        if (i % 7 == 0) d.removeGraphic(d.addLine(Container::topLevel(), {}, {1, 1, 1}));
+    }
+    ASSERT_EQ(d.vertexCount(a), 3000u);
+    for (std::uint32_t i = 0; i < 3000; ++i) {
+        ASSERT_EQ(d.vertex(a, i), (Point3{double(i), 0, 0}));
+        ASSERT_EQ(d.vertex(b, i), (Point3{0, double(i), 0}));
+        ASSERT_EQ(d.vertexFlags(b, i), i % 2 ? vertexflag::kPenDown : 0);
+    }
+    EXPECT_THROW(d.vertex(a, 3000), EngineError);
+    EXPECT_THROW(d.addVertex(a, {NAN, 0, 0}), EngineError);
+    EXPECT_THROW(d.setVertex(a, 0, {0, INFINITY, 0}), EngineError);
+    EXPECT_EQ(d.vertex(a, 0), (Point3{0, 0, 0}));
+}
+
+TEST(Drawing, PropertiesKeepTheirTypesAndMatchNamesCaseInsensitively) {
+    PropertyList list;
+    EXPECT_TRUE(list.add("CoordType", Value::i2(1)));
+    EXPECT_TRUE(list.add("TextHeight", Value::r8(0.3)));
+    EXPECT_FALSE(list.add("coordtype", Value::i4(2)));  // the name is taken
+    list.set("COORDTYPE", Value::i2(2));
+    ASSERT_NE(list.get("coordType"), nullptr);
+    EXPECT_EQ(list.get("coordType")->value.type(), Value::Type::I2);
+    EXPECT_EQ(list.get("coordType")->value.asI2(), 2);
+    EXPECT_EQ(list.get("CoordType")->name, "CoordType");  // the first spelling stays
+    EXPECT_EQ(list.size(), 2u);
+    EXPECT_EQ(list.get("Missing"), nullptr);
+}
+
+TEST(Drawing, NewDrawingsAreModelSpaceAndApplicationDefaults) {
+    Application app;
+    Drawing& a = app.addDrawing();
+    Drawing& b = app.addDrawing();
+    EXPECT_EQ(a.title(), "Drawing1");
+    EXPECT_EQ(b.title(), "Drawing2");
+    EXPECT_EQ(app.activeDrawing(), &b);
+    EXPECT_EQ(a.properties().get("TileMode")->value, Value::i2(1));
+    EXPECT_EQ(a.tileMode(), SpaceMode::Model);
+    EXPECT_EQ(app.properties().get("Aperture")->value.number(0), 5);
+    EXPECT_EQ(app.properties().get("MagnifyStep")->value, Value::r8(2));
+    app.close(b.id());
+    EXPECT_EQ(app.activeDrawing(), &a);
+    app.quit();
+    EXPECT_TRUE(app.hasQuit());
+    EXPECT_EQ(app.drawingCount(), 0u);
+}
+
+TEST(Drawing, DrawingsClosedWhileBusyLiveUntilTheStretchEnds) {
+    Application app;
+    Drawing& d = app.addDrawing();
+    const Index g = d.addGraphic(Container::topLevel(), "GRAPHIC");
+    {
+        Application::Busy busy(app);
+        app.closeAll();
+        EXPECT_EQ(app.drawing(d.id()), nullptr);
+        // Still safe to touch: a plug-in closed it under the caller's feet.
+        d.addVertex(g, {1, 2, 3});
+    }
+    EXPECT_EQ(app.drawingCount(), 0u);
+}
+
+// --- undo ------------------------------------------------------------------------------------
+
+TEST(Undo, UndoRemovesTheRecordedGraphicsAndRedoPutsThemBack) {
+    Drawing d;
+    std::vector<GraphicId> lines;
+    for (int i = 0; i < 3; ++i) {
+        const UndoId u = d.openUndoRecord("Add Line Single");
+        const Index g = d.addLine(Container::topLevel(), {double(i), 0, 0}, {double(i), 1, 0});
+        d.addToUndoRecord(u, g);
+        d.closeUndoRecord(u);
+        lines.push_back(d.record(g).id);
+    }
+    const GraphicId keeper = d.record(d.addLine(Container::topLevel(), {}, {1, 1, 1})).id;
+    EXPECT_EQ(d.undo(1), 1);
+    EXPECT_EQ(d.find(lines[2]), kNone);
+    EXPECT_EQ(topIds(d), (std::vector<GraphicId>{lines[0], lines[1], keeper}));
+    // Asking for more than there is undoes what there is.
+    EXPECT_EQ(d.undo(5), 2);
+    EXPECT_EQ(d.undo(1), 0);
+    EXPECT_EQ(topIds(d), (std::vector<GraphicId>{keeper}));
+    EXPECT_EQ(d.redo(2), 2);
+    // Back in their places, with their ids and vertices.
+    EXPECT_EQ(topIds(d), (std::vector<GraphicId>{lines[0], lines[1], keeper}));
+    EXPECT_EQ(d.vertex(d.find(lines[1]), 0), (Point3{1, 0, 0}));
+    EXPECT_THROW(d.undo(-1), EngineError);
+}
+
+TEST(Undo, OpenRecordsAreNotUndoneAndANewRecordEndsRedo) {
+    Drawing d;
+    const UndoId closed = d.openUndoRecord("one");
+    const Index a = d.addLine(Container::topLevel(), {}, {1, 0, 0});
+    d.addToUndoRecord(closed, a);
+    d.closeUndoRecord(closed);
+    const UndoId open = d.openUndoRecord("two");
+    const Index b = d.addLine(Container::topLevel(), {}, {0, 1, 0});
+    d.addToUndoRecord(open, b);
+    const GraphicId aId = d.record(a).id, bId = d.record(b).id;
+
+    EXPECT_EQ(d.undo(1), 1);  // skips the open record
+    EXPECT_EQ(d.find(aId), kNone);
+    EXPECT_NE(d.find(bId), kNone);
+    // A closed record takes no more graphics.
+    EXPECT_THROW(d.addToUndoRecord(closed, d.find(bId)), EngineError);
+
+    d.openUndoRecord("three");  // the undone record cannot come back now
+    EXPECT_EQ(d.redo(1), 0);
+    EXPECT_EQ(d.find(aId), kNone);
+    EXPECT_EQ(d.findAny(aId), kNone);  // and its graphic is freed
+}
+
+TEST(Undo, ChildGraphicsGoBackIntoTheirParent) {
+    Drawing d;
+    const Index group = d.addGraphic(Container::topLevel(), "GRAPHIC");
+    const UndoId u = d.openUndoRecord("child");
+    const Index child = d.addLine(Container::graphic(group), {}, {1, 0, 0});
+    const GraphicId childId = d.record(child).id;
+    d.addToUndoRecord(u, child);
+    d.closeUndoRecord(u);
+    d.undo(1);
+    EXPECT_TRUE(d.children(Container::graphic(group)).empty());
+    d.redo(1);
+    ASSERT_EQ(d.children(Container::graphic(group)).size(), 1u);
+    EXPECT_EQ(d.record(d.children(Container::graphic(group))[0]).id, childId);
+}
+
+// --- blocks ----------------------------------------------------------------------------------
+
+TEST(Blocks, ABlockHoldsAnIndependentCopyOfTheGroup) {
+    Drawing d;
+    const Index group = d.addGraphic(Container::topLevel(), "GRAPHIC");
+    const Index shape = d.addGraphic(Container::graphic(group), "GRAPHIC");
+    for (const Point3 p : {Point3{2.35, 4.8, 0}, {4.25, 0, 0}, {0, 3, 0}, {4.75, 3, 0}, {1, 0, 0}})
+        d.addVertex(shape, p);
+    d.graphicProperties(shape).add("Colour", Value::string("red"));
+    d.addText(Container::graphic(group), "label", {1, 1, 0}, 0.5, 0);
+
+    const Index b = d.addBlock("MyBlock", group);
+    const Block& block = d.block(b);
+    EXPECT_EQ(block.name, "MyBlock");
+    ASSERT_EQ(block.roots.size(), 1u);
+    const Index copy = block.roots[0];
+    EXPECT_NE(d.record(copy).id, d.record(group).id);
+    const auto kids = d.children(Container::graphic(copy));
+    ASSERT_EQ(kids.size(), 2u);
+    EXPECT_EQ(d.vertexCount(kids[0]), 5u);
+    EXPECT_EQ(d.vertex(kids[0], 4), (Point3{1, 0, 0}));
+    EXPECT_EQ(d.extra(kids[0])->properties.get("Colour")->value, Value::string("red"));
+    EXPECT_EQ(d.typeName(kids[1]), "TEXT");
+    EXPECT_EQ(d.extra(kids[1])->text, "label");
+    // Block graphics are findable but never drawn; changing the source leaves the copy alone.
+    EXPECT_FALSE(d.record(copy).drawn());
+    EXPECT_FALSE(d.record(kids[0]).drawn());
+    d.setVertex(shape, 0, {9, 9, 9});
+    EXPECT_EQ(d.vertex(kids[0], 0), (Point3{2.35, 4.8, 0}));
+    // The source stays in the drawing.
+    EXPECT_EQ(d.children(Container::topLevel()).size(), 1u);
+}
+
+TEST(Blocks, EmptyAndUsedNamesAreRefused) {
+    Drawing d;
+    const Index g = d.addGraphic(Container::topLevel(), "GRAPHIC");
+    d.addBlock("MyBlock", g);
+    EXPECT_THROW(d.addBlock("", g), EngineError);
+    EXPECT_THROW(d.addBlock("MyBlock", g), EngineError);
+    // Names compare exactly: another case or a trailing blank is another name.
+    EXPECT_NO_THROW(d.addBlock("myblock", g));
+    EXPECT_NO_THROW(d.addBlock("MyBlock ", g));
+    EXPECT_EQ(d.blocks().size(), 3u);
+}
+
+TEST(Blocks, AGraphicCannotBeCopiedIntoItself) {
+    Drawing d;
+    const Index group = d.addGraphic(Container::topLevel(), "GRAPHIC");
+    const Index child = d.addGraphic(Container::graphic(group), "GRAPHIC");
+    EXPECT_THROW(d.copyGraphic(group, Container::graphic(child)), EngineError);
+    EXPECT_NO_THROW(d.copyGraphic(child, Container::graphic(group)));
+}
+
+// --- regeneration ----------------------------------------------------------------------------
+
+TEST(Regen, ParametricGraphicsGoThroughTheHandlerOnceAtATime) {
+    Drawing d;
+    int calls = 0;
+    d.setRegenHandler([&](Drawing& dr, Index g) {
+        ++calls;
+        dr.regenerate(g);  // nested regeneration of the same graphic is ignored
+        dr.clearChildren(Container::graphic(g));
+        dr.addText(Container::graphic(g), "today", dr.vertex(g, 0), 0.3, 0);
+    });
+    const Index g = d.addGraphic(Container::topLevel(), "Todaymark.Regen");
+    d.ensureExtra(g).regenMethod = "Todaymark.Regen";
+    d.addVertex(g, {1, 2, 0});
+    d.regenerate(g);
+    d.regenerate(g);
+    EXPECT_EQ(calls, 2);
+    ASSERT_EQ(d.children(Container::graphic(g)).size(), 1u);
+    // Plain graphics never reach the handler.
+    d.regenerate(d.addLine(Container::topLevel(), {}, {1, 1, 0}));
+    EXPECT_EQ(calls, 2);
+}
+
+TEST(Regen, LockCountsNestAndNeverGoBelowZero) {
+    Drawing d;
+    const Index g = d.addGraphic(Container::topLevel(), "GRAPHIC");
+    EXPECT_EQ(d.lockRegen(g), 0);
+    EXPECT_EQ(d.lockRegen(g), 1);
+    d.unlockRegen(g, 1);
+    EXPECT_EQ(d.lockRegen(g), 1);
+    d.unlockRegen(g, 100);
+    EXPECT_EQ(d.lockRegen(g), 0);
+    EXPECT_THROW(d.unlockRegen(g, -1), EngineError);
+}
+
+TEST(Regen, AHandlerThatFailsLeavesTheGraphicRegenerable) {
+    Drawing d;
+    bool failing = true;
+    int calls = 0;
+    d.setRegenHandler([&](Drawing&, Index) {
+        ++calls;
+        if (failing) throw std::runtime_error("plug-in failed");
+    });
+    const Index g = d.addGraphic(Container::topLevel(), "X");
+    d.ensureExtra(g).regenMethod = "X";
+    EXPECT_THROW(d.regenerate(g), std::runtime_error);
+    failing = false;
+    d.regenerate(g);
+    EXPECT_EQ(calls, 2);
+}
+
+}  // namespace

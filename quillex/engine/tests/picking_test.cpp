@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "quillex/engine/drawing.h"
+
+using namespace quillex::engine;
+
+namespace {
+
+GraphicId idOf(const Drawing& d, Index g) {
+    return d.record(g).id;
+}
+
+TEST(Picking, CandidatesNearestFirstWithSquaredDistances) {
+    Drawing d;
+    const Index far = d.addLine(Container::topLevel(), {0, 3, 0}, {10, 3, 0});    // 3 away
+    const Index near = d.addLine(Container::topLevel(), {0, 1, 0}, {10, 1, 0});   // 1 away
+    const Index mid = d.addLine(Container::topLevel(), {5, -2, 0}, {5, -10, 0});  // 2 away
+    d.addLine(Container::topLevel(), {100, 100, 0}, {101, 100, 0});               // outside
+    const auto found = d.pick(Projection{}, 5, 0, 4);
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ(found[0].graphic, near);
+    EXPECT_DOUBLE_EQ(found[0].distance2, 1);
+    EXPECT_EQ(found[1].graphic, mid);
+    EXPECT_DOUBLE_EQ(found[1].distance2, 4);
+    EXPECT_EQ(found[2].graphic, far);
+    EXPECT_DOUBLE_EQ(found[2].distance2, 9);
+    // The vertex nearest the point, not the nearest point of the line.
+    EXPECT_EQ(found[0].vertexGraphic, near);
+    EXPECT_EQ(found[1].vertex, 0u);  // (5,-2) is nearer than (5,-10)
+}
+
+TEST(Picking, GroupsArePickedWholeAndPenUpGapsAreNoEdges) {
+    Drawing d;
+    const Index group = d.addGraphic(Container::topLevel(), "GRAPHIC");
+    const Index shape = d.addGraphic(Container::graphic(group), "GRAPHIC");
+    d.addVertex(shape, {0, 0, 0});
+    d.addVertex(shape, {10, 0, 0}, vertexflag::kDefault & ~vertexflag::kPenDown);  // a move
+    d.addVertex(shape, {10, 10, 0});
+    const auto found = d.pick(Projection{}, 5, 0.5, 10);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].graphic, group);        // the top-level graphic
+    EXPECT_EQ(found[0].vertexGraphic, shape);  // whose child holds the vertex
+    EXPECT_DOUBLE_EQ(found[0].distance2, 25);  // to the edge x = 10, not 0.25 to the gap
+}
+
+TEST(Picking, TextsArePickedInsideTheirBoxAndCosmeticVerticesAreNoTargets) {
+    Drawing d;
+    const Index t = d.addText(Container::topLevel(), "ABCD", {0, 0, 0}, 1, 0);
+    d.setCosmetic(t, true);
+    const auto inside = d.pick(Projection{}, 1, 0.5, 0.1);
+    ASSERT_EQ(inside.size(), 1u);
+    EXPECT_EQ(inside[0].distance2, 0);
+    EXPECT_EQ(inside[0].vertexGraphic, kNone);
+}
+
+TEST(Picking, BlocksRemovedAndUndoneGraphicsAreNotPicked) {
+    Drawing d;
+    const Index line = d.addLine(Container::topLevel(), {0, 0, 0}, {1, 0, 0});
+    d.addBlock("B", line);
+    const UndoId u = d.openUndoRecord("x");
+    const Index undone = d.addLine(Container::topLevel(), {0, 0, 0}, {1, 0, 0});
+    d.addToUndoRecord(u, undone);
+    d.closeUndoRecord(u);
+    EXPECT_EQ(d.pick(Projection{}, 0.5, 0, 1).size(), 2u);
+    d.undo(1);
+    d.removeGraphic(line);
+    EXPECT_TRUE(d.pick(Projection{}, 0.5, 0, 1).empty());
+    d.redo(1);
+    EXPECT_EQ(d.pick(Projection{}, 0.5, 0, 1).size(), 1u);
+}
+
+TEST(Picking, PicksThroughAnIsometricCamera) {
+    Drawing d;
+    const Projection iso = Projection::of({{1, -1, 1}, {0, 0, 0}, {0, 0, 1}});
+    // A post along the line of sight through the origin projects onto the view origin.
+    const Index post = d.addLine(Container::topLevel(), {5, -5, 5}, {10, -10, 10});
+    d.addLine(Container::topLevel(), {5, 5, 0}, {6, 6, 0});
+    const auto found = d.pick(iso, 0, 0, 0.01);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].graphic, post);
+    EXPECT_NEAR(found[0].distance2, 0, 1e-20);
+}
+
+TEST(Picking, TheIndexAgreesWithAScanAcrossEdits) {
+    // Random short lines; picks at random points compared with measuring every graphic, while
+    // graphics are added, moved, removed and undone after the index was built.
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> pos(0, 1000), step(-3, 3);
+    Drawing d;
+    std::vector<GraphicId> ids;
+    auto addRandom = [&] {
+        const Point3 a{pos(rng), pos(rng), 0};
+        ids.push_back(
+            idOf(d, d.addLine(Container::topLevel(), a, a + Point3{step(rng), step(rng), 0})));
+    };
+    for (int i = 0; i < 5000; ++i) addRandom();
+    const Projection top;
+    auto check = [&](int picks) {
+        for (int k = 0; k < picks; ++k) {
+            const double x = pos(rng), y = pos(rng), r = 6;
+            std::vector<std::pair<double, Index>> expected;
+            for (const Index g : d.children(Container::topLevel())) {
+                const PickCandidate c = d.measure(g, top, x, y);
+                if (c.distance2 <= r * r) expected.push_back({c.distance2, g});
+            }
+            std::sort(expected.begin(), expected.end());
+            const auto found = d.pick(top, x, y, r);
+            ASSERT_EQ(found.size(), expected.size()) << "at " << x << ", " << y;
+            for (std::size_t i = 0; i < found.size(); ++i) {
+                ASSERT_EQ(found[i].distance2, expected[i].first);
+                if (i == 0 || found[i].distance2 != found[i - 1].distance2) {
+                    ASSERT_EQ(found[i].graphic, expected[i].second);
+                }
+            }
+        }
+    };
+    check(200);
+    for (int i = 0; i < 3000; ++i) {
+        switch (i % 4) {
+            case 0:
+                addRandom();
+                break;
+            case 1: {
+                const Index g = d.find(ids[rng() % ids.size()]);
+                if (g != kNone) d.setVertex(g, 0, {pos(rng), pos(rng), 0});
+                break;
+            }
+            case 2: {
+                const Index g = d.find(ids[rng() % ids.size()]);
+                if (g != kNone) d.removeGraphic(g);
+                break;
+            }
+            case 3: {
+                const UndoId u = d.openUndoRecord("line");
+                const Point3 a{pos(rng), pos(rng), 0};
+                d.addToUndoRecord(u, d.addLine(Container::topLevel(), a, a + Point3{1, 1, 0}));
+                d.closeUndoRecord(u);
+                if (rng() % 2) {
+                    d.undo(1);
+                }
+                break;
+            }
+        }
+        if (i % 500 == 0) check(20);
+    }
+    check(200);
+}
+
+TEST(Picking, HostileQueriesAreRefused) {
+    Drawing d;
+    d.addLine(Container::topLevel(), {0, 0, 0}, {1, 0, 0});
+    EXPECT_ANY_THROW(d.pick(Projection{}, NAN, 0, 1));
+    EXPECT_ANY_THROW(d.pick(Projection{}, 0, 0, -1));
+    EXPECT_ANY_THROW(d.pick(Projection{}, 0, 0, INFINITY));
+    EXPECT_TRUE(Drawing().pick(Projection{}, 0, 0, 1).empty());
+}
+
+}  // namespace
