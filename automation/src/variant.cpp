@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <new>
+#include <stdexcept>
 
 #include "automation/dispatch.h"
 #include "automation/error.h"
@@ -16,9 +18,20 @@ Array::Array(std::vector<Bound> bounds) : bounds_(std::move(bounds)) {
     std::size_t total = 1;
     for (const auto& b : bounds_) {
         if (b.count < 0) throw Error::invalidCall("negative array size");
+        // The upper bound must be a 32-bit index too.
+        const std::int64_t upper = static_cast<std::int64_t>(b.lower) + b.count - 1;
+        if (upper > std::numeric_limits<std::int32_t>::max() ||
+            upper < std::numeric_limits<std::int32_t>::min())
+            throw Error::invalidCall("array bounds beyond the 32-bit range");
         total *= static_cast<std::size_t>(b.count);
     }
-    elements_.resize(total);
+    try {
+        elements_.resize(total);
+    } catch (const std::length_error&) {
+        throw Error(Error::kOutOfMemory, "Out of memory");
+    } catch (const std::bad_alloc&) {
+        throw Error(Error::kOutOfMemory, "Out of memory");
+    }
 }
 Array Array::vector(std::int32_t count, std::int32_t lower) {
     return Array({Bound{lower, count}});

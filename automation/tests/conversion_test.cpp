@@ -8,6 +8,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "automation/error.h"
 #include "automation/variant.h"
@@ -222,6 +223,34 @@ TEST(Conversion, IndependentOfTheProcessLocale) {
     EXPECT_EQ(Variant(0.125).toString(kUs), u"0.125");
     EXPECT_EQ(Variant(1.5e20).toString(kUs), u"1.5E+20");
     std::setlocale(LC_NUMERIC, saved.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ArrayBounds, BoundsOutsideTheIndexRangeOrMemoryAreErrors) {
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    const struct {
+        std::vector<automation::Array::Bound> bounds;
+        std::int32_t error;
+    } cases[] = {
+        {{{kMax, 2}}, Error::kInvalidCall},
+        {{{0, 1}, {kMax - 1, 3}}, Error::kInvalidCall},
+        {{{0, -1}}, Error::kInvalidCall},
+        {{{std::numeric_limits<std::int32_t>::min(), 0}}, Error::kInvalidCall},
+        {{{0, kMax}, {0, kMax}}, Error::kOutOfMemory},
+    };
+    for (const auto& c : cases) {
+        try {
+            automation::Array a(c.bounds);
+            ADD_FAILURE() << "created " << a.size() << " elements";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.number(), c.error);
+        }
+    }
+    const automation::Array top({{kMax, 1}});
+    EXPECT_EQ(top.upper(), kMax);
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ class Array {
     const Bound& bound(std::size_t dimension) const;
     std::int32_t lower(std::size_t dimension = 0) const { return bound(dimension).lower; }
     std::int32_t upper(std::size_t dimension = 0) const {
-        return bound(dimension).lower + bound(dimension).count - 1;
+        return bound(dimension).lower + (bound(dimension).count - 1);
     }
     std::size_t size() const noexcept;
 
