@@ -82,8 +82,9 @@ bool frmOptions::eventFilter(QObject* watched, QEvent* event) {
             if (m & Qt::ControlModifier) shift |= platform::kCtrlMask;
             if (m & Qt::AltModifier) shift |= platform::kAltMask;
             // A key the focused control ignores travels up to its parents; it counts once.
-            if (lastKeyEvent_ != event) {
+            if (lastKeyEvent_ != event || lastKey_ != key->key()) {
                 lastKeyEvent_ = event;
+                lastKey_ = key->key();
                 Form_KeyDown(code, shift);
             }
         }

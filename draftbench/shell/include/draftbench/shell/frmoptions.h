@@ -36,6 +36,7 @@ class frmOptions : public QDialog {
   private:
     LoadedForm loaded_{this};
     const QEvent* lastKeyEvent_ = nullptr;
+    int lastKey_ = 0;
 };
 
 }  // namespace draftbench

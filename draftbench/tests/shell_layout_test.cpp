@@ -1,0 +1,346 @@
+// The main window's layout, splitter, settings and the two dialogs' behaviour.
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdlib>
+
+#include "automation/registry.h"
+#include "draftbench/shell/frmabout.h"
+#include "draftbench/shell/frmmain.h"
+#include "draftbench/shell/frmoptions.h"
+#include "fakeworld.h"
+#include "platform/messagebox.h"
+#include "platform/process.h"
+#include "platform/registrylookup.h"
+#include "platform/settings.h"
+#include "platform/twips.h"
+#include "qtapp.h"
+
+namespace draftbench::testing {
+namespace {
+
+using platform::geometryTwips;
+
+// A value in twips as a widget can hold it (whole pixels).
+double onPixels(double twips) {
+    return platform::pixelsToTwipsX(platform::twipsToPixelsX(twips));
+}
+
+void clearSettings() {
+    for (const char* key : {"MainLeft", "MainTop", "MainWidth", "MainHeight"})
+        platform::deleteSetting("Draftbench", "Settings", key);
+}
+
+struct LayoutFixture : ::testing::Test {
+    FakeWorld world;
+    EngineModule engine{world.factory()};
+    platform::MessageCapture boxes;
+    void SetUp() override {
+        clearSettings();
+        engine.StartEngine();
+    }
+};
+
+struct SizeCase {
+    double windowWidth;
+    float x;
+    double expectedX;
+};
+
+TEST_F(LayoutFixture, SizeControlsClampsWritesBackAndPlacesThePanes) {
+    frmMain form(engine);
+    form.show();
+    const SizeCase cases[] = {
+        {6000, 2010, 2010},  // inside both bounds
+        {6000, 900, 1500},   // palette minimum
+        {6000, 5000, 4500},  // minimum left to the right of the splitter
+        {3000, 100, 1500},   // both bounds meet at the smallest window
+        {9000, 7600, 7500},
+    };
+    for (const SizeCase& c : cases) {
+        SCOPED_TRACE(c.windowWidth);
+        SCOPED_TRACE(c.x);
+        platform::setWindowWidthTwips(form, c.windowWidth);
+        QCoreApplication::processEvents();
+        float x = c.x;
+        form.SizeControls(x);
+        EXPECT_EQ(x, c.expectedX);
+        const double width = platform::windowWidthTwips(form);
+        const auto tree = geometryTwips(*form.tvTreeView);
+        const auto area = geometryTwips(*form.picBox);
+        EXPECT_EQ(tree.width, onPixels(c.expectedX));
+        EXPECT_EQ(geometryTwips(*form.imgSplitter).left, onPixels(c.expectedX));
+        EXPECT_EQ(area.left, onPixels(c.expectedX + 40));
+        EXPECT_EQ(area.width, onPixels(width - (tree.width + 140)));
+        EXPECT_EQ(geometryTwips(*form.lblTitle[2]).left, onPixels(area.left + 20));
+        EXPECT_EQ(geometryTwips(*form.lblTitle[2]).width, onPixels(area.width - 40));
+        EXPECT_EQ(geometryTwips(*form.lblTitle[3]).width, tree.width);
+        EXPECT_EQ(tree.top, 420 + 300);
+        EXPECT_EQ(area.top, tree.top);
+        EXPECT_EQ(area.height, tree.height);
+        const double scaleHeight = platform::scaleHeightTwips(*form.client);
+        EXPECT_EQ(tree.height, onPixels(scaleHeight - (420 + 300) - 270));
+        EXPECT_EQ(geometryTwips(*form.cmSpaceMode).left, onPixels(area.left + 2));
+        EXPECT_EQ(geometryTwips(*form.imgSplitter).height, tree.height);
+    }
+}
+
+TEST_F(LayoutFixture, HiddenToolbarAndStatusBarCountAtTheNextLayoutOnly) {
+    frmMain form(engine);
+    form.show();
+    QCoreApplication::processEvents();
+    const double before = geometryTwips(*form.tvTreeView).top;
+    form.mnuViewToolbar_Click();
+    form.mnuViewStatusBar_Click();
+    EXPECT_FALSE(form.mnuViewToolbar->isChecked());
+    EXPECT_TRUE(form.tbToolBar->isHidden());
+    EXPECT_TRUE(form.sbStatusBar->isHidden());
+    EXPECT_EQ(geometryTwips(*form.tvTreeView).top, before);  // no re-layout yet
+    float x = 2010;
+    form.SizeControls(x);
+    EXPECT_EQ(geometryTwips(*form.tvTreeView).top, 300);
+    EXPECT_EQ(geometryTwips(*form.tvTreeView).height,
+              onPixels(platform::scaleHeightTwips(*form.client) - 300));
+    form.mnuViewToolbar_Click();
+    EXPECT_TRUE(form.mnuViewToolbar->isChecked());
+    EXPECT_FALSE(form.tbToolBar->isHidden());
+}
+
+TEST_F(LayoutFixture, ResizeKeepsTheMinimumWidth) {
+    frmMain form(engine);
+    form.show();
+    platform::setWindowWidthTwips(form, 1500);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(platform::windowWidthTwips(form), 3000);
+}
+
+TEST_F(LayoutFixture, SplitterDragMovesOnlyTheBarUntilRelease) {
+    frmMain form(engine);
+    form.show();
+    platform::setWindowWidthTwips(form, 6000);
+    QCoreApplication::processEvents();
+    const double gripLeft = geometryTwips(*form.imgSplitter).left;
+    const double treeWidth = geometryTwips(*form.tvTreeView).width;
+    form.imgSplitter_MouseDown(1, 0, 0, 0);
+    EXPECT_TRUE(form.SplitterMoving);
+    EXPECT_FALSE(form.picSplitter->isHidden());
+    EXPECT_EQ(geometryTwips(*form.picSplitter).width, onPixels(75));
+    form.imgSplitter_MouseMove(1, 0, float(-gripLeft - 300), 0);  // far left: the margin
+    EXPECT_EQ(geometryTwips(*form.picSplitter).left, onPixels(500));
+    EXPECT_EQ(geometryTwips(*form.tvTreeView).width, treeWidth);
+    form.imgSplitter_MouseUp(1, 0, 0, 0);
+    EXPECT_FALSE(form.SplitterMoving);
+    EXPECT_TRUE(form.picSplitter->isHidden());
+    EXPECT_EQ(geometryTwips(*form.tvTreeView).width, 1500);
+
+    form.imgSplitter_MouseMove(1, 0, 100, 0);  // not dragging: nothing moves
+    form.imgSplitter_MouseDown(1, 0, 0, 0);
+    form.imgSplitter_MouseMove(1, 0, 10000, 0);
+    EXPECT_EQ(geometryTwips(*form.picSplitter).left, onPixels(6000 - 500));
+    form.imgSplitter_MouseUp(1, 0, 0, 0);
+    EXPECT_EQ(geometryTwips(*form.tvTreeView).width, 6000 - 1500);
+}
+
+TEST_F(LayoutFixture, SettingsDefaultsRoundTripAndMinimisedClose) {
+    {
+        frmMain form(engine);
+        EXPECT_EQ(platform::windowWidthTwips(form), onPixels(6500));
+        EXPECT_EQ(platform::windowHeightTwips(form), onPixels(6500));
+        EXPECT_EQ(platform::getSetting("Draftbench", "Settings", "MainWidth"),
+                  "");  // nothing written at load
+        form.show();
+        platform::setWindowWidthTwips(form, 7200);
+        platform::setWindowHeightTwips(form, 5400);
+        QCoreApplication::processEvents();
+        form.close();
+    }
+    EXPECT_EQ(platform::getSetting("Draftbench", "Settings", "MainWidth"), "7200");
+    EXPECT_EQ(platform::getSetting("Draftbench", "Settings", "MainHeight"), "5400");
+    {
+        frmMain form(engine);
+        EXPECT_EQ(platform::windowWidthTwips(form), 7200);
+        EXPECT_EQ(platform::windowHeightTwips(form), 5400);
+        form.show();
+        platform::setWindowWidthTwips(form, 4500);
+        form.setWindowState(Qt::WindowMinimized);
+        form.close();
+    }
+    EXPECT_EQ(platform::getSetting("Draftbench", "Settings", "MainWidth"), "7200");
+}
+
+TEST_F(LayoutFixture, ANonNumericStoredValueFallsBackToItsDefault) {
+    platform::saveSetting("Draftbench", "Settings", "MainWidth", "wide");
+    platform::saveSetting("Draftbench", "Settings", "MainHeight", "4800");
+    frmMain form(engine);
+    EXPECT_EQ(platform::windowWidthTwips(form), onPixels(6500));
+    EXPECT_EQ(platform::windowHeightTwips(form), 4800);
+}
+
+TEST_F(LayoutFixture, LoadResetsTheInteractionState) {
+    frmMain form(engine);
+    const InteractionState& s = form.routines().state();
+    EXPECT_FALSE(s.LineToolOn || s.SelectToolOn || s.FirstPointSet || s.SnapToVertexOn ||
+                 s.SpaceSwitching);
+    EXPECT_EQ(s.LastMouseX, -1);
+    EXPECT_EQ(s.LastMouseY, -1);
+    EXPECT_EQ(s.LinesAdded, 0);
+    EXPECT_EQ(s.SavedSnapMode, 3);  // what the engine reported
+    EXPECT_FALSE(form.mnuToolsSnapVertex->isChecked());
+}
+
+TEST_F(LayoutFixture, WithoutAnEngineTheDocumentCommandsAreOff) {
+    EngineModule none([]() -> automation::ObjectRef { throw automation::Error(429, "no engine"); });
+    none.StartEngine();
+    frmMain form(none);
+    EXPECT_FALSE(form.mnuFileNew->isEnabled());
+    EXPECT_FALSE(form.mnuFileOpen->isEnabled());
+    EXPECT_FALSE(form.tbButtons["New"]->isEnabled());
+    EXPECT_EQ(form.routines().state().SavedSnapMode, 0);
+    form.mnuFileExit_Click();  // stops nothing and reports only the start-up failure
+    EXPECT_EQ(boxes.texts(), std::vector<QString>{"no engine"});
+}
+
+// ---- Options -------------------------------------------------------------------------------
+
+int shownPage(const frmOptions& options) {
+    int shown = -1;
+    for (int i = 0; i < 4; ++i) {
+        const auto page = geometryTwips(*options.picOptions[i]);
+        if (page.left == onPixels(210)) {
+            EXPECT_EQ(shown, -1) << "two pages shown";
+            EXPECT_TRUE(options.picOptions[i]->isEnabled());
+            shown = i;
+        } else {
+            EXPECT_EQ(page.left, onPixels(-20000));
+            EXPECT_FALSE(options.picOptions[i]->isEnabled());
+        }
+    }
+    return shown;
+}
+
+TEST(Options, CtrlTabCyclesThroughThePagesBothWays) {
+    platform::MessageCapture boxes;
+    frmOptions options;
+    options.show();
+    EXPECT_EQ(shownPage(options), 0);
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int page;
+    };
+    const Step steps[] = {
+        {Qt::Key_Tab, Qt::ControlModifier, 1},
+        {Qt::Key_Tab, Qt::ControlModifier | Qt::AltModifier, 2},  // Alt is not looked at
+        {Qt::Key_Tab, Qt::ControlModifier, 3},
+        {Qt::Key_Tab, Qt::ControlModifier, 0},  // from the last tab to the first
+        {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 3},  // and back round
+        {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 2},
+        {Qt::Key_Tab, Qt::NoModifier, 2},  // plain Tab and Shift+Tab leave the tab alone
+        {Qt::Key_Backtab, Qt::ShiftModifier, 2},
+        {Qt::Key_A, Qt::ControlModifier, 2},
+    };
+    for (const Step& s : steps) {
+        QTest::keyClick(options.cmdApply, s.key, s.modifiers);
+        EXPECT_EQ(options.tbsOptions->currentIndex(), s.page);
+        EXPECT_EQ(shownPage(options), s.page);
+    }
+    EXPECT_TRUE(boxes.boxes().empty());
+}
+
+TEST(Options, ApplyStaysOpenOkAndCancelClose) {
+    platform::MessageCapture boxes;
+    frmOptions options;
+    options.show();
+    options.cmdApply->click();
+    EXPECT_TRUE(options.isVisible());
+    options.cmdOK->click();
+    EXPECT_FALSE(options.isVisible());
+    ASSERT_EQ(boxes.boxes().size(), 2u);
+    EXPECT_EQ(boxes.boxes()[0].text, "Apply Code goes here to set options w/o closing dialog!");
+    EXPECT_EQ(boxes.boxes()[1].text, "Code goes here to set options and close dialog!");
+    EXPECT_EQ(boxes.boxes()[1].caption, "Draftbench");
+    options.show();
+    QTest::keyClick(&options, Qt::Key_Escape);
+    EXPECT_FALSE(options.isVisible());
+    EXPECT_EQ(boxes.boxes().size(), 2u);
+}
+
+// ---- About and System Info -----------------------------------------------------------------
+
+struct SysInfoCase {
+    const char* name;
+    bool firstKey;
+    bool secondKey;
+    bool programInFolder;
+    bool starts;
+};
+
+TEST(About, SystemInfoLooksUpEitherKey) {
+    const SysInfoCase cases[] = {
+        {"neither", false, false, false, false},
+        {"first", true, false, false, true},
+        {"second with the program", false, true, true, true},
+        {"second without the program", false, true, false, false},
+    };
+    for (const SysInfoCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const std::string registry = dir.filePath("system.reg").toStdString();
+        setenv("QX_REGISTRY_SYSTEM", registry.c_str(), 1);
+        using automation::registry::Root;
+        using automation::registry::Value;
+        const QString tool = dir.filePath("msinfo");
+        if (c.firstKey)
+            automation::registry::write(Root::LocalMachine,
+                                        "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", "PATH",
+                                        Value::text(tool.toStdString()));
+        if (c.secondKey)
+            automation::registry::write(Root::LocalMachine,
+                                        "SOFTWARE\\Microsoft\\Shared Tools Location", "MSINFO",
+                                        Value::text(dir.path().toStdString()));
+        if (c.programInFolder) {
+            QFile f(dir.filePath("MSINFO32.EXE"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        platform::MessageCapture boxes;
+        platform::ProcessCapture starts;
+        frmAbout about;
+        about.cmdSysInfo->click();
+        if (c.starts) {
+            ASSERT_EQ(starts.starts().size(), 1u);
+            EXPECT_EQ(starts.starts()[0].program, c.firstKey ? tool : dir.filePath("MSINFO32.EXE"));
+            EXPECT_TRUE(boxes.boxes().empty());
+        } else {
+            EXPECT_TRUE(starts.starts().empty());
+            EXPECT_EQ(boxes.texts(),
+                      std::vector<QString>{"System Information Is Unavailable At This Time"});
+        }
+        QString value = "kept";
+        EXPECT_EQ(
+            about.GetKeyValue(platform::kHkeyLocalMachine, "SOFTWARE\\Nowhere", "PATH", value),
+            false);
+        EXPECT_EQ(value, "");
+    }
+    unsetenv("QX_REGISTRY_SYSTEM");
+}
+
+TEST(About, AFailingStartShowsTheSameMessage) {
+    QTemporaryDir dir;
+    setenv("QX_REGISTRY_SYSTEM", dir.filePath("system.reg").toStdString().c_str(), 1);
+    automation::registry::write(automation::registry::Root::LocalMachine,
+                                "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", "PATH",
+                                automation::registry::Value::text("/nonexistent/msinfo"));
+    platform::MessageCapture boxes;
+    platform::ProcessCapture starts;
+    starts.failWith(automation::Error(53, "File not found"));
+    frmAbout about;
+    about.StartSysInfo();
+    EXPECT_EQ(boxes.texts(),
+              std::vector<QString>{"System Information Is Unavailable At This Time"});
+    unsetenv("QX_REGISTRY_SYSTEM");
+}
+
+}  // namespace
+}  // namespace draftbench::testing
