@@ -5,8 +5,13 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QThread>
+
+#include <unistd.h>
 
 #include <csignal>
 #include <memory>
@@ -32,7 +37,9 @@ QCoreApplication& app() {
 // A helper process that runs until the test ends or kills it.
 class PeerProcess {
   public:
-    PeerProcess(const char* mode, const std::string& name) {
+    PeerProcess(const char* mode, const std::string& name,
+                const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+        process_.setProcessEnvironment(env);
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process_.start(QStringLiteral(QX_REMOTE_PEER),
                        {QString::fromLatin1(mode), QString::fromStdString(name)});
@@ -402,6 +409,71 @@ TEST_F(Hostile, BadCallsAreAnsweredWithErrorsAndTheServerLivesOn) {
     QDBusConnection::disconnectFromBus(QStringLiteral("hostile"));
 
     EXPECT_EQ(root().call("Echo", u"still here"), Variant(u"still here"));
+}
+
+// A caller of another user reaches the server only on a bus that lets every user in; the
+// server itself must then refuse it.
+TEST(RemoteSecurity, CallersOfAnotherUserAreRefused) {
+    app();
+    if (::getuid() != 0) GTEST_SKIP() << "running a caller as another user needs root";
+    for (const char* tool : {"/usr/bin/dbus-daemon", "/usr/bin/setpriv", "/usr/bin/dbus-send"})
+        if (!QFile::exists(QString::fromLatin1(tool))) GTEST_SKIP() << tool << " is missing";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                          QFile::ReadOther | QFile::ExeOther);
+    const QString address = QStringLiteral("unix:path=") + dir.filePath(QStringLiteral("bus"));
+    QFile config(dir.filePath(QStringLiteral("bus.conf")));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write(("<busconfig><type>session</type><listen>" + address.toStdString() +
+                  "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+                  "<allow user=\"*\"/><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                  "<allow eavesdrop=\"true\"/><allow own=\"*\"/>"
+                  "</policy></busconfig>")
+                     .c_str());
+    config.close();
+    QProcess daemon;
+    daemon.start(QStringLiteral("/usr/bin/dbus-daemon"),
+                 {QStringLiteral("--nofork"), QStringLiteral("--print-address"),
+                  QStringLiteral("--config-file=") + config.fileName()});
+    ASSERT_TRUE(daemon.waitForReadyRead(10000));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+    {
+        PeerProcess server("server", "Quillex.Guarded", env);
+        remote::Writer w(nullptr);
+        w.name("Quillex.Guarded");
+        QString bytes;
+        for (char c : w.bytes())
+            bytes += QString::number(static_cast<unsigned char>(c)) + QLatin1Char(',');
+        bytes.chop(1);
+        QProcess caller;
+        caller.start(
+            QStringLiteral("/usr/bin/setpriv"),
+            {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+             QStringLiteral("--clear-groups"), QStringLiteral("/usr/bin/dbus-send"),
+             QStringLiteral("--bus=") + address, QStringLiteral("--print-reply"),
+             QStringLiteral("--dest=Quillex.Guarded"), QStringLiteral("/org/quillex/Automation"),
+             QStringLiteral("org.quillex.Automation.Attach"),
+             QStringLiteral("array:byte:") + bytes});
+        ASSERT_TRUE(caller.waitForFinished(20000));
+        // The reply's bytes are printed as hexadecimal pairs (or as text when all printable).
+        const QString out = QString::fromLatin1(caller.readAllStandardOutput());
+        std::string reply;
+        for (const QString& word : out.split(QRegularExpression(QStringLiteral("\\s+")))) {
+            bool ok = false;
+            const uint b = word.toUInt(&ok, 16);
+            if (ok && word.size() == 2) reply += static_cast<char>(b);
+        }
+        AnyCodec codec;
+        ASSERT_FALSE(reply.empty()) << out.toStdString();
+        const remote::Reply r = remote::decodeReply(reply, &codec);
+        EXPECT_TRUE(r.failed);
+        EXPECT_EQ(r.number, 70);
+        EXPECT_NE(r.description.find("another user"), std::string::npos) << r.description;
+    }
+    daemon.kill();
+    daemon.waitForFinished(5000);
 }
 
 }  // namespace
