@@ -66,7 +66,6 @@ TEST(RegistryStore, LocationsFollowTheEnvironment) {
     ::unsetenv("QX_REGISTRY_USER");
     ::unsetenv("QX_REGISTRY_SYSTEM");
     const std::string config = (reg.dir() / "config").string();
-    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     EXPECT_EQ(rootFile(Root::CurrentUser), config + "/quillex/registry/user.reg");
     EXPECT_EQ(rootFile(Root::LocalMachine), std::string(QX_BUILD_REGISTRY) + "/system.reg");
     // Writing creates the folders.

@@ -1,6 +1,6 @@
 #pragma once
 
-// Points both registry roots at files in a fresh temporary folder for one test.
+// Points both registry roots (and XDG_CONFIG_HOME) into a fresh temporary folder for one test.
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,12 +16,14 @@ class TempRegistry {
         system_ = dir_ / "system.reg";
         saveAndSet("QX_REGISTRY_USER", user_.string(), savedUser_);
         saveAndSet("QX_REGISTRY_SYSTEM", system_.string(), savedSystem_);
+        saveAndSet("XDG_CONFIG_HOME", (dir_ / "config").string(), savedConfig_);
     }
     TempRegistry(const TempRegistry&) = delete;
     TempRegistry& operator=(const TempRegistry&) = delete;
     ~TempRegistry() {
         restore("QX_REGISTRY_USER", savedUser_);
         restore("QX_REGISTRY_SYSTEM", savedSystem_);
+        restore("XDG_CONFIG_HOME", savedConfig_);
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
     }
@@ -55,5 +57,5 @@ class TempRegistry {
     }
 
     std::filesystem::path dir_, user_, system_;
-    Saved savedUser_, savedSystem_;
+    Saved savedUser_, savedSystem_, savedConfig_;
 };
