@@ -1,0 +1,24 @@
+#pragma once
+
+// Which regen methods and tools the host program offers: two lists of registered names in the
+// user's settings, editable from the command line.
+
+#include <QString>
+#include <QStringList>
+
+namespace quillex::app {
+
+struct PluginConfig {
+    QStringList regenMethods;
+    QStringList tools;
+
+    // The stored lists; the defaults when nothing is stored.
+    static PluginConfig load();
+    // False when the settings could not be written.
+    bool save() const;
+};
+
+inline constexpr const char* kDefaultRegenMethod = "Todaymark.Regen";
+inline constexpr const char* kDefaultTool = "MagnifyStep.StepTool";
+
+}  // namespace quillex::app

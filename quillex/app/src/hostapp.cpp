@@ -1,0 +1,55 @@
+#include "hostapp.h"
+
+#include <cstdio>
+
+#include "automation/error.h"
+#include "automation/remote/running.h"
+#include "quillex/objects/host.h"
+
+namespace quillex::app {
+
+HostApp::HostApp() : application_(objects::createApplication()) {
+    // Quit may arrive over the bus in any call; the engine only records it.
+    watch_.setInterval(100);
+    connect(&watch_, &QTimer::timeout, this, [this] {
+        if (hasQuit()) {
+            watch_.stop();
+            emit quitRequested();
+        }
+    });
+    watch_.start();
+}
+
+void HostApp::registerRunning() {
+    if (registered_) return;
+    try {
+        automation::registerActiveObject(kRunningName, application_.object());
+        registered_ = true;
+    } catch (const automation::Error& e) {
+        // Without a session bus the program still works, only not for other processes.
+        std::fprintf(stderr, "quillex: not registered as %s: %s\n", kRunningName,
+                     e.description().c_str());
+    }
+}
+
+HostApp::~HostApp() {
+    if (registered_) {
+        try {
+            automation::revokeActiveObject(kRunningName);
+        } catch (const automation::Error&) {
+        }
+    }
+    if (!hasQuit()) {
+        try {
+            application_.call("Quit");
+        } catch (const automation::Error&) {
+        }
+    }
+}
+
+bool HostApp::hasQuit() const {
+    const engine::Application* engine = objects::engineOf(application_.object());
+    return engine == nullptr || engine->hasQuit();
+}
+
+}  // namespace quillex::app

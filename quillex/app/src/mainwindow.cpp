@@ -1,0 +1,528 @@
+#include "mainwindow.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <array>
+
+#include "automation/error.h"
+#include "opening.h"
+#include "platform/filedialog.h"
+#include "platform/messagebox.h"
+#include "toolpicture.h"
+
+namespace quillex::app {
+
+namespace {
+
+using automation::CallKind;
+using automation::Ref;
+using automation::Variant;
+
+const QString kFilter = QStringLiteral("Quillex drawing Files (*.qxd)|*.qxd");
+constexpr std::int32_t kSnapToVertex = 8;
+
+QString text(const std::u16string& s) {
+    return QString::fromStdU16String(s);
+}
+
+// The value of one of the application's properties ("MagnifyStep", "Aperture").
+double appProperty(const Ref& app, const char16_t* key) {
+    return Ref(Ref(app.get("Properties")).get("Item", key)).get("Value", std::int32_t{0}).toR8();
+}
+
+// "O&ptions" and "Options" name the same menu.
+QString plain(QString caption) {
+    return caption.remove(QLatin1Char('&'));
+}
+
+}  // namespace
+
+template <class F>
+void MainWindow::guarded(F&& body) {
+    try {
+        body();
+    } catch (const automation::Error& e) {
+        showError(QString::fromStdString(e.description()));
+    }
+    updateCommands();
+}
+
+MainWindow::MainWindow(Ref application, const PluginConfig& config)
+    : app_(std::move(application)), config_(config) {
+    setWindowTitle(QStringLiteral("Quillex"));
+    picBox = new platform::PictureBox(this);
+    picBox->setMinimumSize(200, 150);
+    setCentralWidget(picBox);
+    toolBar = addToolBar(QStringLiteral("Tools"));
+    toolBar->setObjectName(QStringLiteral("tbTools"));
+    statusBar();
+    buildMenus();
+    buildToolMenus();
+    connect(picBox, &platform::PictureBox::paint, this, [this] { refresh(); });
+    connect(picBox, &platform::PictureBox::mouseDown, this, &MainWindow::picBox_MouseDown);
+    connect(picBox, &platform::PictureBox::mouseMove, this, &MainWindow::picBox_MouseMove);
+    resize(960, 720);
+    bindActiveDrawing();
+}
+
+MainWindow::~MainWindow() {
+    releaseView();
+}
+
+void MainWindow::buildMenus() {
+    struct Item {
+        QMenu* MainWindow::*menu;
+        const char* caption;
+        void (MainWindow::*handler)();
+        QKeySequence key;
+        bool needsDrawing;
+    };
+    mnuFile = menuBar()->addMenu(tr("&File"));
+    mnuEdit = menuBar()->addMenu(tr("&Edit"));
+    mnuView = menuBar()->addMenu(tr("&View"));
+    mnuInsert = menuBar()->addMenu(tr("&Insert"));
+    const Item items[] = {
+        {&MainWindow::mnuFile, "&New", &MainWindow::mnuFileNew_Click, QKeySequence::New, false},
+        {&MainWindow::mnuFile, "&Open...", &MainWindow::mnuFileOpen_Click, QKeySequence::Open,
+         false},
+        {&MainWindow::mnuFile, "&Save", &MainWindow::mnuFileSave_Click, QKeySequence::Save, true},
+        {&MainWindow::mnuFile, "Save &As...", &MainWindow::mnuFileSaveAs_Click,
+         QKeySequence::SaveAs, true},
+        {&MainWindow::mnuFile, "&Close", &MainWindow::mnuFileClose_Click, QKeySequence::Close,
+         true},
+        {&MainWindow::mnuFile, "E&xit", &MainWindow::mnuFileExit_Click, QKeySequence::Quit, false},
+        {&MainWindow::mnuEdit, "&Undo", &MainWindow::mnuEditUndo_Click, QKeySequence::Undo, true},
+        {&MainWindow::mnuEdit, "&Redo", &MainWindow::mnuEditRedo_Click, QKeySequence::Redo, true},
+        {&MainWindow::mnuEdit, "&Properties...", &MainWindow::mnuEditProperties_Click,
+         QKeySequence(Qt::ALT | Qt::Key_Return), true},
+        {&MainWindow::mnuView, "Zoom &In", &MainWindow::mnuViewZoomIn_Click, QKeySequence::ZoomIn,
+         true},
+        {&MainWindow::mnuView, "Zoom &Out", &MainWindow::mnuViewZoomOut_Click,
+         QKeySequence::ZoomOut, true},
+        {&MainWindow::mnuView, "Zoom &Extents", &MainWindow::mnuViewExtents_Click,
+         QKeySequence(Qt::Key_Home), true},
+        {&MainWindow::mnuView, "&Regen", &MainWindow::mnuViewRegen_Click, QKeySequence(Qt::Key_F5),
+         true},
+        {&MainWindow::mnuInsert, "&Line", &MainWindow::mnuInsertLine_Click, QKeySequence(Qt::Key_L),
+         true},
+    };
+    for (const Item& item : items) {
+        QAction* a = (this->*item.menu)->addAction(tr(item.caption));
+        a->setShortcut(item.key);
+        connect(a, &QAction::triggered, this, item.handler);
+        if (item.needsDrawing) drawingActions_.push_back(a);
+    }
+    mnuFile->insertSeparator(mnuFile->actions().at(5));
+    // One Insert item per configured regen method, by its description.
+    for (const QString& name : config_.regenMethods) {
+        QString caption = name;
+        try {
+            caption =
+                text(objects::describeRegenMethod(app_.object(), name.toStdString()).description);
+        } catch (const automation::Error& e) {
+            statusBar()->showMessage(tr("Regen method %1 is not available: %2")
+                                         .arg(name, QString::fromStdString(e.description())));
+            continue;
+        }
+        QAction* a = mnuInsert->addAction(caption);
+        a->setData(name);
+        connect(a, &QAction::triggered, this, [this, name] { mnuInsertRegen_Click(name); });
+        drawingActions_.push_back(a);
+    }
+}
+
+QMenu* MainWindow::menuFor(const QString& title) {
+    for (QAction* a : menuBar()->actions())
+        if (a->menu() && plain(a->text()) == plain(title)) return a->menu();
+    return menuBar()->addMenu(title);
+}
+
+void MainWindow::buildToolMenus() {
+    for (const QString& name : config_.tools) {
+        std::shared_ptr<objects::ToolPlugin> tool;
+        std::vector<objects::ToolCommand> commands;
+        try {
+            tool = std::make_shared<objects::ToolPlugin>(app_.object(), name.toStdString());
+            commands = tool->commands();
+        } catch (const automation::Error& e) {
+            statusBar()->showMessage(tr("Tool %1 is not available: %2")
+                                         .arg(name, QString::fromStdString(e.description())));
+            continue;
+        }
+        QIcon icon;
+        try {
+            icon = toolIcon(tool->picture(false));
+        } catch (const automation::Error&) {
+            // A tool without a picture still gets its menu item and a text button.
+        }
+        for (const objects::ToolCommand& command : commands) {
+            // "O&ptions|&MagnifyStep": menu "Options", item "MagnifyStep".
+            const QStringList path = text(command.name).split(QLatin1Char('|'));
+            QMenu* menu = menuFor(path.size() > 1 ? path.front() : tr("&Tools"));
+            for (int i = 1; i + 1 < path.size(); ++i) {
+                QMenu* sub = nullptr;
+                for (QAction* a : menu->actions())
+                    if (a->menu() && plain(a->text()) == plain(path[i])) sub = a->menu();
+                menu = sub ? sub : menu->addMenu(path[i]);
+            }
+            QAction* a = menu->addAction(path.back());
+            a->setStatusTip(text(command.statusPrompt));
+            a->setToolTip(text(command.toolTip.empty() ? command.name : command.toolTip));
+            a->setEnabled(command.enabled);
+            if (!icon.isNull()) a->setIcon(icon);
+            connect(a, &QAction::triggered, this, [this, tool] {
+                guarded([&] { tool->run(); });
+                refresh();
+            });
+            connect(menu, &QMenu::aboutToShow, this, [this] { updateToolStatus(); });
+            toolBar->addAction(a);
+            toolActions_.push_back({tool, a});
+        }
+    }
+}
+
+void MainWindow::updateToolStatus() {
+    for (ToolAction& t : toolActions_) {
+        bool enabled = t.action->isEnabled();
+        bool checked = t.action->isChecked();
+        try {
+            t.tool->updateStatus(enabled, checked);
+        } catch (const automation::Error&) {
+            continue;  // a tool that cannot say keeps its state
+        }
+        t.action->setEnabled(enabled);
+        t.action->setCheckable(checked || t.action->isCheckable());
+        t.action->setChecked(checked);
+    }
+}
+
+void MainWindow::showError(const QString& message) {
+    platform::messageBox(message, QStringLiteral("Quillex"));
+}
+
+// --- the view -------------------------------------------------------------------------------
+
+void MainWindow::releaseView() {
+    if (!view_) return;
+    try {
+        view_.call("Close");
+    } catch (const automation::Error&) {
+        // Its drawing may be closed already.
+    }
+    view_ = Ref();
+}
+
+void MainWindow::bindActiveDrawing() {
+    releaseView();
+    drawing_ = Ref();
+    lineTool_ = false;
+    lineStart_.reset();
+    try {
+        drawing_ = Ref(app_.get("ActiveDrawing"));
+        if (drawing_) {
+            view_ = Ref(Ref(drawing_.get("Views")).call("Add"));
+            view_.put("WindowHandle", std::int32_t{picBox->handle()});
+            view_.put("AutoFit", false);
+            view_.call("ZoomExtents");
+        }
+    } catch (const automation::Error& e) {
+        showError(QString::fromStdString(e.description()));
+    }
+    refresh();
+    updateCommands();
+}
+
+void MainWindow::refresh() {
+    if (!view_) {
+        picBox->cls();
+        return;
+    }
+    try {
+        view_.call("Refresh");
+    } catch (const automation::Error& e) {
+        statusBar()->showMessage(QString::fromStdString(e.description()));
+    }
+}
+
+void MainWindow::updateCommands() {
+    const bool have = static_cast<bool>(drawing_);
+    for (QAction* a : drawingActions_) a->setEnabled(have);
+    QString title = QStringLiteral("Quillex");
+    if (have) {
+        try {
+            title = text(drawing_.get("Title").toString()) + QStringLiteral(" - Quillex");
+        } catch (const automation::Error&) {
+        }
+    }
+    setWindowTitle(title);
+}
+
+// --- File -----------------------------------------------------------------------------------
+
+bool MainWindow::openFile(const QString& path) {
+    const OpenResult r = openDrawing(app_, path, this);
+    if (r.cancelled) {
+        statusBar()->showMessage(tr("Opening %1 was cancelled").arg(path));
+        return false;
+    }
+    if (!r.drawing) {
+        showError(r.error);
+        return false;
+    }
+    paths_[r.drawing.object().get()] = QFileInfo(path).absoluteFilePath();
+    bindActiveDrawing();
+    return true;
+}
+
+void MainWindow::mnuFileNew_Click() {
+    guarded([&] {
+        Ref(app_.get("Drawings")).call("Add");
+        bindActiveDrawing();
+    });
+}
+
+void MainWindow::mnuFileOpen_Click() {
+    platform::OpenFileRequest request;
+    request.title = tr("Open");
+    request.filter = kFilter;
+    const QString path = platform::getOpenFileName(this, request);
+    if (!path.isEmpty()) openFile(path);
+}
+
+void MainWindow::mnuFileSave_Click() {
+    if (!drawing_) return;
+    const auto it = paths_.find(drawing_.object().get());
+    if (it == paths_.end()) {
+        mnuFileSaveAs_Click();
+        return;
+    }
+    guarded([&] {
+        drawing_.call("SaveAs", it->second.toStdU16String());
+        statusBar()->showMessage(tr("Saved %1").arg(it->second), 5000);
+    });
+}
+
+void MainWindow::mnuFileSaveAs_Click() {
+    if (!drawing_) return;
+    platform::OpenFileRequest request;
+    request.title = tr("Save As");
+    request.filter = kFilter;
+    request.mustExist = false;
+    QString path = platform::getOpenFileName(this, request);
+    if (path.isEmpty()) return;
+    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".qxd");
+    guarded([&] {
+        drawing_.call("SaveAs", path.toStdU16String());
+        paths_[drawing_.object().get()] = QFileInfo(path).absoluteFilePath();
+    });
+}
+
+void MainWindow::mnuFileClose_Click() {
+    if (!drawing_) return;
+    guarded([&] {
+        releaseView();
+        paths_.erase(drawing_.object().get());
+        drawing_.call("Close", false);
+        drawing_ = Ref();
+    });
+    // Show the drawing that is active now, if another is open.
+    try {
+        Ref drawings(app_.get("Drawings"));
+        const std::int32_t n = drawings.get("Count").toI4();
+        if (n > 0) Ref(drawings.call("Item", n - 1)).call("Activate");
+    } catch (const automation::Error&) {
+    }
+    bindActiveDrawing();
+}
+
+void MainWindow::mnuFileExit_Click() {
+    close();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    releaseView();
+    event->accept();
+}
+
+// --- Edit -----------------------------------------------------------------------------------
+
+void MainWindow::mnuEditUndo_Click() {
+    guarded([&] {
+        if (drawing_.call("Undo", std::int32_t{1}).toI4() == 0)
+            statusBar()->showMessage(tr("Nothing to undo"), 3000);
+        refresh();
+    });
+}
+
+void MainWindow::mnuEditRedo_Click() {
+    guarded([&] {
+        drawing_.call("Redo", std::int32_t{1});
+        refresh();
+    });
+}
+
+void MainWindow::mnuEditProperties_Click() {
+    guarded([&] {
+        Ref graphics(drawing_.get("Graphics"));
+        const std::int32_t n = graphics.get("Count").toI4();
+        for (std::int32_t i = 0; i < n; ++i) {
+            Ref g(graphics.call("Item", i));
+            if (!g.get("Selected").toBool()) continue;
+            if (objects::runPropertyPage(g.object())) refresh();
+            return;
+        }
+        showError(tr("Select a graphic first."));
+    });
+}
+
+// --- View -----------------------------------------------------------------------------------
+
+void MainWindow::mnuViewZoomIn_Click() {
+    guarded([&] {
+        const double step = appProperty(app_, u"MagnifyStep");
+        if (!(step > 0))
+            throw automation::Error(automation::Error::kInvalidCall,
+                                    "The zoom factor must be positive");
+        Ref(view_.get("Camera")).call("Zoom", 1.0 / step);
+        refresh();
+    });
+}
+
+void MainWindow::mnuViewZoomOut_Click() {
+    guarded([&] {
+        const double step = appProperty(app_, u"MagnifyStep");
+        if (!(step > 0))
+            throw automation::Error(automation::Error::kInvalidCall,
+                                    "The zoom factor must be positive");
+        Ref(view_.get("Camera")).call("Zoom", step);
+        refresh();
+    });
+}
+
+void MainWindow::mnuViewExtents_Click() {
+    guarded([&] {
+        view_.call("ZoomExtents");
+        refresh();
+    });
+}
+
+void MainWindow::mnuViewRegen_Click() {
+    guarded([&] {
+        Ref graphics(drawing_.get("Graphics"));
+        const std::int32_t n = graphics.get("Count").toI4();
+        for (std::int32_t i = 0; i < n; ++i) Ref(graphics.call("Item", i)).call("Regenerate");
+        refresh();
+    });
+}
+
+// --- Insert and the mouse -------------------------------------------------------------------
+
+void MainWindow::mnuInsertLine_Click() {
+    lineTool_ = true;
+    lineStart_.reset();
+    statusBar()->showMessage(tr("Define the start point of the line"));
+}
+
+void MainWindow::mnuInsertRegen_Click(const QString& regenMethod) {
+    guarded([&] {
+        Ref record(drawing_.call("AddUndoRecord", u"Insert"));
+        Ref graphics(drawing_.get("Graphics"));
+        Ref g(graphics.call("Add", Variant::missing(), regenMethod.toStdU16String()));
+        record.call("AddGraphic", g.asVariant());
+        record.call("Close");
+        refresh();
+    });
+}
+
+std::optional<engine::Point3> MainWindow::worldPoint(double x, double y, bool snap) {
+    if (snap && app_.get("SnapMode").toI4() == kSnapToVertex) {
+        const double aperture = appProperty(app_, u"Aperture");
+        Ref picks(view_.call("PickPoint", x, y));
+        if (picks.get("Count").toI4() > 0) {
+            Ref entry(picks.call("Item", std::int32_t{0}));
+            Ref vertex(entry.get("Vertex"));
+            if (vertex) {
+                // The aperture is in window pixels; compare in pixels.
+                const double vx = vertex.get("X").toR8(), vy = vertex.get("Y").toR8(),
+                             vz = vertex.get("Z").toR8();
+                std::array<Variant, 6> toView{vx, vy, vz, Variant(), Variant(), Variant()};
+                view_.invoke("WorldToView", CallKind::Method, toView);
+                std::array<Variant, 5> toScreen{toView[3], toView[4], Variant(), Variant(),
+                                                Variant()};
+                view_.invoke("ViewToScreen", CallKind::Method, toScreen);
+                const double dx = toScreen[2].toR8() - x, dy = toScreen[3].toR8() - y;
+                if (dx * dx + dy * dy <= aperture * aperture) return engine::Point3{vx, vy, vz};
+            }
+        }
+    }
+    std::array<Variant, 4> sv{x, y, Variant(), Variant()};
+    view_.invoke("ScreenToView", CallKind::Method, sv);
+    std::array<Variant, 6> wv{sv[2], sv[3], 0.0, Variant(), Variant(), Variant()};
+    view_.invoke("ViewToWorld", CallKind::Method, wv);
+    return engine::Point3{wv[3].toR8(), wv[4].toR8(), wv[5].toR8()};
+}
+
+void MainWindow::picBox_MouseDown(int button, int, float x, float y) {
+    if (!view_ || button != platform::kLeftButton) return;
+    guarded([&] {
+        if (lineTool_) {
+            const auto p = worldPoint(x, y, true);
+            if (!lineStart_) {
+                lineStart_ = p;
+                statusBar()->showMessage(tr("Define the end point of the line"));
+                return;
+            }
+            Ref record(drawing_.call("AddUndoRecord", u"Add Line Single"));
+            Ref g(Ref(drawing_.get("Graphics"))
+                      .call("AddLineSingle", lineStart_->x, lineStart_->y, lineStart_->z, p->x,
+                            p->y, p->z));
+            record.call("AddGraphic", g.asVariant());
+            record.call("Close");
+            lineTool_ = false;
+            lineStart_.reset();
+            statusBar()->clearMessage();
+            refresh();
+            return;
+        }
+        // Select the nearest graphic within the aperture, or none.
+        Ref graphics(drawing_.get("Graphics"));
+        graphics.call("UnselectAll");
+        const double aperture = appProperty(app_, u"Aperture");
+        Ref picks(view_.call("PickPoint", static_cast<double>(x), static_cast<double>(y)));
+        if (picks.get("Count").toI4() > 0) {
+            Ref entry(picks.call("Item", std::int32_t{0}));
+            // Distance is in view units squared; the aperture in pixels.
+            std::array<Variant, 4> a{static_cast<double>(x), static_cast<double>(y), Variant(),
+                                     Variant()};
+            view_.invoke("ScreenToView", CallKind::Method, a);
+            std::array<Variant, 4> b{static_cast<double>(x) + aperture, static_cast<double>(y),
+                                     Variant(), Variant()};
+            view_.invoke("ScreenToView", CallKind::Method, b);
+            const double radius = b[2].toR8() - a[2].toR8();
+            if (entry.get("Distance").toR8() <= radius * radius) {
+                Ref g(entry.get("Graphic"));
+                g.put("Selected", true);
+                statusBar()->showMessage(tr("Graphic %1, %2")
+                                             .arg(g.get("ID").toI4())
+                                             .arg(text(g.get("Type").toString())));
+            }
+        }
+        refresh();
+    });
+}
+
+void MainWindow::picBox_MouseMove(int, int, float x, float y) {
+    if (!view_ || lineTool_) return;
+    try {
+        std::array<Variant, 4> sv{static_cast<double>(x), static_cast<double>(y), Variant(),
+                                  Variant()};
+        view_.invoke("ScreenToView", CallKind::Method, sv);
+        statusBar()->showMessage(
+            QStringLiteral("%1, %2").arg(sv[2].toR8(), 0, 'g', 6).arg(sv[3].toR8(), 0, 'g', 6));
+    } catch (const automation::Error&) {
+    }
+}
+
+}  // namespace quillex::app

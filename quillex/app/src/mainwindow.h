@@ -1,0 +1,99 @@
+#pragma once
+
+// The host program's window: a view of the active drawing in a picture box, the File, Edit,
+// View and Insert menus, the Properties command, and the menu items and toolbar buttons of
+// the configured tools. Everything goes through the automation objects.
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QToolBar>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "automation/ref.h"
+#include "config.h"
+#include "platform/picturebox.h"
+#include "quillex/engine/geometry.h"
+#include "quillex/objects/plugins.h"
+
+namespace quillex::app {
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+  public:
+    MainWindow(automation::Ref application, const PluginConfig& config);
+    ~MainWindow() override;
+
+    // Opens a drawing and shows it; a failure is shown to the user and nothing else changes.
+    bool openFile(const QString& path);
+
+    platform::PictureBox* pictureBox() const { return picBox; }
+    const automation::Ref& currentView() const { return view_; }
+
+    // The commands, as the menus call them.
+    void mnuFileNew_Click();
+    void mnuFileOpen_Click();
+    void mnuFileSave_Click();
+    void mnuFileSaveAs_Click();
+    void mnuFileClose_Click();
+    void mnuFileExit_Click();
+    void mnuEditUndo_Click();
+    void mnuEditRedo_Click();
+    void mnuViewZoomIn_Click();
+    void mnuViewZoomOut_Click();
+    void mnuViewExtents_Click();
+    void mnuViewRegen_Click();
+    void mnuInsertLine_Click();
+    void mnuInsertRegen_Click(const QString& regenMethod);
+    void mnuEditProperties_Click();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    struct ToolAction {
+        std::shared_ptr<objects::ToolPlugin> tool;
+        QAction* action = nullptr;
+    };
+
+    void buildMenus();
+    void buildToolMenus();
+    QMenu* menuFor(const QString& title);
+    void bindActiveDrawing();
+    void releaseView();
+    void refresh();
+    void updateCommands();
+    void updateToolStatus();
+    void showError(const QString& text);
+    // Runs a command body; an automation failure is shown and ends it.
+    template <class F>
+    void guarded(F&& body);
+
+    void picBox_MouseDown(int button, int shift, float x, float y);
+    void picBox_MouseMove(int button, int shift, float x, float y);
+    std::optional<engine::Point3> worldPoint(double x, double y, bool snap);
+
+    automation::Ref app_;
+    PluginConfig config_;
+    automation::Ref drawing_;
+    automation::Ref view_;
+    std::map<const void*, QString> paths_;  // drawing object -> its file
+
+    platform::PictureBox* picBox = nullptr;
+    QToolBar* toolBar = nullptr;
+    QMenu* mnuFile = nullptr;
+    QMenu* mnuEdit = nullptr;
+    QMenu* mnuView = nullptr;
+    QMenu* mnuInsert = nullptr;
+    std::vector<QAction*> drawingActions_;
+    std::vector<ToolAction> toolActions_;
+
+    // The line tool: waiting for its first or second point.
+    bool lineTool_ = false;
+    std::optional<engine::Point3> lineStart_;
+};
+
+}  // namespace quillex::app
