@@ -1,5 +1,6 @@
 #include "platform/filedialog.h"
 
+#include <QApplication>
 #include <QFileDialog>
 
 #include "capturestack.h"
@@ -26,6 +27,7 @@ QString toolkitFilter(const QString& barFilter) {
 QString getOpenFileName(QWidget* parent, const OpenFileRequest& request) {
     if (auto* capture = detail::currentCapture<FileDialogCapture>())
         return capture->record(request);
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return {};
     QFileDialog dialog(parent, request.title, request.directory, toolkitFilter(request.filter));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);

@@ -18,8 +18,9 @@ QChar firstChar(const QString& text, QChar fallback) {
 
 }  // namespace
 
+// QLocale() is the system locale unless a program or test chose another with setDefault.
 QLocale userLocale() {
-    return localeOverride() ? *localeOverride() : QLocale::system();
+    return localeOverride() ? *localeOverride() : QLocale();
 }
 
 void setUserLocale(const QLocale& locale) {

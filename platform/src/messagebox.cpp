@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <cstdio>
 
 #include "capturestack.h"
 
@@ -28,6 +29,11 @@ void setProgramTitle(const QString& title) {
 Answer messageBox(const QString& text, const QString& caption, Icon icon, Buttons buttons) {
     const MessageRecord box{text, caption.isEmpty() ? programTitle() : caption, icon, buttons};
     if (auto* capture = detail::currentCapture<MessageCapture>()) return capture->record(box);
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        // No windows in this process (a tool or a console test): say it where it can be read.
+        std::fprintf(stderr, "%s: %s\n", qUtf8Printable(box.caption), qUtf8Printable(box.text));
+        return Answer::OK;
+    }
     QMessageBox dialog(
         box.icon == Icon::Information ? QMessageBox::Information : QMessageBox::NoIcon, box.caption,
         box.text, QMessageBox::Ok, QApplication::activeWindow());
@@ -40,7 +46,7 @@ void beep() {
         capture->record();
         return;
     }
-    QApplication::beep();
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::beep();
 }
 
 MessageCapture::MessageCapture() : previous_(detail::currentCapture<MessageCapture>()) {

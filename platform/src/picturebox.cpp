@@ -222,11 +222,13 @@ void PictureBox::refresh() {
     flushed_ = QRegion();
     if (isVisible()) repaint();
     if (toolkitPaintPending_) {
-        // Not painted now (hidden, or not yet exposed): Paint fires all the same.
+        // Not painted now (hidden, or not yet exposed): Paint fires all the same, and the
+        // deferred screen copy that may follow fires no second one.
         toolkitPaintPending_ = false;
         inPaintEvent_ = true;
         firePaint();
         inPaintEvent_ = false;
+        if (isVisible()) flushed_ = QRegion(rect());
     }
 }
 

@@ -6,9 +6,22 @@
 #include "capturestack.h"
 
 namespace platform {
+namespace {
+
+// A path as the registry or calling code may give it: in quotes, with backslash separators.
+QString localPath(const QString& path) {
+    QString local = path.trimmed();
+    if (local.size() >= 2 && local.front() == u'"' && local.back() == u'"')
+        local = local.mid(1, local.size() - 2);
+    local.replace(u'\\', u'/');
+    return local;
+}
+
+}  // namespace
 
 bool fileExists(const QString& path) {
-    return !path.isEmpty() && QFileInfo(path).isFile();
+    const QString local = localPath(path);
+    return !local.isEmpty() && QFileInfo(local).isFile();
 }
 
 void startProgram(const QString& program, const QStringList& arguments) {
@@ -16,7 +29,7 @@ void startProgram(const QString& program, const QStringList& arguments) {
         capture->record({program, arguments});
         return;
     }
-    const QFileInfo file(program);
+    const QFileInfo file(localPath(program));
     if (!file.isFile())
         throw automation::Error(automation::Error::kFileNotFound,
                                 "File not found: " + program.toStdString());

@@ -172,6 +172,11 @@ TEST(HelpAndProcess, RealFailuresAreErrors) {
     // Text with blanks and shell characters is one file name, never a command line.
     EXPECT_THROW(platform::startProgram("/bin/true; touch /tmp/x"), automation::Error);
     EXPECT_NO_THROW(platform::startProgram("/bin/true"));
+    // Registry texts come quoted and with backslash separators.
+    EXPECT_NO_THROW(platform::startProgram("\"\\bin\\true\""));
+    EXPECT_TRUE(platform::fileExists("\\bin\\true"));
+    EXPECT_FALSE(platform::fileExists("/bin"));
+    EXPECT_THROW(platform::startProgram("/etc/hostname"), automation::Error) << "not a program";
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "automation/text.h"
 #include "platform/format.h"
 #include "platform/locale.h"
@@ -130,6 +132,21 @@ TEST(UserLocale, InstallsTheSeparatorsForAutomation) {
     platform::setUserLocale(kUs);
     EXPECT_EQ(automation::NumberFormat::user().decimal, u'.');
     EXPECT_EQ(formatTwoDecimals(1.5), "1.50");
+}
+
+TEST(UserLocale, FollowsTheDefaultLocaleWhenNoneIsSet) {
+    // A fresh process (re-run, not forked): nothing chosen through setUserLocale, so
+    // QLocale::setDefault counts.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            QLocale::setDefault(kFr);
+            platform::installUserNumberFormat();
+            const bool ok = automation::NumberFormat::user().decimal == u',' &&
+                            numberText(0.5) == "0,5" && platform::dateSeparator() == u'/';
+            std::exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -43,11 +43,15 @@ TEST(PictureBox, InvertTwiceRestoresEveryPixel) {
         int width;
     };
     const Line lines[] = {
-        {0, 0, 199, 149, 1},         {10, 140, 190, 3, 1},    {5, 50, 195, 50, 1},
-        {70, 0, 70, 149, 1},         {-50, -20, 260, 170, 1},  // runs outside the surface on both
-                                                               // ends
-        {33.4, 12.6, 33.4, 12.6, 1},                           // a single point
-        {20, 20, 180, 100, 3},       {100, 10, 110, 140, 5},
+        {0, 0, 199, 149, 1},
+        {10, 140, 190, 3, 1},
+        {5, 50, 195, 50, 1},
+        {70, 0, 70, 149, 1},
+        {-50, -20, 260, 170, 1},      // runs outside the surface on both
+                                      // ends
+        {33.4, 12.6, 33.4, 12.6, 1},  // a single point
+        {20, 20, 180, 100, 3},
+        {100, 10, 110, 140, 5},
     };
     for (const auto& l : lines) {
         box.setDrawWidth(l.width);

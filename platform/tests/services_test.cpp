@@ -46,6 +46,17 @@ TEST(Settings, StoredPerUserUnderXdgConfigHome) {
     EXPECT_EQ(platform::getSetting("Draftbench", "Settings", "MainLeft", "gone"), "gone");
 }
 
+TEST(Settings, TextComesBackExactly) {
+    QTemporaryDir dir;
+    ScopedEnv config("XDG_CONFIG_HOME", dir.path().toUtf8());
+    // Texts QSettings would otherwise read as a list, a variant, or nested keys.
+    for (const QString& text : {QString("a, b"), QString("@Variant(x)"), QString(" padded "),
+                                QString("line\nbreak"), QString("caf\u00e9"), QString()}) {
+        ASSERT_TRUE(platform::saveSetting("App", "Section", "Key", text));
+        EXPECT_EQ(platform::getSetting("App", "Section", "Key", "default"), text);
+    }
+}
+
 TEST(Settings, AnAppNameCannotLeaveTheFolder) {
     QTemporaryDir dir;
     ScopedEnv config("XDG_CONFIG_HOME", dir.path().toUtf8());

@@ -5,8 +5,9 @@
 
 namespace platform {
 
-// The user's regional settings: QLocale::system() unless set here. Every number and date
-// text of the platform layer goes through this one locale.
+// The user's regional settings: the one set here, else the default QLocale (the system's
+// unless QLocale::setDefault chose another). Every number and date text of the platform layer
+// goes through this one locale.
 QLocale userLocale();
 // Replaces the user's locale (tests, or a command-line choice) and installs its number
 // format into automation::NumberFormat::setUser.

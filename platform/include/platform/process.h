@@ -11,10 +11,12 @@ namespace platform {
 
 // Starts a program detached, in a normal window with the focus. The program is a file path,
 // never a command line for a shell, so text read from outside cannot add commands or
-// arguments. Throws automation::Error (file not found, cannot start) on failure.
+// arguments; surrounding quotes are dropped and backslash separators become '/'. Throws
+// automation::Error (file not found, not a program, cannot start) on failure. A capture gets
+// the program text as the caller gave it.
 void startProgram(const QString& program, const QStringList& arguments = {});
 
-// Whether a file exists (and is a file, not a folder).
+// Whether a file exists (and is a file, not a folder); the path read as startProgram does.
 bool fileExists(const QString& path);
 
 // One program start as asked for.
