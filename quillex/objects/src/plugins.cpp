@@ -98,7 +98,7 @@ void regenerateThroughPlugin(const SessionPtr& s, engine::Drawing& d, engine::In
     const std::string method = d.extra(g)->regenMethod;
     const engine::GraphicId id = d.record(g).id;
     const engine::DrawingId drawing = d.id();
-    const std::string member = "Graphic.Regenerate";
+    const std::string member = s->regenContext;
     const Ref plugin(s->regenMethod(method, member));
     std::array<Variant, 1> args{Variant(makeGraphic(s, drawing, id))};
     callPlugin(plugin, method, "Regen", args, member);
@@ -152,6 +152,12 @@ void initialiseParametric(const SessionPtr& s, engine::DrawingId drawing, engine
         if (!answer(method, "OnNewGraphic", member, [&] { return ok.toBool(); }))
             fail(member, "the regen method \"" + method + "\" refused the new graphic");
         engine::Drawing& d = s->drawing(drawing, member);
+        struct Context {
+            Session& s;
+            std::string saved;
+            ~Context() { s.regenContext = saved; }
+        } context{*s, s->regenContext};
+        s->regenContext = std::string(member);
         d.regenerate(s->graphic(d, id, member));
     } catch (...) {
         removeHalfMade();

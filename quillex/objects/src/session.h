@@ -28,6 +28,9 @@ struct Session : std::enable_shared_from_this<Session> {
     // Views bound to picture boxes, by (drawing, view).
     std::map<std::pair<engine::DrawingId, engine::ViewId>, std::unique_ptr<ViewBinding>> bindings;
 
+    // The member that regenerations are reported under (Graphics.Add while it makes one).
+    std::string regenContext = "Graphic.Regenerate";
+
     // The entity lookups; each raises the "gone" error naming `member`.
     void checkAlive(std::string_view member) const;
     engine::Drawing& drawing(engine::DrawingId id, std::string_view member);

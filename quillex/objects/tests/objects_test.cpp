@@ -1,0 +1,360 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <functional>
+
+#include "automation/ref.h"
+#include "quillex/objects/host.h"
+
+using automation::CallKind;
+using automation::Error;
+using automation::Ref;
+using automation::Variant;
+using automation::VarType;
+
+namespace {
+
+Ref get(const Ref& r, std::string_view member) {
+    return Ref(r.get(member));
+}
+
+class Objects : public ::testing::Test {
+  protected:
+    Ref app{quillex::objects::createApplication()};
+    Ref drawings{app.get("Drawings")};
+    Ref drawing{drawings.call("Add")};
+    Ref graphics{drawing.get("Graphics")};
+};
+
+TEST_F(Objects, DrawingsAreTitledAndTheLastOneIsActive) {
+    EXPECT_EQ(drawing.get("Title").toUtf8(), "Drawing1");
+    const Ref second(drawings.call("Add"));
+    EXPECT_EQ(second.get("Title").toUtf8(), "Drawing2");
+    EXPECT_EQ(drawings.get("Count").toI4(), 2);
+    EXPECT_EQ(Ref(app.get("ActiveDrawing")).get("Title").toUtf8(), "Drawing2");
+    drawing.call("Activate");
+    EXPECT_EQ(Ref(app.get("ActiveDrawing")).get("Title").toUtf8(), "Drawing1");
+    EXPECT_EQ(Ref(drawings.get("Item", 1)).get("Title").toUtf8(), "Drawing2");
+    drawings.call("CloseAll");
+    EXPECT_EQ(drawings.get("Count").toI4(), 0);
+    EXPECT_TRUE(app.get("ActiveDrawing").toObject() == nullptr);
+}
+
+TEST_F(Objects, ApplicationStateAndProperties) {
+    EXPECT_EQ(app.get("SnapMode"), Variant(std::int32_t{0}));
+    app.put("SnapMode", std::int16_t{8});
+    EXPECT_EQ(app.get("SnapMode").toI4(), 8);
+    const Ref props = get(app, "Properties");
+    EXPECT_EQ(Ref(props.get("Item", u"Aperture")).get("Value", std::int16_t{0}).toR8(), 5);
+    EXPECT_EQ(Ref(props.get("Item", u"magnifystep")).get("Value", std::int16_t{0}), Variant(2.0));
+    props.put("Item", Variant(1.25), u"MagnifyStep");
+    EXPECT_EQ(Ref(props.get("Item", u"MagnifyStep")).get("Value", 0), Variant(1.25));
+    EXPECT_FALSE(app.get("Path").toUtf8().empty());
+}
+
+TEST_F(Objects, PropertiesKeepTheVariantTypeTheyWereGiven) {
+    const Ref g(graphics.call("Add"));
+    const Ref props = get(g, "Properties");
+    const Variant values[] = {Variant(std::int16_t{3}),
+                              Variant(std::int32_t{3}),
+                              Variant(3.0),
+                              Variant(u"1500"),
+                              Variant(true),
+                              Variant()};
+    int n = 0;
+    for (const Variant& v : values) {
+        const std::u16string name = u"P" + std::u16string(1, char16_t(u'0' + n++));
+        props.call("Add", name, v);
+        EXPECT_EQ(Ref(props.get("Item", name)).get("Value", std::int16_t{0}), v) << describe(v);
+    }
+    // A 16-bit value put by key stays 16-bit.
+    props.put("Item", Variant(std::int16_t{-7}), u"p1");
+    EXPECT_EQ(Ref(props.get("Item", u"P1")).get("Value", 0).type(), VarType::I2);
+    EXPECT_EQ(props.get("Count").toI4(), 6);
+    // TileMode of a new drawing: 16-bit 1.
+    EXPECT_EQ(Ref(get(drawing, "Properties").get("Item", u"TileMode")).get("Value", 0),
+              Variant(std::int16_t{1}));
+}
+
+TEST_F(Objects, PropertyErrors) {
+    const Ref props = get(Ref(graphics.call("Add")), "Properties");
+    props.call("Add", u"Name", u"x");
+    struct Case {
+        const char* what;
+        std::function<void()> call;
+        std::string description;
+    };
+    const Case cases[] = {
+        {"missing key", [&] { props.get("Item", u"Nope"); },
+         "Properties.Item: Property not found: Nope"},
+        {"used name", [&] { props.call("Add", u"NAME", 1); },
+         "Properties.Add: a property named \"NAME\" already exists"},
+        {"empty name", [&] { props.call("Add", u"", 1); },
+         "Properties.Add: a property name must not be empty"},
+        {"object value", [&] { props.call("Add", u"O", Variant(props.object())); },
+         "Properties.Add: a property value must be Empty, an integer, a double, a string or a "
+         "Boolean, not Object"},
+        {"index other than 0", [&] { Ref(props.get("Item", u"Name")).get("Value", 1); },
+         "Property.Value: a property holds one value, at index 0"},
+    };
+    for (const Case& c : cases) {
+        try {
+            c.call();
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.description(), c.description) << c.what;
+        }
+    }
+}
+
+TEST_F(Objects, GraphicsVerticesAndTexts) {
+    const Ref line(graphics.call("AddLineSingle", 1.0, 2.0, 0.0, 4.0, 6.0, 0.0));
+    EXPECT_EQ(line.get("Type").toUtf8(), "GRAPHIC");
+    EXPECT_GT(line.get("ID").toI4(), 0);
+    const Ref vs = get(line, "Vertices");
+    EXPECT_EQ(vs.get("Count").toI4(), 2);
+    EXPECT_EQ(Ref(vs.get("Item", std::int16_t{1})).get("Y").toR8(), 6);
+
+    // Blocksmith's shape: whole coordinates as 16-bit integers, the rest as doubles.
+    const Ref group(graphics.call("Add"));
+    const Ref shape(get(group, "Graphics").call("Add"));
+    get(shape, "Vertices").call("Add", 2.35, 4.8, std::int16_t{0});
+    get(shape, "Vertices").call("Add", std::int16_t{1}, std::int16_t{0}, std::int16_t{0});
+    shape.call("Update");
+    EXPECT_EQ(Ref(get(shape, "Vertices").get("Item", 1)).get("X"), Variant(1.0));
+
+    const Ref text(graphics.call("AddText", u"5/30/2002", 1.0, 2.0, 0.0, 0.3, 0.0));
+    EXPECT_EQ(text.get("Type").toUtf8(), "TEXT");
+    text.put("Cosmetic", true);
+    EXPECT_TRUE(text.get("Cosmetic").toBool());
+    EXPECT_EQ(graphics.get("Count").toI4(), 3);
+    // By index and by "#id".
+    EXPECT_EQ(Ref(graphics.get("Item", 2)).get("ID"), text.get("ID"));
+    const std::u16string key = u"#" + automation::toUtf16(std::to_string(line.get("ID").toI4()));
+    EXPECT_EQ(Ref(graphics.get("Item", key)).get("ID"), line.get("ID"));
+
+    // A vertex changes its graphic; a clone is free.
+    const Ref v0(vs.get("Item", 0));
+    const Ref free(v0.call("Clone"));
+    v0.put("X", 10.0);
+    EXPECT_EQ(Ref(vs.get("Item", 0)).get("X").toR8(), 10);
+    EXPECT_EQ(free.get("X").toR8(), 1);
+    free.put("X", 20.0);
+    EXPECT_EQ(Ref(vs.get("Item", 0)).get("X").toR8(), 10);
+
+    get(group, "Graphics").call("Clear", std::int32_t{128});
+    EXPECT_EQ(get(group, "Graphics").get("Count").toI4(), 0);
+}
+
+TEST_F(Objects, SelectionAndUndo) {
+    const Ref a(graphics.call("AddLineSingle", 0.0, 0.0, 0.0, 1.0, 0.0, 0.0));
+    a.put("Selected", true);
+    EXPECT_TRUE(a.get("Selected").toBool());
+    graphics.call("UnselectAll");
+    EXPECT_FALSE(a.get("Selected").toBool());
+
+    for (int i = 0; i < 3; ++i) {
+        const Ref rec(drawing.call("AddUndoRecord", u"Add Line Single"));
+        rec.call("AddGraphic",
+                 Variant(graphics.call("AddLineSingle", 0.0, double(i), 0.0, 1.0, double(i), 0.0)));
+        rec.call("Close");
+    }
+    EXPECT_EQ(graphics.get("Count").toI4(), 4);
+    std::array<Variant, 2> args{Variant(std::int16_t{2}), Variant()};
+    drawing.invoke("Undo", CallKind::Method, args);
+    EXPECT_EQ(args[1], Variant(std::int32_t{2}));
+    EXPECT_EQ(graphics.get("Count").toI4(), 2);
+    EXPECT_EQ(drawing.call("Redo", 1).toI4(), 1);
+    EXPECT_EQ(graphics.get("Count").toI4(), 3);
+}
+
+TEST_F(Objects, BlocksCopyTheGroupAndRefuseBadNames) {
+    const Ref group(graphics.call("Add"));
+    const Ref shape(get(group, "Graphics").call("Add"));
+    get(shape, "Vertices").call("Add", 2.35, 4.8, std::int16_t{0});
+    const Ref blocks = get(drawing, "Blocks");
+    const Ref block(blocks.call("Add", u"MyBlock", Variant(group.object())));
+    EXPECT_EQ(block.get("Name").toUtf8(), "MyBlock");
+    const Ref first(get(block, "Graphics").get("Item", std::int16_t{0}));
+    EXPECT_NE(first.get("ID"), group.get("ID"));
+    EXPECT_EQ(get(first, "Graphics").get("Count").toI4(), 1);
+    get(first, "Properties").call("Add", u"MyProperty", u"1500");
+    EXPECT_EQ(Ref(get(first, "Properties").get("Item", u"MyProperty")).get("Value", 0),
+              Variant(u"1500"));
+    for (const char16_t* bad : {u"MyBlock", u""}) {
+        try {
+            blocks.call("Add", bad, Variant(group.object()));
+            ADD_FAILURE() << "accepted a bad name";
+        } catch (const Error& e) {
+            EXPECT_NE(e.description().find("Blocks.Add"), std::string::npos);
+        }
+    }
+    blocks.call("Add", u"myblock", Variant(group.object()));
+    EXPECT_EQ(blocks.get("Count").toI4(), 2);
+}
+
+TEST_F(Objects, ViewConversionsWriteTheirOutParameters) {
+    const Ref view(get(drawing, "Views").call("Add"));
+    view.put("Left", 0.0);
+    view.put("Top", 10.0);
+    view.put("Width", 10.0);
+    view.put("Height", 10.0);
+    std::array<Variant, 4> s2v{Variant(320.0), Variant(240.0), Variant(), Variant()};
+    view.invoke("ScreenToView", CallKind::Method, s2v);
+    EXPECT_DOUBLE_EQ(s2v[2].toR8(), 5);
+    EXPECT_DOUBLE_EQ(s2v[3].toR8(), 5);
+    std::array<Variant, 5> v2s{s2v[2], s2v[3], Variant(), Variant(), Variant()};
+    view.invoke("ViewToScreen", CallKind::Method, v2s);
+    EXPECT_DOUBLE_EQ(v2s[2].toR8(), 320);
+    EXPECT_DOUBLE_EQ(v2s[3].toR8(), 240);
+    std::array<Variant, 6> w2v{Variant(1.0), Variant(2.0), Variant(0.0),
+                               Variant(),    Variant(),    Variant()};
+    view.invoke("WorldToView", CallKind::Method, w2v);
+    EXPECT_EQ(w2v[3], Variant(1.0));
+    EXPECT_EQ(w2v[5], Variant(0.0));
+    std::array<Variant, 6> v2w{Variant(1.0), Variant(2.0), Variant(0.0),
+                               Variant(),    Variant(),    Variant()};
+    view.invoke("ViewToWorld", CallKind::Method, v2w);
+    EXPECT_EQ(v2w[4], Variant(2.0));
+}
+
+TEST_F(Objects, CameraPresetsAndZoom) {
+    const Ref view(get(drawing, "Views").call("Add"));
+    graphics.call("AddLineSingle", 0.0, 0.0, 0.0, 10.0, 0.0, 0.0);
+    const Ref camera = get(view, "Camera");
+    const Ref eye(camera.get("Position"));
+    const Ref target(eye.call("Clone"));
+    const Ref up(eye.call("Clone"));
+    eye.put("X", 1.0);
+    eye.put("Y", -1.0);
+    eye.put("Z", 1.0);
+    for (const char* axis : {"X", "Y", "Z"}) target.put(axis, 0.0);
+    up.put("X", 0.0);
+    up.put("Y", 0.0);
+    up.put("Z", 1.0);
+    camera.call("SetView", Variant(eye.object()), Variant(target.object()), Variant(up.object()));
+    view.call("ZoomExtents");
+    const Ref now(camera.get("Position"));
+    EXPECT_EQ(now.get("X").toR8(), 1);
+    EXPECT_EQ(now.get("Y").toR8(), -1);
+    camera.put("Position", Variant(now.object()));
+    const double w = view.get("Width").toR8();
+    camera.call("Zoom", 0.8);
+    EXPECT_NEAR(view.get("Width").toR8(), w * 0.8, 1e-9);
+    // A camera that cannot look anywhere is refused and leaves the camera as it was.
+    EXPECT_THROW(
+        camera.call("SetView", Variant(eye.object()), Variant(eye.object()), Variant(up.object())),
+        Error);
+    EXPECT_EQ(Ref(camera.get("Position")).get("X").toR8(), 1);
+}
+
+TEST_F(Objects, PickPointFindsTheNearestGraphicAndItsVertex) {
+    const Ref view(get(drawing, "Views").call("Add"));
+    const Ref near(graphics.call("AddLineSingle", 0.0, 1.0, 0.0, 10.0, 1.0, 0.0));
+    graphics.call("AddLineSingle", 0.0, 3.0, 0.0, 10.0, 3.0, 0.0);
+    view.call("ZoomExtents");
+    const Ref result(view.call("PickPoint", 9.0, 0.0, 5.0));  // a radius of 5 units
+    ASSERT_GE(result.get("Count").toI4(), 1);
+    const Ref first(result.get("Item", std::int16_t{0}));
+    EXPECT_EQ(Ref(first.get("Graphic")).get("ID"), near.get("ID"));
+    EXPECT_DOUBLE_EQ(first.get("Distance").toR8(), 1);
+    EXPECT_EQ(Ref(first.get("Vertex")).get("X").toR8(), 10);
+}
+
+TEST_F(Objects, ObjectsOfGoneEntitiesSaySo) {
+    const Ref line(graphics.call("AddLineSingle", 0.0, 0.0, 0.0, 1.0, 0.0, 0.0));
+    const Ref vertex(get(line, "Vertices").get("Item", 0));
+    const Ref view(get(drawing, "Views").call("Add"));
+    const Ref camera = get(view, "Camera");
+    const Ref other(drawings.call("Add"));
+    const Ref otherGraphics = get(other, "Graphics");
+
+    get(line, "Vertices");
+    graphics.call("Remove", 0);
+    EXPECT_THROW(line.get("ID"), Error);
+    try {
+        vertex.get("X");
+        ADD_FAILURE();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), Error::kEntityGone);
+        EXPECT_EQ(e.description(), "The graphic has been deleted");
+    }
+    view.call("Close");
+    try {
+        camera.call("Zoom", 0.5);
+        ADD_FAILURE();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.description(), "The view has been closed");
+    }
+    drawing.call("Close", false);
+    try {
+        graphics.get("Count");
+        ADD_FAILURE();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.description(), "The drawing has been closed");
+    }
+    app.call("Quit");
+    const std::pair<Ref, const char*> after[] = {
+        {app, "Drawings"}, {drawings, "Count"}, {other, "Title"}, {otherGraphics, "Count"}};
+    for (const auto& [r, member] : after) {
+        try {
+            r.get(member);
+            ADD_FAILURE() << member;
+        } catch (const Error& e) {
+            EXPECT_EQ(e.description(), "The application has quit") << member;
+        }
+    }
+}
+
+TEST_F(Objects, HostileArgumentsAreErrorsNotCrashes) {
+    const Ref line(graphics.call("AddLineSingle", 0.0, 0.0, 0.0, 1.0, 0.0, 0.0));
+    const Ref view(get(drawing, "Views").call("Add"));
+    const Ref vs = get(line, "Vertices");
+    const std::function<void()> calls[] = {
+        [&] { graphics.call("AddLineSingle", NAN, 0.0, 0.0, 1.0, 0.0, 0.0); },
+        [&] { graphics.call("AddLineSingle", u"one", 0.0, 0.0, 1.0, 0.0, 0.0); },
+        [&] { graphics.call("AddText", u"t", 0.0, 0.0, 0.0, INFINITY); },
+        [&] { vs.call("Add", 1e308 * 10, 0.0, 0.0); },
+        [&] { vs.get("Item", 2); },
+        [&] { vs.get("Item", -1); },
+        [&] { vs.get("Item", 1e12); },
+        [&] { graphics.get("Item", u"#99999"); },
+        [&] { graphics.get("Item", u"#x"); },
+        [&] { drawing.call("Undo", -1); },
+        [&] { drawing.call("Undo", u"lots"); },
+        [&] { view.put("Width", 0.0); },
+        [&] { view.put("Height", NAN); },
+        [&] { view.put("SpaceMode", 7); },
+        [&] { view.put("WindowHandle", 123456); },
+        [&] { view.call("PickPoint", NAN, 0.0); },
+        [&] { view.call("PickPoint", 0.0, 0.0, -5.0); },
+        [&] { Ref(view.get("Camera")).call("Zoom", 0.0); },
+        [&] {
+            Ref(view.get("Camera")).call("Zoom", 1e300);
+            Ref(view.get("Camera")).call("Zoom", 1e300);
+        },
+        [&] { Ref(view.get("Camera")).put("Position", u"not a vertex"); },
+        [&] { line.call("Draw", Variant(line.object())); },
+        [&] { line.call("UnlockRegen", -2); },
+        [&] { get(drawing, "Blocks").call("Add", u"B", 5); },
+        [&] { drawings.call("Open", u"/nonexistent/dir/x.qxd"); },
+        [&] { drawing.call("SaveAs", u""); },
+        [&] { drawing.call("Close", true); },  // no file yet: refused, drawing stays open
+        [&] { graphics.call("Add", Variant(), u"No.Such.RegenMethod"); },
+    };
+    for (std::size_t i = 0; i < std::size(calls); ++i)
+        EXPECT_THROW(calls[i](), Error) << "case " << i;
+    // Nothing half-made was left behind, and the drawing still works.
+    EXPECT_EQ(graphics.get("Count").toI4(), 1);
+    EXPECT_EQ(vs.get("Count").toI4(), 2);
+    EXPECT_EQ(drawing.get("Title").toUtf8(), "Drawing1");
+}
+
+TEST_F(Objects, MembersAreInContractOrder) {
+    const std::vector<std::string_view> expected{"Drawings", "ActiveDrawing", "Properties",
+                                                 "SnapMode", "Path",          "Quit"};
+    EXPECT_EQ(app.object()->memberNames(), expected);
+}
+
+}  // namespace
