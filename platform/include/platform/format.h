@@ -30,9 +30,10 @@ std::optional<double> parseNumberText(const QString& text, const QLocale& locale
 // 0 for empty or non-numeric text. Never fails.
 double leadingNumber(const QString& text, const QLocale& locale = userLocale());
 
-// A date in a pattern: d (day), m (month), mm (two-digit month), mmm (abbreviated month name
-// in the locale's language), yyyy (year); "/" is the locale's date separator; every other
-// character is literal ("m/d/yyyy" -> "5/30/2002", "mmm d, yyyy" -> "May 30, 2002").
+// A date in a pattern: d (day), dd (two-digit day), m (month), mm (two-digit month), mmm
+// (abbreviated month name in the locale's language), mmmm (full month name), yy and yyyy
+// (year); "/" is the locale's date separator; every other character is literal
+// ("m/d/yyyy" -> "5/30/2002", "mmm d, yyyy" -> "May 30, 2002"). Letters match in either case.
 QString formatDate(const QDate& date, const QString& pattern, const QLocale& locale = userLocale());
 
 }  // namespace platform
