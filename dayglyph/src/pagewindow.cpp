@@ -46,6 +46,8 @@ void dropDiscarded() {
 }  // namespace
 
 frmCoordText* find() {
+    if (!current()) return nullptr;
+    checkToolkit();
     dropDiscarded();
     return current();
 }
@@ -83,6 +85,7 @@ bool show() {
         const Showing inProgress(&w);
         w.ShowModal();
     }
+    // Freed by the toolkit while shown: it ended like a window closed through its frame.
     if (!guard) return false;
     const bool canceled = guard->DialogCanceled();
     if (guard->Discarded()) {

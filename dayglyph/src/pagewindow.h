@@ -7,10 +7,10 @@
 
 namespace dayglyph::page {
 
-// The present window, or none.
+// The present window, or none. Raises automation::Error when called off the toolkit's thread.
 frmCoordText* find();
 // The present window, created hidden and empty when absent. Raises automation::Error when no
-// window can be made here (no widget application, or not its thread).
+// window can be used here (no widget application, or not its thread).
 frmCoordText& ensure();
 // Leaves the window absent. A window being shown is hidden now and freed once its showing
 // returns, so the caller of the modal showing never holds a freed window.

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLocale>
+#include <thread>
 
 #include "call.h"
 #include "pagewindow.h"
@@ -377,6 +378,35 @@ TEST_F(PageTest, MembersCalledDuringTheShowing) {
         EXPECT_EQ(capture.count(), 1) << member;
         EXPECT_EQ(page::find() != nullptr, member == "PropertyPages") << member;
     }
+}
+
+// Widgets live on the toolkit's thread; a call from elsewhere must not touch them.
+TEST_F(PageTest, CallsOffTheToolkitThreadLeaveTheWindowAlone) {
+    PageGraphic g(i2(1), Variant(0.3));
+    g.load(regen);
+    Variant loaded, saved;
+    bool showFailed = false, doneFailed = false;
+    std::thread other([&] {
+        PageGraphic second(i2(2), Variant(9.0));
+        loaded = second.load(regen);
+        saved = second.save(regen);
+        try {
+            showPage(regen);
+        } catch (const automation::Error&) {
+            showFailed = true;
+        }
+        try {
+            pageDone(regen);
+        } catch (const automation::Error&) {
+            doneFailed = true;
+        }
+    });
+    other.join();
+    EXPECT_EQ(loaded, Variant(false));
+    EXPECT_EQ(saved, Variant(false));
+    EXPECT_TRUE(showFailed);
+    EXPECT_TRUE(doneFailed);
+    EXPECT_EQ(shown(), (Shown{1, "0.3"}));
 }
 
 TEST_F(PageTest, PageDoneDiscardsTheWindow) {
