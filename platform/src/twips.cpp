@@ -1,8 +1,10 @@
 #include "platform/twips.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <cmath>
+#include <optional>
 
 namespace platform {
 namespace {
@@ -73,23 +75,106 @@ QSize frameExtra(const QWidget& window) {
             std::max(0, frame.height() - client.height())};
 }
 
+// Keeps an outer size asked for before the window had a frame. Once the frame is known (at
+// the show, or at the first move or resize after it when the window manager frames the
+// window late) the client area gives way, so the outer size is the one asked for and a size
+// stored from it does not grow by a frame on every run.
+class OuterSizeKeeper : public QObject {
+  public:
+    static constexpr const char* kName = "platform-outer-size";
+
+    static OuterSizeKeeper* find(const QWidget& window) {
+        for (QObject* child : window.children())
+            if (child->objectName() == QLatin1StringView(kName))
+                return dynamic_cast<OuterSizeKeeper*>(child);
+        return nullptr;
+    }
+
+    static OuterSizeKeeper& of(QWidget& window) {
+        if (auto* keeper = find(window)) return *keeper;
+        return *new OuterSizeKeeper(window);
+    }
+
+    std::optional<int> width;
+    std::optional<int> height;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != parent()) return false;
+        if (event->type() == QEvent::Show) {
+            shown_ = true;
+            apply();
+            if (!frameExtra(window()).isNull()) done();
+        } else if (shown_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+            apply();
+            done();
+        }
+        return false;
+    }
+
+  private:
+    explicit OuterSizeKeeper(QWidget& window) : QObject(&window) {
+        setObjectName(QLatin1StringView(kName));
+        window.installEventFilter(this);
+    }
+
+    QWidget& window() const { return *static_cast<QWidget*>(parent()); }
+
+    void apply() {
+        QWidget& w = window();
+        const QSize extra = frameExtra(w);
+        w.resize(width ? std::max(0, *width - extra.width()) : w.width(),
+                 height ? std::max(0, *height - extra.height()) : w.height());
+    }
+
+    void done() {
+        width.reset();
+        height.reset();
+        window().removeEventFilter(this);
+        deleteLater();
+    }
+
+    bool shown_ = false;
+};
+
+// Whether a window's frame is still unknown: a top-level window never shown yet.
+bool frameUnknown(const QWidget& window) {
+    return window.isWindow() && !window.isVisible() && frameExtra(window).isNull();
+}
+
 }  // namespace
 
 double windowWidthTwips(const QWidget& window) {
+    if (const auto* keeper = OuterSizeKeeper::find(window); keeper && keeper->width)
+        return pixelsToTwipsX(*keeper->width);
     return pixelsToTwipsX(window.frameGeometry().width());
 }
 
 double windowHeightTwips(const QWidget& window) {
+    if (const auto* keeper = OuterSizeKeeper::find(window); keeper && keeper->height)
+        return pixelsToTwipsY(*keeper->height);
     return pixelsToTwipsY(window.frameGeometry().height());
 }
 
 void setWindowWidthTwips(QWidget& window, double width) {
-    const int outer = twipsToPixelsX(width);
+    const int outer = std::max(0, twipsToPixelsX(width));
+    if (frameUnknown(window)) {
+        OuterSizeKeeper::of(window).width = outer;
+        window.resize(outer, window.height());
+        return;
+    }
+    if (auto* keeper = OuterSizeKeeper::find(window)) keeper->width.reset();
     window.resize(std::max(0, outer - frameExtra(window).width()), window.height());
 }
 
 void setWindowHeightTwips(QWidget& window, double height) {
-    const int outer = twipsToPixelsY(height);
+    const int outer = std::max(0, twipsToPixelsY(height));
+    if (frameUnknown(window)) {
+        OuterSizeKeeper::of(window).height = outer;
+        window.resize(window.width(), outer);
+        return;
+    }
+    if (auto* keeper = OuterSizeKeeper::find(window)) keeper->height.reset();
     window.resize(window.width(), std::max(0, outer - frameExtra(window).height()));
 }
 

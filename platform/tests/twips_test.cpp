@@ -65,4 +65,23 @@ TEST(Twips, WindowOuterWidthAndClientHeight) {
     EXPECT_DOUBLE_EQ(platform::windowHeightTwips(window), 6000);
 }
 
+TEST(Twips, OuterSizeSetBeforeTheFirstShowIsKept) {
+    QWidget window;
+    platform::setWindowWidthTwips(window, 6000);
+    platform::setWindowHeightTwips(window, 4500);
+    EXPECT_DOUBLE_EQ(platform::windowWidthTwips(window), 6000);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(10);
+    const QSize frame = window.frameGeometry().size() - window.size();
+    ASSERT_GT(frame.width(), 0) << "the offscreen platform draws a frame";
+    EXPECT_DOUBLE_EQ(platform::windowWidthTwips(window), 6000);
+    EXPECT_DOUBLE_EQ(platform::windowHeightTwips(window), 4500);
+    EXPECT_DOUBLE_EQ(platform::scaleWidthTwips(window), 6000 - 15.0 * frame.width());
+    // Later sizes are the user's: a resize after the show is not undone.
+    window.resize(500, 300);
+    QTest::qWait(10);
+    EXPECT_EQ(window.size(), QSize(500, 300));
+}
+
 }  // namespace

@@ -42,8 +42,8 @@ void moveTwips(QWidget& widget, double left, double top);
 void resizeTwips(QWidget& widget, double width, double height);
 
 // A top-level window's outer (frame) width and height, and setting them: the client area
-// takes what the frame leaves. Before the window system reports a frame they equal the
-// client size.
+// takes what the frame leaves. Set before the window is first shown, the outer size is kept
+// and the client area shrinks by the frame once the window system reports one.
 double windowWidthTwips(const QWidget& window);
 double windowHeightTwips(const QWidget& window);
 void setWindowWidthTwips(QWidget& window, double width);
