@@ -100,7 +100,7 @@ class OuterSizeKeeper : public QObject {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != parent()) return false;
+        if (watched != parent() || finished_) return false;
         if (event->type() == QEvent::Show) {
             shown_ = true;
             apply();
@@ -128,6 +128,7 @@ class OuterSizeKeeper : public QObject {
     }
 
     void done() {
+        finished_ = true;
         width.reset();
         height.reset();
         window().removeEventFilter(this);
@@ -135,6 +136,7 @@ class OuterSizeKeeper : public QObject {
     }
 
     bool shown_ = false;
+    bool finished_ = false;
 };
 
 // Whether a window's frame is still unknown: a top-level window never shown yet.
@@ -176,6 +178,14 @@ void setWindowHeightTwips(QWidget& window, double height) {
     }
     if (auto* keeper = OuterSizeKeeper::find(window)) keeper->height.reset();
     window.resize(window.width(), std::max(0, outer - frameExtra(window).height()));
+}
+
+double windowLeftTwips(const QWidget& window) {
+    return pixelsToTwipsX(window.frameGeometry().x());
+}
+
+double windowTopTwips(const QWidget& window) {
+    return pixelsToTwipsY(window.frameGeometry().y());
 }
 
 void moveWindowTwips(QWidget& window, double left, double top) {

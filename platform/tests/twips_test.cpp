@@ -69,6 +69,7 @@ TEST(Twips, OuterSizeSetBeforeTheFirstShowIsKept) {
     QWidget window;
     platform::setWindowWidthTwips(window, 6000);
     platform::setWindowHeightTwips(window, 4500);
+    platform::moveWindowTwips(window, 1500, 750);
     EXPECT_DOUBLE_EQ(platform::windowWidthTwips(window), 6000);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -78,6 +79,8 @@ TEST(Twips, OuterSizeSetBeforeTheFirstShowIsKept) {
     EXPECT_DOUBLE_EQ(platform::windowWidthTwips(window), 6000);
     EXPECT_DOUBLE_EQ(platform::windowHeightTwips(window), 4500);
     EXPECT_DOUBLE_EQ(platform::scaleWidthTwips(window), 6000 - 15.0 * frame.width());
+    EXPECT_DOUBLE_EQ(platform::windowLeftTwips(window), 1500) << "the frame's place";
+    EXPECT_DOUBLE_EQ(platform::windowTopTwips(window), 750);
     // Later sizes are the user's: a resize after the show is not undone.
     window.resize(500, 300);
     QTest::qWait(10);

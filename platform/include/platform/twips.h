@@ -48,7 +48,9 @@ double windowWidthTwips(const QWidget& window);
 double windowHeightTwips(const QWidget& window);
 void setWindowWidthTwips(QWidget& window, double width);
 void setWindowHeightTwips(QWidget& window, double height);
-// A window's outer position on the screen.
+// A window's outer (frame) position on the screen, and placing it there.
+double windowLeftTwips(const QWidget& window);
+double windowTopTwips(const QWidget& window);
 void moveWindowTwips(QWidget& window, double left, double top);
 
 // The height and width of a window's client area (ScaleHeight, ScaleWidth) in twips.
