@@ -236,6 +236,12 @@ TEST_F(Remote, ReleasingTheProxyReleasesTheServersHandle) {
     }
     // The release travels before the next call on the same connection.
     EXPECT_EQ(serverHandles(), before);
+
+    // A call refused before it is sent gives none of its objects away.
+    const std::size_t exported = remote::exportedHandleCount();
+    EXPECT_THROW(server.call("Call", std::make_shared<Callback>(), Array::vector((1 << 20) + 1)),
+                 Error);
+    EXPECT_EQ(remote::exportedHandleCount(), exported);
 }
 
 TEST_F(Remote, AKilledClientsHandlesAreReleased) {
