@@ -44,7 +44,8 @@ class ProfileDocument {
 QString nativeProfilePath(const QString& path);
 
 // Like GetPrivateProfileString: the value of a key, else the default (for a missing file,
-// section or key), cut to at most bufferSize - 1 characters (nothing for bufferSize < 1).
+// section or key; its trailing blanks dropped), cut to at most bufferSize - 1 characters
+// (nothing for bufferSize < 1). An unreadable file reads as missing.
 QString getProfileString(const QString& section, const QString& key, const QString& defaultValue,
                          int bufferSize, const QString& path);
 
