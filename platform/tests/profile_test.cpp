@@ -157,6 +157,8 @@ TEST(ProfileFile, FailedWritesReportFalseAndChangeNothing) {
     EXPECT_EQ(readAll(dir.filePath("plain")), "x");
     // An empty path.
     EXPECT_FALSE(writeProfileString("S", "K", "v", QString()));
+    // A folder no one may write into, whatever their rights (/proc takes no new files).
+    EXPECT_FALSE(writeProfileString("S", "K", "v", "\\proc\\platform-profile-test.ini"));
     // A name that would corrupt the file.
     writeFile(dir.filePath("p.ini"), "[S]\nK=1\n");
     EXPECT_FALSE(writeProfileString("S", "K", "1\n[T]", dir.filePath("p.ini")));
