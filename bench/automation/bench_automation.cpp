@@ -1,5 +1,6 @@
 // Dispatch beside a direct virtual call in one process, and a remote property get beside a
-// bare QtDBus round trip carrying the same bytes. Run under dbus-run-session.
+// bare QtDBus round trip carrying the same bytes. Run under dbus-run-session; on a loaded
+// machine --benchmark_enable_random_interleaving=true keeps the remote/bare ratio fair.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
