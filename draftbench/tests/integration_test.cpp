@@ -339,6 +339,16 @@ TEST_F(RealEngine, EveryMenuItemAndToolbarButtonReachesItsAction) {
     form->tbButtons["Open"]->trigger();
     EXPECT_EQ(dialogs.requests().size(), 1u);
 
+    form->mnuViewToolbar->trigger();
+    form->mnuViewStatusBar->trigger();
+    EXPECT_FALSE(form->mnuViewToolbar->isChecked());
+    EXPECT_TRUE(form->tbToolBar->isHidden());
+    EXPECT_FALSE(form->mnuViewStatusBar->isChecked());
+    EXPECT_TRUE(form->sbStatusBar->isHidden());
+    form->mnuViewToolbar->trigger();
+    EXPECT_TRUE(form->mnuViewToolbar->isChecked());
+    EXPECT_FALSE(form->tbToolBar->isHidden());
+
     form->tbButtons["Undo"]->trigger();  // nothing to undo: no effect, no message
     form->mnuFileClose->trigger();
     form->tbButtons["Line"]->trigger();  // no drawing: the toolbar drops the failure

@@ -12,6 +12,9 @@ std::unique_ptr<frmMain> Main(EngineModule& engine) {
     {
         frmSplash splash;
         splash.show();
+        // Let the window system expose the splash, then paint it now: nothing else runs
+        // until the engine is up.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         splash.repaint();
         engine.StartEngine();
     }
