@@ -19,8 +19,7 @@ constexpr double kConfiguringWidth = 3420;
 constexpr double kPresetTops[kPresetCount] = {413, 773, 1133, 1493, 1853};
 constexpr double kBoxTops[kPresetCount] = {443, 773, 1133, 1493, 1853};
 
-const char kCredit[] =
-    "MagnifyStep for Quillex\u00AE, made by the Quillex add-ons team, December 2026";
+const char kCredit[] = "MagnifyStep for Quillex\u00AE by Quillex Add-ons, December 2026";
 
 }  // namespace
 
@@ -59,6 +58,7 @@ Form1::Form1()
     platform::setGeometryTwips(*cmdOk, {2280, 1823, 735, 375});
     connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
     Label1->setWordWrap(true);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     platform::setGeometryTwips(*Label1, {2040, 383, 1215, 1335});
 
     QWidget* previous = cmd[0];
