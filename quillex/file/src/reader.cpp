@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +22,38 @@ Progress& threadProgress();
 }
 
 namespace {
+
+// A read buffer in its own mapping, with transparent huge pages asked for: a large drawing
+// then costs a few dozen page faults instead of tens of thousands.
+class Buffer {
+  public:
+    explicit Buffer(std::size_t size) : size_(roundUp(size)) {
+        void* p =
+            ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) throw std::bad_alloc();
+        data_ = static_cast<char*>(p);
+#ifdef MADV_HUGEPAGE
+        if (size_ >= kHuge) ::madvise(data_, size_, MADV_HUGEPAGE);
+#endif
+    }
+    ~Buffer() {
+        ::munmap(data_, size_);
+    }
+    Buffer(const Buffer&) = delete;
+    Buffer& operator=(const Buffer&) = delete;
+    char* data() const {
+        return data_;
+    }
+
+  private:
+    static constexpr std::size_t kHuge = std::size_t{2} << 20;
+    static std::size_t roundUp(std::size_t n) {
+        const std::size_t unit = n >= kHuge ? kHuge : 4096;
+        return (n + unit - 1) / unit * unit;
+    }
+    char* data_ = nullptr;
+    std::size_t size_;
+};
 
 std::string inQuotes(std::string_view name) {
     return "\"" + std::string(name) + "\"";
@@ -113,15 +146,15 @@ void readDrawingFile(const std::string& path, engine::Drawing& drawing,
     if (st.st_size > options.limits.maxFileBytes)
         throw FileError("cannot read " + inQuotes(path) + ": the file is larger than " +
                         std::to_string(options.limits.maxFileBytes) + " bytes");
-    std::unique_ptr<char[]> buffer;
+    std::unique_ptr<Buffer> buffer;
     try {
-        buffer.reset(new char[size + simdjson::SIMDJSON_PADDING]);
+        buffer = std::make_unique<Buffer>(size + simdjson::SIMDJSON_PADDING);
     } catch (const std::bad_alloc&) {
         throw FileError("cannot read " + inQuotes(path) + ": not enough memory");
     }
     std::size_t done = 0;
     while (done < size) {
-        const ssize_t n = ::read(fd, buffer.get() + done, size - done);
+        const ssize_t n = ::read(fd, buffer->data() + done, size - done);
         if (n < 0) {
             if (errno == EINTR) continue;
             throw failure(errno);
@@ -129,8 +162,8 @@ void readDrawingFile(const std::string& path, engine::Drawing& drawing,
         if (n == 0) break;  // the file shrank while being read
         done += static_cast<std::size_t>(n);
     }
-    std::memset(buffer.get() + done, 0, simdjson::SIMDJSON_PADDING);
-    readPadded(buffer.get(), done, done + simdjson::SIMDJSON_PADDING, path, drawing, options);
+    std::memset(buffer->data() + done, 0, simdjson::SIMDJSON_PADDING);
+    readPadded(buffer->data(), done, done + simdjson::SIMDJSON_PADDING, path, drawing, options);
     drawing.setPath(path);
     drawing.setTitle(std::filesystem::path(path).filename().string());
 }

@@ -66,8 +66,11 @@ int main(int argc, char** argv) {
         return static_cast<double>(static_cast<std::int64_t>(v * 1024)) / 1024;
     };
 
+    // The counts let the reader allocate the drawing's arrays once.
     std::string out =
-        "{\"format\":\"quillex-drawing\",\"version\":\"1.0\",\n"
+        "{\"format\":\"quillex-drawing\",\"version\":\"1.0\",\n\"counts\":{\"graphics\":" +
+        std::to_string(lines) + ",\"vertices\":" + std::to_string(2 * lines) +
+        "},\n"
         "\"properties\":[{\"name\":\"TileMode\",\"type\":\"I2\",\"value\":1}],\n"
         "\"graphics\":[\n";
     for (std::int64_t n = 0; n < lines; ++n) {

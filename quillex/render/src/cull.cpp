@@ -13,10 +13,6 @@ using engine::Index;
 
 // Below this many top-level graphics a full walk is cheap enough.
 constexpr std::size_t kMinGraphics = 20000;
-// Culling pays when the window shows less than this share of the drawing's area.
-constexpr double kMaxShare = 0.25;
-// A graphic over more cells than this goes to the always-drawn list.
-constexpr int kMaxCellsPerGraphic = 16;
 
 // The view-plane box of one top-level graphic.
 engine::ViewBox boxOf(const engine::Drawing& d, const engine::Projection& pr, Index g) {
@@ -96,73 +92,79 @@ void Grid::build(const engine::Drawing& d, const engine::Projection& pr,
                  const engine::ViewBox& bounds) {
     const auto top = d.children(engine::Container::topLevel());
     bounds_ = bounds;
-    // About four graphics per cell, at most 2048 cells a side.
-    const double side = std::clamp(std::sqrt(static_cast<double>(top.size()) / 4.0), 1.0, 2048.0);
+    // About four graphics per cell.
+    const double side = std::clamp(std::sqrt(static_cast<double>(top.size()) / 4.0), 1.0,
+                                   static_cast<double>(kMaxSide));
     const double w = std::max(bounds.maxX - bounds.minX, 1e-300);
     const double h = std::max(bounds.maxY - bounds.minY, 1e-300);
-    const double aspect = w / h;
-    cols_ = static_cast<int>(std::clamp(side * std::sqrt(aspect), 1.0, 2048.0));
-    rows_ = static_cast<int>(std::clamp(side / std::sqrt(aspect), 1.0, 2048.0));
+    const double aspect = std::clamp(w / h, 1e-6, 1e6);
+    cols_ = static_cast<int>(std::clamp(side * std::sqrt(aspect), 1.0, double{kMaxSide}));
+    rows_ = static_cast<int>(std::clamp(side / std::sqrt(aspect), 1.0, double{kMaxSide}));
     cellW_ = w / cols_;
     cellH_ = h / rows_;
     const std::size_t cells = static_cast<std::size_t>(cols_) * rows_;
 
     struct Span {
-        Index g;
-        std::uint16_t x0, y0, x1, y1;
+        GridItem item;
     };
     std::vector<Span> spans;
     spans.reserve(top.size());
     start_.assign(cells + 1, 0);
+    const auto positions = d.vertexPositions();
+    const auto flags = d.vertexFlagArray();
     for (Index g : top) {
+        const engine::GraphicRecord& r = d.record(g);
+        if (!r.drawn()) continue;
         const engine::ViewBox b = boxOf(d, pr, g);
-        if (b.empty() || !std::isfinite(b.minX) || !std::isfinite(b.maxX) ||
-            !std::isfinite(b.minY) || !std::isfinite(b.maxY)) {
-            if (!b.empty()) big_.push_back(g);  // let the rasterizer sort it out
+        if (b.empty()) {
+            if (r.type == engine::kTypeText) big_.push_back(g);
             continue;
         }
-        const Span s{
-            g, static_cast<std::uint16_t>(cellX(b.minX)), static_cast<std::uint16_t>(cellY(b.minY)),
-            static_cast<std::uint16_t>(cellX(b.maxX)), static_cast<std::uint16_t>(cellY(b.maxY))};
-        if ((s.x1 - s.x0 + 1) * (s.y1 - s.y0 + 1) > kMaxCellsPerGraphic) {
+        if (!std::isfinite(b.minX) || !std::isfinite(b.maxX) || !std::isfinite(b.minY) ||
+            !std::isfinite(b.maxY)) {
+            big_.push_back(g);  // let the rasterizer sort it out
+            continue;
+        }
+        const int x0 = cellX(b.minX), y0 = cellY(b.minY), x1 = cellX(b.maxX), y1 = cellY(b.maxY);
+        // Texts grow with the zoom beyond their box; they are few, so always drawn.
+        if (x1 - x0 >= kMaxSpan || y1 - y0 >= kMaxSpan || r.type == engine::kTypeText) {
             big_.push_back(g);
             continue;
         }
+        Span s{{g, static_cast<std::uint32_t>(x0) | (static_cast<std::uint32_t>(y0) << 11), 0, 0, 0,
+                0}};
+        const bool plainLine = r.children == engine::kNone && r.vertexCount == 2 &&
+                               (flags[r.firstVertex + 1] & engine::vertexflag::kPenDown) != 0;
+        if (plainLine) {
+            const engine::ViewPoint a = pr.toView(positions[r.firstVertex]);
+            const engine::ViewPoint e = pr.toView(positions[r.firstVertex + 1]);
+            const double ox = cellLeft(x0), oy = cellBottom(y0);
+            s.item.x0 = static_cast<float>(a.x - ox);
+            s.item.y0 = static_cast<float>(a.y - oy);
+            s.item.x1 = static_cast<float>(e.x - ox);
+            s.item.y1 = static_cast<float>(e.y - oy);
+            s.item.home |= GridItem::kPlainLine;
+        }
+        if (r.selected()) s.item.home |= GridItem::kSelected;
         spans.push_back(s);
-        for (int y = s.y0; y <= s.y1; ++y)
-            for (int x = s.x0; x <= s.x1; ++x)
-                ++start_[static_cast<std::size_t>(y) * cols_ + x + 1];
+        ++start_[static_cast<std::size_t>(y0) * cols_ + x0 + 1];
     }
     for (std::size_t c = 0; c < cells; ++c) start_[c + 1] += start_[c];
     items_.resize(start_[cells]);
-    home_.resize(start_[cells]);
     std::vector<std::uint32_t> fillAt(start_.begin(), start_.end() - 1);
-    for (const Span& s : spans) {
-        for (int y = s.y0; y <= s.y1; ++y) {
-            for (int x = s.x0; x <= s.x1; ++x) {
-                const std::uint32_t i = fillAt[static_cast<std::size_t>(y) * cols_ + x]++;
-                items_[i] = s.g;
-                home_[i] =
-                    static_cast<std::uint32_t>(s.x0) | (static_cast<std::uint32_t>(s.y0) << 16);
-            }
-        }
-    }
+    for (const Span& s : spans)
+        items_[fillAt[static_cast<std::size_t>(s.item.homeY()) * cols_ + s.item.homeX()]++] =
+            s.item;
 }
 
-const Grid* visibleGrid(const engine::Drawing& d, const engine::Projection& pr,
-                        const ViewWindow& w) {
+const Grid* visibleGrid(const engine::Drawing& d, const engine::Projection& pr, const ViewWindow&) {
     if (d.children(engine::Container::topLevel()).size() < kMinGraphics) return nullptr;
     std::lock_guard lock(cacheMutex);
     Cache& c = cacheFor(d, pr);
-    const engine::ViewBox& e = c.extents;
-    if (e.empty()) return nullptr;
-    const double ix = std::min(w.maxX, e.maxX) - std::max(w.minX, e.minX);
-    const double iy = std::min(w.maxY, e.maxY) - std::max(w.minY, e.minY);
-    const double area = (e.maxX - e.minX) * (e.maxY - e.minY);
-    if (ix > 0 && iy > 0 && area > 0 && ix * iy > kMaxShare * area) return nullptr;
+    if (c.extents.empty()) return nullptr;
     if (!c.grid) {
         c.grid = std::make_unique<Grid>();
-        c.grid->build(d, pr, e);
+        c.grid->build(d, pr, c.extents);
     }
     return c.grid.get();
 }

@@ -3,6 +3,7 @@
 // Culling for zoomed-in views of large drawings: a uniform grid over the view-plane boxes of a
 // drawing's top-level graphics, kept per drawing revision and projection.
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -16,31 +17,49 @@ struct ViewWindow {
     double minX, minY, maxX, maxY;
 };
 
+// One graphic in a grid cell. A plain line carries its ends, relative to its home cell's
+// corner, so that drawing it needs nothing else of the drawing.
+struct GridItem {
+    static constexpr std::uint32_t kPlainLine = 1u << 31;
+    static constexpr std::uint32_t kSelected = 1u << 30;
+    static constexpr std::uint32_t kCellMask = 0x7FF;
+
+    engine::Index graphic;
+    std::uint32_t home;  // first cell: x | y << 11, plus the flags above
+    float x0, y0, x1, y1;
+
+    int homeX() const { return static_cast<int>(home & kCellMask); }
+    int homeY() const { return static_cast<int>((home >> 11) & kCellMask); }
+};
+
 class Grid {
   public:
+    static constexpr int kMaxSide = 2048;
+
     void build(const engine::Drawing& drawing, const engine::Projection& projection,
                const engine::ViewBox& bounds);
 
-    // Calls f once for every top-level graphic whose box meets the window.
-    template <class F>
-    void query(const ViewWindow& w, F&& f) const {
-        for (engine::Index g : big_) f(g);
+    // A graphic spans at most this many cells along each axis; larger ones are "big".
+    static constexpr int kMaxSpan = 4;
+
+    // Calls f once for every item that may show in the window, and g for every graphic too
+    // large for the cells. An item lives only in its first cell, so the cells up to
+    // kMaxSpan - 1 to the left of and below the window are looked at too.
+    template <class F, class G>
+    void query(const ViewWindow& w, F&& f, G&& g) const {
+        for (engine::Index b : big_) g(b);
         if (cols_ == 0) return;
-        const int x0 = cellX(w.minX), x1 = cellX(w.maxX);
-        const int y0 = cellY(w.minY), y1 = cellY(w.maxY);
+        const int x0 = std::max(0, cellX(w.minX) - (kMaxSpan - 1)), x1 = cellX(w.maxX);
+        const int y0 = std::max(0, cellY(w.minY) - (kMaxSpan - 1)), y1 = cellY(w.maxY);
         for (int y = y0; y <= y1; ++y) {
-            for (int x = x0; x <= x1; ++x) {
-                const std::size_t c = static_cast<std::size_t>(y) * cols_ + x;
-                for (std::uint32_t i = start_[c]; i < start_[c + 1]; ++i) {
-                    // A graphic in several cells is drawn from the first of them in the window.
-                    const std::uint32_t home = home_[i];
-                    const int hx = std::max(static_cast<int>(home & 0xFFFF), x0);
-                    const int hy = std::max(static_cast<int>(home >> 16), y0);
-                    if (hx == x && hy == y) f(items_[i]);
-                }
-            }
+            const std::size_t row = static_cast<std::size_t>(y) * cols_;
+            for (std::uint32_t i = start_[row + x0]; i < start_[row + x1 + 1]; ++i) f(items_[i]);
         }
     }
+
+    // The view-plane corner of a cell.
+    double cellLeft(int x) const { return bounds_.minX + x * cellW_; }
+    double cellBottom(int y) const { return bounds_.minY + y * cellH_; }
 
   private:
     int cellX(double vx) const;
@@ -50,25 +69,13 @@ class Grid {
     int cols_ = 0, rows_ = 0;
     double cellW_ = 1, cellH_ = 1;
     std::vector<std::uint32_t> start_;  // per cell, into items_
-    std::vector<engine::Index> items_;
-    std::vector<std::uint32_t> home_;  // per item: its graphic's first cell, x | y << 16
-    std::vector<engine::Index> big_;   // graphics spanning many cells, always drawn
+    std::vector<GridItem> items_;
+    std::vector<engine::Index> big_;  // graphics spanning many cells, always drawn
 };
 
-// The grid of a drawing as seen through a projection, or nothing when culling would not pay:
-// a small drawing, or a window that shows most of it.
+// The grid of a drawing as seen through a projection, or nothing for a small drawing, where a
+// walk in drawing order is as fast.
 const Grid* visibleGrid(const engine::Drawing& drawing, const engine::Projection& projection,
                         const ViewWindow& window);
-
-// Calls f for the top-level graphics the window may show, if culling pays; returns false when
-// the caller should walk every graphic instead.
-template <class F>
-bool forEachVisible(const engine::Drawing& drawing, const engine::Projection& projection,
-                    const ViewWindow& window, F&& f) {
-    const Grid* grid = visibleGrid(drawing, projection, window);
-    if (grid == nullptr) return false;
-    grid->query(window, f);
-    return true;
-}
 
 }  // namespace quillex::render

@@ -47,46 +47,6 @@ bool clip(double& x0, double& y0, double& x1, double& y1, double w, double h) {
     return std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1);
 }
 
-// Integer Bresenham between two pixels that both lie inside the raster.
-inline void bresenham(const Raster& r, int x0, int y0, int x1, int y1, std::uint32_t c) {
-    int dx = x1 - x0;
-    int dy = y1 - y0;
-    int sx = 1;
-    int sy = r.stride;
-    if (dx < 0) {
-        dx = -dx;
-        sx = -1;
-    }
-    if (dy < 0) {
-        dy = -dy;
-        sy = -r.stride;
-    }
-    std::uint32_t* p = r.bits + static_cast<std::ptrdiff_t>(y0) * r.stride + x0;
-    if (dx >= dy) {
-        int err = dx / 2;
-        for (int i = 0; i <= dx; ++i) {
-            *p = c;
-            p += sx;
-            err -= dy;
-            if (err < 0) {
-                err += dx;
-                p += sy;
-            }
-        }
-    } else {
-        int err = dy / 2;
-        for (int i = 0; i <= dy; ++i) {
-            *p = c;
-            p += sy;
-            err -= dx;
-            if (err < 0) {
-                err += dy;
-                p += sx;
-            }
-        }
-    }
-}
-
 inline int pixel(double v, int limit) {
     // Clipping leaves v in [0, limit]; the far edge itself belongs to the last pixel.
     return std::clamp(static_cast<int>(v), 0, limit - 1);
@@ -94,20 +54,17 @@ inline int pixel(double v, int limit) {
 
 }  // namespace
 
-void drawLine(const Raster& r, double x0, double y0, double x1, double y1, QRgb colour) {
+namespace detail {
+
+void drawClippedLine(const Raster& r, double x0, double y0, double x1, double y1, QRgb colour) {
     if (r.empty()) return;
-    const double w = r.width;
-    const double h = r.height;
-    // The common case: both ends on the surface (this also rejects NaN).
-    if (!(x0 >= 0.0 && x0 < w && y0 >= 0.0 && y0 < h && x1 >= 0.0 && x1 < w && y1 >= 0.0 &&
-          y1 < h)) {
-        if (!(std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1)))
-            return;
-        if (!clip(x0, y0, x1, y1, w, h)) return;
-    }
+    if (!(std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1))) return;
+    if (!clip(x0, y0, x1, y1, r.width, r.height)) return;
     bresenham(r, pixel(x0, r.width), pixel(y0, r.height), pixel(x1, r.width), pixel(y1, r.height),
               colour);
 }
+
+}  // namespace detail
 
 void drawMark(const Raster& r, double x, double y, int size, QRgb colour) {
     if (r.empty() || size <= 0 || !std::isfinite(x) || !std::isfinite(y)) return;

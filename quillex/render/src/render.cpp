@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "cull.h"
 #include "quillex/engine/drawing.h"
@@ -53,6 +54,7 @@ class Renderer {
           raster_(Raster::of(surface)),
           options_(o),
           map_(PixelMap::of(v, surface.width(), surface.height())),
+          window_(engine::WindowMapping::of(v.rect, surface.width(), surface.height())),
           positions_(d.vertexPositions()),
           flags_(d.vertexFlagArray()) {}
 
@@ -88,7 +90,15 @@ class Renderer {
         for (Index g : d_.children(engine::Container::topLevel())) graphic(g, false);
     }
 
-    const PixelMap& map() const { return map_; }
+    // A plain line kept by the culling grid, drawn from the grid alone.
+    void plainLine(const Grid& grid, const GridItem& item) {
+        const double ox = grid.cellLeft(item.homeX()) - window_.centreX;
+        const double oy = grid.cellBottom(item.homeY()) - window_.centreY;
+        const double s = window_.scale;
+        drawLine(raster_, window_.halfWidth + (ox + item.x0) * s,
+                 window_.halfHeight - (oy + item.y0) * s, window_.halfWidth + (ox + item.x1) * s,
+                 window_.halfHeight - (oy + item.y1) * s, options_.foreground);
+    }
 
   private:
     void marks(const engine::GraphicRecord& r) {
@@ -132,6 +142,7 @@ class Renderer {
     Raster raster_;
     const RenderOptions& options_;
     PixelMap map_;
+    engine::WindowMapping window_;
     std::span<const engine::Point3> positions_;
     std::span<const std::uint8_t> flags_;
     std::optional<QPainter> painter_;
@@ -145,14 +156,32 @@ void renderView(const engine::Drawing& drawing, const engine::View& view, QImage
     Renderer r(drawing, view, surface, options);
     if (!r.usable()) return;
     if (options.clear) r.clear();
-    // Zoomed in on a large drawing, only what the window shows is walked.
+    // A large drawing is walked through its culling grid: only the cells the window shows, in
+    // cell order, which also keeps the writes to the surface close together.
     const engine::Projection projection = view.projection();
     const engine::WindowMapping m =
         engine::WindowMapping::of(view.rect, surface.width(), surface.height());
     const ViewWindow visible{m.centreX - m.halfWidth / m.scale, m.centreY - m.halfHeight / m.scale,
                              m.centreX + m.halfWidth / m.scale, m.centreY + m.halfHeight / m.scale};
-    if (!forEachVisible(drawing, projection, visible, [&](Index g) { r.graphic(g, false); }))
+    const Grid* grid = visibleGrid(drawing, projection, visible);
+    if (grid == nullptr) {
         r.all();
+        return;
+    }
+    std::vector<Index> selected;  // drawn last, over the rest
+    grid->query(
+        visible,
+        [&](const GridItem& item) {
+            if (item.home & GridItem::kSelected) {
+                selected.push_back(item.graphic);
+            } else if (item.home & GridItem::kPlainLine) {
+                r.plainLine(*grid, item);
+            } else {
+                r.graphic(item.graphic, false);
+            }
+        },
+        [&](Index g) { r.graphic(g, false); });
+    for (Index g : selected) r.graphic(g, false);
 }
 
 void renderGraphic(const engine::Drawing& drawing, const engine::View& view, std::int32_t graphicId,

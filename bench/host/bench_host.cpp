@@ -1,0 +1,323 @@
+// bench_host: the host's costs beside their floors, measured in the same run.
+//
+//   Refresh   View.Refresh of 100k and 1M short lines on 1920x1080, full view and zoomed in
+//             10x on one corner, beside QPainter::drawLines and a plain line rasterizer on the
+//             same surface and segments.
+//   Pick      View.PickPoint at 10k, 100k and 1M graphics.
+//   Open      Drawings.Open of a 1M-line file beside simdjson parsing the same bytes and a
+//             plain read of the file; resident bytes per line graphic as a counter.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <malloc.h>
+#include <simdjson.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QLineF>
+#include <QPainter>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "automation/error.h"
+#include "automation/ref.h"
+#include "platform/picturebox.h"
+#include "quillex/engine/application.h"
+#include "quillex/objects/host.h"
+
+namespace {
+
+using automation::Ref;
+using quillex::engine::Container;
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+constexpr double kExtent = 1000.0;
+constexpr double kLineLength = 5.0;
+
+QApplication& qtApp() {
+    static int argc = 1;
+    static char arg0[] = "bench_host";
+    static char* argv[] = {arg0, nullptr};
+    static QApplication app(argc, argv);
+    return app;
+}
+
+// One application with a drawing of n short random lines and a view on a 1920x1080 picture box.
+struct Scene {
+    automation::ObjectRef app;
+    Ref drawing;
+    Ref view;
+    std::unique_ptr<platform::PictureBox> box;
+    quillex::engine::Drawing* engineDrawing = nullptr;
+    quillex::engine::View* engineView = nullptr;
+
+    explicit Scene(std::int64_t n) {
+        qtApp();
+        app = quillex::objects::createApplication();
+        quillex::engine::Application* eng = quillex::objects::engineOf(app);
+        quillex::engine::Drawing& d = eng->addDrawing();
+        d.reserve(static_cast<std::size_t>(n), static_cast<std::size_t>(2 * n));
+        std::mt19937_64 rng(42);
+        std::uniform_real_distribution<double> pos(0, kExtent),
+            step(-kLineLength / 2, kLineLength / 2);
+        for (std::int64_t i = 0; i < n; ++i) {
+            const double x = pos(rng), y = pos(rng);
+            d.addLine(Container::topLevel(), {x, y, 0}, {x + step(rng), y + step(rng), 0});
+        }
+        engineDrawing = &d;
+        drawing = Ref(quillex::objects::drawingObject(app, d.id()));
+        box = std::make_unique<platform::PictureBox>();
+        box->resize(kWidth, kHeight);
+        box->surface();  // sized to the widget
+        view = Ref(Ref(drawing.get("Views")).call("Add"));
+        view.put("AutoFit", false);
+        view.put("WindowHandle", std::int32_t{box->handle()});
+        view.call("ZoomExtents");
+        for (const auto& v : d.views()) engineView = v.get();
+    }
+
+    // Zoomed in 10x about the lower-left corner of the drawing.
+    void zoomCorner() {
+        view.call("ZoomExtents");
+        const double w = view.get("Width").toR8() / 10, h = view.get("Height").toR8() / 10;
+        view.put("Left", 0.0);
+        view.put("Top", h);
+        view.put("Width", w);
+        view.put("Height", h);
+    }
+
+    // The drawing's segments in window pixels of the view as it stands.
+    std::vector<QLineF> segments() const {
+        std::vector<QLineF> out;
+        const auto& d = *engineDrawing;
+        const auto& v = *engineView;
+        for (quillex::engine::Index g : d.children(Container::topLevel())) {
+            const auto& r = d.record(g);
+            for (std::uint32_t i = 1; i < r.vertexCount; ++i) {
+                const auto a = v.worldToView(d.vertex(g, i - 1));
+                const auto b = v.worldToView(d.vertex(g, i));
+                const auto pa = v.viewToScreen(a.x, a.y), pb = v.viewToScreen(b.x, b.y);
+                out.emplace_back(pa.x, pa.y, pb.x, pb.y);
+            }
+        }
+        return out;
+    }
+};
+
+Scene& scene(std::int64_t n) {
+    static std::map<std::int64_t, std::unique_ptr<Scene>> scenes;
+    auto& s = scenes[n];
+    if (!s) {
+        // Keep one large scene at a time.
+        for (auto& [k, other] : scenes)
+            if (k != n) other.reset();
+        s = std::make_unique<Scene>(n);
+    }
+    return *s;
+}
+
+// --- Refresh ------------------------------------------------------------------------------
+
+void prepare(Scene& s, bool zoomed) {
+    if (zoomed) {
+        s.zoomCorner();
+    } else {
+        s.view.call("ZoomExtents");
+    }
+}
+
+void BM_Refresh(benchmark::State& state) {
+    Scene& s = scene(state.range(0));
+    prepare(s, state.range(1) != 0);
+    s.view.call("Refresh");  // warm caches (the culling grid of a zoomed view)
+    for (auto _ : state) s.view.call("Refresh");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_QPainterDrawLines(benchmark::State& state) {
+    Scene& s = scene(state.range(0));
+    prepare(s, state.range(1) != 0);
+    const std::vector<QLineF> lines = s.segments();
+    QImage& surface = s.box->surface();
+    for (auto _ : state) {
+        QPainter p(&surface);
+        p.fillRect(surface.rect(), Qt::white);
+        p.setPen(QPen(Qt::black, 0));
+        p.drawLines(lines.data(), static_cast<int>(lines.size()));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The floor: Bresenham straight into the pixels, no transform, no clipping (segments not
+// entirely on the surface are skipped).
+void BM_PlainRasterizer(benchmark::State& state) {
+    Scene& s = scene(state.range(0));
+    prepare(s, state.range(1) != 0);
+    struct Seg {
+        int x0, y0, x1, y1;
+    };
+    std::vector<Seg> segs;
+    for (const QLineF& l : s.segments()) {
+        if (l.x1() < 0 || l.x1() >= kWidth || l.x2() < 0 || l.x2() >= kWidth || l.y1() < 0 ||
+            l.y1() >= kHeight || l.y2() < 0 || l.y2() >= kHeight)
+            continue;
+        segs.push_back({static_cast<int>(l.x1()), static_cast<int>(l.y1()),
+                        static_cast<int>(l.x2()), static_cast<int>(l.y2())});
+    }
+    QImage& surface = s.box->surface();
+    auto* bits = reinterpret_cast<std::uint32_t*>(surface.bits());
+    const int stride = static_cast<int>(surface.bytesPerLine() / 4);
+    for (auto _ : state) {
+        for (int y = 0; y < kHeight; ++y) std::fill_n(bits + y * stride, kWidth, 0xFFFFFFFFu);
+        for (const Seg& g : segs) {
+            int x0 = g.x0, y0 = g.y0;
+            const int dx = std::abs(g.x1 - x0), sx = x0 < g.x1 ? 1 : -1;
+            const int dy = -std::abs(g.y1 - y0), sy = y0 < g.y1 ? 1 : -1;
+            int err = dx + dy;
+            for (;;) {
+                bits[y0 * stride + x0] = 0xFF000000u;
+                if (x0 == g.x1 && y0 == g.y1) break;
+                const int e2 = 2 * err;
+                if (e2 >= dy) {
+                    err += dy;
+                    x0 += sx;
+                }
+                if (e2 <= dx) {
+                    err += dx;
+                    y0 += sy;
+                }
+            }
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void refreshArgs(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"lines", "zoomed"});
+    for (std::int64_t n : {100'000, 1'000'000})
+        for (int zoomed : {0, 1}) b->Args({n, zoomed});
+    b->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_Refresh)->Apply(refreshArgs);
+BENCHMARK(BM_QPainterDrawLines)->Apply(refreshArgs);
+BENCHMARK(BM_PlainRasterizer)->Apply(refreshArgs);
+
+// --- PickPoint ----------------------------------------------------------------------------
+
+void BM_PickPoint(benchmark::State& state) {
+    Scene& s = scene(state.range(0));
+    s.view.call("ZoomExtents");
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<double> px(0, kWidth), py(0, kHeight);
+    std::vector<std::pair<double, double>> points(1024);
+    for (auto& p : points) p = {px(rng), py(rng)};
+    s.view.call("PickPoint", points[0].first, points[0].second);  // builds the index
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const auto& p = points[i++ & 1023];
+        benchmark::DoNotOptimize(s.view.call("PickPoint", p.first, p.second));
+    }
+}
+BENCHMARK(BM_PickPoint)
+    ->ArgName("graphics")
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+
+// --- Drawings.Open ------------------------------------------------------------------------
+
+const std::string& largeFile() {
+    static const std::string path = [] {
+        const std::string p =
+            (std::filesystem::temp_directory_path() / "bench_host_1m.qxd").string();
+        const std::string command = std::string(QXDGEN) + " --lines 1000000 --seed 1 " + p;
+        if (std::system(command.c_str()) != 0) std::fprintf(stderr, "qxdgen failed\n");
+        return p;
+    }();
+    return path;
+}
+
+std::string readAll(const std::string& path) {
+    std::string bytes(std::filesystem::file_size(path), '\0');
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    return bytes;
+}
+
+void BM_PlainRead(benchmark::State& state) {
+    const std::string& path = largeFile();
+    for (auto _ : state) benchmark::DoNotOptimize(readAll(path));
+    state.SetBytesProcessed(state.iterations() *
+                            static_cast<std::int64_t>(std::filesystem::file_size(path)));
+}
+
+void BM_SimdjsonParse(benchmark::State& state) {
+    const simdjson::padded_string bytes(readAll(largeFile()));
+    simdjson::dom::parser parser;
+    simdjson::dom::element warm;
+    if (parser.parse(bytes).get(warm) != simdjson::SUCCESS) state.SkipWithError("parse");
+    for (auto _ : state) {
+        simdjson::dom::element doc;
+        if (parser.parse(bytes).get(doc) != simdjson::SUCCESS) state.SkipWithError("parse");
+        benchmark::DoNotOptimize(doc);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+}
+
+long residentBytes() {
+    long pages = 0, resident = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+void BM_DrawingsOpen(benchmark::State& state) {
+    qtApp();
+    const std::string& path = largeFile();
+    const auto size = static_cast<std::int64_t>(std::filesystem::file_size(path));
+    Ref app(quillex::objects::createApplication());
+    Ref drawings(app.get("Drawings"));
+    double perLine = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        malloc_trim(0);
+        const long before = residentBytes();
+        state.ResumeTiming();
+        Ref d(drawings.call("Open", automation::toUtf16(path)));
+        state.PauseTiming();
+        malloc_trim(0);
+        perLine = static_cast<double>(residentBytes() - before) / 1'000'000.0;
+        d.call("Close", false);
+        state.ResumeTiming();
+    }
+    state.counters["resident_bytes_per_line"] = perLine;
+    state.SetBytesProcessed(state.iterations() * size);
+}
+
+BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SimdjsonParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawingsOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();
