@@ -43,6 +43,8 @@ Form1::Form1()
         cmd[i] = new QPushButton(QString::number(i), this);
         cmd[i]->setObjectName(QStringLiteral("cmd%1").arg(i));
         platform::setGeometryTwips(*cmd[i], {60, kPresetTops[i], 615, 375});
+        // Enter presses a focused button, as Space does.
+        cmd[i]->setAutoDefault(true);
         connect(cmd[i], &QPushButton::clicked, this, [this, i] { cmd_Click(i); });
     }
     platform::setGeometryTwips(*Label2, {120, 2303, 615, 255});
@@ -56,6 +58,7 @@ Form1::Form1()
         Text1[i]->installEventFilter(this);
     }
     platform::setGeometryTwips(*cmdOk, {2280, 1823, 735, 375});
+    cmdOk->setAutoDefault(true);
     connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);

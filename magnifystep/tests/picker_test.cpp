@@ -128,6 +128,12 @@ TEST_F(PickerTest, WithoutAFileEveryPresetIsTwo) {
     EXPECT_EQ(form.Tag(), "2");
     EXPECT_FALSE(form.isVisible());
     EXPECT_FALSE(folder.exists());
+
+    // From the keyboard: Enter presses the preset that has the focus.
+    open(form, folder.path());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.Tag(), "2");
 }
 
 TEST_F(PickerTest, StoredPresetsShowTwoDecimalsAndHandOverTheStoredValue) {
