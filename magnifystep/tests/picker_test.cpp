@@ -257,6 +257,10 @@ struct KeyCase {
     QString after;
 };
 
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class PickerKeyFilterTest : public PickerTest, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(PickerKeyFilterTest, KeepsDigitsOneDecimalPointAndBackspace) {
