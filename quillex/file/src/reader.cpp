@@ -61,10 +61,11 @@ std::string inQuotes(std::string_view name) {
 
 detail::ParseFn chooseParser() {
 #if defined(__x86_64__) && defined(QXD_HAVE_HASWELL)
+    // Every processor with AVX2 and BMI2 also has LZCNT, which not every compiler can ask for.
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
         __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("pclmul") &&
-        __builtin_cpu_supports("lzcnt") && __builtin_cpu_supports("popcnt"))
+        __builtin_cpu_supports("popcnt"))
         return detail::parseHaswell;
 #endif
     return detail::parseGeneric;

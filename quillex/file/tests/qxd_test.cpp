@@ -219,6 +219,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "line 1, column 39", "newer program"},
         BadFile{"VersionNotText", R"({"format":"quillex-drawing","version":1})",
                 "line 1, column 39", "expected the version as a string"},
+        // Found by fuzzing: the grammar check's own stack (rapidjson) on a broken member.
+        BadFile{"CountsMissingColon", kHead + "\"counts\":{\"graphics\"-:5}}",
+                "line 1, column 65", "expected ':'"},
+        // Found by fuzzing: a graphic whose children come before its id, with a broken member
+        // after them, left the reader on an unusable iterator.
+        BadFile{"ChildrenFirstThenBrokenId",
+                kHead + "\"graphics\":[{\"graphics\":[{\"rd\":0}],\"id\"241}]}",
+                "line 1, column 84", "expected ':'"},
         BadFile{"HugeNumber", kHead + "\"graphics\":[{\"vertices\":[[1e999,0,0]]}]}",
                 "line 1, column 71", "expected a number"}),
     [](const auto& row) { return std::string(row.param.name); });
