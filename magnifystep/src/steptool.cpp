@@ -1,5 +1,7 @@
 #include "steptool.h"
 
+#include <QApplication>
+#include <QThread>
 #include <exception>
 
 #include "automation/ref.h"
@@ -31,7 +33,15 @@ QString fromUtf8(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+// Windows can be made only by a widget application, on its thread; anywhere else the toolkit
+// would end the host's process.
+bool onUserInterfaceThread() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return qobject_cast<const QApplication*>(app) && QThread::currentThread() == app->thread();
+}
+
 void showLibraryMessage(const QString& text) {
+    if (!onUserInterfaceThread()) return;
     platform::messageBox(text, QString::fromUtf16(kLibraryTitle), platform::Icon::None,
                          platform::Buttons::OK);
 }
@@ -114,6 +124,10 @@ Variant StepTool::UpdateToolStatus(Args& a) {
 }
 
 Variant StepTool::Run(Args& a) {
+    // Without a thread that can show the picker (or a message), the failure goes to the host.
+    if (!onUserInterfaceThread())
+        throw automation::Error(automation::Error::kInvalidCall,
+                                "Run needs the host's user-interface thread");
     try {
         const host::Tool tool(a[0]);
         const QString folder = QString::fromStdU16String(tool.Application().Path());

@@ -7,6 +7,7 @@
 
 #include <QTest>
 #include <set>
+#include <thread>
 
 #include "automation/ref.h"
 #include "picker.h"
@@ -151,6 +152,24 @@ TEST(StepToolTest, InitializeAndUpdateToolStatusKeepNothingAndSetOnlyEnabled) {
     }
     EXPECT_TRUE(fake.log().lines().empty());
     EXPECT_EQ(hostTool.use_count(), 1) << "no reference kept";
+}
+
+TEST(StepToolTest, RunOffTheUserInterfaceThreadFailsBackToTheHost) {
+    testsupport::FakeHost fake;
+    auto hostTool = fake.object("Tool");
+    StepTool tool;
+    std::string failure;
+    std::thread other([&] {
+        try {
+            call(tool, "Run", {hostTool});
+        } catch (const automation::Error& e) {
+            failure = e.description();
+        }
+    });
+    other.join();
+    EXPECT_EQ(failure, "Run needs the host's user-interface thread");
+    EXPECT_FALSE(PickerLoaded());
+    EXPECT_TRUE(fake.log().lines().empty());
 }
 
 // A host whose application has a folder and a zoom factor.
