@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdlib>
@@ -176,6 +177,24 @@ TEST_F(LayoutFixture, ANonNumericStoredValueFallsBackToItsDefault) {
     frmMain form(engine);
     EXPECT_EQ(platform::windowWidthTwips(form), onPixels(6500));
     EXPECT_EQ(platform::windowHeightTwips(form), 4800);
+}
+
+TEST_F(LayoutFixture, UnloadClosesTheOtherWindowsButNotTheEngine) {
+    auto form = std::make_unique<frmMain>(engine);
+    auto* options = new frmOptions(form.get());
+    auto* about = new frmAbout;
+    options->show();
+    ASSERT_EQ(Forms::loaded().size(), 3u);
+    QPointer<frmOptions> optionsAlive(options);
+    QPointer<frmAbout> aboutAlive(about);
+    world.clearLog();
+    form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(optionsAlive.isNull());
+    EXPECT_TRUE(aboutAlive.isNull());
+    EXPECT_EQ(Forms::loaded(), std::vector<QWidget*>{form.get()});
+    EXPECT_TRUE(world.lines().empty());  // closing the window does not stop the engine
+    EXPECT_TRUE(engine.EngineApp);
 }
 
 TEST_F(LayoutFixture, LoadResetsTheInteractionState) {

@@ -12,9 +12,7 @@ std::unique_ptr<frmMain> Main(EngineModule& engine) {
     {
         frmSplash splash;
         splash.show();
-        // Let the window system expose the splash, then paint it now: nothing else runs
-        // until the engine is up.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        // Painted now: no window messages are processed until the engine is up.
         splash.repaint();
         engine.StartEngine();
     }
