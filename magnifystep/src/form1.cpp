@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <cmath>
+#include <vector>
 
 #include "keyfilter.h"
 #include "platform/format.h"
@@ -51,7 +52,7 @@ Form1::Form1()
     Label2->installEventFilter(this);
     for (int i = 0; i < kPresetCount; ++i) {
         Text1[i] = new QLineEdit(QStringLiteral("Text1"), this);
-        Text1[i]->setObjectName(QStringLiteral("Text1%1").arg(i));
+        Text1[i]->setObjectName(QStringLiteral("Text1_%1").arg(i));
         platform::setGeometryTwips(*Text1[i], {840, kBoxTops[i], 1000, 375});
         // Composed input would slip past the key filter.
         Text1[i]->setAttribute(Qt::WA_InputMethodEnabled, false);
@@ -64,15 +65,11 @@ Form1::Form1()
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     platform::setGeometryTwips(*Label1, {2040, 383, 1215, 1335});
 
-    QWidget* previous = cmd[0];
-    for (QWidget* next : {static_cast<QWidget*>(cmd[1]), static_cast<QWidget*>(cmd[2]),
-                          static_cast<QWidget*>(cmd[3]), static_cast<QWidget*>(cmd[4]),
-                          static_cast<QWidget*>(Text1[0]), static_cast<QWidget*>(Text1[1]),
-                          static_cast<QWidget*>(Text1[2]), static_cast<QWidget*>(Text1[3]),
-                          static_cast<QWidget*>(Text1[4]), static_cast<QWidget*>(cmdOk)}) {
-        setTabOrder(previous, next);
-        previous = next;
-    }
+    std::vector<QWidget*> focusOrder(cmd.begin(), cmd.end());
+    focusOrder.insert(focusOrder.end(), Text1.begin(), Text1.end());
+    focusOrder.push_back(cmdOk);
+    for (std::size_t i = 1; i < focusOrder.size(); ++i)
+        setTabOrder(focusOrder[i - 1], focusOrder[i]);
 
     platform::moveWindowTwips(*this, 3990, 3570);
     platform::setWindowHeightTwips(*this, 2610);
