@@ -1,0 +1,136 @@
+// The host program's window, offscreen: opening, errors shown, the line tool with undo, zoom.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <cmath>
+#include <memory>
+
+#include "automation/error.h"
+#include "automation/ref.h"
+#include "mainwindow.h"
+#include "platform/filedialog.h"
+#include "platform/messagebox.h"
+#include "quillex/objects/host.h"
+
+namespace {
+
+using automation::Ref;
+using automation::Variant;
+
+QApplication& qtApp() {
+    static int argc = 1;
+    static char arg0[] = "window_test";
+    static char* argv[] = {arg0, nullptr};
+    // Never destroyed: a QApplication torn down among the static destructors crashes.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+const QString kModel = QStringLiteral(QUILLEX_SAMPLES "/model.qxd");
+
+class Window : public testing::Test {
+  protected:
+    void SetUp() override {
+        qtApp();
+        app = Ref(quillex::objects::createApplication());
+        // No plug-ins: this tests the window, not them; a missing tool must not stop it.
+        quillex::app::PluginConfig config;
+        config.tools = {QStringLiteral("No.Such.Tool")};
+        window = std::make_unique<quillex::app::MainWindow>(app, config);
+        window->resize(400, 300);
+        window->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        window.reset();
+        app.call("Quit");
+    }
+
+    int graphicCount() {
+        return Ref(Ref(app.get("ActiveDrawing")).get("Graphics")).get("Count").toI4();
+    }
+    double propertyValue(const Ref& view, const char* name) { return view.get(name).toR8(); }
+
+    Ref app;
+    std::unique_ptr<quillex::app::MainWindow> window;
+};
+
+TEST_F(Window, OpensASampleAndDrawsItWhereItsPointsConvertTo) {
+    ASSERT_TRUE(window->openFile(kModel));
+    const Ref view = window->currentView();
+    ASSERT_TRUE(view);
+    // The polyline's vertex (4, 5) in window pixels.
+    std::array<Variant, 6> wv{4.0, 5.0, 0.0, Variant(), Variant(), Variant()};
+    view.invoke("WorldToView", automation::CallKind::Method, wv);
+    std::array<Variant, 5> sv{wv[3], wv[4], Variant(), Variant(), Variant()};
+    view.invoke("ViewToScreen", automation::CallKind::Method, sv);
+    const QImage& surface = window->pictureBox()->surface();
+    const QRgb background = window->pictureBox()->backColor().rgb();
+    const int x = static_cast<int>(std::floor(sv[2].toR8()));
+    const int y = static_cast<int>(std::floor(sv[3].toR8()));
+    ASSERT_TRUE(surface.rect().contains(x, y)) << x << "," << y;
+    EXPECT_NE(surface.pixel(x, y), background);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("model.qxd - Quillex"));
+}
+
+TEST_F(Window, AFileErrorIsShownAndTheProgramGoesOn) {
+    ASSERT_TRUE(window->openFile(kModel));
+    platform::MessageCapture capture;
+    EXPECT_FALSE(window->openFile(QStringLiteral("/nonexistent/y.qxd")));
+    ASSERT_EQ(capture.boxes().size(), 1u);
+    EXPECT_TRUE(capture.boxes()[0].text.contains(QStringLiteral("/nonexistent/y.qxd")))
+        << capture.boxes()[0].text.toStdString();
+    EXPECT_EQ(capture.boxes()[0].caption, QStringLiteral("Quillex"));
+    // Still showing the drawing it had.
+    EXPECT_EQ(Ref(app.get("ActiveDrawing")).get("Title").toUtf8(), "model.qxd");
+    EXPECT_TRUE(window->currentView());
+}
+
+TEST_F(Window, OpenGoesThroughTheFileDialogAndACancelDoesNothing) {
+    platform::FileDialogCapture dialogs;
+    dialogs.cancel();
+    dialogs.answer(kModel);
+    window->mnuFileOpen_Click();
+    EXPECT_FALSE(app.get("ActiveDrawing").toObject());
+    window->mnuFileOpen_Click();
+    ASSERT_EQ(dialogs.requests().size(), 2u);
+    EXPECT_EQ(dialogs.requests()[0].filter, QStringLiteral("Quillex drawing Files (*.qxd)|*.qxd"));
+    EXPECT_EQ(graphicCount(), 5);
+}
+
+TEST_F(Window, LineToolAddsALineThatUndoTakesAway) {
+    window->mnuFileNew_Click();
+    ASSERT_TRUE(window->currentView());
+    window->mnuInsertLine_Click();
+    emit window->pictureBox()->mouseDown(platform::kLeftButton, 0, 40, 60);
+    EXPECT_EQ(graphicCount(), 0);
+    emit window->pictureBox()->mouseDown(platform::kLeftButton, 0, 300, 200);
+    ASSERT_EQ(graphicCount(), 1);
+    // The line's ends are the clicked points converted window -> view -> world.
+    const Ref view = window->currentView();
+    std::array<Variant, 4> sv{40.0, 60.0, Variant(), Variant()};
+    view.invoke("ScreenToView", automation::CallKind::Method, sv);
+    const Ref line(Ref(Ref(app.get("ActiveDrawing")).get("Graphics")).call("Item", 0));
+    const Ref start(Ref(line.get("Vertices")).call("Item", 0));
+    EXPECT_DOUBLE_EQ(start.get("X").toR8(), sv[2].toR8());
+    EXPECT_DOUBLE_EQ(start.get("Y").toR8(), sv[3].toR8());
+    window->mnuEditUndo_Click();
+    EXPECT_EQ(graphicCount(), 0);
+    window->mnuEditRedo_Click();
+    EXPECT_EQ(graphicCount(), 1);
+}
+
+TEST_F(Window, ZoomInAndOutUseTheMagnifyStep) {
+    ASSERT_TRUE(window->openFile(kModel));
+    Ref(Ref(app.get("Properties")).get("Item", u"MagnifyStep")).put("Value", 4.0, std::int32_t{0});
+    const Ref view = window->currentView();
+    const double width = propertyValue(view, "Width");
+    window->mnuViewZoomIn_Click();
+    EXPECT_NEAR(propertyValue(view, "Width"), width / 4, 1e-9 * width);
+    window->mnuViewZoomOut_Click();
+    window->mnuViewZoomOut_Click();
+    EXPECT_NEAR(propertyValue(view, "Width"), width * 4, 1e-9 * width);
+}
+
+}  // namespace
