@@ -285,6 +285,7 @@ void Drawing::freeSubtree(Index top) {
 }
 
 void Drawing::removeGraphic(Index g) {
+    if (records_[g].parent == kNone) pickIndex_.touch(g);
     detach(g);
     freeSubtree(g);
     ++revision_;
@@ -412,6 +413,8 @@ void Drawing::reserveVertices(Index g, std::uint32_t capacity) {
                     vertexFlags_.begin() + end);
         vertexHoles_ += r.vertexCapacity;
         r.firstVertex = static_cast<Index>(end);
+        const Index top = root(g);
+        if (records_[top].drawn()) pickIndex_.touch(top);  // the index knew the old place
     }
     r.vertexCapacity = capacity;
     if (vertexHoles_ > 4096 && vertexHoles_ > positions_.size() / 2) compactVertices();
@@ -434,6 +437,7 @@ void Drawing::compactVertices() {
     positions_.swap(positions);
     vertexFlags_.swap(flags);
     vertexHoles_ = 0;
+    pickIndex_.invalidate();  // it holds vertex positions
 }
 
 void Drawing::addVertex(Index g, Point3 p, std::uint8_t flags) {
@@ -677,6 +681,7 @@ std::int32_t Drawing::undo(std::int32_t count) {
             const GraphicRecord& r = records_[g];
             e.parent = r.parent == kNone ? 0 : records_[r.parent].id;
             const bool top = r.parent == kNone;
+            if (top) pickIndex_.touch(g);
             e.position = detach(g);
             setSubtreeFlag(g, graphicflag::kRemoved, true);
             if (!top) changed(records_[g].parent);
@@ -760,10 +765,10 @@ bool Drawing::closeView(ViewId id) {
 // --- picking ---------------------------------------------------------------------------------
 
 std::vector<PickCandidate> Drawing::pick(const Projection& projection, double vx, double vy,
-                                         double radius) const {
+                                         double radius, std::size_t limit) const {
     if (!std::isfinite(vx) || !std::isfinite(vy) || !(radius >= 0) || !std::isfinite(radius))
         throw EngineError("the pick point and radius must be finite numbers");
-    return pickIndex_.pick(*this, projection, vx, vy, radius);
+    return pickIndex_.pick(*this, projection, vx, vy, radius, limit);
 }
 
 PickCandidate Drawing::measure(Index top, const Projection& projection, double vx,

@@ -9,22 +9,41 @@ namespace quillex::engine {
 namespace {
 constexpr std::size_t kLeafSize = 8;
 
-// Squared distance from a point to the view rectangle a world box projects to.
-double boxDistance2(const Projection& pr, const float mn[3], const float mx[3], double px,
-                    double py) {
-    const double hx0 = (double(mx[0]) - mn[0]) * 0.5, hy0 = (double(mx[1]) - mn[1]) * 0.5,
-                 hz0 = (double(mx[2]) - mn[2]) * 0.5;
-    const Point3 c{(double(mx[0]) + mn[0]) * 0.5 - pr.origin.x,
-                   (double(mx[1]) + mn[1]) * 0.5 - pr.origin.y,
-                   (double(mx[2]) + mn[2]) * 0.5 - pr.origin.z};
-    const double cx = dot(c, pr.right), cy = dot(c, pr.up);
-    const double hx =
-        std::abs(pr.right.x) * hx0 + std::abs(pr.right.y) * hy0 + std::abs(pr.right.z) * hz0;
-    const double hy = std::abs(pr.up.x) * hx0 + std::abs(pr.up.y) * hy0 + std::abs(pr.up.z) * hz0;
-    const double dx = std::max(0.0, std::abs(px - cx) - hx);
-    const double dy = std::max(0.0, std::abs(py - cy) - hy);
-    return dx * dx + dy * dy;
-}
+// A pick point with the projection folded in, so a box costs a few multiplications: the squared
+// distance from the point to the view rectangle a world box projects to.
+struct BoxQuery {
+    double rx, ry, rz, ux, uy, uz;        // half the right and up axes
+    double arx, ary, arz, aux, auy, auz;  // their absolute values
+    double qx, qy;                        // the point, shifted by the origin's projection
+
+    BoxQuery(const Projection& pr, double px, double py)
+        : rx(pr.right.x / 2),
+          ry(pr.right.y / 2),
+          rz(pr.right.z / 2),
+          ux(pr.up.x / 2),
+          uy(pr.up.y / 2),
+          uz(pr.up.z / 2),
+          arx(std::abs(rx)),
+          ary(std::abs(ry)),
+          arz(std::abs(rz)),
+          aux(std::abs(ux)),
+          auy(std::abs(uy)),
+          auz(std::abs(uz)),
+          qx(px + dot(pr.origin, pr.right)),
+          qy(py + dot(pr.origin, pr.up)) {}
+
+    double operator()(const float mn[3], const float mx[3]) const {
+        const double sx = double(mx[0]) + mn[0], sy = double(mx[1]) + mn[1],
+                     sz = double(mx[2]) + mn[2];
+        const double ex = double(mx[0]) - mn[0], ey = double(mx[1]) - mn[1],
+                     ez = double(mx[2]) - mn[2];
+        const double dx = std::max(
+            0.0, std::abs(qx - (sx * rx + sy * ry + sz * rz)) - (ex * arx + ey * ary + ez * arz));
+        const double dy = std::max(
+            0.0, std::abs(qy - (sx * ux + sy * uy + sz * uz)) - (ex * aux + ey * auy + ez * auz));
+        return dx * dx + dy * dy;
+    }
+};
 
 float down(double v) {
     float f = static_cast<float>(v);
@@ -52,6 +71,7 @@ PickIndex::FloatBox PickIndex::toFloat(const Box3& b) {
 
 void PickIndex::touch(Index graphic) {
     if (!built_) return;
+    if (graphic < entryOf_.size() && entryOf_[graphic] != kNone) entryStale_[entryOf_[graphic]] = 1;
     if (graphic >= inTail_.size())
         inTail_.resize(std::max<std::size_t>(graphic + 1, inTail_.size() * 2), 0);
     if (inTail_[graphic]) return;
@@ -65,10 +85,13 @@ void PickIndex::build(const Drawing& drawing) {
     entryBoxes_.clear();
     entries_.reserve(top.size());
     entryBoxes_.reserve(top.size());
+    const auto records = drawing.records();
     for (const Index g : top) {
         const Box3 b = drawing.extents(g);
         if (b.empty()) continue;
-        entries_.push_back(g);
+        const GraphicRecord& r = records[g];
+        const bool simple = r.children == kNone && r.type != kTypeText && !r.cosmetic();
+        entries_.push_back({g, r.firstVertex, simple ? r.vertexCount : kComplex});
         entryBoxes_.push_back(toFloat(b));
     }
     nodes_.clear();
@@ -77,7 +100,11 @@ void PickIndex::build(const Drawing& drawing) {
     inTail_.assign(drawing.records().size(), 0);
     buildSize_ = entries_.size();
     built_ = true;
-    if (entries_.empty()) return;
+    if (entries_.empty()) {
+        entryStale_.clear();
+        entryOf_.assign(records.size(), kNone);
+        return;
+    }
 
     // Median splits along the longest axis of the centres: a balanced binary tree whose
     // children sit next to each other.
@@ -131,7 +158,7 @@ void PickIndex::build(const Drawing& drawing) {
         jobs.push_back({child + 1, mid, job.hi});
     }
     // Leaf entries in tree order, so a leaf's entries are contiguous.
-    std::vector<Index> entries(order.size());
+    std::vector<Entry> entries(order.size());
     std::vector<FloatBox> boxes(order.size());
     for (std::size_t k = 0; k < order.size(); ++k) {
         entries[k] = entries_[order[k]];
@@ -139,48 +166,112 @@ void PickIndex::build(const Drawing& drawing) {
     }
     entries_.swap(entries);
     entryBoxes_.swap(boxes);
+    entryStale_.assign(entries_.size(), 0);
+    entryOf_.assign(records.size(), kNone);
+    for (std::uint32_t k = 0; k < entries_.size(); ++k) entryOf_[entries_[k].graphic] = k;
 }
 
 std::vector<PickCandidate> PickIndex::pick(const Drawing& drawing, const Projection& projection,
-                                           double vx, double vy, double radius) {
-    if (!built_ || tail_.size() > 1024 + buildSize_ / 16) build(drawing);
+                                           double vx, double vy, double radius, std::size_t limit) {
+    if (!built_ || tail_.size() > 256 + buildSize_ / 1024) build(drawing);
+    if (limit == 0) return {};
     const double r2 = radius * radius;
     const auto records = drawing.records();
-    std::vector<PickCandidate> out;
+    // The nearest `limit` so far, as a max-heap on distance.
+    std::vector<PickCandidate> best;
+    auto farther = [](const PickCandidate& a, const PickCandidate& b) {
+        return a.distance2 != b.distance2 ? a.distance2 < b.distance2 : a.graphic < b.graphic;
+    };
+    auto bound = [&] { return best.size() < limit ? r2 : best.front().distance2; };
+    auto offer = [&](const PickCandidate& c) {
+        if (!(c.distance2 <= bound())) return;
+        if (best.size() == limit) {
+            std::pop_heap(best.begin(), best.end(), farther);
+            best.pop_back();
+        }
+        best.push_back(c);
+        std::push_heap(best.begin(), best.end(), farther);
+    };
     auto consider = [&](Index g) {
         if (g >= records.size()) return;
         const GraphicRecord& r = records[g];
         if (!r.drawn() || r.parent != kNone) return;
-        const PickCandidate c = drawing.measure(g, projection, vx, vy);
-        if (c.distance2 <= r2) out.push_back(c);
+        offer(drawing.measure(g, projection, vx, vy));
     };
+    const auto positions = drawing.vertexPositions();
+    const auto flags = drawing.vertexFlagArray();
+    // A plain polyline straight from the vertex arrays, without touching its record.
+    auto measurePlain = [&](const Entry& e) {
+        PickCandidate c;
+        c.graphic = e.graphic;
+        c.distance2 = INFINITY;
+        double vertexBest = INFINITY, px = 0, py = 0;
+        for (std::uint32_t i = 0; i < e.vertexCount; ++i) {
+            const ViewPoint v = projection.toView(positions[e.firstVertex + i]);
+            const double d2 = (v.x - vx) * (v.x - vx) + (v.y - vy) * (v.y - vy);
+            c.distance2 = std::min(c.distance2, d2);
+            if (i > 0 && (flags[e.firstVertex + i] & vertexflag::kPenDown))
+                c.distance2 = std::min(c.distance2, segmentDistance2(vx, vy, px, py, v.x, v.y));
+            if (d2 < vertexBest) {
+                vertexBest = d2;
+                c.vertexGraphic = e.graphic;
+                c.vertex = i;
+            }
+            px = v.x;
+            py = v.y;
+        }
+        offer(c);
+    };
+    for (const Index g : tail_) consider(g);
+    const BoxQuery boxDistance2(projection, vx, vy);
     if (!nodes_.empty()) {
-        std::uint32_t stack[128];
-        std::size_t depth = 0;
-        stack[depth++] = 0;
-        while (depth > 0) {
-            const Node& n = nodes_[stack[--depth]];
-            if (boxDistance2(projection, n.box.min, n.box.max, vx, vy) > r2) continue;
+        // Best first: nodes in order of their projected distance, until none can hold a
+        // candidate nearer than the ones found.
+        struct Item {
+            double d2;
+            std::uint32_t node;
+            bool operator<(const Item& o) const { return d2 > o.d2; }
+        };
+        std::vector<Item> queue;
+        queue.reserve(64);
+        const double d0 = boxDistance2(nodes_[0].box.min, nodes_[0].box.max);
+        if (d0 <= r2) queue.push_back({d0, 0});
+        while (!queue.empty()) {
+            std::pop_heap(queue.begin(), queue.end());
+            const Item item = queue.back();
+            queue.pop_back();
+            if (item.d2 > bound()) break;
+            const Node& n = nodes_[item.node];
             if (n.leaf) {
+                std::uint32_t near[kLeafSize];
+                std::size_t count = 0;
                 for (std::uint32_t k = n.first; k < n.first + n.count; ++k) {
-                    const Index g = entries_[k];
-                    if (g < inTail_.size() && inTail_[g]) continue;
-                    if (boxDistance2(projection, entryBoxes_[k].min, entryBoxes_[k].max, vx, vy) >
-                        r2)
-                        continue;
-                    consider(g);
+                    if (entryStale_[k]) continue;
+                    if (boxDistance2(entryBoxes_[k].min, entryBoxes_[k].max) > bound()) continue;
+                    if (entries_[k].vertexCount != kComplex)
+                        __builtin_prefetch(&positions[entries_[k].firstVertex]);
+                    near[count++] = k;
                 }
-            } else if (depth + 2 <= std::size(stack)) {
-                stack[depth++] = n.first;
-                stack[depth++] = n.first + 1;
+                for (std::size_t j = 0; j < count; ++j) {
+                    const Entry& e = entries_[near[j]];
+                    if (e.vertexCount != kComplex)
+                        measurePlain(e);
+                    else
+                        consider(e.graphic);
+                }
+                continue;
+            }
+            for (std::uint32_t c = n.first; c < n.first + n.count; ++c) {
+                const double d = boxDistance2(nodes_[c].box.min, nodes_[c].box.max);
+                if (d <= bound()) {
+                    queue.push_back({d, c});
+                    std::push_heap(queue.begin(), queue.end());
+                }
             }
         }
     }
-    for (const Index g : tail_) consider(g);
-    std::sort(out.begin(), out.end(), [](const PickCandidate& a, const PickCandidate& b) {
-        return a.distance2 != b.distance2 ? a.distance2 < b.distance2 : a.graphic < b.graphic;
-    });
-    return out;
+    std::sort(best.begin(), best.end(), farther);
+    return best;
 }
 
 }  // namespace quillex::engine

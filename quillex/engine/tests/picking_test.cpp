@@ -107,8 +107,13 @@ TEST(Picking, TheIndexAgreesWithAScanAcrossEdits) {
                 if (c.distance2 <= r * r) expected.push_back({c.distance2, g});
             }
             std::sort(expected.begin(), expected.end());
-            const auto found = d.pick(top, x, y, r);
+            const auto found = d.pick(top, x, y, r, 1 << 20);
             ASSERT_EQ(found.size(), expected.size()) << "at " << x << ", " << y;
+            // With a limit, the nearest ones.
+            const auto nearest = d.pick(top, x, y, r, 3);
+            ASSERT_EQ(nearest.size(), std::min<std::size_t>(3, expected.size()));
+            for (std::size_t i = 0; i < nearest.size(); ++i)
+                ASSERT_EQ(nearest[i].distance2, expected[i].first);
             for (std::size_t i = 0; i < found.size(); ++i) {
                 ASSERT_EQ(found[i].distance2, expected[i].first);
                 if (i == 0 || found[i].distance2 != found[i - 1].distance2) {

@@ -206,14 +206,21 @@ Variant ViewObject::pickPoint(Args& a) {
     engine::View& view = v(m);
     engine::Drawing& d = s_->drawing(drawing_, m);
     const double x = argNumber(a, 0), y = argNumber(a, 1);
-    // Generous: callers apply their own aperture to the nearest candidates.
+    // Generous, and only the nearest few: callers apply their own aperture to the first ones.
+    // Optional: the radius in view units, the most candidates.
     double radius = std::max(2 * s_->app.aperture(), 10.0) / view.mapping().scale;
     if (a.given(2)) {
         radius = argNumber(a, 2);
         if (radius < 0) fail(m, "the pick radius must not be negative");
     }
+    std::size_t limit = engine::Drawing::kPickLimit;
+    if (a.given(3)) {
+        const std::int32_t n = argInteger(a, 3);
+        if (n < 1 || n > 100000) fail(m, "the candidate limit must be from 1 to 100000");
+        limit = static_cast<std::size_t>(n);
+    }
     std::vector<PickData> entries;
-    for (const engine::PickCandidate& c : d.pick(view.projection(), x, y, radius)) {
+    for (const engine::PickCandidate& c : d.pick(view.projection(), x, y, radius, limit)) {
         PickData e;
         e.graphic = d.record(c.graphic).id;
         e.distance2 = c.distance2;

@@ -54,13 +54,13 @@ class Application {
     // Marks a stretch during which engine references are held across calls into plug-ins:
     // drawings closed meanwhile are destroyed only when the outermost stretch ends.
     class Busy {
-    public:
+      public:
         explicit Busy(Application& app) : app_(app) { ++app_.busy_; }
         ~Busy();
         Busy(const Busy&) = delete;
         Busy& operator=(const Busy&) = delete;
 
-    private:
+      private:
         Application& app_;
     };
 

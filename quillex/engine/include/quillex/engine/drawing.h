@@ -165,8 +165,11 @@ class Drawing {
     std::span<const std::unique_ptr<View>> views() const noexcept { return views_; }
 
     // --- picking --------------------------------------------------------------------------
+    // The top-level graphics within `radius` of the view point, nearest first, at most
+    // `limit` of them.
     std::vector<PickCandidate> pick(const Projection& projection, double vx, double vy,
-                                    double radius) const;
+                                    double radius, std::size_t limit = kPickLimit) const;
+    static constexpr std::size_t kPickLimit = 8;
     // The pick distance of one top-level graphic and its nearest vertex (for the index).
     PickCandidate measure(Index g, const Projection& projection, double vx, double vy) const;
 

@@ -25,9 +25,10 @@ struct PickCandidate {
 
 class PickIndex {
   public:
-    // Every top-level graphic within `radius` of (vx, vy), nearest first.
+    // The top-level graphics within `radius` of (vx, vy), nearest first, at most `limit` of
+    // them (the nearest), so the cost follows the limit, not how crowded the spot is.
     std::vector<PickCandidate> pick(const Drawing& drawing, const Projection& projection, double vx,
-                                    double vy, double radius);
+                                    double vy, double radius, std::size_t limit);
     // A graphic was added, moved or changed: it is looked at from the tail until the next build.
     void touch(Index graphic);
     // Everything changed (load, clear): rebuild on the next pick.
@@ -49,10 +50,20 @@ class PickIndex {
 
     bool built_ = false;
     std::vector<Node> nodes_;
-    std::vector<Index> entries_;  // graphics in leaf order
+    // A plain polyline (no children, no text, not cosmetic) is measured from its vertices
+    // straight away; anything else through the drawing.
+    static constexpr std::uint32_t kComplex = 0xFFFFFFFFu;
+    struct Entry {
+        Index graphic;
+        Index firstVertex;
+        std::uint32_t vertexCount;  // kComplex: measure through the drawing
+    };
+    std::vector<Entry> entries_;  // in leaf order
     std::vector<FloatBox> entryBoxes_;
-    std::vector<Index> tail_;           // touched since the build
-    std::vector<std::uint8_t> inTail_;  // per graphic record
+    std::vector<std::uint8_t> entryStale_;  // in leaf order: touched since the build
+    std::vector<std::uint32_t> entryOf_;    // per graphic record: its entry, or kNone
+    std::vector<Index> tail_;               // touched since the build
+    std::vector<std::uint8_t> inTail_;      // per graphic record
     std::uint64_t buildSize_ = 0;
 };
 
