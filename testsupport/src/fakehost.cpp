@@ -109,7 +109,8 @@ Variant FakeObject::value(std::string_view member) const {
 }
 
 Variant FakeObject::invoke(std::string_view member, CallKind kind, std::span<Variant> args) {
-    log_->add(Call{name_, std::string(member), kind, {args.begin(), args.end()}});
+    if (auto log = log_.lock())
+        log->add(Call{name_, std::string(member), kind, {args.begin(), args.end()}});
     const Script* s = find(member);
     if (s && s->failing) throw automation::Error(s->number, s->description);
     if (s && kind == CallKind::Put && s->put) {

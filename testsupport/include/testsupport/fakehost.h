@@ -83,12 +83,14 @@ class FakeObject : public automation::Dispatch {
     const Script* find(std::string_view member) const;
 
     std::string name_;
-    std::shared_ptr<CallLog> log_;
+    // Weak: the log keeps the objects passed as arguments, so a strong reference back would
+    // make a cycle that outlives the test.
+    std::weak_ptr<CallLog> log_;
     std::map<std::string, Script, std::less<>> scripts_;  // keys lower-cased
     std::shared_ptr<std::map<std::string, Variant, std::less<>>> values_;
 };
 
-// Makes fake objects that share one log.
+// Makes fake objects that share one log; the log lives as long as the host.
 class FakeHost {
   public:
     FakeHost() : log_(std::make_shared<CallLog>()) {}
@@ -96,6 +98,7 @@ class FakeHost {
         return std::make_shared<FakeObject>(std::move(name), log_);
     }
     CallLog& log() { return *log_; }
+    const CallLog& log() const { return *log_; }
 
   private:
     std::shared_ptr<CallLog> log_;
