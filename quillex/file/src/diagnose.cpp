@@ -73,8 +73,6 @@ std::string describe(rapidjson::ParseErrorCode code) {
             return "expected '\"' to close a string";
         case rapidjson::kParseErrorStringInvalidEncoding:
             return "expected UTF-8 text in a string (invalid UTF-8)";
-        case rapidjson::kParseErrorNumberTooBig:
-            return "expected a number within the range of a double";
         case rapidjson::kParseErrorNumberMissFraction:
             return "expected digits after the decimal point";
         case rapidjson::kParseErrorNumberMissExponent:
@@ -98,9 +96,11 @@ std::optional<SyntaxError> findSyntaxError(std::string_view bytes, int maxDepth)
     DepthHandler handler;
     handler.maxDepth = maxDepth;
     rapidjson::Reader reader;
+    // Numbers are only checked against the grammar, never converted: their values are the
+    // reader's business (and rapidjson's conversion has undefined behaviour on some inputs).
     constexpr unsigned kFlags = rapidjson::kParseIterativeFlag |
                                 rapidjson::kParseValidateEncodingFlag |
-                                rapidjson::kParseFullPrecisionFlag;
+                                rapidjson::kParseNumbersAsStringsFlag;
     const rapidjson::ParseResult result = reader.Parse<kFlags>(in, handler);
     if (!result) {
         if (handler.tooDeep)

@@ -227,6 +227,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"ChildrenFirstThenBrokenId",
                 kHead + "\"graphics\":[{\"graphics\":[{\"rd\":0}],\"id\"241}]}",
                 "line 1, column 84", "expected ':'"},
+        // Found by fuzzing: the grammar check converted this zero with undefined behaviour.
+        BadFile{"LongZeroBeforeAFault",
+                kHead + "\"x\":0.0000000000000000000000000000000000000000e5 x}",
+                "line 1, column 94", "expected ',' or '}'"},
         BadFile{"HugeNumber", kHead + "\"graphics\":[{\"vertices\":[[1e999,0,0]]}]}",
                 "line 1, column 71", "expected a number"}),
     [](const auto& row) { return std::string(row.param.name); });
