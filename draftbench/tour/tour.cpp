@@ -11,11 +11,13 @@
 #include <cstdlib>
 
 #include "draftbench/shell/frmmain.h"
+#include "draftbench/shell/frmsplash.h"
 #include "draftbench/shell/mainmodule.h"
 #include "platform/filedialog.h"
 #include "platform/locale.h"
 #include "platform/messagebox.h"
 #include "platform/twips.h"
+#include "platform/windowhelpers.h"
 
 #ifndef DRAFTBENCH_SAMPLES
 #define DRAFTBENCH_SAMPLES ""
@@ -84,6 +86,16 @@ int main(int argc, char** argv) {
         std::printf("message: %s\n", qPrintable(box.text));
     });
 
+    QStringList shots;
+    {
+        // The splash as start-up shows it, for a moment, while the engine starts.
+        draftbench::frmSplash splash;
+        splash.show();
+        settle();
+        const QString path = out.filePath("0-splash.png");
+        if (splash.grab().save(path)) shots << path;
+    }
+
     draftbench::EngineModule engine;
     std::unique_ptr<draftbench::frmMain> form = draftbench::Main(engine);
     if (!engine.EngineApp) {
@@ -94,7 +106,6 @@ int main(int argc, char** argv) {
     platform::setWindowHeightTwips(*form, 8400);
     settle();
 
-    QStringList shots;
     shots << shot(*form, out, "1-started.png");
 
     if (QFile::exists(sample)) {
@@ -138,6 +149,22 @@ int main(int argc, char** argv) {
     QTest::mouseRelease(form->imgSplitter, Qt::LeftButton, {}, grip + QPoint(90, 0));
     form->tvTreeView->expandAll();
     shots << shot(*form, out, "6-palette.png");
+
+    // The two dialogs, as they open from the menus.
+    {
+        platform::ModalCapture capture([&](QWidget& dialog) {
+            settle();
+            const QString name =
+                dialog.windowTitle() == "Options" ? "7-options.png" : "8-about.png";
+            const QString path = out.filePath(name);
+            if (dialog.grab().save(path)) {
+                std::printf("wrote %s\n", qPrintable(path));
+                shots << path;
+            }
+        });
+        form->mnuViewOptions->trigger();
+        form->mnuHelpAbout->trigger();
+    }
 
     std::printf("lines added: %d, messages: %d\n", form->routines().state().LinesAdded,
                 int(boxes.boxes().size()));
