@@ -11,7 +11,7 @@ Application::Application() {
 
 Drawing& Application::addDrawing() {
     auto d = std::make_unique<Drawing>();
-    d->setTitle("Drawing" + std::to_string(++untitled_));
+    d->setTitle(nextUntitledTitle());
     return adopt(std::move(d));
 }
 

@@ -57,7 +57,7 @@ Variant DrawingsObject::add(Args& a) {
         readDrawingFrom(templatePath, *d, m);
         // A drawing made from a template is new: untitled, without a file.
         engine::Drawing& fresh = s_->app.adopt(std::move(d));
-        fresh.setTitle("Drawing" + std::to_string(fresh.id()));
+        fresh.setTitle(s_->app.nextUntitledTitle());
         fresh.setModified(false);
         id = fresh.id();
         regenerateAll(s_, id);

@@ -100,6 +100,12 @@ void regenerateThroughPlugin(const SessionPtr& s, engine::Drawing& d, engine::In
     const engine::DrawingId drawing = d.id();
     const std::string member = s->regenContext;
     const Ref plugin(s->regenMethod(method, member));
+    if (s->regenDepth >= 32) fail(member, "regenerations are nested too deeply");
+    struct Depth {
+        int& n;
+        explicit Depth(int& d) : n(d) { ++n; }
+        ~Depth() { --n; }
+    } depth(s->regenDepth);
     std::array<Variant, 1> args{Variant(makeGraphic(s, drawing, id))};
     callPlugin(plugin, method, "Regen", args, member);
 }

@@ -30,6 +30,8 @@ struct Session : std::enable_shared_from_this<Session> {
 
     // The member that regenerations are reported under (Graphics.Add while it makes one).
     std::string regenContext = "Graphic.Regenerate";
+    // Regen methods that regenerate other graphics may not recurse without end.
+    int regenDepth = 0;
 
     // The entity lookups; each raises the "gone" error naming `member`.
     void checkAlive(std::string_view member) const;

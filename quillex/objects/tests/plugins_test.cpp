@@ -82,6 +82,7 @@ TEST_F(Plugins, MisbehavingRegenMethodsGiveErrorsAndLeaveNothingHalfMade) {
         {u"QxTest.TypeRegen", "OnNewGraphic with an unusable value"},
         {u"QxTest.CountRegen", "declared 2000000000 properties"},
         {u"QxTest.Nowhere", "cannot create the regen method"},
+        {u"QxTest.RecursiveRegen", "regenerations are nested too deeply"},
     };
     for (const Case& c : cases) {
         try {

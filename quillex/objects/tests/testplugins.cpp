@@ -15,7 +15,7 @@ using automation::Member;
 using automation::Ref;
 using automation::Variant;
 
-enum class Fault { None, Throws, Shape, Type, Count };
+enum class Fault { None, Throws, Shape, Type, Count, Recurse };
 
 int gPageDone = 0;
 double gPageValue = 0;
@@ -96,6 +96,11 @@ class TestRegen : public automation::Dispatchable<TestRegen> {
     Variant regen(Args& a) {
         if (fault_ == Fault::Throws) throw automation::Error(5, "regen exploded");
         const Ref g(a[0]);
+        if (fault_ == Fault::Recurse) {
+            // Each regeneration makes another graphic of its kind: without end.
+            Ref(g.get("Graphics")).call("Add", Variant(), u"QxTest.RecursiveRegen");
+            return {};
+        }
         const std::int32_t locked = g.call("LockRegen").toI4();
         if (locked == 0) {
             const Ref kids(g.get("Graphics"));
@@ -198,6 +203,8 @@ const automation::PluginClass kClasses[] = {
                &makeRegen<Fault::Type>),
     regenClass("QxTest.CountRegen", "{5B0E6A20-0005-4C6B-9A57-3B1D2E4F6A05}",
                &makeRegen<Fault::Count>),
+    regenClass("QxTest.RecursiveRegen", "{5B0E6A20-0008-4C6B-9A57-3B1D2E4F6A08}",
+               &makeRegen<Fault::Recurse>),
     regenClass("QxTest.Tool", "{5B0E6A20-0006-4C6B-9A57-3B1D2E4F6A06}", &makeTool<false>),
     regenClass("QxTest.BadTool", "{5B0E6A20-0007-4C6B-9A57-3B1D2E4F6A07}", &makeTool<true>),
 };

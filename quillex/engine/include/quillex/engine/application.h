@@ -25,6 +25,8 @@ class Application {
     Drawing& addDrawing();
     // Takes a drawing made elsewhere (read from a file); it becomes active.
     Drawing& adopt(std::unique_ptr<Drawing> drawing);
+    // The title of the next untitled drawing ("Drawing3"), counting it.
+    std::string nextUntitledTitle() { return "Drawing" + std::to_string(++untitled_); }
     // nullptr when no open drawing has that id.
     Drawing* drawing(DrawingId id) noexcept;
     std::size_t drawingCount() const noexcept { return drawings_.size(); }
