@@ -234,10 +234,30 @@ Index Drawing::addGraphic(Container where, std::string_view type, GraphicId id) 
 Index Drawing::addLine(Container where, Point3 a, Point3 b, GraphicId id) {
     requireFinite(a);
     requireFinite(b);
-    const Index g = addGraphic(where, typeNames_[kTypeGraphic], id);
-    reserveVertices(g, 2);
-    addVertex(g, a);
-    addVertex(g, b);
+    if (where.kind != Container::Kind::TopLevel) {
+        const Index g = addGraphic(where, typeNames_[kTypeGraphic], id);
+        reserveVertices(g, 2);
+        addVertex(g, a);
+        addVertex(g, b);
+        return g;
+    }
+    // The common case, and the one loaders of large drawings take: straight to the arrays.
+    if (positions_.size() + 2 > kMaxVertices)
+        throw EngineError("the drawing has too many vertices");
+    const GraphicId newId = allocateId(id);
+    const Index g = allocateRecord();
+    GraphicRecord& r = records_[g];
+    r.id = newId;
+    r.firstVertex = static_cast<Index>(positions_.size());
+    r.vertexCount = r.vertexCapacity = 2;
+    positions_.push_back(a);
+    positions_.push_back(b);
+    vertexFlags_.push_back(vertexflag::kDefault);
+    vertexFlags_.push_back(vertexflag::kDefault);
+    mapId(newId, g);
+    ++liveCount_;
+    topLevel_.push_back(g);
+    changed(g);
     return g;
 }
 
