@@ -96,10 +96,8 @@ bool Graphic::Cosmetic() const {
 void Graphic::setCosmetic(bool cosmetic) const {
     put("Cosmetic", cosmetic);
 }
-void Graphic::Draw(const Variant& view) const {
-    // The view travels by reference, as the host's Draw declares it.
-    std::array<Variant, 1> args{view};
-    invoke("Draw", automation::CallKind::Method, args);
+void Graphic::Draw(Variant& view) const {
+    invoke("Draw", automation::CallKind::Method, std::span<Variant>(&view, 1));
 }
 void Graphic::Regenerate() const {
     call("Regenerate");

@@ -142,9 +142,9 @@ void MainRoutines::RegenAll_Click() {
         for (const host::Graphic graphic : graphics) {
             graphic.Regenerate();
             // The view travels by reference; keep whatever view the call leaves in it.
-            std::array<automation::Variant, 1> view{e.CurrentView.asVariant()};
-            graphic.invoke("Draw", automation::CallKind::Method, view);
-            e.CurrentView = host::View(automation::Ref(view[0]));
+            automation::Variant view = e.CurrentView.asVariant();
+            graphic.Draw(view);
+            e.CurrentView = host::View(automation::Ref(view));
         }
     } catch (const automation::Error& err) {
         ReportFailure(err);

@@ -14,10 +14,6 @@
 namespace draftbench {
 
 namespace {
-// Opening a key to read a value needs only read access (KEY_READ); asking for more fails for
-// users who may not write the key.
-constexpr std::uint32_t kKeyRead = 0x20019;
-
 QLabel* label(QWidget* parent, const char* tag, platform::TwipsRect place) {
     auto* l = new QLabel(QString::fromLatin1(tag), parent);
     setTag(*l, QString::fromLatin1(tag));
@@ -96,7 +92,8 @@ void frmAbout::StartSysInfo() {
 
 bool frmAbout::GetKeyValue(std::uint32_t KeyRoot, const QString& KeyName, const QString& SubKeyRef,
                            QString& KeyVal) {
-    const auto key = platform::RegistryKey::open(KeyRoot, KeyName.toStdString(), kKeyRead);
+    const auto key =
+        platform::RegistryKey::open(KeyRoot, KeyName.toStdString(), platform::kKeyReadAccess);
     if (!key) {
         KeyVal.clear();
         return false;

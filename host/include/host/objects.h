@@ -86,7 +86,8 @@ class Graphic : public Object {
     void setSelected(bool selected) const;
     bool Cosmetic() const;
     void setCosmetic(bool cosmetic) const;
-    void Draw(const Variant& view) const;
+    // Draws into `view`, passed by reference: it holds afterwards the view the host left in it.
+    void Draw(Variant& view) const;
     void Regenerate() const;
     void Update() const;
     // The lock count before the call; 0 means the caller may rebuild now.

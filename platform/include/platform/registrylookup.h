@@ -14,8 +14,8 @@ namespace platform {
 inline constexpr std::uint32_t kHkeyClassesRoot = 0x80000000u;
 inline constexpr std::uint32_t kHkeyCurrentUser = 0x80000001u;
 inline constexpr std::uint32_t kHkeyLocalMachine = 0x80000002u;
-// The access mask callers pass when opening a key to read it.
-inline constexpr std::uint32_t kKeyReadAccess = 0x2003Fu;
+// KEY_READ: a read-only look-up asks for no write access.
+inline constexpr std::uint32_t kKeyReadAccess = 0x20019u;
 // Value types.
 inline constexpr std::uint32_t kRegText = 1;
 inline constexpr std::uint32_t kRegNumber = 4;
