@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 
 #include "automation/ref.h"
@@ -355,6 +356,22 @@ TEST_F(Objects, MembersAreInContractOrder) {
     const std::vector<std::string_view> expected{"Drawings", "ActiveDrawing", "Properties",
                                                  "SnapMode", "Path",          "Quit"};
     EXPECT_EQ(app.object()->memberNames(), expected);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ApplicationPath, IsTheProgramFolderUnlessTheEnvironmentSaysOtherwise) {
+    unsetenv("QX_HOST_PATH");
+    const Ref plain(quillex::objects::createApplication());
+    // These objects are linked into the test program, so its folder is the host's.
+    EXPECT_EQ(plain.get("Path").toUtf8(),
+              std::filesystem::canonical("/proc/self/exe").parent_path().string());
+    setenv("QX_HOST_PATH", "/opt/quillex", 1);
+    const Ref overridden(quillex::objects::createApplication());
+    EXPECT_EQ(overridden.get("Path").toUtf8(), "/opt/quillex");
+    unsetenv("QX_HOST_PATH");
 }
 
 }  // namespace
