@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 
 #include "config.h"
 #include "hostapp.h"
@@ -37,9 +38,17 @@ bool editConfig(const QCommandLineParser& p, const QCommandLineOption& addRegen,
     return p.isSet(addRegen) || p.isSet(removeRegen) || p.isSet(addTool) || p.isSet(removeTool);
 }
 
-bool wantsHeadless(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (std::string_view(argv[i]) == "--headless") return true;
+// Whether the program will show no window: running headless, or only editing or listing
+// its settings.
+bool needsNoWindow(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a(argv[i]);
+        for (std::string_view option : {"--headless", "--list", "--add-regen", "--remove-regen",
+                                        "--add-tool", "--remove-tool", "--help", "-h"})
+            if (a == option ||
+                (a.starts_with(option) && a.size() > option.size() && a[option.size()] == '='))
+                return true;
+    }
     return false;
 }
 
@@ -47,7 +56,7 @@ bool wantsHeadless(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     // Without a window there is no need for a display either.
-    if (wantsHeadless(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (needsNoWindow(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillex"));

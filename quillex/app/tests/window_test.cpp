@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMenuBar>
 #include <cmath>
 #include <memory>
 
+#include "automation/classregistry.h"
 #include "automation/error.h"
 #include "automation/ref.h"
 #include "mainwindow.h"
@@ -131,6 +133,44 @@ TEST_F(Window, ZoomInAndOutUseTheMagnifyStep) {
     window->mnuViewZoomOut_Click();
     window->mnuViewZoomOut_Click();
     EXPECT_NEAR(propertyValue(view, "Width"), width * 4, 1e-9 * width);
+}
+
+// With the date regen method and the zoom tool registered (the build registers them when they
+// are built), the window offers them: Insert by the method's description, the tool's menu item
+// from its command name, with its picture.
+TEST(WindowPlugins, OffersRegisteredRegenMethodsAndTools) {
+    qtApp();
+    if (!automation::classes::find("Todaymark.Regen") ||
+        !automation::classes::find("MagnifyStep.StepTool"))
+        GTEST_SKIP() << "the plug-ins are not registered in this build";
+    Ref app(quillex::objects::createApplication());
+    quillex::app::PluginConfig config;
+    config.regenMethods = {QStringLiteral("Todaymark.Regen")};
+    config.tools = {QStringLiteral("MagnifyStep.StepTool")};
+    {
+        quillex::app::MainWindow window(app, config);
+        window.mnuFileNew_Click();
+        QAction* insert = nullptr;
+        QAction* tool = nullptr;
+        for (QAction* menu : window.menuBar()->actions()) {
+            if (!menu->menu()) continue;
+            for (QAction* a : menu->menu()->actions()) {
+                if (a->text() == QStringLiteral("Current Date Regen")) insert = a;
+                if (menu->text() == QStringLiteral("O&ptions") &&
+                    a->text() == QStringLiteral("&MagnifyStep"))
+                    tool = a;
+            }
+        }
+        ASSERT_NE(insert, nullptr);
+        ASSERT_NE(tool, nullptr);
+        EXPECT_FALSE(tool->icon().isNull());
+        EXPECT_EQ(tool->statusTip(), QStringLiteral("Change Zoom factor on the fly."));
+        insert->trigger();
+        const Ref graphics(Ref(app.get("ActiveDrawing")).get("Graphics"));
+        ASSERT_EQ(graphics.get("Count").toI4(), 1);
+        EXPECT_EQ(Ref(graphics.call("Item", 0)).get("Type").toUtf8(), "Todaymark.Regen");
+    }
+    app.call("Quit");
 }
 
 }  // namespace
