@@ -4,7 +4,11 @@
 
 #include <QApplication>
 #include <QMenuBar>
+#include <QProgressDialog>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <cmath>
+#include <fstream>
 #include <memory>
 
 #include "automation/classregistry.h"
@@ -133,6 +137,36 @@ TEST_F(Window, ZoomInAndOutUseTheMagnifyStep) {
     window->mnuViewZoomOut_Click();
     window->mnuViewZoomOut_Click();
     EXPECT_NEAR(propertyValue(view, "Width"), width * 4, 1e-9 * width);
+}
+
+// A long read shows its progress and stops when the user cancels; nothing is opened and no
+// error is shown.
+TEST_F(Window, OpeningALargeDrawingCanBeCancelled) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("large.qxd"));
+    {
+        std::ofstream out(path.toStdString());
+        out << R"({"format":"quillex-drawing","version":"1.0","graphics":[)";
+        for (int i = 0; i < 400000; ++i)
+            out << (i ? ",\n" : "") << R"({"type":"GRAPHIC","vertices":[[)" << i << ",1,0],[" << i
+                << ",2,0]]}";
+        out << "]}";
+    }
+    bool sawProgress = false;
+    // Cancels as soon as the progress window is up; runs from the reader's own event processing.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* dialog = window->findChild<QProgressDialog*>()) {
+            sawProgress = dialog->isVisible();
+            dialog->cancel();
+        }
+    });
+    poll.start(20);
+    platform::MessageCapture capture;
+    EXPECT_FALSE(window->openFile(path));
+    EXPECT_TRUE(sawProgress);
+    EXPECT_TRUE(capture.boxes().empty());
+    EXPECT_FALSE(app.get("ActiveDrawing").toObject());
 }
 
 // With the date regen method and the zoom tool registered (the build registers them when they
