@@ -157,6 +157,11 @@ void Grid::build(const engine::Drawing& d, const engine::Projection& pr,
             s.item;
 }
 
+void releaseCachesOf(const engine::Drawing& d) {
+    std::lock_guard lock(cacheMutex);
+    std::erase_if(caches, [&](const std::unique_ptr<Cache>& c) { return c->drawing == &d; });
+}
+
 const Grid* visibleGrid(const engine::Drawing& d, const engine::Projection& pr, const ViewWindow&) {
     if (d.children(engine::Container::topLevel()).size() < kMinGraphics) return nullptr;
     std::lock_guard lock(cacheMutex);

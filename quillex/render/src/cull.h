@@ -78,4 +78,7 @@ class Grid {
 const Grid* visibleGrid(const engine::Drawing& drawing, const engine::Projection& projection,
                         const ViewWindow& window);
 
+// Forgets every grid kept for the drawing.
+void releaseCachesOf(const engine::Drawing& drawing);
+
 }  // namespace quillex::render

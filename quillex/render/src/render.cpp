@@ -63,6 +63,7 @@ class Renderer {
     void clear() { fill(raster_, options_.background); }
 
     void graphic(Index g, bool selected) {
+        if (g >= d_.records().size()) return;
         const engine::GraphicRecord& r = d_.record(g);
         if ((r.flags & engine::graphicflag::kNotDrawn) != 0) return;
         selected = selected || r.selected();
@@ -182,6 +183,10 @@ void renderView(const engine::Drawing& drawing, const engine::View& view, QImage
         },
         [&](Index g) { r.graphic(g, false); });
     for (Index g : selected) r.graphic(g, false);
+}
+
+void releaseCaches(const engine::Drawing& drawing) {
+    releaseCachesOf(drawing);
 }
 
 void renderGraphic(const engine::Drawing& drawing, const engine::View& view, std::int32_t graphicId,

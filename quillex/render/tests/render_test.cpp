@@ -202,6 +202,18 @@ TEST_F(Render, CullingZoomedInDrawsWhatAFullWalkDraws) {
         render::renderGraphic(d, v, d.record(g).id, full, o);
     EXPECT_EQ(culled, full);
     EXPECT_GT(count(culled, kBlack), 100);
+
+    // An edit after the grid was built shows at the next redraw.
+    const QPoint p = pixelOf(v, {20.05, 30.05, 0});
+    QImage again = surface();
+    render::renderView(d, v, again);
+    ASSERT_EQ(again.pixel(p), kWhite);
+    d.addLine(Container::topLevel(), {19.05, 30.05, 0}, {21.05, 30.05, 0});
+    render::renderView(d, v, again);
+    EXPECT_EQ(again.pixel(p), kBlack);
+    render::releaseCaches(d);
+    render::renderView(d, v, again);
+    EXPECT_EQ(again.pixel(p), kBlack);
 }
 
 TEST(Raster, ClipsLinesFarOutsideAndIgnoresNonFinitePoints) {
