@@ -222,10 +222,15 @@ void BM_PickPoint(benchmark::State& state) {
     for (auto& p : points) p = {px(rng), py(rng)};
     s.view.call("PickPoint", points[0].first, points[0].second);  // builds the index
     std::size_t i = 0;
+    std::int64_t found = 0;
     for (auto _ : state) {
         const auto& p = points[i++ & 1023];
-        benchmark::DoNotOptimize(s.view.call("PickPoint", p.first, p.second));
+        const Ref result(s.view.call("PickPoint", p.first, p.second));
+        found += result.get("Count").toI4();
     }
+    // How many graphics lie within the pick radius: the result's size grows with density.
+    state.counters["candidates"] =
+        benchmark::Counter(static_cast<double>(found), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_PickPoint)
     ->ArgName("graphics")
