@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "quillex/engine/camera.h"
@@ -42,9 +43,9 @@ class Grid {
     // A graphic spans at most this many cells along each axis; larger ones are "big".
     static constexpr int kMaxSpan = 4;
 
-    // Calls f once for every item that may show in the window, and g for every graphic too
-    // large for the cells. An item lives only in its first cell, so the cells up to
-    // kMaxSpan - 1 to the left of and below the window are looked at too.
+    // Calls f(cellX, cellY, items) for every cell whose items may show in the window, and g
+    // for every graphic too large for the cells. An item lives only in its first cell, so the
+    // cells up to kMaxSpan - 1 to the left of and below the window are looked at too.
     template <class F, class G>
     void query(const ViewWindow& w, F&& f, G&& g) const {
         for (engine::Index b : big_) g(b);
@@ -53,7 +54,11 @@ class Grid {
         const int y0 = std::max(0, cellY(w.minY) - (kMaxSpan - 1)), y1 = cellY(w.maxY);
         for (int y = y0; y <= y1; ++y) {
             const std::size_t row = static_cast<std::size_t>(y) * cols_;
-            for (std::uint32_t i = start_[row + x0]; i < start_[row + x1 + 1]; ++i) f(items_[i]);
+            for (int x = x0; x <= x1; ++x) {
+                const std::uint32_t first = start_[row + x], last = start_[row + x + 1];
+                if (first != last)
+                    f(x, y, std::span<const GridItem>(items_.data() + first, last - first));
+            }
         }
     }
 

@@ -91,14 +91,23 @@ class Renderer {
         for (Index g : d_.children(engine::Container::topLevel())) graphic(g, false);
     }
 
-    // A plain line kept by the culling grid, drawn from the grid alone.
-    void plainLine(const Grid& grid, const GridItem& item) {
-        const double ox = grid.cellLeft(item.homeX()) - window_.centreX;
-        const double oy = grid.cellBottom(item.homeY()) - window_.centreY;
+    // The items of one grid cell: plain lines are drawn from the grid alone, the rest (and
+    // selected graphics, which go last) from the drawing.
+    void cell(const Grid& grid, int x, int y, std::span<const GridItem> items,
+              std::vector<Index>& selected) {
         const double s = window_.scale;
-        drawLine(raster_, window_.halfWidth + (ox + item.x0) * s,
-                 window_.halfHeight - (oy + item.y0) * s, window_.halfWidth + (ox + item.x1) * s,
-                 window_.halfHeight - (oy + item.y1) * s, options_.foreground);
+        const double bx = window_.halfWidth + (grid.cellLeft(x) - window_.centreX) * s;
+        const double by = window_.halfHeight - (grid.cellBottom(y) - window_.centreY) * s;
+        for (const GridItem& item : items) {
+            if (item.home & GridItem::kSelected) {
+                selected.push_back(item.graphic);
+            } else if (item.home & GridItem::kPlainLine) {
+                drawLine(raster_, bx + item.x0 * s, by - item.y0 * s, bx + item.x1 * s,
+                         by - item.y1 * s, options_.foreground);
+            } else {
+                graphic(item.graphic, false);
+            }
+        }
     }
 
   private:
@@ -172,14 +181,8 @@ void renderView(const engine::Drawing& drawing, const engine::View& view, QImage
     std::vector<Index> selected;  // drawn last, over the rest
     grid->query(
         visible,
-        [&](const GridItem& item) {
-            if (item.home & GridItem::kSelected) {
-                selected.push_back(item.graphic);
-            } else if (item.home & GridItem::kPlainLine) {
-                r.plainLine(*grid, item);
-            } else {
-                r.graphic(item.graphic, false);
-            }
+        [&](int x, int y, std::span<const GridItem> items) {
+            r.cell(*grid, x, y, items, selected);
         },
         [&](Index g) { r.graphic(g, false); });
     for (Index g : selected) r.graphic(g, false);
