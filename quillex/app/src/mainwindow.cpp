@@ -175,12 +175,14 @@ void MainWindow::buildToolMenus() {
             connect(a, &QAction::triggered, this, [this, tool] {
                 guarded([&] { tool->run(); });
                 refresh();
+                updateToolStatus();
             });
             connect(menu, &QMenu::aboutToShow, this, [this] { updateToolStatus(); });
             toolBar->addAction(a);
             toolActions_.push_back({tool, a});
         }
     }
+    updateToolStatus();
 }
 
 void MainWindow::updateToolStatus() {
