@@ -58,6 +58,8 @@ QString cutToCharacters(const QString& text, qsizetype count) {
     return text.left(units);
 }
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 std::string utf8(const QString& text) {
     return text.toUtf8().toStdString();
 }
@@ -66,6 +68,11 @@ std::string utf8(const QString& text) {
 
 ProfileDocument ProfileDocument::parse(std::string_view bytes) {
     ProfileDocument doc;
+    // Editors that save UTF-8 often put a byte-order mark first; it is no part of the first line.
+    if (bytes.starts_with(kByteOrderMark)) {
+        doc.bom_ = true;
+        bytes.remove_prefix(kByteOrderMark.size());
+    }
     bool eolChosen = false;
     for (std::size_t start = 0; start < bytes.size();) {
         const auto end = bytes.find('\n', start);
@@ -150,7 +157,7 @@ bool ProfileDocument::setValue(std::string_view section, std::string_view key,
 }
 
 std::string ProfileDocument::bytes() const {
-    std::string out;
+    std::string out(bom_ ? kByteOrderMark : std::string_view());
     for (const auto& line : lines_) out += line.text + line.eol;
     return out;
 }

@@ -63,6 +63,7 @@ TEST(ProfileRead, Semantics) {
         {"no final line end", "[S]\nA=1", "S", "A", "d", 50, "1"},
         {"equals in value", "[S]\nA=b=c\n", "S", "A", "d", 50, "b=c"},
         {"unclosed section", "[S\nA=1\n", "S", "A", "d", 50, "1"},
+        {"UTF-8 byte-order mark", "\xEF\xBB\xBF[S]\r\nA=1.25\r\n", "S", "A", "d", 50, "1.25"},
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -100,6 +101,7 @@ TEST(ProfileWrite, KeepsEveryOtherByte) {
         {"undecodable bytes kept", "\xFF\xFE junk\n[S]\nA=1\n", "S", "A", "2",
          "\xFF\xFE junk\n[S]\nA=2\n"},
         {"value trimmed", "", "S", "A", "  x  ", "[S]\nA=x\n"},
+        {"byte-order mark kept", "\xEF\xBB\xBF[S]\nA=1\n", "S", "A", "2", "\xEF\xBB\xBF[S]\nA=2\n"},
     };
     for (const auto& c : cases) {
         auto doc = ProfileDocument::parse(c.before);

@@ -10,7 +10,8 @@ namespace platform {
 
 // INI profile files read and written key by key. Section and key names compare
 // case-insensitively, and names and values are trimmed of surrounding blanks. Files are
-// UTF-8; lines that do not decode are kept byte for byte.
+// UTF-8 (a leading byte-order mark is skipped on reading and kept on writing); lines that do
+// not decode are kept byte for byte.
 
 // An INI document kept line by line, so that writing one value keeps every other line,
 // comment and blank line exactly as it was.
@@ -38,6 +39,7 @@ class ProfileDocument {
     };
     std::vector<Line> lines_;
     std::string eol_ = "\n";  // for new lines: the first line ending the document has
+    bool bom_ = false;        // the bytes began with a UTF-8 byte-order mark
 };
 
 // A path that calling code built with backslash separators, with this platform's separator.
