@@ -60,6 +60,14 @@ QString cutToCharacters(const QString& text, qsizetype count) {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+// The system's INI reading drops one pair of quotation marks around a value.
+std::string_view unquote(std::string_view value) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front())
+        return value.substr(1, value.size() - 2);
+    return value;
+}
+
 std::string utf8(const QString& text) {
     return text.toUtf8().toStdString();
 }
@@ -179,7 +187,7 @@ QString getProfileString(const QString& section, const QString& key, const QStri
         const auto doc = ProfileDocument::parse(
             std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
         if (auto found = doc.value(utf8(section), utf8(key)))
-            result = QString::fromStdString(*found);
+            result = QString::fromStdString(std::string(unquote(*found)));
     }
     return cutToCharacters(result, bufferSize - 1);
 }

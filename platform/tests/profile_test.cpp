@@ -63,6 +63,12 @@ TEST(ProfileRead, Semantics) {
         {"no final line end", "[S]\nA=1", "S", "A", "d", 50, "1"},
         {"equals in value", "[S]\nA=b=c\n", "S", "A", "d", 50, "b=c"},
         {"unclosed section", "[S\nA=1\n", "S", "A", "d", 50, "1"},
+        {"double quotes dropped", "[S]\nA=\"6\"\n", "S", "A", "d", 50, "6"},
+        {"single quotes dropped", "[S]\nA= ' x ' \n", "S", "A", "d", 50, " x "},
+        {"one pair only", "[S]\nA=\"\"6\"\"\n", "S", "A", "d", 50, "\"6\""},
+        {"unmatched quotes kept", "[S]\nA=\"6'\n", "S", "A", "d", 50, "\"6'"},
+        {"lone quote kept", "[S]\nA=\"\n", "S", "A", "d", 50, "\""},
+        {"quotes inside kept", "[S]\nA=a \"b\" c\n", "S", "A", "d", 50, "a \"b\" c"},
         {"UTF-8 byte-order mark", "\xEF\xBB\xBF[S]\r\nA=1.25\r\n", "S", "A", "d", 50, "1.25"},
     };
     QTemporaryDir dir;

@@ -45,9 +45,10 @@ class ProfileDocument {
 // A path that calling code built with backslash separators, with this platform's separator.
 QString nativeProfilePath(const QString& path);
 
-// Like GetPrivateProfileString: the value of a key, else the default (for a missing file,
-// section or key; its trailing blanks dropped), cut to at most bufferSize - 1 characters
-// (nothing for bufferSize < 1). An unreadable file reads as missing.
+// Like GetPrivateProfileString: the value of a key without one pair of enclosing quotation
+// marks (" or '), else the default (for a missing file, section or key; its trailing blanks
+// dropped), cut to at most bufferSize - 1 characters (nothing for bufferSize < 1). An
+// unreadable file reads as missing.
 QString getProfileString(const QString& section, const QString& key, const QString& defaultValue,
                          int bufferSize, const QString& path);
 
