@@ -74,9 +74,12 @@ void PickIndex::touch(Index graphic) {
     if (graphic < entryOf_.size() && entryOf_[graphic] != kNone) entryStale_[entryOf_[graphic]] = 1;
     if (graphic >= inTail_.size())
         inTail_.resize(std::max<std::size_t>(graphic + 1, inTail_.size() * 2), 0);
-    if (inTail_[graphic]) return;
-    inTail_[graphic] = 1;
-    tail_.push_back(graphic);
+    if (inTail_[graphic]) {
+        tail_[inTail_[graphic] - 1].dirty = true;
+        return;
+    }
+    tail_.push_back({graphic, true, {}});
+    inTail_[graphic] = static_cast<std::uint32_t>(tail_.size());
 }
 
 void PickIndex::build(const Drawing& drawing) {
@@ -166,6 +169,7 @@ void PickIndex::build(const Drawing& drawing) {
     }
     entries_.swap(entries);
     entryBoxes_.swap(boxes);
+    root_ = 0;
     entryStale_.assign(entries_.size(), 0);
     entryOf_.assign(records.size(), kNone);
     for (std::uint32_t k = 0; k < entries_.size(); ++k) entryOf_[entries_[k].graphic] = k;
@@ -173,7 +177,7 @@ void PickIndex::build(const Drawing& drawing) {
 
 std::vector<PickCandidate> PickIndex::pick(const Drawing& drawing, const Projection& projection,
                                            double vx, double vy, double radius, std::size_t limit) {
-    if (!built_ || tail_.size() > 256 + buildSize_ / 1024) build(drawing);
+    if (!built_ || tail_.size() > 1024 + buildSize_ / 64) build(drawing);
     if (limit == 0) return {};
     const double r2 = radius * radius;
     const auto records = drawing.records();
@@ -222,8 +226,19 @@ std::vector<PickCandidate> PickIndex::pick(const Drawing& drawing, const Project
         }
         offer(c);
     };
-    for (const Index g : tail_) consider(g);
     const BoxQuery boxDistance2(projection, vx, vy);
+    const FloatBox none{{INFINITY, INFINITY, INFINITY}, {-INFINITY, -INFINITY, -INFINITY}};
+    for (TailEntry& t : tail_) {
+        if (t.dirty) {
+            const GraphicRecord* r = t.graphic < records.size() ? &records[t.graphic] : nullptr;
+            const Box3 b =
+                r && r->drawn() && r->parent == kNone ? drawing.extents(t.graphic) : Box3{};
+            t.box = b.empty() ? none : toFloat(b);
+            t.dirty = false;
+        }
+        if (t.box.min[0] <= t.box.max[0] && boxDistance2(t.box.min, t.box.max) <= bound())
+            consider(t.graphic);
+    }
     if (!nodes_.empty()) {
         // Best first: nodes in order of their projected distance, until none can hold a
         // candidate nearer than the ones found.
@@ -234,8 +249,8 @@ std::vector<PickCandidate> PickIndex::pick(const Drawing& drawing, const Project
         };
         std::vector<Item> queue;
         queue.reserve(64);
-        const double d0 = boxDistance2(nodes_[0].box.min, nodes_[0].box.max);
-        if (d0 <= r2) queue.push_back({d0, 0});
+        const double d0 = boxDistance2(nodes_[root_].box.min, nodes_[root_].box.max);
+        if (d0 <= r2) queue.push_back({d0, root_});
         while (!queue.empty()) {
             std::pop_heap(queue.begin(), queue.end());
             const Item item = queue.back();

@@ -49,7 +49,8 @@ class PickIndex {
     static FloatBox toFloat(const Box3& box);
 
     bool built_ = false;
-    std::vector<Node> nodes_;
+    std::vector<Node> nodes_;  // the root first; a node's children next to each other
+    std::uint32_t root_ = 0;
     // A plain polyline (no children, no text, not cosmetic) is measured from its vertices
     // straight away; anything else through the drawing.
     static constexpr std::uint32_t kComplex = 0xFFFFFFFFu;
@@ -62,8 +63,14 @@ class PickIndex {
     std::vector<FloatBox> entryBoxes_;
     std::vector<std::uint8_t> entryStale_;  // in leaf order: touched since the build
     std::vector<std::uint32_t> entryOf_;    // per graphic record: its entry, or kNone
-    std::vector<Index> tail_;               // touched since the build
-    std::vector<std::uint8_t> inTail_;      // per graphic record
+    // Touched since the build, with boxes brought up to date at the next pick.
+    struct TailEntry {
+        Index graphic;
+        bool dirty;
+        FloatBox box;
+    };
+    std::vector<TailEntry> tail_;
+    std::vector<std::uint32_t> inTail_;  // per graphic record: its tail slot + 1, or 0
     std::uint64_t buildSize_ = 0;
 };
 
