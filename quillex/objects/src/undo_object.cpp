@@ -1,0 +1,52 @@
+#include "classes.h"
+#include "convert.h"
+
+namespace quillex::objects {
+
+// --- UndoRecord ------------------------------------------------------------------------------
+
+std::span<const Member<UndoRecordObject>> UndoRecordObject::members() {
+    using U = UndoRecordObject;
+    static const Member<U> table[] = {
+        {.name = "AddGraphic", .get = &U::addGraphic, .minArgs = 1, .maxArgs = 1},
+        {.name = "Close", .get = &U::close},
+        {.name = "Caption", .get = &U::caption},
+    };
+    return table;
+}
+
+Variant UndoRecordObject::addGraphic(Args& a) {
+    const std::string m = memberName(a);
+    engine::Drawing& d = s_->drawing(drawing_, m);
+    auto& g = objectArg<GraphicObject>(a, 0, "graphic");
+    if (g.session() != s_ || g.drawingId() != drawing_)
+        fail(m, "the graphic belongs to another drawing");
+    const engine::Index i = s_->graphic(d, g.graphicId(), m);
+    try {
+        d.addToUndoRecord(record_, i);
+    } catch (...) {
+        rethrowFor(m);
+    }
+    return {};
+}
+
+Variant UndoRecordObject::close(Args& a) {
+    const std::string m = memberName(a);
+    engine::Drawing& d = s_->drawing(drawing_, m);
+    try {
+        d.closeUndoRecord(record_);
+    } catch (...) {
+        rethrowFor(m);
+    }
+    return {};
+}
+
+Variant UndoRecordObject::caption(Args& a) {
+    const std::string m = memberName(a);
+    engine::Drawing& d = s_->drawing(drawing_, m);
+    const engine::UndoRecord* r = d.undoRecord(record_);
+    if (!r) gone(m, "The undo record has been discarded");
+    return Variant(utf16(r->caption));
+}
+
+}  // namespace quillex::objects
