@@ -21,20 +21,4 @@ const automation::PluginClass kClasses[] = {{
 
 }  // namespace
 
-extern "C" QX_EXPORT std::int32_t DllRegisterServer() {
-    return automation::plugin::registerServer(kClasses, &kClasses);
-}
-
-extern "C" QX_EXPORT std::int32_t DllUnregisterServer() {
-    return automation::plugin::unregisterServer(kClasses);
-}
-
-extern "C" QX_EXPORT std::int32_t DllGetClassObject(const char* id, automation::FactoryOut out) {
-    return automation::plugin::getClassObject(kClasses, id, out);
-}
-
-// The page window and the toolkit's records of its classes live in this library for the rest
-// of the process, so it is never unloaded.
-extern "C" QX_EXPORT std::int32_t DllCanUnloadNow() {
-    return automation::plugin::kFalse;
-}
+QX_PLUGIN_ENTRY_POINTS(kClasses)

@@ -21,20 +21,7 @@ constexpr automation::PluginClass kClasses[] = {
      .create = &createStepTool},
 };
 
-const int kAnchor = 0;
 
 }  // namespace
 
-extern "C" QX_EXPORT std::int32_t DllRegisterServer() {
-    return automation::plugin::registerServer(kClasses, &kAnchor);
-}
-extern "C" QX_EXPORT std::int32_t DllUnregisterServer() {
-    return automation::plugin::unregisterServer(kClasses);
-}
-extern "C" QX_EXPORT std::int32_t DllGetClassObject(const char* id, automation::FactoryOut out) {
-    return automation::plugin::getClassObject(kClasses, id, out);
-}
-// The picker window must not vanish with the code that drives it.
-extern "C" QX_EXPORT std::int32_t DllCanUnloadNow() {
-    return automation::plugin::kFalse;
-}
+QX_PLUGIN_ENTRY_POINTS(kClasses)

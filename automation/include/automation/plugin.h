@@ -2,15 +2,13 @@
 
 // What a plug-in library exports, and the helpers that implement its entry points.
 //
-// A plug-in defines its classes in one table and exports the four self-registration entry
-// points, each a one-line call into the helpers below:
+// A plug-in defines its classes in one table at namespace scope and exports the four
+// self-registration entry points over it with one line:
 //
-//   extern "C" QX_EXPORT std::int32_t DllRegisterServer() {
-//       return automation::plugin::registerServer(kClasses, &kAnchor); }
-//   extern "C" QX_EXPORT std::int32_t DllUnregisterServer() { ...unregisterServer... }
-//   extern "C" QX_EXPORT std::int32_t DllGetClassObject(const char* id, automation::FactoryOut out)
-//       { return automation::plugin::getClassObject(kClasses, id, out); }
-//   extern "C" QX_EXPORT std::int32_t DllCanUnloadNow() { return automation::plugin::kFalse; }
+//   QX_PLUGIN_ENTRY_POINTS(kClasses)
+//
+// The library stays loaded once used (DllCanUnloadNow answers "no"): its windows and the
+// toolkit's records of their classes live in it for the rest of the process.
 
 #include <cstdint>
 #include <memory>
@@ -21,6 +19,24 @@
 #include "automation/variant.h"
 
 #define QX_EXPORT __attribute__((visibility("default")))
+
+// Defines DllRegisterServer, DllUnregisterServer, DllGetClassObject and DllCanUnloadNow over a
+// table of automation::PluginClass. Entry points must be extern "C" functions of the library
+// itself, which only a definition in the library's own source can give.
+#define QX_PLUGIN_ENTRY_POINTS(classes)                                                 \
+    extern "C" QX_EXPORT std::int32_t DllRegisterServer() {                             \
+        return ::automation::plugin::registerServer(classes, &classes);                 \
+    }                                                                                   \
+    extern "C" QX_EXPORT std::int32_t DllUnregisterServer() {                           \
+        return ::automation::plugin::unregisterServer(classes);                         \
+    }                                                                                   \
+    extern "C" QX_EXPORT std::int32_t DllGetClassObject(const char* id,                 \
+                                                        ::automation::FactoryOut out) { \
+        return ::automation::plugin::getClassObject(classes, id, out);                  \
+    }                                                                                   \
+    extern "C" QX_EXPORT std::int32_t DllCanUnloadNow() {                               \
+        return ::automation::plugin::kFalse;                                            \
+    }
 
 namespace automation {
 

@@ -209,19 +209,7 @@ const automation::PluginClass kClasses[] = {
     regenClass("QxTest.BadTool", "{5B0E6A20-0007-4C6B-9A57-3B1D2E4F6A07}", &makeTool<true>),
 };
 
-const int kAnchor = 0;
 
 }  // namespace
 
-extern "C" QX_EXPORT std::int32_t DllRegisterServer() {
-    return automation::plugin::registerServer(kClasses, &kAnchor);
-}
-extern "C" QX_EXPORT std::int32_t DllUnregisterServer() {
-    return automation::plugin::unregisterServer(kClasses);
-}
-extern "C" QX_EXPORT std::int32_t DllGetClassObject(const char* id, automation::FactoryOut out) {
-    return automation::plugin::getClassObject(kClasses, id, out);
-}
-extern "C" QX_EXPORT std::int32_t DllCanUnloadNow() {
-    return automation::plugin::kFalse;
-}
+QX_PLUGIN_ENTRY_POINTS(kClasses)
