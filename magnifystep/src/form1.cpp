@@ -3,7 +3,6 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <cmath>
 #include <vector>
 
 #include "keyfilter.h"
@@ -168,9 +167,9 @@ void Form1::SavePresets() {
     platform::setWindowWidthTwips(*this, kCollapsedWidth);
     const QString file = PresetFile();
     for (int i = 0; i < kPresetCount; ++i) {
-        // A box that does not read as a number keeps the preset it had.
+        // A box that does not read as a usable zoom factor keeps the preset it had.
         if (const std::optional<double> value = platform::parseNumberText(Text1[i]->text());
-            value && std::isfinite(*value))
+            value && isUsablePreset(*value))
             presets_[i] = *value;
         cmd[i]->setText(platform::formatTwoDecimals(presets_[i]));
         writePreset(file, i, presets_[i]);

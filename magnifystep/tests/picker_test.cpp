@@ -146,6 +146,24 @@ TEST_F(PickerTest, StoredPresetsShowTwoDecimalsAndHandOverTheStoredValue) {
     EXPECT_EQ(form.Tag(), "1.333");
 }
 
+TEST_F(PickerTest, AStoredValueThatIsNoZoomFactorReadsAsTwo) {
+    // Negative, zero and huge values would flip, collapse or overflow the host's view; a huge
+    // one would also give its button a caption hundreds of digits long.
+    folder.write("[Zoom_Factors]\nZoom0=-5\nZoom1=0\nZoom2=1e308\nZoom3=-0\nZoom4=1e-300\n");
+    Form1 form;
+    open(form, folder.path());
+    EXPECT_EQ(captions(form), (QStringList{"2.00", "2.00", "2.00", "2.00", "0.00"}));
+    for (int i : {0, 1, 2}) {
+        SCOPED_TRACE(i);
+        open(form, folder.path());
+        QTest::mouseClick(form.cmd[i], Qt::LeftButton);
+        EXPECT_EQ(form.Tag(), "2");
+    }
+    open(form, folder.path());
+    QTest::mouseClick(form.cmd[4], Qt::LeftButton);
+    EXPECT_EQ(form.Tag(), "1E-300");  // tiny but positive: a zoom factor all the same
+}
+
 TEST_F(PickerTest, AValueLongerThan49CharactersIsReadCut) {
     // 48 zeros, then "1", then "5": cut at 49 characters it reads 1, whole it would read 15.
     folder.write("[Zoom_Factors]\nZoom0=" + QByteArray(48, '0') + "15\n");
@@ -207,6 +225,20 @@ TEST_F(PickerTest, OkCreatesTheFileAndKeepsThePresetOfABoxThatIsNotANumber) {
     QTest::mouseClick(form.cmdOk, Qt::LeftButton);
     EXPECT_EQ(folder.read(), "[Zoom_Factors]\nZoom0=2\nZoom1=2\nZoom2=3\nZoom3=2\nZoom4=2\n");
     EXPECT_EQ(captions(form), (QStringList{"2.00", "2.00", "3.00", "2.00", "2.00"}));
+}
+
+TEST_F(PickerTest, OkKeepsThePresetOfABoxThatIsNoZoomFactor) {
+    folder.write("[Zoom_Factors]\nZoom0=1.5\nZoom1=0.75\nZoom2=3\n");
+    Form1 form;
+    open(form, folder.path());
+    QTest::mouseDClick(form.Label2, Qt::LeftButton);
+    retype(form.Text1[0], "0");
+    retype(form.Text1[1], "0.00");
+    retype(form.Text1[2], QString(16, '9'));  // more digits than a preset holds
+    retype(form.Text1[3], "4");
+    QTest::mouseClick(form.cmdOk, Qt::LeftButton);
+    EXPECT_EQ(folder.read(), "[Zoom_Factors]\nZoom0=1.5\nZoom1=0.75\nZoom2=3\nZoom3=4\nZoom4=2\n");
+    EXPECT_EQ(captions(form), (QStringList{"1.50", "0.75", "3.00", "4.00", "2.00"}));
 }
 
 TEST_F(PickerTest, APresetPressedWhileConfiguringHandsOverTheStoredValue) {
