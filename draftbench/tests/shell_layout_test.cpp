@@ -2,16 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdlib>
+#include <string_view>
+#include <utility>
 
 #include "automation/registry.h"
 #include "draftbench/shell/frmabout.h"
 #include "draftbench/shell/frmmain.h"
 #include "draftbench/shell/frmoptions.h"
 #include "fakeworld.h"
+#include "platform/format.h"
 #include "platform/messagebox.h"
 #include "platform/process.h"
 #include "platform/registrylookup.h"
@@ -177,6 +182,99 @@ TEST_F(LayoutFixture, ANonNumericStoredValueFallsBackToItsDefault) {
     frmMain form(engine);
     EXPECT_EQ(platform::windowWidthTwips(form), onPixels(6500));
     EXPECT_EQ(platform::windowHeightTwips(form), 4800);
+}
+
+struct StoredGeometryCase {
+    const char* name;
+    const char* left;
+    const char* top;
+    const char* width;
+    const char* height;
+    platform::TwipsRect expected;  // before being kept on the screen
+};
+
+// The window's outer rectangle on the screen, in pixels.
+QRect outerPixels(const frmMain& form) {
+    return {platform::twipsToPixelsX(platform::windowLeftTwips(form)),
+            platform::twipsToPixelsY(platform::windowTopTwips(form)),
+            platform::twipsToPixelsX(platform::windowWidthTwips(form)),
+            platform::twipsToPixelsY(platform::windowHeightTwips(form))};
+}
+
+TEST_F(LayoutFixture, AStoredValueThatIsNoSoundNumberReadsAsItsDefault) {
+    const StoredGeometryCase cases[] = {
+        {"damaged file", "1e30", "-99999999", "abc", "", {1000, 1000, 6500, 6500}},
+        {"sizes not positive", "1200", "900", "0", "-500", {1200, 900, 6500, 6500}},
+        {"beyond single precision", "1e39", "nan", "1e39", "inf", {1000, 1000, 6500, 6500}},
+        {"sound values", "1500", "1200", "4500", "3000", {1500, 1200, 4500, 3000}},
+    };
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const StoredGeometryCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::saveSetting("Draftbench", "Settings", "MainLeft", c.left);
+        platform::saveSetting("Draftbench", "Settings", "MainTop", c.top);
+        platform::saveSetting("Draftbench", "Settings", "MainWidth", c.width);
+        platform::saveSetting("Draftbench", "Settings", "MainHeight", c.height);
+        frmMain form(engine);
+        form.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(platform::windowWidthTwips(form), onPixels(c.expected.width));
+        EXPECT_EQ(platform::windowHeightTwips(form), onPixels(c.expected.height));
+        const QRect outer = outerPixels(form);
+        EXPECT_TRUE(screen.contains(outer)) << outer.x() << "," << outer.y();
+        if (std::string_view(c.name) != "damaged file") {
+            EXPECT_EQ(platform::windowLeftTwips(form), onPixels(c.expected.left));
+            EXPECT_EQ(platform::windowTopTwips(form), onPixels(c.expected.top));
+        }
+        form.setWindowState(Qt::WindowMinimized);  // nothing saved: the next case's values stay
+        form.close();
+        EXPECT_EQ(platform::getSetting("Draftbench", "Settings", "MainLeft"), c.left);
+    }
+}
+
+TEST_F(LayoutFixture, ARestoredWindowIsKeptOnTheScreen) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const double screenWidth = platform::pixelsToTwipsX(screen.width());
+    const double screenHeight = platform::pixelsToTwipsY(screen.height());
+    const double right = platform::pixelsToTwipsX(screen.x() + screen.width());
+    const double bottom = platform::pixelsToTwipsY(screen.y() + screen.height());
+    struct Case {
+        const char* name;
+        platform::TwipsRect stored;
+        platform::TwipsRect expected;
+    };
+    const Case cases[] = {
+        {"off the right and bottom",
+         {right + 20000, bottom + 20000, 4500, 3000},
+         {right - 4500, bottom - 3000, 4500, 3000}},
+        {"off the left and top",
+         {-90000, -90000, 4500, 3000},
+         {platform::pixelsToTwipsX(screen.x()), platform::pixelsToTwipsY(screen.y()), 4500, 3000}},
+        {"larger than the screen",
+         {1000, 1000, screenWidth * 3, screenHeight * 3},
+         {platform::pixelsToTwipsX(screen.x()), platform::pixelsToTwipsY(screen.y()), screenWidth,
+          screenHeight}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const platform::TwipsRect& s = c.stored;
+        for (auto [key, value] : {std::pair{"MainLeft", s.left},
+                                  {"MainTop", s.top},
+                                  {"MainWidth", s.width},
+                                  {"MainHeight", s.height}})
+            platform::saveSetting("Draftbench", "Settings", key, platform::numberText(value));
+        frmMain form(engine);
+        // Nothing is written at load, even when the window had to be moved.
+        EXPECT_EQ(platform::getSetting("Draftbench", "Settings", "MainLeft"),
+                  platform::numberText(s.left));
+        form.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(platform::windowLeftTwips(form), onPixels(c.expected.left));
+        EXPECT_EQ(platform::windowTopTwips(form), onPixels(c.expected.top));
+        EXPECT_EQ(platform::windowWidthTwips(form), onPixels(c.expected.width));
+        EXPECT_EQ(platform::windowHeightTwips(form), onPixels(c.expected.height));
+        EXPECT_TRUE(screen.contains(outerPixels(form)));
+    }
 }
 
 TEST_F(LayoutFixture, UnloadClosesTheOtherWindowsButNotTheEngine) {

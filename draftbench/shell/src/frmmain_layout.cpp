@@ -6,17 +6,13 @@
 #include "draftbench/shell/frmmain.h"
 #include "draftbench/shell/resourcetexts.h"
 #include "draftbench/shell/stringtable.h"
-#include "platform/format.h"
-#include "platform/settings.h"
 #include "platform/twips.h"
 #include "platform/windowhelpers.h"
+#include "windowsettings.h"
 
 namespace draftbench {
 
 namespace {
-
-const QString kApp = QStringLiteral("Draftbench");
-const QString kSection = QStringLiteral("Settings");
 
 constexpr double kMinWindowWidth = 3000;
 constexpr double kMinPane = 1500;
@@ -27,19 +23,6 @@ constexpr double kTitleInset = 20;
 constexpr double kTitleReduction = 40;
 constexpr double kSpaceButtonOffset = 2;
 constexpr double kSplitterBarReduction = 20;
-
-// A stored value read back as a single-precision number; the default when it is missing or
-// is not a number (a damaged settings file must not stop the window from opening).
-float storedNumber(const QString& key, float defaultValue) {
-    const QString text = platform::getSetting(kApp, kSection, key, QString());
-    if (text.isEmpty()) return defaultValue;
-    const std::optional<double> value = platform::parseNumberText(text);
-    return value ? static_cast<float>(*value) : defaultValue;
-}
-
-void storeNumber(const QString& key, double value) {
-    platform::saveSetting(kApp, kSection, key, platform::numberText(static_cast<float>(value)));
-}
 
 // Geometry setters that refuse a negative size, as the toolkit's properties do, so the
 // statement is skipped and the control keeps its size.
@@ -72,24 +55,15 @@ void setHeight(QWidget& w, double height) {
     platform::setGeometryTwips(w, g);
 }
 
-double windowLeft(const QWidget& w) {
-    return platform::pixelsToTwipsX(w.frameGeometry().x());
-}
-double windowTop(const QWidget& w) {
-    return platform::pixelsToTwipsY(w.frameGeometry().y());
-}
-
 }  // namespace
 
 void frmMain::Form_Load() {
     ApplyResourceTexts(*this);
-    const float left = storedNumber("MainLeft", 1000);
-    const float top = storedNumber("MainTop", 1000);
-    const float width = storedNumber("MainWidth", 6500);
-    const float height = storedNumber("MainHeight", 6500);
-    platform::moveWindowTwips(*this, left, top);
-    platform::setWindowWidthTwips(*this, width);
-    platform::setWindowHeightTwips(*this, height);
+    const platform::TwipsRect stored = StoredWindowGeometry();
+    const platform::TwipsRect placed = KeptOnScreen(stored, AvailableScreenArea(stored));
+    platform::moveWindowTwips(*this, placed.left, placed.top);
+    platform::setWindowWidthTwips(*this, placed.width);
+    platform::setWindowHeightTwips(*this, placed.height);
     setWindowTitle(draftbench::LoadResString(1057));
     routines_.ResetInteractionState();
     // Without an engine there is nothing to make or open a drawing in.
@@ -206,10 +180,8 @@ void frmMain::Form_Unload() {
         other->deleteLater();
     }
     if (windowState() & Qt::WindowMinimized) return;
-    storeNumber("MainLeft", windowLeft(*this));
-    storeNumber("MainTop", windowTop(*this));
-    storeNumber("MainWidth", platform::windowWidthTwips(*this));
-    storeNumber("MainHeight", platform::windowHeightTwips(*this));
+    SaveWindowGeometry({platform::windowLeftTwips(*this), platform::windowTopTwips(*this),
+                        platform::windowWidthTwips(*this), platform::windowHeightTwips(*this)});
 }
 
 }  // namespace draftbench
