@@ -176,6 +176,46 @@ TEST_F(LayoutFixture, SettingsDefaultsRoundTripAndMinimisedClose) {
     EXPECT_EQ(platform::getSetting("Draftbench", "Settings", "MainWidth"), "7200");
 }
 
+QStringList storedGeometry() {
+    QStringList out;
+    for (const char* key : {"MainLeft", "MainTop", "MainWidth", "MainHeight"})
+        out << platform::getSetting("Draftbench", "Settings", key);
+    return out;
+}
+
+TEST_F(LayoutFixture, AnUnchangedWindowSavesWhatItLoaded) {
+    {  // first run: the defaults, none of which lies on a whole pixel at 15 twips a pixel
+        frmMain form(engine);
+        form.show();
+        QCoreApplication::processEvents();
+        form.close();
+    }
+    EXPECT_EQ(storedGeometry(), (QStringList{"1000", "1000", "6500", "6500"}));
+    for (auto [key, value] : {std::pair{"MainLeft", "1234"},
+                              {"MainTop", "777.5"},
+                              {"MainWidth", "5003"},
+                              {"MainHeight", "4001"}})
+        platform::saveSetting("Draftbench", "Settings", key, value);
+    for (int run = 0; run < 2; ++run) {
+        frmMain form(engine);
+        form.show();
+        QCoreApplication::processEvents();
+        form.close();
+        EXPECT_EQ(storedGeometry(), (QStringList{"1234", "777.5", "5003", "4001"}));
+    }
+    {  // moved and resized: what the window stands on
+        frmMain form(engine);
+        form.show();
+        QCoreApplication::processEvents();
+        platform::moveWindowTwips(form, 1500, 1234);
+        platform::setWindowWidthTwips(form, 5003 + 15);
+        QCoreApplication::processEvents();
+        form.close();
+    }
+    EXPECT_EQ(storedGeometry(), (QStringList{"1500", QString::number(onPixels(1234)),
+                                             QString::number(onPixels(5018)), "4001"}));
+}
+
 TEST_F(LayoutFixture, ANonNumericStoredValueFallsBackToItsDefault) {
     platform::saveSetting("Draftbench", "Settings", "MainWidth", "wide");
     platform::saveSetting("Draftbench", "Settings", "MainHeight", "4800");

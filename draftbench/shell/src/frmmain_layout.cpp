@@ -60,10 +60,10 @@ void setHeight(QWidget& w, double height) {
 void frmMain::Form_Load() {
     ApplyResourceTexts(*this);
     const platform::TwipsRect stored = StoredWindowGeometry();
-    const platform::TwipsRect placed = KeptOnScreen(stored, AvailableScreenArea(stored));
-    platform::moveWindowTwips(*this, placed.left, placed.top);
-    platform::setWindowWidthTwips(*this, placed.width);
-    platform::setWindowHeightTwips(*this, placed.height);
+    placed_ = KeptOnScreen(stored, AvailableScreenArea(stored));
+    platform::moveWindowTwips(*this, placed_.left, placed_.top);
+    platform::setWindowWidthTwips(*this, placed_.width);
+    platform::setWindowHeightTwips(*this, placed_.height);
     setWindowTitle(draftbench::LoadResString(1057));
     routines_.ResetInteractionState();
     // Without an engine there is nothing to make or open a drawing in.
@@ -180,8 +180,10 @@ void frmMain::Form_Unload() {
         other->deleteLater();
     }
     if (windowState() & Qt::WindowMinimized) return;
-    SaveWindowGeometry({platform::windowLeftTwips(*this), platform::windowTopTwips(*this),
-                        platform::windowWidthTwips(*this), platform::windowHeightTwips(*this)});
+    SaveWindowGeometry({KeptTwipsX(placed_.left, platform::windowLeftTwips(*this)),
+                        KeptTwipsY(placed_.top, platform::windowTopTwips(*this)),
+                        KeptTwipsX(placed_.width, platform::windowWidthTwips(*this)),
+                        KeptTwipsY(placed_.height, platform::windowHeightTwips(*this))});
 }
 
 }  // namespace draftbench

@@ -85,6 +85,18 @@ QRect AvailableScreenArea(const platform::TwipsRect& rect) {
     return best ? best->availableGeometry() : QRect();
 }
 
+double KeptTwipsX(double setTwips, double actualTwips) {
+    return platform::pixelsToTwipsX(platform::twipsToPixelsX(setTwips)) == actualTwips
+               ? setTwips
+               : actualTwips;
+}
+
+double KeptTwipsY(double setTwips, double actualTwips) {
+    return platform::pixelsToTwipsY(platform::twipsToPixelsY(setTwips)) == actualTwips
+               ? setTwips
+               : actualTwips;
+}
+
 void SaveWindowGeometry(const platform::TwipsRect& rect) {
     storeNumber("MainLeft", rect.left);
     storeNumber("MainTop", rect.top);

@@ -1,6 +1,7 @@
 #pragma once
 
-// The main window's geometry kept per user: reading it back sound and keeping it on a screen.
+// The main window's geometry kept per user: reading it back sound, keeping it on a screen,
+// and saving what the window really stands on.
 
 #include <QRect>
 
@@ -20,6 +21,12 @@ platform::TwipsRect KeptOnScreen(const platform::TwipsRect& rect, const QRect& a
 // The available geometry of the screen `rect` lies most on, else of the primary screen; empty
 // when there is no screen.
 QRect AvailableScreenArea(const platform::TwipsRect& rect);
+
+// The value to store for a coordinate that was set to `setTwips` and now reads `actualTwips`
+// (whole pixels): the value set while the window still stands on the pixel it rounded to, so
+// an unchanged window saves what it loaded; otherwise what it reads.
+double KeptTwipsX(double setTwips, double actualTwips);
+double KeptTwipsY(double setTwips, double actualTwips);
 
 void SaveWindowGeometry(const platform::TwipsRect& rect);
 

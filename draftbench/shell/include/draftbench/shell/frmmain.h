@@ -119,6 +119,8 @@ class frmMain : public QMainWindow, public MainForm {
     std::unique_ptr<PicBoxArea> picArea_;
     QMap<QString, QTreeWidgetItem*> nodes_;
     QTimer clock_;
+    // Where load placed the window, kept so that an unchanged window saves what it loaded.
+    platform::TwipsRect placed_;
     bool unloaded_ = false;
 };
 
