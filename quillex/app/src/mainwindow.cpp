@@ -5,11 +5,13 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <array>
+#include <cmath>
 
 #include "automation/error.h"
 #include "opening.h"
 #include "platform/filedialog.h"
 #include "platform/messagebox.h"
+#include "quillex/objects/host.h"
 #include "toolpicture.h"
 
 namespace quillex::app {
@@ -438,79 +440,101 @@ void MainWindow::mnuInsertRegen_Click(const QString& regenMethod) {
     });
 }
 
-std::optional<engine::Point3> MainWindow::worldPoint(double x, double y, bool snap) {
-    if (snap && app_.get("SnapMode").toI4() == kSnapToVertex) {
-        const double aperture = appProperty(app_, u"Aperture");
-        Ref picks(view_.call("PickPoint", x, y));
-        if (picks.get("Count").toI4() > 0) {
-            Ref entry(picks.call("Item", std::int32_t{0}));
-            Ref vertex(entry.get("Vertex"));
-            if (vertex) {
-                // The aperture is in window pixels; compare in pixels.
-                const double vx = vertex.get("X").toR8(), vy = vertex.get("Y").toR8(),
-                             vz = vertex.get("Z").toR8();
-                std::array<Variant, 6> toView{vx, vy, vz, Variant(), Variant(), Variant()};
-                view_.invoke("WorldToView", CallKind::Method, toView);
-                std::array<Variant, 5> toScreen{toView[3], toView[4], Variant(), Variant(),
-                                                Variant()};
-                view_.invoke("ViewToScreen", CallKind::Method, toScreen);
-                const double dx = toScreen[2].toR8() - x, dy = toScreen[3].toR8() - y;
-                if (dx * dx + dy * dy <= aperture * aperture) return engine::Point3{vx, vy, vz};
-            }
-        }
-    }
+MainWindow::ViewPoint MainWindow::toView(double x, double y) const {
     std::array<Variant, 4> sv{x, y, Variant(), Variant()};
     view_.invoke("ScreenToView", CallKind::Method, sv);
-    std::array<Variant, 6> wv{sv[2], sv[3], 0.0, Variant(), Variant(), Variant()};
+    return {sv[2].toR8(), sv[3].toR8()};
+}
+
+MainWindow::WindowPoint MainWindow::toWindow(const engine::Point3& p) const {
+    std::array<Variant, 6> wv{p.x, p.y, p.z, Variant(), Variant(), Variant()};
+    view_.invoke("WorldToView", CallKind::Method, wv);
+    std::array<Variant, 5> sv{wv[3], wv[4], Variant(), Variant(), Variant()};
+    view_.invoke("ViewToScreen", CallKind::Method, sv);
+    return {sv[2].toR8(), sv[3].toR8()};
+}
+
+double MainWindow::aperturePixels() const {
+    // The engine's reading: a value that is no usable radius counts as the default, as
+    // PickPoint's own search radius does.
+    const engine::Application* engine = objects::engineOf(app_.object());
+    return engine ? engine->aperture() : 5.0;
+}
+
+std::optional<engine::Point3> MainWindow::worldPoint(double x, double y, bool snap) {
+    const ViewPoint at = toView(x, y);
+    if (snap && (app_.get("SnapMode").toI4() & kSnapToVertex) != 0) {
+        // The vertex nearest the pointer on screen, if one is within the aperture. Each
+        // candidate brings its own nearest vertex; the nearest graphic need not own the
+        // nearest vertex.
+        const double aperture = aperturePixels();
+        double best = aperture * aperture;
+        std::optional<engine::Point3> snapped;
+        Ref picks(view_.call("PickPoint", at.x, at.y));
+        const std::int32_t n = picks.get("Count").toI4();
+        for (std::int32_t i = 0; i < n; ++i) {
+            Ref vertex(Ref(picks.call("Item", i)).get("Vertex"));
+            if (!vertex) continue;
+            const engine::Point3 p{vertex.get("X").toR8(), vertex.get("Y").toR8(),
+                                   vertex.get("Z").toR8()};
+            const WindowPoint w = toWindow(p);
+            const double dx = w.x - x, dy = w.y - y;
+            if (dx * dx + dy * dy <= best) {
+                best = dx * dx + dy * dy;
+                snapped = p;
+            }
+        }
+        if (snapped) return snapped;
+    }
+    std::array<Variant, 6> wv{at.x, at.y, 0.0, Variant(), Variant(), Variant()};
     view_.invoke("ViewToWorld", CallKind::Method, wv);
     return engine::Point3{wv[3].toR8(), wv[4].toR8(), wv[5].toR8()};
+}
+
+void MainWindow::selectAt(double x, double y) {
+    // The nearest graphic within the aperture, or none.
+    Ref graphics(drawing_.get("Graphics"));
+    graphics.call("UnselectAll");
+    const ViewPoint at = toView(x, y);
+    Ref picks(view_.call("PickPoint", at.x, at.y));
+    if (picks.get("Count").toI4() > 0) {
+        Ref entry(picks.call("Item", std::int32_t{0}));
+        // Distance is squared view units; the aperture is pixels, and one pixel spans the
+        // same view distance everywhere in the window.
+        const ViewPoint next = toView(x + 1, y);
+        const double radius = aperturePixels() * std::hypot(next.x - at.x, next.y - at.y);
+        if (entry.get("Distance").toR8() <= radius * radius) {
+            Ref g(entry.get("Graphic"));
+            g.put("Selected", true);
+            statusBar()->showMessage(
+                tr("Graphic %1, %2").arg(g.get("ID").toI4()).arg(text(g.get("Type").toString())));
+        }
+    }
+    refresh();
 }
 
 void MainWindow::picBox_MouseDown(int button, int, float x, float y) {
     if (!view_ || button != platform::kLeftButton) return;
     guarded([&] {
-        if (lineTool_) {
-            const auto p = worldPoint(x, y, true);
-            if (!lineStart_) {
-                lineStart_ = p;
-                statusBar()->showMessage(tr("Define the end point of the line"));
-                return;
-            }
-            Ref record(drawing_.call("AddUndoRecord", u"Add Line Single"));
-            Ref g(Ref(drawing_.get("Graphics"))
-                      .call("AddLineSingle", lineStart_->x, lineStart_->y, lineStart_->z, p->x,
-                            p->y, p->z));
-            record.call("AddGraphic", g.asVariant());
-            record.call("Close");
-            lineTool_ = false;
-            lineStart_.reset();
-            statusBar()->clearMessage();
-            refresh();
+        if (!lineTool_) {
+            selectAt(x, y);
             return;
         }
-        // Select the nearest graphic within the aperture, or none.
-        Ref graphics(drawing_.get("Graphics"));
-        graphics.call("UnselectAll");
-        const double aperture = appProperty(app_, u"Aperture");
-        Ref picks(view_.call("PickPoint", static_cast<double>(x), static_cast<double>(y)));
-        if (picks.get("Count").toI4() > 0) {
-            Ref entry(picks.call("Item", std::int32_t{0}));
-            // Distance is in view units squared; the aperture in pixels.
-            std::array<Variant, 4> a{static_cast<double>(x), static_cast<double>(y), Variant(),
-                                     Variant()};
-            view_.invoke("ScreenToView", CallKind::Method, a);
-            std::array<Variant, 4> b{static_cast<double>(x) + aperture, static_cast<double>(y),
-                                     Variant(), Variant()};
-            view_.invoke("ScreenToView", CallKind::Method, b);
-            const double radius = b[2].toR8() - a[2].toR8();
-            if (entry.get("Distance").toR8() <= radius * radius) {
-                Ref g(entry.get("Graphic"));
-                g.put("Selected", true);
-                statusBar()->showMessage(tr("Graphic %1, %2")
-                                             .arg(g.get("ID").toI4())
-                                             .arg(text(g.get("Type").toString())));
-            }
+        const auto p = worldPoint(x, y, true);
+        if (!lineStart_) {
+            lineStart_ = p;
+            statusBar()->showMessage(tr("Define the end point of the line"));
+            return;
         }
+        Ref record(drawing_.call("AddUndoRecord", u"Add Line Single"));
+        Ref g(Ref(drawing_.get("Graphics"))
+                  .call("AddLineSingle", lineStart_->x, lineStart_->y, lineStart_->z, p->x, p->y,
+                        p->z));
+        record.call("AddGraphic", g.asVariant());
+        record.call("Close");
+        lineTool_ = false;
+        lineStart_.reset();
+        statusBar()->clearMessage();
         refresh();
     });
 }

@@ -74,7 +74,21 @@ class MainWindow : public QMainWindow {
 
     void picBox_MouseDown(int button, int shift, float x, float y);
     void picBox_MouseMove(int button, int shift, float x, float y);
+    // Window pixels (y down) and view coordinates, kept apart.
+    struct WindowPoint {
+        double x, y;
+    };
+    struct ViewPoint {
+        double x, y;
+    };
+    ViewPoint toView(double x, double y) const;
+    WindowPoint toWindow(const engine::Point3& world) const;
+    // The pick aperture, a radius in window pixels.
+    double aperturePixels() const;
+    // The world point under the pointer; with snap and SnapMode "snap to vertex", the vertex
+    // nearest the pointer within the aperture instead.
     std::optional<engine::Point3> worldPoint(double x, double y, bool snap);
+    void selectAt(double x, double y);
 
     automation::Ref app_;
     PluginConfig config_;

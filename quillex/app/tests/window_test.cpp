@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QProgressDialog>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <cmath>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "mainwindow.h"
 #include "platform/filedialog.h"
 #include "platform/messagebox.h"
+#include "platform/windowhelpers.h"
 #include "quillex/objects/host.h"
 
 namespace {
@@ -34,6 +36,21 @@ QApplication& qtApp() {
 }
 
 const QString kModel = QStringLiteral(QUILLEX_SAMPLES "/model.qxd");
+
+// Where a world point shows in the view's window, in whole pixels.
+QPoint pixelOf(const Ref& view, double x, double y) {
+    std::array<Variant, 6> wv{x, y, 0.0, Variant(), Variant(), Variant()};
+    view.invoke("WorldToView", automation::CallKind::Method, wv);
+    std::array<Variant, 5> sv{wv[3], wv[4], Variant(), Variant(), Variant()};
+    view.invoke("ViewToScreen", automation::CallKind::Method, sv);
+    return {static_cast<int>(std::lround(sv[2].toR8())),
+            static_cast<int>(std::lround(sv[3].toR8()))};
+}
+
+void setAppProperty(const Ref& app, const char16_t* key, Variant value) {
+    Ref(Ref(app.get("Properties")).get("Item", key))
+        .put("Value", std::move(value), std::int32_t{0});
+}
 
 class Window : public testing::Test {
   protected:
@@ -57,6 +74,24 @@ class Window : public testing::Test {
         return Ref(Ref(app.get("ActiveDrawing")).get("Graphics")).get("Count").toI4();
     }
     double propertyValue(const Ref& view, const char* name) { return view.get(name).toR8(); }
+    // A new drawing with two horizontal lines ten units apart, fitted to the window.
+    void twoLines() {
+        window->mnuFileNew_Click();
+        const Ref graphics(Ref(app.get("ActiveDrawing")).get("Graphics"));
+        graphics.call("AddLineSingle", 0.0, 0.0, 0.0, 10.0, 0.0, 0.0);
+        graphics.call("AddLineSingle", 0.0, 10.0, 0.0, 10.0, 10.0, 0.0);
+        window->mnuViewExtents_Click();
+    }
+    // The ids of the selected graphics.
+    std::vector<int> selected() {
+        std::vector<int> ids;
+        const Ref graphics(Ref(app.get("ActiveDrawing")).get("Graphics"));
+        for (std::int32_t i = 0; i < graphics.get("Count").toI4(); ++i) {
+            const Ref g(graphics.call("Item", i));
+            if (g.get("Selected").toBool()) ids.push_back(g.get("ID").toI4());
+        }
+        return ids;
+    }
 
     Ref app;
     std::unique_ptr<quillex::app::MainWindow> window;
@@ -125,6 +160,83 @@ TEST_F(Window, LineToolAddsALineThatUndoTakesAway) {
     EXPECT_EQ(graphicCount(), 0);
     window->mnuEditRedo_Click();
     EXPECT_EQ(graphicCount(), 1);
+}
+
+// A click selects the nearest graphic within the aperture (window pixels, whatever the zoom),
+// and a click on nothing clears the selection. Clicks used to reach PickPoint as view
+// coordinates and missed.
+TEST_F(Window, AClickSelectsTheGraphicWithinTheAperture) {
+    twoLines();
+    const Ref view = window->currentView();
+    const Ref graphics(Ref(app.get("ActiveDrawing")).get("Graphics"));
+    const int lower = Ref(graphics.call("Item", 0)).get("ID").toI4();
+    const int upper = Ref(graphics.call("Item", 1)).get("ID").toI4();
+    struct Case {
+        int aperture;
+        double zoom;  // camera zoom before the click (0.5 enlarges)
+        int below;    // pixels under the upper line's middle
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        {5, 1, 0, {upper}},    // on the line
+        {5, 1, 4, {upper}},    // inside the default aperture
+        {5, 1, 8, {}},         // outside it
+        {12, 1, 8, {upper}},   // a larger aperture reaches it
+        {5, 0.5, 4, {upper}},  // zoomed in: still pixels, not view units
+        {5, 0.5, 8, {}},
+    };
+    for (const Case& c : cases) {
+        window->mnuViewExtents_Click();
+        if (c.zoom != 1) Ref(view.get("Camera")).call("Zoom", c.zoom);
+        setAppProperty(app, u"Aperture", std::int32_t{c.aperture});
+        // Something selected first: a miss must clear it.
+        Ref(graphics.call("Item", 0)).put("Selected", true);
+        const QPoint at = pixelOf(view, 5, 10) + QPoint(0, c.below);
+        QTest::mouseClick(window->pictureBox(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(selected(), c.expected)
+            << "aperture " << c.aperture << ", zoom " << c.zoom << ", " << c.below << " px below";
+    }
+    // The lower line is picked where it is, not the upper one.
+    window->mnuViewExtents_Click();
+    QTest::mouseClick(window->pictureBox(), Qt::LeftButton, {}, pixelOf(view, 5, 0));
+    EXPECT_EQ(selected(), std::vector<int>{lower});
+}
+
+// With SnapMode 8 the line tool takes the vertex nearest the pointer within the aperture;
+// beyond it, the pointer's own point.
+TEST_F(Window, TheLineToolSnapsToVerticesWithinTheAperture) {
+    twoLines();
+    app.put("SnapMode", std::int32_t{8});
+    const Ref view = window->currentView();
+    window->mnuInsertLine_Click();
+    // 3 px off the upper line's right end, then 20 px off the lower line's left end.
+    QTest::mouseClick(window->pictureBox(), Qt::LeftButton, {},
+                      pixelOf(view, 10, 10) + QPoint(2, -2));
+    const QPoint far = pixelOf(view, 0, 0) + QPoint(20, 0);
+    QTest::mouseClick(window->pictureBox(), Qt::LeftButton, {}, far);
+    ASSERT_EQ(graphicCount(), 3);
+    const Ref line(Ref(Ref(app.get("ActiveDrawing")).get("Graphics")).call("Item", 2));
+    const Ref vertices(line.get("Vertices"));
+    const Ref start(vertices.call("Item", 0));
+    EXPECT_EQ(start.get("X").toR8(), 10.0);
+    EXPECT_EQ(start.get("Y").toR8(), 10.0);
+    std::array<Variant, 4> sv{static_cast<double>(far.x()), static_cast<double>(far.y()), Variant(),
+                              Variant()};
+    view.invoke("ScreenToView", automation::CallKind::Method, sv);
+    const Ref end(vertices.call("Item", 1));
+    EXPECT_DOUBLE_EQ(end.get("X").toR8(), sv[2].toR8());
+    EXPECT_DOUBLE_EQ(end.get("Y").toR8(), sv[3].toR8());
+
+    // Without snapping the pointer's point is taken even next to a vertex.
+    app.put("SnapMode", std::int32_t{0});
+    window->mnuInsertLine_Click();
+    const QPoint near = pixelOf(view, 10, 10) + QPoint(2, -2);
+    QTest::mouseClick(window->pictureBox(), Qt::LeftButton, {}, near);
+    QTest::mouseClick(window->pictureBox(), Qt::LeftButton, {}, far);
+    ASSERT_EQ(graphicCount(), 4);
+    const Ref free(
+        Ref(Ref(Ref(app.get("ActiveDrawing")).get("Graphics")).call("Item", 3)).get("Vertices"));
+    EXPECT_NE(Ref(free.call("Item", 0)).get("X").toR8(), 10.0);
 }
 
 TEST_F(Window, ZoomInAndOutUseTheMagnifyStep) {
@@ -203,6 +315,23 @@ TEST(WindowPlugins, OffersRegisteredRegenMethodsAndTools) {
         const Ref graphics(Ref(app.get("ActiveDrawing")).get("Graphics"));
         ASSERT_EQ(graphics.get("Count").toI4(), 1);
         EXPECT_EQ(Ref(graphics.call("Item", 0)).get("Type").toUtf8(), "Todaymark.Regen");
+
+        // A click on the date's insertion point selects it; Properties opens its page.
+        window.mnuViewExtents_Click();
+        const Ref date(graphics.call("Item", 0));
+        const Ref vertex(Ref(date.get("Vertices")).call("Item", 0));
+        window.show();
+        QTest::mouseClick(
+            window.pictureBox(), Qt::LeftButton, {},
+            pixelOf(window.currentView(), vertex.get("X").toR8(), vertex.get("Y").toR8()));
+        EXPECT_TRUE(date.get("Selected").toBool());
+        QString page;
+        platform::ModalCapture modal([&](QWidget& w) { page = w.windowTitle(); });
+        platform::MessageCapture messages;
+        window.mnuEditProperties_Click();
+        EXPECT_EQ(modal.count(), 1);
+        EXPECT_EQ(page, QStringLiteral("Date Format"));
+        EXPECT_TRUE(messages.boxes().empty()) << messages.boxes().front().text.toStdString();
     }
     app.call("Quit");
 }
