@@ -11,6 +11,7 @@
 #include "opening.h"
 #include "platform/filedialog.h"
 #include "platform/messagebox.h"
+#include "question.h"
 #include "quillex/objects/host.h"
 #include "toolpicture.h"
 
@@ -221,10 +222,14 @@ void MainWindow::releaseView() {
 void MainWindow::bindActiveDrawing() {
     releaseView();
     drawing_ = Ref();
+    drawingId_ = 0;
     lineTool_ = false;
     lineStart_.reset();
     try {
         drawing_ = Ref(app_.get("ActiveDrawing"));
+        engine::Application* engine = objects::engineOf(app_.object());
+        drawingId_ =
+            drawing_ && engine && engine->activeDrawing() ? engine->activeDrawing()->id() : 0;
         if (drawing_) {
             view_ = Ref(Ref(drawing_.get("Views")).call("Add"));
             view_.put("WindowHandle", std::int32_t{picBox->handle()});
@@ -256,7 +261,10 @@ void MainWindow::updateCommands() {
     QString title = QStringLiteral("Quillex");
     if (have) {
         try {
-            title = text(drawing_.get("Title").toString()) + QStringLiteral(" - Quillex");
+            const engine::Drawing* d = engineDrawing(drawingId_);
+            title = text(drawing_.get("Title").toString()) +
+                    (d && d->modified() ? QStringLiteral("*") : QString()) +
+                    QStringLiteral(" - Quillex");
         } catch (const automation::Error&) {
         }
     }
@@ -265,7 +273,66 @@ void MainWindow::updateCommands() {
 
 // --- File -----------------------------------------------------------------------------------
 
+engine::Drawing* MainWindow::engineDrawing(engine::DrawingId id) const {
+    engine::Application* engine = objects::engineOf(app_.object());
+    return engine && !engine->hasQuit() && id != 0 ? engine->drawing(id) : nullptr;
+}
+
+bool MainWindow::saveDrawing(engine::DrawingId id, bool askPath) {
+    engine::Drawing* d = engineDrawing(id);
+    if (!d) return false;
+    QString path = QString::fromStdString(d->path());
+    if (askPath || path.isEmpty() || d->readOnly()) {
+        platform::OpenFileRequest request;
+        request.title = tr("Save As");
+        request.filter = kFilter;
+        request.mustExist = false;
+        path = platform::getOpenFileName(this, request);
+        if (path.isEmpty()) return false;
+        if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".qxd");
+    }
+    try {
+        Ref(objects::drawingObject(app_.object(), id)).call("SaveAs", path.toStdU16String());
+    } catch (const automation::Error& e) {
+        showError(QString::fromStdString(e.description()));
+        return false;
+    }
+    statusBar()->showMessage(tr("Saved %1").arg(path), 5000);
+    updateCommands();
+    return true;
+}
+
+bool MainWindow::mayDiscard(engine::DrawingId id) {
+    engine::Drawing* d = engineDrawing(id);
+    if (!d || !d->modified()) return true;
+    updateCommands();  // the title shows the changes being asked about
+    switch (askSaveChanges(this, QString::fromStdString(d->title()))) {
+        case SaveChoice::Save:
+            return saveDrawing(id, false);
+        case SaveChoice::Discard:
+            return true;
+        case SaveChoice::Cancel:
+            break;
+    }
+    return false;
+}
+
+void MainWindow::closeIfDiscarded(engine::DrawingId id) {
+    engine::Drawing* d = engineDrawing(id);
+    if (!d || !d->modified()) return;
+    if (id == drawingId_) releaseView();
+    try {
+        Ref(objects::drawingObject(app_.object(), id)).call("Close", false);
+    } catch (const automation::Error& e) {
+        showError(QString::fromStdString(e.description()));
+    }
+}
+
 bool MainWindow::openFile(const QString& path) {
+    // The shown drawing gives way to the opened one; unsaved changes are asked about first and
+    // dropped only once the new drawing is open, so a failed open loses nothing.
+    const engine::DrawingId replaced = drawing_ ? drawingId_ : 0;
+    if (!mayDiscard(replaced)) return false;
     const OpenResult r = openDrawing(app_, path, this);
     if (r.cancelled) {
         statusBar()->showMessage(tr("Opening %1 was cancelled").arg(path));
@@ -275,14 +342,17 @@ bool MainWindow::openFile(const QString& path) {
         showError(r.error);
         return false;
     }
-    paths_[r.drawing.object().get()] = QFileInfo(path).absoluteFilePath();
+    closeIfDiscarded(replaced);
     bindActiveDrawing();
     return true;
 }
 
 void MainWindow::mnuFileNew_Click() {
+    const engine::DrawingId replaced = drawing_ ? drawingId_ : 0;
+    if (!mayDiscard(replaced)) return;
     guarded([&] {
         Ref(app_.get("Drawings")).call("Add");
+        closeIfDiscarded(replaced);
         bindActiveDrawing();
     });
 }
@@ -296,38 +366,17 @@ void MainWindow::mnuFileOpen_Click() {
 }
 
 void MainWindow::mnuFileSave_Click() {
-    if (!drawing_) return;
-    const auto it = paths_.find(drawing_.object().get());
-    if (it == paths_.end()) {
-        mnuFileSaveAs_Click();
-        return;
-    }
-    guarded([&] {
-        drawing_.call("SaveAs", it->second.toStdU16String());
-        statusBar()->showMessage(tr("Saved %1").arg(it->second), 5000);
-    });
+    if (drawing_) saveDrawing(drawingId_, false);
 }
 
 void MainWindow::mnuFileSaveAs_Click() {
-    if (!drawing_) return;
-    platform::OpenFileRequest request;
-    request.title = tr("Save As");
-    request.filter = kFilter;
-    request.mustExist = false;
-    QString path = platform::getOpenFileName(this, request);
-    if (path.isEmpty()) return;
-    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".qxd");
-    guarded([&] {
-        drawing_.call("SaveAs", path.toStdU16String());
-        paths_[drawing_.object().get()] = QFileInfo(path).absoluteFilePath();
-    });
+    if (drawing_) saveDrawing(drawingId_, true);
 }
 
 void MainWindow::mnuFileClose_Click() {
-    if (!drawing_) return;
+    if (!drawing_ || !mayDiscard(drawingId_)) return;
     guarded([&] {
         releaseView();
-        paths_.erase(drawing_.object().get());
         drawing_.call("Close", false);
         drawing_ = Ref();
     });
@@ -346,6 +395,21 @@ void MainWindow::mnuFileExit_Click() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // Every open drawing with unsaved changes, the shown one first: the program ends with
+    // this window.
+    std::vector<engine::DrawingId> ids;
+    if (drawing_) ids.push_back(drawingId_);
+    if (engine::Application* engine = objects::engineOf(app_.object());
+        engine && !engine->hasQuit())
+        for (std::size_t i = 0; i < engine->drawingCount(); ++i)
+            if (const engine::DrawingId id = engine->drawingAt(i).id(); id != drawingId_)
+                ids.push_back(id);
+    for (const engine::DrawingId id : ids) {
+        if (!mayDiscard(id)) {
+            event->ignore();
+            return;
+        }
+    }
     releaseView();
     event->accept();
 }

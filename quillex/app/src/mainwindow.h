@@ -16,6 +16,7 @@
 #include "automation/ref.h"
 #include "config.h"
 #include "platform/picturebox.h"
+#include "quillex/engine/application.h"
 #include "quillex/engine/geometry.h"
 #include "quillex/objects/plugins.h"
 
@@ -68,6 +69,17 @@ class MainWindow : public QMainWindow {
     void updateCommands();
     void updateToolStatus();
     void showError(const QString& text);
+    // The open drawing with that id; nullptr when it is closed (or the application quit).
+    engine::Drawing* engineDrawing(engine::DrawingId id) const;
+    // Writes the drawing to its file, asking for one when it has none, is read-only or
+    // `askPath`; false when nothing was written (cancelled, or the failure shown).
+    bool saveDrawing(engine::DrawingId id, bool askPath);
+    // Whether the drawing may go: it has no unsaved changes, they were saved, or the user
+    // discards them. False when the user cancels or the save did not happen.
+    bool mayDiscard(engine::DrawingId id);
+    // Closes the drawing without saving if it still has unsaved changes (the user discarded
+    // them).
+    void closeIfDiscarded(engine::DrawingId id);
     // Runs a command body; an automation failure is shown and ends it.
     template <class F>
     void guarded(F&& body);
@@ -94,7 +106,7 @@ class MainWindow : public QMainWindow {
     PluginConfig config_;
     automation::Ref drawing_;
     automation::Ref view_;
-    std::map<const void*, QString> paths_;  // drawing object -> its file
+    engine::DrawingId drawingId_ = 0;  // the engine's id of drawing_
 
     platform::PictureBox* picBox = nullptr;
     QToolBar* toolBar = nullptr;

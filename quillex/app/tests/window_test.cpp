@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QMenuBar>
 #include <QProgressDialog>
 #include <QTemporaryDir>
@@ -10,6 +11,7 @@
 #include <QTimer>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "automation/classregistry.h"
@@ -19,7 +21,13 @@
 #include "platform/filedialog.h"
 #include "platform/messagebox.h"
 #include "platform/windowhelpers.h"
+#include "question.h"
 #include "quillex/objects/host.h"
+
+// Readable failures for titles and texts.
+void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace {
 
@@ -68,6 +76,11 @@ class Window : public testing::Test {
     void TearDown() override {
         window.reset();
         app.call("Quit");
+    }
+    // A fresh application and window, as SetUp makes them.
+    void restart() {
+        TearDown();
+        SetUp();
     }
 
     int graphicCount() {
@@ -237,6 +250,152 @@ TEST_F(Window, TheLineToolSnapsToVerticesWithinTheAperture) {
     const Ref free(
         Ref(Ref(Ref(app.get("ActiveDrawing")).get("Graphics")).call("Item", 3)).get("Vertices"));
     EXPECT_NE(Ref(free.call("Item", 0)).get("X").toR8(), 10.0);
+}
+
+// The number of graphics in the drawing file, read by an application of its own.
+int graphicsInFile(const QString& path) {
+    const Ref other(quillex::objects::createApplication());
+    const Ref d(Ref(other.get("Drawings")).call("Open", path.toStdU16String()));
+    const int n = Ref(d.get("Graphics")).get("Count").toI4();
+    other.call("Quit");
+    return n;
+}
+
+// A copy of the model sample (5 graphics) in a folder of its own.
+QString copyOfModel(const QTemporaryDir& dir) {
+    const QString path = dir.filePath(QStringLiteral("a.qxd"));
+    QFile::remove(path);
+    EXPECT_TRUE(QFile::copy(kModel, path));
+    return path;
+}
+
+void addLine(const Ref& drawing) {
+    Ref(drawing.get("Graphics")).call("AddLineSingle", 1.0, 2.0, 0.0, 3.0, 4.0, 0.0);
+}
+
+// Changes through the window or the automation objects show as "*" in the title; selecting
+// is no change, and Save writes to the file the drawing came from without asking for one.
+TEST_F(Window, TheTitleMarksUnsavedChanges) {
+    QTemporaryDir dir;
+    const QString path = copyOfModel(dir);
+    ASSERT_TRUE(window->openFile(path));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("a.qxd - Quillex"));
+    const Ref view = window->currentView();
+    QTest::mouseClick(window->pictureBox(), Qt::LeftButton, {}, pixelOf(view, 4, 5));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("a.qxd - Quillex"));
+
+    window->mnuInsertLine_Click();
+    QTest::mouseClick(window->pictureBox(), Qt::LeftButton, {}, QPoint(30, 30));
+    QTest::mouseClick(window->pictureBox(), Qt::LeftButton, {}, QPoint(60, 40));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("a.qxd* - Quillex"));
+
+    platform::FileDialogCapture dialogs;
+    window->mnuFileSave_Click();
+    EXPECT_TRUE(dialogs.requests().empty());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("a.qxd - Quillex"));
+    EXPECT_EQ(graphicsInFile(path), 6);
+
+    addLine(Ref(app.get("ActiveDrawing")));
+    window->mnuViewExtents_Click();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("a.qxd* - Quillex"));
+}
+
+// Closing, exiting and replacing a drawing with unsaved changes asks first: Save writes it,
+// Discard drops the changes, Cancel keeps everything as it was.
+TEST_F(Window, UnsavedChangesAreAskedAboutBeforeTheyGo) {
+    using quillex::app::SaveChoice;
+    struct Trigger {
+        const char* name;
+        std::function<void(quillex::app::MainWindow&)> run;
+        bool endsWindow;
+    };
+    const Trigger triggers[] = {
+        {"File Close", [](auto& w) { w.mnuFileClose_Click(); }, false},
+        {"File Exit", [](auto& w) { w.mnuFileExit_Click(); }, true},
+        {"window close", [](auto& w) { w.close(); }, true},
+        {"File New", [](auto& w) { w.mnuFileNew_Click(); }, false},
+        {"File Open",
+         [](auto& w) {
+             platform::FileDialogCapture dialogs;
+             dialogs.answer(QStringLiteral(QUILLEX_SAMPLES "/paper.qxd"));
+             w.mnuFileOpen_Click();
+         },
+         false},
+    };
+    QTemporaryDir dir;
+    for (const Trigger& t : triggers) {
+        for (const SaveChoice answer :
+             {SaveChoice::Save, SaveChoice::Discard, SaveChoice::Cancel}) {
+            SCOPED_TRACE(std::string(t.name) + ", answer " +
+                         std::to_string(static_cast<int>(answer)));
+            restart();
+            const QString path = copyOfModel(dir);
+            ASSERT_TRUE(window->openFile(path));
+            addLine(Ref(app.get("ActiveDrawing")));
+            quillex::app::SaveQuestionCapture questions;
+            questions.answer(answer);
+            t.run(*window);
+            EXPECT_EQ(questions.asked(), std::vector<QString>{QStringLiteral("a.qxd")});
+            EXPECT_EQ(graphicsInFile(path), answer == SaveChoice::Save ? 6 : 5);
+            const bool gone = answer != SaveChoice::Cancel;
+            EXPECT_EQ(window->isVisible(), !(gone && t.endsWindow));
+            if (!t.endsWindow) {
+                EXPECT_EQ(window->windowTitle().startsWith(QStringLiteral("a.qxd")), !gone)
+                    << window->windowTitle().toStdString();
+            }
+            // Discarded changes are not kept in a drawing left open behind the window.
+            bool open = false;
+            const Ref drawings(app.get("Drawings"));
+            for (std::int32_t i = 0; i < drawings.get("Count").toI4(); ++i)
+                open = open || Ref(drawings.call("Item", i)).get("Title").toUtf8() == "a.qxd";
+            if (answer == SaveChoice::Discard && !t.endsWindow) {
+                EXPECT_FALSE(open);
+            }
+            if (answer == SaveChoice::Cancel) {
+                EXPECT_TRUE(open);
+            }
+        }
+        // Without changes nothing is asked.
+        restart();
+        ASSERT_TRUE(window->openFile(copyOfModel(dir)));
+        quillex::app::SaveQuestionCapture questions;
+        t.run(*window);
+        EXPECT_TRUE(questions.asked().empty()) << t.name;
+    }
+}
+
+// A drawing that never had a file asks for one on Save, and cancelling that dialog keeps it;
+// a drawing behind the window is asked about too when the program ends.
+TEST_F(Window, SavingNeedsAFileAndHiddenDrawingsAreAskedAboutOnExit) {
+    using quillex::app::SaveChoice;
+    window->mnuFileNew_Click();
+    addLine(Ref(app.get("ActiveDrawing")));
+    {
+        quillex::app::SaveQuestionCapture questions;
+        questions.answer(SaveChoice::Save);
+        platform::FileDialogCapture dialogs;
+        dialogs.cancel();
+        window->mnuFileClose_Click();
+        EXPECT_EQ(dialogs.requests().size(), 1u);
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("Drawing1* - Quillex"));
+    }
+    QTemporaryDir dir;
+    const QString saved = dir.filePath(QStringLiteral("one"));
+    {
+        quillex::app::SaveQuestionCapture questions;
+        questions.answer(SaveChoice::Save);
+        platform::FileDialogCapture dialogs;
+        dialogs.answer(saved);
+        window->mnuFileNew_Click();  // Drawing1 is saved and stays open behind Drawing2
+        EXPECT_EQ(graphicsInFile(saved + QStringLiteral(".qxd")), 1);
+    }
+    const Ref first(Ref(app.get("Drawings")).call("Item", 0));
+    addLine(first);
+    quillex::app::SaveQuestionCapture questions;
+    questions.answer(SaveChoice::Cancel);
+    window->mnuFileExit_Click();
+    EXPECT_EQ(questions.asked(), std::vector<QString>{QStringLiteral("one.qxd")});
+    EXPECT_TRUE(window->isVisible());
 }
 
 TEST_F(Window, ZoomInAndOutUseTheMagnifyStep) {
