@@ -114,6 +114,49 @@ TEST_F(LayoutFixture, HiddenToolbarAndStatusBarCountAtTheNextLayoutOnly) {
     EXPECT_FALSE(form.tbToolBar->isHidden());
 }
 
+TEST_F(LayoutFixture, StatusPanelsShareTheBarAndCutTheirOwnText) {
+    frmMain form(engine);
+    form.show();
+    QCoreApplication::processEvents();
+    auto& p = form.sbPanels;
+    p[1]->setText("Define the end point of the line");
+    p[2]->setText("X = -123.456");
+    p[3]->setText("Y = 6.90952380952381");
+    QCoreApplication::processEvents();
+
+    // At the default width: side by side inside the bar, the prompt cut within its own panel.
+    const int barWidth = form.sbStatusBar->width();
+    for (int i = 1; i <= 6; ++i) {
+        SCOPED_TRACE(i);
+        const QRect g(p[i]->mapTo(form.sbStatusBar, QPoint(0, 0)), p[i]->size());
+        EXPECT_GE(g.left(), 0);
+        EXPECT_LE(g.right(), barWidth - 1);
+        if (i > 1) {
+            EXPECT_GT(g.left(),
+                      p[i - 1]->mapTo(form.sbStatusBar, QPoint(p[i - 1]->width(), 0)).x() - 1);
+        }
+        EXPECT_LE(p[i]->fontMetrics().horizontalAdvance(p[i]->shownText()),
+                  p[i]->contentsRect().width());
+    }
+    // The date and time whole; prompt and coordinates give way together, each still readable.
+    for (int i : {5, 6}) EXPECT_EQ(p[i]->shownText(), p[i]->text()) << i;
+    const QChar ellipsis(0x2026);
+    EXPECT_TRUE(p[1]->shownText().startsWith("Def")) << p[1]->shownText().toStdString();
+    EXPECT_TRUE(p[1]->shownText().endsWith(ellipsis));
+    EXPECT_TRUE(p[2]->shownText().startsWith("X = -12")) << p[2]->shownText().toStdString();
+    EXPECT_TRUE(p[3]->shownText().startsWith("Y = 6.9")) << p[3]->shownText().toStdString();
+    EXPECT_TRUE(p[3]->shownText().endsWith(ellipsis));
+
+    // A wider window: the prompt and a typical position whole, the date and time unchanged.
+    const int dateWidth = p[5]->width();
+    platform::setWindowWidthTwips(
+        form, platform::pixelsToTwipsX(QGuiApplication::primaryScreen()->availableSize().width()));
+    QCoreApplication::processEvents();
+    for (int i : {1, 2, 5, 6}) EXPECT_EQ(p[i]->shownText(), p[i]->text()) << i;
+    EXPECT_TRUE(p[3]->shownText().endsWith(ellipsis));  // 15 digits are more than typical
+    EXPECT_EQ(p[5]->width(), dateWidth);
+}
+
 TEST_F(LayoutFixture, ResizeKeepsTheMinimumWidth) {
     frmMain form(engine);
     form.show();

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QDate>
+#include <QHBoxLayout>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QTime>
@@ -17,6 +18,10 @@
 namespace draftbench {
 
 using platform::setGeometryTwips;
+
+namespace {
+constexpr int kPanelGap = 2;  // pixels between status bar panels
+}  // namespace
 
 frmMain::frmMain(EngineModule& engine, QWidget* parent)
     : QMainWindow(parent), engine_(engine), routines_(engine, *this) {
@@ -83,14 +88,34 @@ void frmMain::createControls() {
 }
 
 void frmMain::createStatusBar() {
-    const char* designTexts[] = {"", "Status", "X", "Y", "", "", ""};
+    // The prompt takes what the others leave; the coordinates keep room for a typical
+    // position, the date and time for their text, the unused panel for a sliver. The panels
+    // sit close in one row of their own, so the narrow default window leaves the prompt what
+    // it can.
+    using Sizing = StatusPanel::Sizing;
+    struct Panel {
+        const char* text;
+        Sizing sizing;
+        const char* sample;
+    };
+    const Panel panels[] = {{"", Sizing::Text, ""},
+                            {"Status", Sizing::Stretch, ""},
+                            {"X", Sizing::Sample, "X = -000.000"},
+                            {"Y", Sizing::Sample, "Y = -000.000"},
+                            {"", Sizing::Sample, ""},
+                            {"", Sizing::Text, ""},
+                            {"", Sizing::Text, ""}};
+    auto* row = new QWidget(sbStatusBar);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(kPanelGap);
     for (int i = 1; i <= 6; ++i) {
-        sbPanels[i] = new QLabel(QString::fromLatin1(designTexts[i]), sbStatusBar);
-        sbPanels[i]->setFrameShape(QFrame::Panel);
-        sbPanels[i]->setFrameShadow(QFrame::Sunken);
-        sbPanels[i]->setMinimumWidth(i == 1 ? 120 : 60);
-        sbStatusBar->addWidget(sbPanels[i], i == 1 ? 3 : 1);
+        const Panel& p = panels[i];
+        sbPanels[i] = new StatusPanel(QString::fromLatin1(p.text), p.sizing, row,
+                                      QString::fromLatin1(p.sample));
+        layout->addWidget(sbPanels[i]);
     }
+    sbStatusBar->addWidget(row, 1);
     updateClockPanels();
     connect(&clock_, &QTimer::timeout, this, &frmMain::updateClockPanels);
     clock_.start(1000);

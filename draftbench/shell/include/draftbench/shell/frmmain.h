@@ -14,6 +14,7 @@
 #include "draftbench/engine/enginemodule.h"
 #include "draftbench/engine/mainroutines.h"
 #include "draftbench/shell/forms.h"
+#include "draftbench/shell/statuspanel.h"
 #include "platform/picturebox.h"
 
 namespace draftbench {
@@ -41,7 +42,7 @@ class frmMain : public QMainWindow, public MainForm {
     platform::PictureBox* picBox = nullptr;
     QPushButton* cmSpaceMode = nullptr;
     QStatusBar* sbStatusBar = nullptr;
-    std::array<QLabel*, 7> sbPanels{};  // panels 1 to 6
+    std::array<StatusPanel*, 7> sbPanels{};  // panels 1 to 6
     QMap<QString, QIcon> imlToolbarIcons;
     QMap<QString, QAction*> tbButtons;
 
