@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QTest>
 #include <cmath>
 
@@ -206,6 +207,29 @@ TEST_F(RealEngine, PaletteNumbersFollowTheUsersLocale) {
                   c.coordinates);
     }
     platform::setUserLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+TEST_F(RealEngine, LongCoordinatesScrollSidewaysInThePalette) {
+    form->mnuFileNew->trigger();
+    const host::Graphic line =
+        graphics().AddLineSingle(1.62951167728201, -1234567.89012345, 0, 2, 3, 0);
+    form->FillPropertiesPalette(line);
+    QTreeWidget& tree = *form->tvTreeView;
+    for (int i = 0; i < tree.topLevelItemCount(); ++i)
+        EXPECT_FALSE(tree.topLevelItem(i)->isExpanded()) << i;  // the palette expands nothing
+    tree.expandAll();                                           // as the user opens the nodes
+    QCoreApplication::processEvents();
+    const QString longest = "Y = " + platform::numberText(-1234567.89012345);
+    QTreeWidgetItem* item = form->node("v0")->child(1);
+    ASSERT_EQ(item->text(0), longest);
+    const QRect shown = tree.visualItemRect(item);
+    EXPECT_GE(tree.columnWidth(0) - shown.left(), tree.fontMetrics().horizontalAdvance(longest));
+    ASSERT_GT(tree.horizontalScrollBar()->maximum(), 0);
+    tree.horizontalScrollBar()->setValue(tree.horizontalScrollBar()->maximum());
+    EXPECT_LE(tree.visualItemRect(item).right(), tree.viewport()->width());
+
+    form->FillPropertiesPalette(line);  // a new fill starts collapsed again
+    EXPECT_FALSE(tree.topLevelItem(1)->isExpanded());
 }
 
 TEST_F(RealEngine, ThreeLinesThenFourUndosUndoThree) {

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QDate>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QTime>
@@ -55,6 +56,11 @@ void frmMain::createControls() {
 
     tvTreeView = new QTreeWidget(client);
     tvTreeView->setHeaderHidden(true);
+    // Long coordinates are read by scrolling sideways, not cut with an ellipsis.
+    tvTreeView->header()->setStretchLastSection(false);
+    tvTreeView->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    tvTreeView->setTextElideMode(Qt::ElideNone);
+    tvTreeView->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setGeometryTwips(*tvTreeView, {0, 705, 2010, 4800});
 
     picBox = new platform::PictureBox(client);
