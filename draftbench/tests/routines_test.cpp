@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
 #include <algorithm>
 #include <limits>
 
@@ -418,6 +420,32 @@ TEST_F(PaperFixture, RegenAllDrawsIntoTheViewTheCallLeaves) {
                      "First.Regenerate()", "First.Draw(Object(View))", "Graphics.Item[I4(1)]",
                      "Second.Regenerate()", "Second.Draw(Object(OtherView))"}));
     EXPECT_EQ(engine.CurrentView.object(), other);
+}
+
+TEST_F(PaperFixture, RegenAllShowsTheWaitCursorOnEveryPath) {
+    auto only = world.fake.object("Only");
+    int busyCalls = 0;
+    auto busy = [&](auto) {
+        busyCalls += QApplication::overrideCursor() &&
+                     QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        return Variant();
+    };
+    only->on("Regenerate", busy).on("Draw", busy);
+    world.graphics->property("Count", Variant(std::int32_t(1))).on("Item", [=](auto) {
+        return Variant(only);
+    });
+    routines.RegenAll_Click();
+    EXPECT_EQ(busyCalls, 2);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // A failure: the cursor is back before the box shows, and stays restored after.
+    only->fail("Draw", "cannot draw");
+    bool cursorAtBox = true;
+    boxes.onBox([&](const auto&) { cursorAtBox = QApplication::overrideCursor() != nullptr; });
+    routines.RegenAll_Click();
+    EXPECT_EQ(boxes.texts(), std::vector<QString>{"cannot draw"});
+    EXPECT_FALSE(cursorAtBox);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(PaperFixture, AFailingRepaintIsShownOnceNotOnEveryPaint) {

@@ -3,6 +3,7 @@
 
 #include "draftbench/engine/failure.h"
 #include "draftbench/engine/mainroutines.h"
+#include "draftbench/engine/waitcursor.h"
 
 namespace draftbench {
 
@@ -137,6 +138,8 @@ void MainRoutines::cmSpaceMode_Click() {
 void MainRoutines::RegenAll_Click() {
     EngineModule& e = engine_;
     if (!e.CurrentDrawing) return;
+    // Regenerating a large drawing takes seconds; the cursor shows the program is at work.
+    WaitCursor wait;
     try {
         const host::Graphics graphics = e.CurrentDrawing.Graphics();
         for (const host::Graphic graphic : graphics) {
@@ -147,6 +150,7 @@ void MainRoutines::RegenAll_Click() {
             e.CurrentView = host::View(automation::Ref(view));
         }
     } catch (const automation::Error& err) {
+        wait.restore();
         ReportFailure(err);
     }
 }
