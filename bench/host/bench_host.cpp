@@ -6,6 +6,8 @@
 //   Pick      View.PickPoint at 10k, 100k and 1M graphics.
 //   Open      Drawings.Open of a 1M-line file beside simdjson parsing the same bytes and a
 //             plain read of the file; resident bytes per line graphic as a counter.
+//   After     the first View.PickPoint and the first Graphics.AddLineSingle after opening the
+//             1M-line file (each iteration opens it afresh, untimed).
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -319,9 +321,48 @@ void BM_DrawingsOpen(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * size);
 }
 
+// The first call after a fresh open of the 1M-line file, timed alone: `pick` true times a
+// PickPoint in the middle of a bound 1920x1080 view, false an AddLineSingle.
+void firstAfterOpen(benchmark::State& state, bool pick) {
+    qtApp();
+    const std::string& path = largeFile();
+    Ref app(quillex::objects::createApplication());
+    Ref drawings(app.get("Drawings"));
+    platform::PictureBox box;
+    box.resize(kWidth, kHeight);
+    box.surface();
+    for (auto _ : state) {
+        state.PauseTiming();
+        Ref d(drawings.call("Open", automation::toUtf16(path)));
+        Ref view(Ref(d.get("Views")).call("Add"));
+        view.put("AutoFit", false);
+        view.put("WindowHandle", std::int32_t{box.handle()});
+        view.call("ZoomExtents");
+        Ref graphics(d.get("Graphics"));
+        state.ResumeTiming();
+        if (pick) {
+            benchmark::DoNotOptimize(view.call("PickPoint", kWidth / 2.0, kHeight / 2.0));
+        } else {
+            benchmark::DoNotOptimize(graphics.call("AddLineSingle", 1.0, 2.0, 0.0, 3.0, 4.0, 0.0));
+        }
+        state.PauseTiming();
+        view.put("WindowHandle", std::int32_t{0});
+        d.call("Close", false);
+        state.ResumeTiming();
+    }
+}
+void BM_FirstPickAfterOpen(benchmark::State& state) {
+    firstAfterOpen(state, true);
+}
+void BM_FirstAddLineAfterOpen(benchmark::State& state) {
+    firstAfterOpen(state, false);
+}
+
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SimdjsonParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawingsOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FirstPickAfterOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FirstAddLineAfterOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

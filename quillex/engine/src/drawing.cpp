@@ -37,8 +37,10 @@ SpaceMode Drawing::tileMode() const {
 }
 
 void Drawing::reserve(std::size_t graphics, std::size_t vertices) {
-    graphics = std::min(graphics, kMaxGraphics);
-    vertices = std::min(vertices, kMaxVertices);
+    // With room for edits beyond, so the first graphic added after a load moves no array (the
+    // room is address space: its pages are touched only when used).
+    graphics = std::min(graphics + graphics / 4 + 1024, kMaxGraphics);
+    vertices = std::min(vertices + vertices / 4 + 2048, kMaxVertices);
     records_.reserve(graphics);
     topLevel_.reserve(graphics);
     denseIds_.reserve(graphics + 1);

@@ -8,6 +8,43 @@ namespace quillex::engine {
 
 namespace {
 constexpr std::size_t kLeafSize = 8;
+constexpr std::size_t kFanout = 4;
+
+// The position of (x, y) along the Hilbert curve through a 65536 x 65536 grid: neighbours on
+// the curve are neighbours on the plane, so runs of it make compact boxes. Each quadrant's
+// sub-curve is the whole curve swapped and/or mirrored; a table gives, for each of those four
+// orientations and four bits of x and y, the curve's eight bits and the orientation below.
+class HilbertCurve {
+  public:
+    HilbertCurve() {
+        for (std::uint32_t state = 0; state < 4; ++state)
+            for (std::uint32_t xy = 0; xy < 256; ++xy) {
+                std::uint32_t mirror = state & 1, swap = state >> 1, d = 0;
+                for (int level = 3; level >= 0; --level) {
+                    const std::uint32_t bx = ((xy >> (4 + level)) & 1) ^ mirror;
+                    const std::uint32_t by = ((xy >> level) & 1) ^ mirror;
+                    const std::uint32_t crossed = (bx ^ by) & swap;
+                    const std::uint32_t rx = bx ^ crossed, ry = by ^ crossed;
+                    d = d << 2 | ((3 * rx) ^ ry);
+                    mirror ^= rx & (ry ^ 1);
+                    swap ^= ry ^ 1;
+                }
+                table_[state][xy] = static_cast<std::uint16_t>(d | (mirror | swap << 1) << 8);
+            }
+    }
+    std::uint32_t operator()(std::uint32_t x, std::uint32_t y) const {
+        std::uint32_t d = 0, state = 0;
+        for (int shift = 12; shift >= 0; shift -= 4) {
+            const std::uint16_t t = table_[state][((x >> shift) & 15) << 4 | ((y >> shift) & 15)];
+            d = d << 8 | (t & 0xFF);
+            state = t >> 8;
+        }
+        return d;
+    }
+
+  private:
+    std::uint16_t table_[4][256];
+};
 
 // A pick point with the projection folded in, so a box costs a few multiplications: the squared
 // distance from the point to the view rectangle a world box projects to.
@@ -84,95 +121,124 @@ void PickIndex::touch(Index graphic) {
 
 void PickIndex::build(const Drawing& drawing) {
     const auto top = drawing.children(Container::topLevel());
-    entries_.clear();
-    entryBoxes_.clear();
-    entries_.reserve(top.size());
-    entryBoxes_.reserve(top.size());
     const auto records = drawing.records();
+    const auto positions = drawing.vertexPositions();
+    // Halves first, so huge coordinates cannot overflow to infinity.
+    auto centre = [](const FloatBox& b, int axis) {
+        return 0.5 * double(b.min[axis]) + 0.5 * double(b.max[axis]);
+    };
+    double lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
+    std::vector<Entry> entries;
+    std::vector<FloatBox> boxes;
+    entries.reserve(top.size());
+    boxes.reserve(top.size());
     for (const Index g : top) {
-        const Box3 b = drawing.extents(g);
-        if (b.empty()) continue;
         const GraphicRecord& r = records[g];
         const bool simple = r.children == kNone && r.type != kTypeText && !r.cosmetic();
-        entries_.push_back({g, r.firstVertex, simple ? r.vertexCount : kComplex});
-        entryBoxes_.push_back(toFloat(b));
+        Box3 b;
+        if (simple) {
+            for (std::uint32_t i = 0; i < r.vertexCount; ++i) b.add(positions[r.firstVertex + i]);
+        } else {
+            b = drawing.extents(g);
+        }
+        if (b.empty()) continue;
+        entries.push_back({g, r.firstVertex, simple ? r.vertexCount : kComplex});
+        boxes.push_back(toFloat(b));
+        const FloatBox& f = boxes.back();
+        for (int a = 0; a < 3; ++a) {
+            const double c = centre(f, a);
+            if (!std::isfinite(c)) continue;
+            lo[a] = std::min(lo[a], c);
+            hi[a] = std::max(hi[a], c);
+        }
     }
     nodes_.clear();
     tail_.clear();
     tail_.shrink_to_fit();
-    inTail_.assign(drawing.records().size(), 0);
-    buildSize_ = entries_.size();
+    // Room for the graphics added after the build, so the first edits copy nothing.
+    const std::size_t room = records.size() + records.size() / 4 + 1024;
+    inTail_.assign(room, 0);
+    entryOf_.assign(room, kNone);
+    buildSize_ = entries.size();
     built_ = true;
-    if (entries_.empty()) {
-        entryStale_.clear();
-        entryOf_.assign(records.size(), kNone);
-        return;
-    }
+    const std::size_t n = entries.size();
 
-    // Median splits along the longest axis of the centres: a balanced binary tree whose
-    // children sit next to each other.
-    std::vector<std::uint32_t> order(entries_.size());
-    for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-    struct Job {
-        std::uint32_t node, lo, hi;
-    };
-    nodes_.reserve(2 * entries_.size() / kLeafSize + 2);
-    nodes_.emplace_back();
-    std::vector<Job> jobs{{0, 0, static_cast<std::uint32_t>(order.size())}};
-    auto centre = [&](std::uint32_t i, int axis) {
-        return entryBoxes_[i].min[axis] + entryBoxes_[i].max[axis];
-    };
-    while (!jobs.empty()) {
-        const Job job = jobs.back();
-        jobs.pop_back();
-        FloatBox box{{INFINITY, INFINITY, INFINITY}, {-INFINITY, -INFINITY, -INFINITY}};
-        float cmin[3] = {INFINITY, INFINITY, INFINITY}, cmax[3] = {-INFINITY, -INFINITY, -INFINITY};
-        for (std::uint32_t k = job.lo; k < job.hi; ++k) {
-            const FloatBox& b = entryBoxes_[order[k]];
-            for (int a = 0; a < 3; ++a) {
-                box.min[a] = std::min(box.min[a], b.min[a]);
-                box.max[a] = std::max(box.max[a], b.max[a]);
-                const float c = centre(order[k], a);
-                cmin[a] = std::min(cmin[a], c);
-                cmax[a] = std::max(cmax[a], c);
-            }
-        }
-        nodes_[job.node].box = box;
-        if (job.hi - job.lo <= kLeafSize) {
-            nodes_[job.node].first = job.lo;
-            nodes_[job.node].count = static_cast<std::uint16_t>(job.hi - job.lo);
-            nodes_[job.node].leaf = 1;
-            continue;
-        }
-        int axis = 0;
-        for (int a = 1; a < 3; ++a)
-            if (cmax[a] - cmin[a] > cmax[axis] - cmin[axis]) axis = a;
-        const std::uint32_t mid = job.lo + (job.hi - job.lo) / 2;
-        std::nth_element(
-            order.begin() + job.lo, order.begin() + mid, order.begin() + job.hi,
-            [&](std::uint32_t a, std::uint32_t b) { return centre(a, axis) < centre(b, axis); });
-        const auto child = static_cast<std::uint32_t>(nodes_.size());
-        nodes_.emplace_back();
-        nodes_.emplace_back();
-        nodes_[job.node].first = child;
-        nodes_[job.node].count = 2;
-        nodes_[job.node].leaf = 0;
-        jobs.push_back({child, job.lo, mid});
-        jobs.push_back({child + 1, mid, job.hi});
+    // A packed tree: the entries in Hilbert order of their box centres on the two axes where the
+    // centres spread most, runs of kLeafSize as leaves, runs of kFanout nodes as the parents
+    // above, up to one root. Sorting is a radix sort, so building is linear after the boxes.
+    int axes[3] = {0, 1, 2};
+    auto spread = [&](int a) { return hi[a] > lo[a] ? hi[a] - lo[a] : 0.0; };
+    std::sort(axes, axes + 3, [&](int a, int b) { return spread(a) > spread(b); });
+    double scale[3];
+    for (int a = 0; a < 3; ++a) {
+        const double s = spread(a);
+        scale[a] = s > 0 && std::isfinite(s) ? 65535.0 / s : 0.0;
     }
-    // Leaf entries in tree order, so a leaf's entries are contiguous.
-    std::vector<Entry> entries(order.size());
-    std::vector<FloatBox> boxes(order.size());
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        entries[k] = entries_[order[k]];
-        boxes[k] = entryBoxes_[order[k]];
+    auto quantize = [&](double c, int a) -> std::uint32_t {
+        const double t = (c - lo[a]) * scale[a];  // NaN for a centre at infinity: 0
+        return t >= 0 ? static_cast<std::uint32_t>(std::min(t, 65535.0)) : 0;
+    };
+    static const HilbertCurve hilbert;
+    std::vector<std::uint64_t> keys(n), scratch(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint32_t x = quantize(centre(boxes[i], axes[0]), axes[0]);
+        const std::uint32_t y = quantize(centre(boxes[i], axes[1]), axes[1]);
+        keys[i] = std::uint64_t{hilbert(x, y)} << 32 | i;
     }
-    entries_.swap(entries);
-    entryBoxes_.swap(boxes);
-    root_ = 0;
-    entryStale_.assign(entries_.size(), 0);
-    entryOf_.assign(records.size(), kNone);
-    for (std::uint32_t k = 0; k < entries_.size(); ++k) entryOf_[entries_[k].graphic] = k;
+    // Least significant digit first, 11 bits at a time: stable, so equal keys keep their order.
+    constexpr int kDigit = 11;
+    constexpr std::uint64_t kMask = (1u << kDigit) - 1;
+    for (int shift = 32; shift < 64; shift += kDigit) {
+        std::vector<std::uint32_t> counts(kMask + 2, 0);
+        for (const std::uint64_t k : keys) ++counts[((k >> shift) & kMask) + 1];
+        for (std::size_t b = 0; b <= kMask; ++b) counts[b + 1] += counts[b];
+        for (const std::uint64_t k : keys) scratch[counts[(k >> shift) & kMask]++] = k;
+        keys.swap(scratch);
+    }
+    entries_.resize(n);
+    entryBoxes_.resize(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        const auto i = static_cast<std::uint32_t>(keys[k]);
+        entries_[k] = entries[i];
+        entryBoxes_[k] = boxes[i];
+    }
+    entryStale_.assign(n, 0);
+    for (std::uint32_t k = 0; k < n; ++k) entryOf_[entries_[k].graphic] = k;
+    if (n == 0) return;
+
+    nodes_.reserve(n / kLeafSize + n / (kLeafSize * (kFanout - 1)) + 2);
+    auto merge = [](FloatBox& into, const FloatBox& b) {
+        for (int a = 0; a < 3; ++a) {
+            into.min[a] = std::min(into.min[a], b.min[a]);
+            into.max[a] = std::max(into.max[a], b.max[a]);
+        }
+    };
+    for (std::size_t first = 0; first < n; first += kLeafSize) {
+        Node leaf;
+        leaf.box = entryBoxes_[first];
+        const std::size_t last = std::min(n, first + kLeafSize);
+        for (std::size_t k = first + 1; k < last; ++k) merge(leaf.box, entryBoxes_[k]);
+        leaf.first = static_cast<std::uint32_t>(first);
+        leaf.count = static_cast<std::uint16_t>(last - first);
+        leaf.leaf = 1;
+        nodes_.push_back(leaf);
+    }
+    std::size_t levelBegin = 0;
+    while (nodes_.size() - levelBegin > 1) {
+        const std::size_t levelEnd = nodes_.size();
+        for (std::size_t first = levelBegin; first < levelEnd; first += kFanout) {
+            Node parent;
+            parent.box = nodes_[first].box;
+            const std::size_t last = std::min(levelEnd, first + kFanout);
+            for (std::size_t c = first + 1; c < last; ++c) merge(parent.box, nodes_[c].box);
+            parent.first = static_cast<std::uint32_t>(first);
+            parent.count = static_cast<std::uint16_t>(last - first);
+            parent.leaf = 0;
+            nodes_.push_back(parent);
+        }
+        levelBegin = levelEnd;
+    }
+    root_ = static_cast<std::uint32_t>(nodes_.size() - 1);
 }
 
 std::vector<PickCandidate> PickIndex::pick(const Drawing& drawing, const Projection& projection,

@@ -80,6 +80,26 @@ TEST(Drawing, VerticesGrowAndMoveWithoutLosingAnything) {
     EXPECT_EQ(d.vertex(a, 0), (Point3{0, 0, 0}));
 }
 
+TEST(Drawing, TheFirstEditsAfterALoadMoveNoArray) {
+    // A loader reserves what the file announces and fills it; the user's first lines and picks
+    // afterwards must not copy the drawing.
+    constexpr int kLines = 20000;
+    Drawing d;
+    d.reserve(kLines, 2 * kLines);
+    for (int i = 0; i < kLines; ++i)
+        d.addLine(Container::topLevel(), {double(i), 0, 0}, {double(i), 1, 0});
+    const Point3* positions = d.vertexPositions().data();
+    const GraphicRecord* records = d.records().data();
+    const Index* top = d.children(Container::topLevel()).data();
+    for (int i = 0; i < 100; ++i) {
+        d.addLine(Container::topLevel(), {-1, double(i), 0}, {-2, double(i), 0});
+        ASSERT_EQ(d.pick(Projection{}, -1.5, double(i), 0.1).size(), 1u);
+    }
+    EXPECT_EQ(d.vertexPositions().data(), positions);
+    EXPECT_EQ(d.records().data(), records);
+    EXPECT_EQ(d.children(Container::topLevel()).data(), top);
+}
+
 TEST(Drawing, PropertiesKeepTheirTypesAndMatchNamesCaseInsensitively) {
     PropertyList list;
     EXPECT_TRUE(list.add("CoordType", Value::i2(1)));

@@ -154,6 +154,77 @@ TEST(Picking, TheIndexAgreesWithAScanAcrossEdits) {
     check(200);
 }
 
+// Every graphic within r of (x, y), measured one by one, nearest first.
+std::vector<std::pair<double, Index>> scan(const Drawing& d, const Projection& p, double x,
+                                           double y, double r) {
+    std::vector<std::pair<double, Index>> out;
+    for (const Index g : d.children(Container::topLevel())) {
+        const PickCandidate c = d.measure(g, p, x, y);
+        if (c.distance2 <= r * r) out.push_back({c.distance2, g});
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST(Picking, TheIndexAgreesWithAScanOnAwkwardLayouts) {
+    // Layouts that make sorting by box centre degenerate: one spot, one axis, depth only,
+    // magnitudes far apart, and a drawing whose extents overflow.
+    struct Case {
+        const char* name;
+        Point3 (*at)(int i);
+        Projection projection;
+        double radius;
+    };
+    const Projection iso = Projection::of({{1, -1, 1}, {0, 0, 0}, {0, 0, 1}});
+    const Case cases[] = {
+        {"all on one spot",
+         [](int) {
+             return Point3{5, 5, 0};
+         },
+         Projection{}, 1},
+        {"a column",
+         [](int i) {
+             return Point3{3, i * 0.5, 0};
+         },
+         Projection{}, 2},
+        {"depth only",
+         [](int i) {
+             return Point3{0, 0, double(i)};
+         },
+         iso, 3},
+        {"far apart magnitudes",
+         [](int i) {
+             return Point3{(i % 2 ? 1e12 : 1e-3) * i, i % 7 * 1.0, 0};
+         },
+         Projection{}, 50},
+        {"extents past the largest double",
+         [](int i) {
+             return Point3{i % 2 ? 1.5e308 : -1.5e308, double(i), 0};
+         },
+         Projection{}, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Drawing d;
+        std::vector<Point3> starts;
+        for (int i = 0; i < 3000; ++i) {
+            const Point3 a = c.at(i);
+            starts.push_back(a);
+            d.addLine(Container::topLevel(), a, a + Point3{1, 0.5, 0});
+        }
+        std::mt19937 rng(11);
+        for (int k = 0; k < 60; ++k) {
+            const ViewPoint v = c.projection.toView(starts[rng() % starts.size()]);
+            const double x = v.x + 0.3, y = v.y - 0.2;
+            const auto expected = scan(d, c.projection, x, y, c.radius);
+            const auto found = d.pick(c.projection, x, y, c.radius, 1 << 20);
+            ASSERT_EQ(found.size(), expected.size()) << "at " << x << ", " << y;
+            for (std::size_t i = 0; i < found.size(); ++i)
+                ASSERT_EQ(found[i].distance2, expected[i].first);
+        }
+    }
+}
+
 TEST(Picking, HostileQueriesAreRefused) {
     Drawing d;
     d.addLine(Container::topLevel(), {0, 0, 0}, {1, 0, 0});

@@ -60,6 +60,7 @@ class Drawing {
     SpaceMode tileMode() const;
 
     // --- graphics -------------------------------------------------------------------------
+    // Room for about this many graphics and vertices, and some more for later edits.
     void reserve(std::size_t graphics, std::size_t vertices);
 
     // A new empty graphic at the end of `where`. `id` 0 takes the next free id; a given id
