@@ -31,7 +31,7 @@ ViewBox Projection::project(const Box3& box) const {
     ViewBox out;
     if (box.empty()) return out;
     const Point3 c = box.centre() - origin;
-    const Point3 h = (box.max - box.min) * 0.5;
+    const Point3 h = box.halfSize();
     const double cx = dot(c, right), cy = dot(c, up);
     const double hx = std::abs(right.x) * h.x + std::abs(right.y) * h.y + std::abs(right.z) * h.z;
     const double hy = std::abs(up.x) * h.x + std::abs(up.y) * h.y + std::abs(up.z) * h.z;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "quillex/engine/drawing.h"
 #include "quillex/engine/view.h"
@@ -155,6 +156,57 @@ TEST(Geometry, ZoomExtentsLooksThroughTheCamera) {
     v.fit(d.viewExtents(v.projection()));
     EXPECT_GT(v.rect.height, 10);
     EXPECT_NEAR(v.rect.centreY(), 5, 1e-12);
+}
+
+TEST(Geometry, ExtentsPastTheLargestDoubleStillShow) {
+    // Finite coordinates whose extents or centre overflow: the view fits what can be
+    // represented and every transform stays finite.
+    constexpr double kMax = std::numeric_limits<double>::max();
+    struct Case {
+        const char* name;
+        Point3 a, b;
+        Camera camera;
+    };
+    const Camera top;
+    const Camera iso{{1, -1, 1}, {0, 0, 0}, {0, 0, 1}};
+    const Case cases[] = {
+        {"wider than the largest double", {-1.7e308, 0, 0}, {1.7e308, 1e308, 0}, top},
+        {"far out, small", {1.7e308, 1.7e308, 0}, {kMax, kMax, 0}, top},
+        {"from zero to the largest", {0, 0, 0}, {kMax, 1, 0}, top},
+        {"overflowing through the camera", {kMax, kMax, kMax}, {-kMax, -kMax, 0}, iso},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Drawing d;
+        d.addLine(Container::topLevel(), c.a, c.b);
+        View v;
+        v.camera = c.camera;
+        v.pixelWidth = 800;
+        v.pixelHeight = 600;
+        v.fit(d.viewExtents(v.projection()));
+        for (const double x : {v.rect.left, v.rect.top, v.rect.width, v.rect.height})
+            EXPECT_TRUE(std::isfinite(x));
+        EXPECT_GT(v.rect.width, 0);
+        EXPECT_GT(v.rect.height, 0);
+        const WindowMapping m = v.mapping();
+        EXPECT_TRUE(std::isfinite(m.scale) && m.scale > 0);
+        EXPECT_TRUE(std::isfinite(m.centreX) && std::isfinite(m.centreY));
+        // The line shows: its middle (taken by halves) lies in the window.
+        const ViewPoint vm = v.worldToView(c.a * 0.5 + c.b * 0.5);
+        const WindowPoint mid = v.viewToScreen(vm.x, vm.y);
+        EXPECT_GE(mid.x, 0);
+        EXPECT_LE(mid.x, 800);
+        EXPECT_GE(mid.y, 0);
+        EXPECT_LE(mid.y, 600);
+        // Zooming out past the largest double is refused and leaves the view as it was;
+        // zooming in works.
+        const ViewRect fitted = v.rect;
+        EXPECT_FALSE(v.zoom(1e300));
+        EXPECT_EQ(v.rect, fitted);
+        EXPECT_TRUE(v.zoom(0.5));
+        EXPECT_TRUE(std::isfinite(v.rect.left) && std::isfinite(v.rect.top));
+        EXPECT_TRUE(std::isfinite(v.mapping().scale));
+    }
 }
 
 TEST(Geometry, UnsoundCamerasAreNamed) {

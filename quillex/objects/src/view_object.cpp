@@ -351,13 +351,8 @@ Variant CameraObject::zoom(Args& a) {
     engine::View& view = v(m);
     const double factor = argNumber(a, 0);
     if (!(factor > 0)) fail(m, "the zoom factor must be greater than 0");
-    const engine::ViewRect before = view.rect;
-    view.zoom(factor);
-    if (!(view.rect.width > 0) || !(view.rect.height > 0) || !std::isfinite(view.rect.width) ||
-        !std::isfinite(view.rect.height)) {
-        view.rect = before;
+    if (!view.zoom(factor))
         fail(m, "the zoom factor makes the visible extent too large or too small");
-    }
     return {};
 }
 

@@ -68,7 +68,9 @@ struct Box3 {
         add(b.min);
         add(b.max);
     }
-    Point3 centre() const { return (min + max) * 0.5; }
+    // Halves first, so a box reaching past the largest double still has a finite centre.
+    Point3 centre() const { return min * 0.5 + max * 0.5; }
+    Point3 halfSize() const { return max * 0.5 - min * 0.5; }
 };
 
 // A rectangle on the view plane: the visible window of a view. `top` is the upper edge and

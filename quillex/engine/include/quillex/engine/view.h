@@ -55,8 +55,9 @@ struct View {
     ViewPoint worldToView(Point3 p) const { return projection().toView(p); }
     Point3 viewToWorld(ViewPoint v) const { return projection().toWorld(v); }
 
-    // Scales the visible rectangle about its centre (0.8 enlarges the picture).
-    void zoom(double factor);
+    // Scales the visible rectangle about its centre (0.8 enlarges the picture). False, and the
+    // rectangle unchanged, when the result would be empty or reach past the largest double.
+    bool zoom(double factor);
     // Fits a box of view coordinates with a small margin; an empty box fits (0,0)-(10,10).
     void fit(const ViewBox& box);
 };
