@@ -44,6 +44,7 @@ QString plain(QString caption) {
 
 template <class F>
 void MainWindow::guarded(F&& body) {
+    const Busy busy(busy_);
     try {
         body();
     } catch (const automation::Error& e) {
@@ -68,6 +69,11 @@ MainWindow::MainWindow(Ref application, const PluginConfig& config)
     connect(picBox, &platform::PictureBox::mouseMove, this, &MainWindow::picBox_MouseMove);
     resize(960, 720);
     bindActiveDrawing();
+    // Other processes change drawings from served calls in the event loop; a light poll of
+    // counters notices them.
+    watch_.setInterval(100);
+    connect(&watch_, &QTimer::timeout, this, &MainWindow::watchEngine);
+    watch_.start();
 }
 
 MainWindow::~MainWindow() {
@@ -225,6 +231,9 @@ void MainWindow::bindActiveDrawing() {
     drawingId_ = 0;
     lineTool_ = false;
     lineStart_.reset();
+    if (engine::Application* engine = objects::engineOf(app_.object());
+        engine && !engine->hasQuit())
+        seenActive_ = engine->activeDrawing() ? engine->activeDrawing()->id() : 0;
     try {
         drawing_ = Ref(app_.get("ActiveDrawing"));
         engine::Application* engine = objects::engineOf(app_.object());
@@ -232,6 +241,8 @@ void MainWindow::bindActiveDrawing() {
             drawing_ && engine && engine->activeDrawing() ? engine->activeDrawing()->id() : 0;
         if (drawing_) {
             view_ = Ref(Ref(drawing_.get("Views")).call("Add"));
+            if (const engine::Drawing* d = engineDrawing(drawingId_); d && !d->views().empty())
+                viewId_ = d->views().back()->id;
             view_.put("WindowHandle", std::int32_t{picBox->handle()});
             view_.put("AutoFit", false);
             view_.call("ZoomExtents");
@@ -248,11 +259,47 @@ void MainWindow::refresh() {
         picBox->cls();
         return;
     }
+    if (const engine::Drawing* d = engineDrawing(drawingId_)) shownRevision_ = d->revision();
     try {
         view_.call("Refresh");
     } catch (const automation::Error& e) {
         statusBar()->showMessage(QString::fromStdString(e.description()));
     }
+}
+
+void MainWindow::dropDrawing() {
+    releaseView();
+    drawing_ = Ref();
+    drawingId_ = 0;
+    lineTool_ = false;
+    lineStart_.reset();
+    statusBar()->clearMessage();
+    picBox->cls();
+    updateCommands();
+}
+
+void MainWindow::watchEngine() {
+    // Not in the middle of a command of ours: it looks at the drawing itself when it ends.
+    if (busy_ > 0) return;
+    engine::Application* engine = objects::engineOf(app_.object());
+    const bool quit = engine == nullptr || engine->hasQuit();
+    if (drawing_) {
+        const engine::Drawing* d = engineDrawing(drawingId_);
+        if (d == nullptr || d->view(viewId_) == nullptr) dropDrawing();
+    }
+    const engine::Drawing* active = quit ? nullptr : engine->activeDrawing();
+    const engine::DrawingId activeId = active ? active->id() : 0;
+    if (activeId != seenActive_) {
+        seenActive_ = activeId;
+        if (activeId != 0 && activeId != drawingId_) {
+            bindActiveDrawing();
+            return;
+        }
+    }
+    const engine::Drawing* d = engineDrawing(drawingId_);
+    if (d == nullptr) return;
+    if (d->revision() != shownRevision_) refresh();
+    if (d->modified() != shownModified_ || d->title() != shownTitle_) updateCommands();
 }
 
 void MainWindow::updateCommands() {
@@ -262,6 +309,8 @@ void MainWindow::updateCommands() {
     if (have) {
         try {
             const engine::Drawing* d = engineDrawing(drawingId_);
+            shownModified_ = d && d->modified();
+            shownTitle_ = d ? d->title() : std::string();
             title = text(drawing_.get("Title").toString()) +
                     (d && d->modified() ? QStringLiteral("*") : QString()) +
                     QStringLiteral(" - Quillex");
@@ -303,6 +352,7 @@ bool MainWindow::saveDrawing(engine::DrawingId id, bool askPath) {
 }
 
 bool MainWindow::mayDiscard(engine::DrawingId id) {
+    const Busy busy(busy_);
     engine::Drawing* d = engineDrawing(id);
     if (!d || !d->modified()) return true;
     updateCommands();  // the title shows the changes being asked about
@@ -329,6 +379,7 @@ void MainWindow::closeIfDiscarded(engine::DrawingId id) {
 }
 
 bool MainWindow::openFile(const QString& path) {
+    const Busy busy(busy_);
     // The shown drawing gives way to the opened one; unsaved changes are asked about first and
     // dropped only once the new drawing is open, so a failed open loses nothing.
     const engine::DrawingId replaced = drawing_ ? drawingId_ : 0;

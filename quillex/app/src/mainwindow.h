@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QMainWindow>
 #include <QMenu>
+#include <QTimer>
 #include <QToolBar>
 #include <map>
 #include <memory>
@@ -66,6 +67,11 @@ class MainWindow : public QMainWindow {
     void bindActiveDrawing();
     void releaseView();
     void refresh();
+    // Shows no drawing (the shown one or its view was closed from outside).
+    void dropDrawing();
+    // Catches up with changes made from outside the window: redraws when the shown drawing
+    // changed, drops it when it or its view was closed, shows a newly active drawing.
+    void watchEngine();
     void updateCommands();
     void updateToolStatus();
     void showError(const QString& text);
@@ -107,6 +113,23 @@ class MainWindow : public QMainWindow {
     automation::Ref drawing_;
     automation::Ref view_;
     engine::DrawingId drawingId_ = 0;  // the engine's id of drawing_
+    engine::ViewId viewId_ = 0;        // and of view_
+
+    // What the window last showed, compared by watchEngine.
+    engine::DrawingId seenActive_ = 0;
+    std::uint64_t shownRevision_ = 0;
+    bool shownModified_ = false;
+    std::string shownTitle_;
+    QTimer watch_;
+    // Commands of the window in progress (they may run event loops of their own).
+    int busy_ = 0;
+    struct Busy {
+        explicit Busy(int& count) : count_(count) { ++count_; }
+        ~Busy() { --count_; }
+        Busy(const Busy&) = delete;
+        Busy& operator=(const Busy&) = delete;
+        int& count_;
+    };
 
     platform::PictureBox* picBox = nullptr;
     QToolBar* toolBar = nullptr;

@@ -51,8 +51,7 @@ QPoint pixelOf(const Ref& view, double x, double y) {
     view.invoke("WorldToView", automation::CallKind::Method, wv);
     std::array<Variant, 5> sv{wv[3], wv[4], Variant(), Variant(), Variant()};
     view.invoke("ViewToScreen", automation::CallKind::Method, sv);
-    return {static_cast<int>(std::lround(sv[2].toR8())),
-            static_cast<int>(std::lround(sv[3].toR8()))};
+    return {static_cast<int>(std::floor(sv[2].toR8())), static_cast<int>(std::floor(sv[3].toR8()))};
 }
 
 void setAppProperty(const Ref& app, const char16_t* key, Variant value) {
@@ -396,6 +395,63 @@ TEST_F(Window, SavingNeedsAFileAndHiddenDrawingsAreAskedAboutOnExit) {
     window->mnuFileExit_Click();
     EXPECT_EQ(questions.asked(), std::vector<QString>{QStringLiteral("one.qxd")});
     EXPECT_TRUE(window->isVisible());
+}
+
+// Changes made from outside the window (another process's calls are served from the event
+// loop, like these) show without a command of the window: a redraw when the shown drawing
+// changed, nothing left of a drawing or view closed from outside, a newly active drawing shown.
+TEST_F(Window, FollowsChangesMadeFromOutside) {
+    platform::MessageCapture messages;
+    ASSERT_TRUE(window->openFile(kModel));
+    const Ref view = window->currentView();
+    const QRgb background = window->pictureBox()->backColor().rgb();
+    auto pixel = [&](QPoint p) { return window->pictureBox()->surface().pixel(p); };
+
+    // Idle: no redraws. A mark in the surface survives.
+    const QPoint empty = pixelOf(view, 6, 6);
+    ASSERT_EQ(pixel(empty), background);
+    window->pictureBox()->surface().setPixel(empty, qRgb(1, 2, 3));
+    QTest::qWait(300);
+    EXPECT_EQ(pixel(empty), qRgb(1, 2, 3));
+
+    // A line added from outside is drawn, and the title marks the change.
+    Ref drawing(app.get("ActiveDrawing"));
+    Ref(drawing.get("Graphics")).call("AddLineSingle", 2.0, 7.0, 0.0, 8.0, 7.0, 0.0);
+    const QPoint onLine = pixelOf(view, 5, 7);
+    ASSERT_EQ(pixel(onLine), background);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pixel(onLine) != background; }, 2000));
+    EXPECT_EQ(pixel(empty), background);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return window->windowTitle() == QStringLiteral("model.qxd* - Quillex"); }, 2000))
+        << window->windowTitle().toStdString();
+
+    // A drawing added from outside becomes the shown one.
+    Ref(app.get("Drawings")).call("Add");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return window->windowTitle() == QStringLiteral("Drawing1 - Quillex"); }, 2000))
+        << window->windowTitle().toStdString();
+    ASSERT_TRUE(window->currentView());
+
+    // Closing it from outside shows the one active then (model.qxd).
+    Ref(app.get("ActiveDrawing")).call("Close", false);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return window->windowTitle() == QStringLiteral("model.qxd* - Quillex"); }, 2000))
+        << window->windowTitle().toStdString();
+
+    // Its view closed from outside: the window lets go of it.
+    window->currentView().call("Close");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->currentView(); }, 2000));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Quillex"));
+
+    // And the last drawing closed from outside leaves an empty area.
+    window->mnuFileNew_Click();
+    ASSERT_TRUE(window->currentView());
+    Ref(app.get("Drawings")).call("CloseAll");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->currentView(); }, 2000));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Quillex"));
+    const QImage& surface = window->pictureBox()->surface();
+    EXPECT_EQ(surface.pixel(surface.width() / 2, surface.height() / 2), background);
+    EXPECT_TRUE(messages.boxes().empty()) << messages.boxes().front().text.toStdString();
 }
 
 TEST_F(Window, ZoomInAndOutUseTheMagnifyStep) {
