@@ -90,6 +90,14 @@ FileError describe(std::string_view bytes, std::string_view name, detail::Fault 
 // Reads bytes that are followed by simdjson's padding.
 void readPadded(const char* data, std::size_t size, std::size_t capacity, std::string_view name,
                 engine::Drawing& drawing, const ReadOptions& options) {
+    // Editors on some systems start UTF-8 text with a byte-order mark; JSON has no place for
+    // it. One is skipped; lines and columns then count as the editor shows them.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (std::string_view(data, size).starts_with(kByteOrderMark)) {
+        data += kByteOrderMark.size();
+        size -= kByteOrderMark.size();
+        capacity -= kByteOrderMark.size();
+    }
     const std::string_view bytes(data, size);
     const int maxDepth = options.limits.maxNesting * 3 + 16;
     if (static_cast<std::int64_t>(size) > options.limits.maxFileBytes)

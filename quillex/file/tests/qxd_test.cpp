@@ -220,8 +220,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"VersionNotText", R"({"format":"quillex-drawing","version":1})",
                 "line 1, column 39", "expected the version as a string"},
         // Found by fuzzing: the grammar check's own stack (rapidjson) on a broken member.
-        BadFile{"CountsMissingColon", kHead + "\"counts\":{\"graphics\"-:5}}",
-                "line 1, column 65", "expected ':'"},
+        BadFile{"CountsMissingColon", kHead + "\"counts\":{\"graphics\"-:5}}", "line 1, column 65",
+                "expected ':'"},
         // Found by fuzzing: a graphic whose children come before its id, with a broken member
         // after them, left the reader on an unusable iterator.
         BadFile{"ChildrenFirstThenBrokenId",
@@ -231,6 +231,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"LongZeroBeforeAFault",
                 kHead + "\"x\":0.0000000000000000000000000000000000000000e5 x}",
                 "line 1, column 94", "expected ',' or '}'"},
+        // One leading byte-order mark is skipped, and columns count after it; a second is
+        // not JSON.
+        BadFile{"ByteOrderMarkThenTrailingGarbage", "\xEF\xBB\xBF" + kHead + "\"graphics\":[]} x",
+                "line 1, column 60", "expected the end of the document"},
+        BadFile{"TwoByteOrderMarks", "\xEF\xBB\xBF\xEF\xBB\xBF" + kHead + "\"graphics\":[]}",
+                "line 1, column 1", "expected"},
         BadFile{"HugeNumber", kHead + "\"graphics\":[{\"vertices\":[[1e999,0,0]]}]}",
                 "line 1, column 71", "expected a number"}),
     [](const auto& row) { return std::string(row.param.name); });
@@ -300,6 +306,21 @@ TEST_F(Files, MissingFileNamesThePathAndTheReason) {
         EXPECT_EQ(std::string(e.what()), "cannot read \"" + path + "\": No such file or directory");
     }
     EXPECT_THROW(file::readDrawingFile(dir.string(), d), file::FileError);
+}
+
+TEST_F(Files, ALeadingByteOrderMarkIsSkipped) {
+    const std::string text =
+        "\xEF\xBB\xBF" + kHead + R"("graphics":[{"id":7,"vertices":[[0,0,0],[1,2,3]]}]})";
+    const std::string path = (dir / "bom.qxd").string();
+    { std::ofstream(path, std::ios::binary) << text; }
+    Drawing fromFile, fromBytes;
+    file::readDrawingFile(path, fromFile);
+    file::readDrawing(text, "bom.qxd", fromBytes);
+    for (const Drawing* d : {&fromFile, &fromBytes}) {
+        const Index g = d->find(7);
+        ASSERT_NE(g, quillex::engine::kNone);
+        EXPECT_EQ(d->vertex(g, 1), (quillex::engine::Point3{1, 2, 3}));
+    }
 }
 
 TEST_F(Files, AFifoIsRefusedWithoutWaiting) {
