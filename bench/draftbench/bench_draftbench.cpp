@@ -1,6 +1,7 @@
 // bench_draftbench: the drawing area's MouseMove with a first point held, on a 1920x1080 area
 // with a 1M-line drawing open, beside the two bare invert line draws it makes; and start-up
-// from Main to the main window shown, beside a bare Qt main window.
+// from Main to the main window shown, beside a bare Qt main window of its size, shown and
+// painted.
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +10,7 @@
 #include <QMouseEvent>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -17,6 +19,7 @@
 #include "draftbench/shell/mainmodule.h"
 #include "platform/filedialog.h"
 #include "platform/messagebox.h"
+#include "platform/twips.h"
 
 #ifndef QXDGEN_PATH
 #define QXDGEN_PATH ""
@@ -139,36 +142,75 @@ void BM_TwoInvertLines(benchmark::State& state) {
 }
 BENCHMARK(BM_TwoInvertLines)->Unit(benchmark::kMicrosecond);
 
-// Start-up from the beginning of Main to the main window shown (the engine created, the
-// splash shown and closed). Closing the window afterwards is not timed.
+// Counts the paint events a window receives.
+struct PaintCounter : QObject {
+    std::int64_t count = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++count;
+        return false;
+    }
+};
+
+// Mean start-up times in milliseconds, for the ratio printed at the end.
+double g_mainMs = 0;
+double g_bareMs = 0;
+
+void recordMean(benchmark::State& state, double totalSeconds, double& into) {
+    if (state.iterations() > 0) into = totalSeconds * 1000.0 / double(state.iterations());
+}
+
+// Start-up from the beginning of Main to the main window shown (the splash shown and
+// repainted, the engine created, frmMain built and shown). Closing the window afterwards is
+// not timed.
 void BM_StartUpMain(benchmark::State& state) {
     platform::MessageCapture boxes;
+    double total = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         draftbench::EngineModule engine;
         std::unique_ptr<draftbench::frmMain> form = draftbench::Main(engine);
         QCoreApplication::processEvents();
         const auto end = std::chrono::steady_clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        const double seconds = std::chrono::duration<double>(end - start).count();
+        total += seconds;
+        state.SetIterationTime(seconds);
         form->mnuFileExit_Click();
         form.reset();
         QCoreApplication::processEvents();
     }
+    recordMean(state, total, g_mainMs);
 }
 BENCHMARK(BM_StartUpMain)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// The floor: constructing and showing a bare Qt main window.
+// The floor: constructing and showing a bare Qt main window, at the size frmMain opens with
+// on a first run (6500 x 6500 twips) and painted once, as frmMain is before Main returns.
 void BM_StartUpBareMainWindow(benchmark::State& state) {
+    const QSize size(platform::twipsToPixelsX(6500), platform::twipsToPixelsY(6500));
+    PaintCounter paints;
+    double total = 0;
+    bool exposed = true;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         auto window = std::make_unique<QMainWindow>();
+        window->installEventFilter(&paints);
+        window->resize(size);
         window->show();
+        window->repaint();
         QCoreApplication::processEvents();
         const auto end = std::chrono::steady_clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        exposed = exposed && window->windowHandle() && window->windowHandle()->isExposed();
+        const double seconds = std::chrono::duration<double>(end - start).count();
+        total += seconds;
+        state.SetIterationTime(seconds);
         window.reset();
         QCoreApplication::processEvents();
     }
+    if (!exposed) state.SkipWithError("the window was not exposed");
+    state.counters["paints"] =
+        benchmark::Counter(double(paints.count), benchmark::Counter::kAvgIterations);
+    state.counters["width_px"] = size.width();
+    state.counters["height_px"] = size.height();
+    recordMean(state, total, g_bareMs);
 }
 BENCHMARK(BM_StartUpBareMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -183,5 +225,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (g_mainMs > 0 && g_bareMs > 0)
+        std::printf("start-up: Main %.3f ms, bare main window %.3f ms, ratio %.1f\n", g_mainMs,
+                    g_bareMs, g_mainMs / g_bareMs);
     return 0;
 }
