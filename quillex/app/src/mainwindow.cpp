@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <array>
@@ -61,7 +62,9 @@ MainWindow::MainWindow(Ref application, const PluginConfig& config)
     setCentralWidget(picBox);
     toolBar = addToolBar(QStringLiteral("Tools"));
     toolBar->setObjectName(QStringLiteral("tbTools"));
-    statusBar();
+    coordinates_ = new QLabel(this);
+    coordinates_->setObjectName(QStringLiteral("lblCoordinates"));
+    statusBar()->addPermanentWidget(coordinates_);
     buildMenus();
     buildToolMenus();
     connect(picBox, &platform::PictureBox::paint, this, [this] { refresh(); });
@@ -231,6 +234,7 @@ void MainWindow::bindActiveDrawing() {
     drawingId_ = 0;
     lineTool_ = false;
     lineStart_.reset();
+    band_.reset();
     if (engine::Application* engine = objects::engineOf(app_.object());
         engine && !engine->hasQuit())
         seenActive_ = engine->activeDrawing() ? engine->activeDrawing()->id() : 0;
@@ -256,6 +260,7 @@ void MainWindow::bindActiveDrawing() {
 
 void MainWindow::refresh() {
     if (!view_) {
+        band_.reset();
         picBox->cls();
         return;
     }
@@ -265,6 +270,8 @@ void MainWindow::refresh() {
     } catch (const automation::Error& e) {
         statusBar()->showMessage(QString::fromStdString(e.description()));
     }
+    // The redraw wiped the band; it stays until the line is finished.
+    drawBand();
 }
 
 void MainWindow::dropDrawing() {
@@ -273,6 +280,7 @@ void MainWindow::dropDrawing() {
     drawingId_ = 0;
     lineTool_ = false;
     lineStart_.reset();
+    band_.reset();
     statusBar()->clearMessage();
     picBox->cls();
     updateCommands();
@@ -539,6 +547,7 @@ void MainWindow::mnuViewRegen_Click() {
 // --- Insert and the mouse -------------------------------------------------------------------
 
 void MainWindow::mnuInsertLine_Click() {
+    eraseBand();
     lineTool_ = true;
     lineStart_.reset();
     statusBar()->showMessage(tr("Define the start point of the line"));
@@ -649,21 +658,39 @@ void MainWindow::picBox_MouseDown(int button, int, float x, float y) {
         record.call("Close");
         lineTool_ = false;
         lineStart_.reset();
+        band_.reset();
         statusBar()->clearMessage();
         refresh();
     });
 }
 
 void MainWindow::picBox_MouseMove(int, int, float x, float y) {
-    if (!view_ || lineTool_) return;
+    if (!view_) return;
     try {
-        std::array<Variant, 4> sv{static_cast<double>(x), static_cast<double>(y), Variant(),
-                                  Variant()};
-        view_.invoke("ScreenToView", CallKind::Method, sv);
-        statusBar()->showMessage(
-            QStringLiteral("%1, %2").arg(sv[2].toR8(), 0, 'g', 6).arg(sv[3].toR8(), 0, 'g', 6));
+        const ViewPoint at = toView(x, y);
+        coordinates_->setText(QStringLiteral("%1, %2").arg(at.x, 0, 'g', 6).arg(at.y, 0, 'g', 6));
+        if (lineTool_ && lineStart_) {
+            const WindowPoint start = toWindow(*lineStart_);
+            eraseBand();
+            band_ = Band{start, {x, y}};
+            drawBand();
+        }
     } catch (const automation::Error&) {
     }
+}
+
+void MainWindow::drawBand() {
+    if (!band_) return;
+    // Inverting: the same line drawn again restores the pixels under it.
+    const platform::DrawMode mode = picBox->drawMode();
+    picBox->setDrawMode(platform::DrawMode::Invert);
+    picBox->line(band_->from.x, band_->from.y, band_->to.x, band_->to.y);
+    picBox->setDrawMode(mode);
+}
+
+void MainWindow::eraseBand() {
+    drawBand();
+    band_.reset();
 }
 
 }  // namespace quillex::app

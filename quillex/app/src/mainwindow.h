@@ -5,6 +5,7 @@
 // the configured tools. Everything goes through the automation objects.
 
 #include <QAction>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QTimer>
@@ -143,6 +144,14 @@ class MainWindow : public QMainWindow {
     // The line tool: waiting for its first or second point.
     bool lineTool_ = false;
     std::optional<engine::Point3> lineStart_;
+    // The rubber band from the start point to the pointer, as drawn into the surface.
+    struct Band {
+        WindowPoint from, to;
+    };
+    std::optional<Band> band_;
+    void drawBand();
+    void eraseBand();
+    QLabel* coordinates_ = nullptr;  // the pointer's view coordinates
 };
 
 }  // namespace quillex::app

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QMenuBar>
 #include <QProgressDialog>
 #include <QTemporaryDir>
@@ -452,6 +453,51 @@ TEST_F(Window, FollowsChangesMadeFromOutside) {
     const QImage& surface = window->pictureBox()->surface();
     EXPECT_EQ(surface.pixel(surface.width() / 2, surface.height() / 2), background);
     EXPECT_TRUE(messages.boxes().empty()) << messages.boxes().front().text.toStdString();
+}
+
+// While the line tool waits for its end point, an inverted band follows the pointer: each move
+// restores the pixels of the last band, a redraw keeps it, and the finished line ends it. The
+// pointer's coordinates show in the status bar all along.
+TEST_F(Window, TheLineToolShowsARubberBandAndTheCoordinates) {
+    window->mnuFileNew_Click();
+    const Ref view = window->currentView();
+    platform::PictureBox* box = window->pictureBox();
+    const QRgb background = box->backColor().rgb();
+    auto pixel = [&](int x, int y) { return box->surface().pixel(x, y); };
+    // Drawn by the renderer, whose rounding of the ends may differ by a pixel.
+    auto inkNear = [&](int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (pixel(x + dx, y + dy) != background) return true;
+        return false;
+    };
+    const auto* coordinates = window->findChild<QLabel*>(QStringLiteral("lblCoordinates"));
+    ASSERT_NE(coordinates, nullptr);
+
+    window->mnuInsertLine_Click();
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(40, 60));
+    QTest::mouseMove(box, QPoint(200, 150));
+    EXPECT_NE(pixel(120, 105), background);  // the band's middle
+    std::array<Variant, 4> sv{200.0, 150.0, Variant(), Variant()};
+    view.invoke("ScreenToView", automation::CallKind::Method, sv);
+    EXPECT_EQ(coordinates->text(),
+              QStringLiteral("%1, %2").arg(sv[2].toR8(), 0, 'g', 6).arg(sv[3].toR8(), 0, 'g', 6));
+
+    QTest::mouseMove(box, QPoint(100, 200));
+    EXPECT_EQ(pixel(120, 105), background);
+    EXPECT_NE(pixel(70, 130), background);
+    box->refresh();  // as when the window is exposed
+    EXPECT_NE(pixel(70, 130), background);
+    EXPECT_EQ(pixel(120, 105), background);
+
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(100, 200));
+    ASSERT_EQ(graphicCount(), 1);
+    EXPECT_TRUE(inkNear(70, 130));  // the line itself now
+    EXPECT_EQ(pixel(120, 105), background);
+    QTest::mouseMove(box, QPoint(300, 50));
+    EXPECT_EQ(pixel(170, 55), background);  // no band after the line is done
+    EXPECT_TRUE(inkNear(70, 130));
+    EXPECT_FALSE(coordinates->text().isEmpty());
 }
 
 TEST_F(Window, ZoomInAndOutUseTheMagnifyStep) {
