@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "classes.h"
 #include "convert.h"
 
@@ -38,6 +40,46 @@ std::string keyName(engine::PropertyList& list, Args& a, const std::string& m) {
     return list.at(static_cast<std::size_t>(i)).name;
 }
 
+std::string shown(const Variant& v) {
+    if (v.isEmpty()) return "Empty";
+    try {
+        const std::string text = v.toUtf8();
+        return v.isString() ? "\"" + text + "\"" : text;
+    } catch (const automation::Error&) {
+        return "the value given";
+    }
+}
+
+// What a put stores. The application's two settings are read as numbers by the host's zoom
+// commands and by the add-ons' picking, so they keep their type and a usable value; any
+// other property keeps the Variant it is given.
+engine::Value putValue(const PropertiesOwner& owner, std::string_view name, const Variant& v,
+                       const std::string& m) {
+    if (owner.kind != PropertiesOwner::Kind::Application) return toValue(v, m);
+    auto converted = [&](const char* rule, auto convert) {
+        try {
+            return convert(v);
+        } catch (const automation::Error& e) {
+            fail(m, std::string(name) + " must be " + rule + ": " + e.description(), e.number());
+        }
+    };
+    if (name == "MagnifyStep") {
+        constexpr const char* kRule = "a finite number greater than 0";
+        const double x = converted(kRule, [](const Variant& given) { return given.toR8(); });
+        if (!(x > 0) || !std::isfinite(x))
+            fail(m, "MagnifyStep must be " + std::string(kRule) + ", not " + shown(v));
+        return engine::Value::r8(x);
+    }
+    if (name == "Aperture") {
+        constexpr const char* kRule = "a whole number of pixels from 1 to 1000";
+        const std::int32_t x = converted(kRule, [](const Variant& given) { return given.toI4(); });
+        if (x < 1 || x > 1000)
+            fail(m, "Aperture must be " + std::string(kRule) + ", not " + shown(v));
+        return engine::Value::i4(x);
+    }
+    return toValue(v, m);
+}
+
 void changedOwner(Session& s, const PropertiesOwner& owner, std::string_view member) {
     if (owner.kind != PropertiesOwner::Kind::Graphic) return;
     engine::Drawing& d = s.drawing(owner.drawing, member);
@@ -66,16 +108,16 @@ Variant PropertiesObject::item(Args& a) {
 void PropertiesObject::setItem(Args& a) {
     const std::string m = memberName(a);
     engine::PropertyList& list = propertyList(*s_, owner_, m);
-    engine::Value value = toValue(a.value(), m);
     // A put by name makes a missing property: plug-ins set their flags this way.
+    std::string name;
     if (a[0].isString()) {
-        const std::string key = argText(a, 0);
-        if (key.empty()) fail(m, "a property name must not be empty");
-        list.set(key, std::move(value));
+        name = argText(a, 0);
+        if (name.empty()) fail(m, "a property name must not be empty");
+        if (const engine::Property* p = list.get(name)) name = p->name;
     } else {
-        const std::string name = keyName(list, a, m);
-        list.set(name, std::move(value));
+        name = keyName(list, a, m);
     }
+    list.set(name, putValue(owner_, name, a.value(), m));
     changedOwner(*s_, owner_, m);
 }
 
@@ -133,7 +175,7 @@ void PropertyObject::setValue(Args& a) {
     checkIndex(a, a.size() - 1, m);
     engine::Property* p = propertyList(*s_, owner_, m).get(name_);
     if (!p) notFound(m, name_);
-    p->value = toValue(a.value(), m);
+    p->value = putValue(owner_, p->name, a.value(), m);
     changedOwner(*s_, owner_, m);
 }
 

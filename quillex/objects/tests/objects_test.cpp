@@ -54,6 +54,64 @@ TEST_F(Objects, ApplicationStateAndProperties) {
     EXPECT_FALSE(app.get("Path").toUtf8().empty());
 }
 
+TEST_F(Objects, ApplicationSettingsTakeOnlyUsableNumbersAndKeepTheirType) {
+    // The host's zoom commands and the add-ons' picking read these as numbers: a put converts
+    // by the automation rules and refuses what is no usable number, leaving the old value.
+    const Ref props = get(app, "Properties");
+    auto value = [&](const char16_t* key) {
+        return Ref(props.get("Item", std::u16string(key))).get("Value", 0);
+    };
+    struct Case {
+        const char16_t* key;
+        Variant put;
+        Variant stored;  // Empty: refused
+    };
+    const Case cases[] = {
+        {u"MagnifyStep", Variant(u"abc"), Variant()},
+        {u"MagnifyStep", Variant(-5.0), Variant()},
+        {u"MagnifyStep", Variant(std::int32_t{0}), Variant()},
+        {u"MagnifyStep", Variant(INFINITY), Variant()},
+        {u"MagnifyStep", Variant(), Variant()},
+        {u"MagnifyStep", Variant(u"1.5"), Variant(1.5)},
+        {u"magnifystep", Variant(std::int16_t{3}), Variant(3.0)},
+        {u"Aperture", Variant(u"x"), Variant()},
+        {u"Aperture", Variant(std::int32_t{-1}), Variant()},
+        {u"Aperture", Variant(1e9), Variant()},
+        {u"Aperture", Variant(std::int32_t{0}), Variant()},
+        {u"Aperture", Variant(u"7"), Variant(std::int32_t{7})},
+        {u"APERTURE", Variant(std::int16_t{1000}), Variant(std::int32_t{1000})},
+    };
+    for (const Case& c : cases) {
+        const std::u16string key(c.key);
+        const std::string name = key[0] == u'A' || key[0] == u'a' ? "Aperture" : "MagnifyStep";
+        // Both ways of putting: by key on the list, and on the property's Value.
+        for (int way = 0; way < 2; ++way) {
+            SCOPED_TRACE(describe(c.put) + (way ? " through Property.Value" : " by key"));
+            const Variant before = value(c.key);
+            auto put = [&] {
+                if (way == 0)
+                    props.put("Item", c.put, key);
+                else
+                    Ref(props.get("Item", key)).put("Value", c.put);
+            };
+            if (c.stored.isEmpty()) {
+                try {
+                    put();
+                    ADD_FAILURE() << "accepted";
+                } catch (const Error& e) {
+                    EXPECT_NE(e.description().find(name + " must be"), std::string::npos)
+                        << e.description();
+                }
+                EXPECT_EQ(value(c.key), before);
+            } else {
+                put();
+                EXPECT_EQ(value(c.key), c.stored);
+                EXPECT_EQ(value(c.key).type(), c.stored.type());
+            }
+        }
+    }
+}
+
 TEST_F(Objects, PropertiesKeepTheVariantTypeTheyWereGiven) {
     const Ref g(graphics.call("Add"));
     const Ref props = get(g, "Properties");
