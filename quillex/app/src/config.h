@@ -18,6 +18,10 @@ struct PluginConfig {
     bool save() const;
 };
 
+// Why `name` cannot stand in a list as a registered name (empty, or with a blank, a
+// separator or a quotation mark in it); empty when it can.
+QString nameProblem(const QString& name);
+
 inline constexpr const char* kDefaultRegenMethod = "Todaymark.Regen";
 inline constexpr const char* kDefaultTool = "MagnifyStep.StepTool";
 

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string_view>
 
+#include "automation/classregistry.h"
+#include "automation/error.h"
 #include "config.h"
 #include "hostapp.h"
 #include "mainwindow.h"
@@ -20,8 +22,35 @@ namespace {
 
 using quillex::app::PluginConfig;
 
-// Applies --add-*/--remove-* to the stored lists; true when anything was asked.
-bool editConfig(const QCommandLineParser& p, const QCommandLineOption& addRegen,
+bool registered(const QString& name) {
+    try {
+        return automation::classes::find(name.toStdString()).has_value();
+    } catch (const automation::Error&) {
+        return false;  // an unreadable registry: only the warning is at stake
+    }
+}
+
+// The names given to --add-regen or --add-tool, checked: nothing is stored when one is no
+// name at all; a name that no class is registered under is kept, with a warning (its plug-in
+// may be registered later).
+bool checkNames(const QStringList& names) {
+    bool ok = true;
+    for (const QString& n : names) {
+        if (const QString problem = quillex::app::nameProblem(n); !problem.isEmpty()) {
+            std::fprintf(stderr, "quillex: \"%s\" is not a registered name: %s\n", qPrintable(n),
+                         qPrintable(problem));
+            ok = false;
+        } else if (!registered(n)) {
+            std::fprintf(stderr,
+                         "quillex: warning: no class is registered as \"%s\"; added anyway\n",
+                         qPrintable(n));
+        }
+    }
+    return ok;
+}
+
+// Applies --add-*/--remove-* to the stored lists.
+void editConfig(const QCommandLineParser& p, const QCommandLineOption& addRegen,
                 const QCommandLineOption& removeRegen, const QCommandLineOption& addTool,
                 const QCommandLineOption& removeTool, PluginConfig& config) {
     auto add = [](QStringList& names, const QStringList& more) {
@@ -35,7 +64,6 @@ bool editConfig(const QCommandLineParser& p, const QCommandLineOption& addRegen,
     remove(config.regenMethods, p.values(removeRegen));
     add(config.tools, p.values(addTool));
     remove(config.tools, p.values(removeTool));
-    return p.isSet(addRegen) || p.isSet(removeRegen) || p.isSet(addTool) || p.isSet(removeTool);
 }
 
 // Whether the program will show no window: running headless, or only editing or listing
@@ -89,7 +117,10 @@ int main(int argc, char** argv) {
 
     QTextStream out(stdout);
     PluginConfig config = PluginConfig::load();
-    if (editConfig(parser, addRegen, removeRegen, addTool, removeTool, config)) {
+    if (parser.isSet(addRegen) || parser.isSet(removeRegen) || parser.isSet(addTool) ||
+        parser.isSet(removeTool)) {
+        if (!checkNames(parser.values(addRegen) + parser.values(addTool))) return 2;
+        editConfig(parser, addRegen, removeRegen, addTool, removeTool, config);
         if (!config.save()) {
             std::fputs("quillex: cannot write the settings\n", stderr);
             return 1;

@@ -1,0 +1,138 @@
+// The plug-in lists in the settings: what hand-written files read as, what is written, and
+// which names the command line takes.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSettings>
+
+#include "config.h"
+#include "platform/settings.h"
+
+namespace {
+
+using quillex::app::PluginConfig;
+
+QCoreApplication& qtApp() {
+    static int argc = 1;
+    static char arg0[] = "config_test";
+    static char* argv[] = {arg0, nullptr};
+    static QCoreApplication app(argc, argv);
+    return app;
+}
+
+QString settingsPath() {
+    return platform::settingsFile(QStringLiteral("Quillex"));
+}
+
+void writeSettings(const QByteArray& text) {
+    QDir().mkpath(QFileInfo(settingsPath()).absolutePath());
+    QFile f(settingsPath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+}
+
+QByteArray readSettings() {
+    QFile f(settingsPath());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class Config : public testing::Test {
+  protected:
+    void SetUp() override {
+        qtApp();
+        QFile::remove(settingsPath());
+    }
+    void TearDown() override { QFile::remove(settingsPath()); }
+};
+
+// A hand-written "Tools=A;B;C" used to keep only "A": INI readers of QSettings' kind take
+// the ';' for a comment.
+TEST_F(Config, HandWrittenListsReadAsWritten) {
+    struct Case {
+        const char* text;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"Tools=A;B;C\n", {"A", "B", "C"}},
+        {"Tools=A, B, C\n", {"A", "B", "C"}},
+        {"Tools = A,B ;C,, A\n", {"A", "B", "C"}},
+        {"Tools=\"A;B\"\n", {"A", "B"}},  // as earlier versions wrote a list
+        {"Tools=-\n", {}},
+        {"Tools=\n", {}},
+        {"Other=1\n", {quillex::app::kDefaultTool}},  // nothing stored: the default
+    };
+    for (const Case& c : cases) {
+        writeSettings(QByteArray("[Plugins]\n") + c.text);
+        EXPECT_EQ(PluginConfig::load().tools, c.expected) << c.text;
+    }
+}
+
+// Lists are written "A, B, C": readable by hand and a list to QSettings too; an empty list is
+// written as such, not as "nothing stored".
+TEST_F(Config, ListsRoundTripInAReadableForm) {
+    PluginConfig config;
+    config.regenMethods = {};
+    config.tools = {"A.Tool", "B.Tool", "C.Tool"};
+    ASSERT_TRUE(config.save());
+    EXPECT_TRUE(readSettings().contains("Tools=A.Tool, B.Tool, C.Tool")) << readSettings().data();
+    const PluginConfig back = PluginConfig::load();
+    EXPECT_EQ(back.tools, config.tools);
+    EXPECT_TRUE(back.regenMethods.isEmpty());
+    QSettings settings(settingsPath(), QSettings::IniFormat);
+    EXPECT_EQ(settings.value("Plugins/Tools").toStringList(), config.tools);
+}
+
+TEST(NameProblem, TakesRegisteredNamesOnly) {
+    for (const char* good : {"Todaymark.Regen", "MagnifyStep.StepTool", "x"})
+        EXPECT_TRUE(quillex::app::nameProblem(QString::fromUtf8(good)).isEmpty()) << good;
+    for (const char* bad : {"", " ", "a;b", "a,b", "a b", "\tA", "\"A\"", "-"})
+        EXPECT_FALSE(quillex::app::nameProblem(QString::fromUtf8(bad)).isEmpty()) << bad;
+}
+
+struct ProgramRun {
+    int code;
+    QString out, err;
+};
+
+ProgramRun quillex(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral(QUILLEX_PROGRAM), args);
+    if (!p.waitForFinished(30000)) return {-1, {}, p.errorString()};
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+// The command line refuses what is no name and stores nothing then; an unregistered name is
+// kept with a warning.
+TEST_F(Config, TheCommandLineChecksNames) {
+    struct Case {
+        QStringList args;
+        int code;
+        const char* message;  // in the error output
+    };
+    const Case cases[] = {
+        {{"--add-tool", "a;b"}, 2, "\"a;b\" is not a registered name"},
+        {{"--add-tool", " "}, 2, "\" \" is not a registered name"},
+        {{"--add-regen", ""}, 2, "is not a registered name"},
+        {{"--add-tool", "Good.One", "--add-tool", "a,b"}, 2, "\"a,b\""},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun r = quillex(c.args);
+        EXPECT_EQ(r.code, c.code) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(settingsPath())) << "nothing is stored";
+    }
+    const ProgramRun added = quillex({"--add-tool", "No.Such.Tool", "--list"});
+    EXPECT_EQ(added.code, 0) << added.err.toStdString();
+    EXPECT_TRUE(added.err.contains("warning")) << added.err.toStdString();
+    EXPECT_TRUE(added.out.contains("  No.Such.Tool\n")) << added.out.toStdString();
+    EXPECT_EQ(PluginConfig::load().tools,
+              (QStringList{quillex::app::kDefaultTool, QStringLiteral("No.Such.Tool")}));
+}
+
+}  // namespace
