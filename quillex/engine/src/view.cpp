@@ -68,7 +68,7 @@ void View::fit(const ViewBox& box) {
         // A single point: a 10 x 10 window around it.
         hw = hh = 5;
     } else {
-        const double margin = half * 0.05;
+        const double margin = half * 0.1;  // a twentieth of the size on each side
         hw += margin;
         hh += margin;
         // A line seen edge-on still gets a window with some height.

@@ -132,10 +132,9 @@ TEST(Geometry, ZoomExtentsOfEmptyAndNonEmptyDrawings) {
     // The extents with a small margin, centred on them.
     EXPECT_NEAR(v.rect.centreX(), 6, 1e-12);
     EXPECT_NEAR(v.rect.centreY(), 4.5, 1e-12);
-    EXPECT_GT(v.rect.width, 10);
-    EXPECT_LT(v.rect.width, 12);
-    EXPECT_GT(v.rect.height, 5);
-    EXPECT_LT(v.rect.height, 7);
+    // A twentieth of the larger size on each side.
+    EXPECT_NEAR(v.rect.width, 11, 1e-12);
+    EXPECT_NEAR(v.rect.height, 6, 1e-12);
 
     // A single point still gives a usable window.
     Drawing p;
