@@ -232,17 +232,17 @@ void MainWindow::bindActiveDrawing() {
     releaseView();
     drawing_ = Ref();
     drawingId_ = 0;
+    viewId_ = 0;
     lineTool_ = false;
     lineStart_.reset();
     band_.reset();
-    if (engine::Application* engine = objects::engineOf(app_.object());
-        engine && !engine->hasQuit())
-        seenActive_ = engine->activeDrawing() ? engine->activeDrawing()->id() : 0;
+    engine::Application* engine = objects::engineOf(app_.object());
+    const engine::Drawing* active =
+        engine && !engine->hasQuit() ? engine->activeDrawing() : nullptr;
+    seenActive_ = active ? active->id() : 0;
     try {
         drawing_ = Ref(app_.get("ActiveDrawing"));
-        engine::Application* engine = objects::engineOf(app_.object());
-        drawingId_ =
-            drawing_ && engine && engine->activeDrawing() ? engine->activeDrawing()->id() : 0;
+        drawingId_ = drawing_ && active ? active->id() : 0;
         if (drawing_) {
             view_ = Ref(Ref(drawing_.get("Views")).call("Add"));
             if (const engine::Drawing* d = engineDrawing(drawingId_); d && !d->views().empty())
@@ -259,12 +259,14 @@ void MainWindow::bindActiveDrawing() {
 }
 
 void MainWindow::refresh() {
-    if (!view_) {
+    const engine::Drawing* d = engineDrawing(drawingId_);
+    // No view, or its drawing closed from outside and not yet let go of (watchEngine does).
+    if (!view_ || (!d && objects::engineOf(app_.object()))) {
         band_.reset();
         picBox->cls();
         return;
     }
-    if (const engine::Drawing* d = engineDrawing(drawingId_)) shownRevision_ = d->revision();
+    if (d) shownRevision_ = d->revision();
     try {
         view_.call("Refresh");
     } catch (const automation::Error& e) {
@@ -278,6 +280,7 @@ void MainWindow::dropDrawing() {
     releaseView();
     drawing_ = Ref();
     drawingId_ = 0;
+    viewId_ = 0;
     lineTool_ = false;
     lineStart_.reset();
     band_.reset();

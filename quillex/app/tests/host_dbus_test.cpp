@@ -98,4 +98,35 @@ TEST_F(HostProgram, OpensAddsReadsBackAndQuits) {
     EXPECT_EQ(host.exitCode(), 0);
 }
 
+// The program with its window (offscreen): the window follows a client's opening, adding and
+// closing without a message of its own in the way, and Quit still ends it without a question.
+TEST(HostWindow, FollowsAClientAndQuits) {
+    qtApp();
+    QProcess host;
+    host.setProcessChannelMode(QProcess::ForwardedChannels);
+    host.start(QStringLiteral(QUILLEX_PROGRAM), {QStringLiteral(QUILLEX_SAMPLES "/model.qxd")});
+    ASSERT_TRUE(host.waitForStarted(10000));
+    Ref app = attach(host);
+    Ref drawings(app.get("Drawings"));
+    auto settle = [] { QThread::msleep(250); };  // past the window's look at the engine
+    Ref(Ref(app.get("ActiveDrawing")).get("Graphics"))
+        .call("AddLineSingle", 1.0, 1.0, 0.0, 9.0, 9.0, 0.0);
+    settle();
+    Ref(drawings.call("Add")).call("Activate");
+    settle();
+    Ref(app.get("ActiveDrawing")).call("Close", false);
+    settle();
+    drawings.call("Open", automation::toUtf16(QUILLEX_SAMPLES "/paper.qxd"));
+    settle();
+    drawings.call("CloseAll");
+    settle();
+    // Still answering: nothing modal is waiting in the window.
+    EXPECT_EQ(drawings.get("Count").toI4(), 0);
+    Ref(drawings.call("Add")).get("Title");
+    app.call("Quit");
+    ASSERT_TRUE(host.waitForFinished(10000)) << "the host did not end after Quit";
+    EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(host.exitCode(), 0);
+}
+
 }  // namespace
