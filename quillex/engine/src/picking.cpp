@@ -197,7 +197,14 @@ void PickIndex::build(const Drawing& drawing) {
     }
     entries_.resize(n);
     entryBoxes_.resize(n);
+    // A gather in no useful order of memory: ask for the entries a little ahead.
+    constexpr std::size_t kAhead = 16;
     for (std::size_t k = 0; k < n; ++k) {
+        if (k + kAhead < n) {
+            const auto ahead = static_cast<std::uint32_t>(keys[k + kAhead]);
+            __builtin_prefetch(&entries[ahead]);
+            __builtin_prefetch(&boxes[ahead]);
+        }
         const auto i = static_cast<std::uint32_t>(keys[k]);
         entries_[k] = entries[i];
         entryBoxes_[k] = boxes[i];
