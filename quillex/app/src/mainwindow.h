@@ -2,7 +2,9 @@
 
 // The host program's window: a view of the active drawing in a picture box, the File, Edit,
 // View and Insert menus, the Properties command, and the menu items and toolbar buttons of
-// the configured tools. Everything goes through the automation objects.
+// the configured tools. Everything goes through the automation objects; only what the window
+// compares to notice changes (a drawing's revision, unsaved changes, title) is read from the
+// engine directly.
 
 #include <QAction>
 #include <QLabel>
@@ -10,9 +12,10 @@
 #include <QMenu>
 #include <QTimer>
 #include <QToolBar>
-#include <map>
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "automation/ref.h"
