@@ -1,5 +1,8 @@
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "quillex/engine/drawing.h"
 #include "quillex/engine/picking.h"
@@ -8,6 +11,20 @@ namespace quillex::engine {
 
 namespace {
 constexpr std::size_t kLeafSize = 8;
+
+// Large arrays the build fills at once are asked for in huge pages where the system offers
+// them: a million entries then cost a few dozen page faults, not tens of thousands.
+template <class T>
+void reserveHuge(std::vector<T>& v, std::size_t n) {
+    v.reserve(n);
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
+    const auto begin = reinterpret_cast<std::uintptr_t>(v.data());
+    const std::uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1);
+    const std::uintptr_t last = (begin + v.capacity() * sizeof(T)) & ~(kHuge - 1);
+    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#endif
+}
 constexpr std::size_t kFanout = 4;
 
 // The position of (x, y) along the Hilbert curve through a 65536 x 65536 grid: neighbours on
@@ -130,8 +147,8 @@ void PickIndex::build(const Drawing& drawing) {
     double lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
     std::vector<Entry> entries;
     std::vector<FloatBox> boxes;
-    entries.reserve(top.size());
-    boxes.reserve(top.size());
+    reserveHuge(entries, top.size());
+    reserveHuge(boxes, top.size());
     for (const Index g : top) {
         const GraphicRecord& r = records[g];
         const bool simple = r.children == kNone && r.type != kTypeText && !r.cosmetic();
@@ -179,7 +196,11 @@ void PickIndex::build(const Drawing& drawing) {
         return t >= 0 ? static_cast<std::uint32_t>(std::min(t, 65535.0)) : 0;
     };
     static const HilbertCurve hilbert;
-    std::vector<std::uint64_t> keys(n), scratch(n);
+    std::vector<std::uint64_t> keys, scratch;
+    reserveHuge(keys, n);
+    reserveHuge(scratch, n);
+    keys.resize(n);
+    scratch.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
         const std::uint32_t x = quantize(centre(boxes[i], axes[0]), axes[0]);
         const std::uint32_t y = quantize(centre(boxes[i], axes[1]), axes[1]);
@@ -194,6 +215,12 @@ void PickIndex::build(const Drawing& drawing) {
         for (std::size_t b = 0; b <= kMask; ++b) counts[b + 1] += counts[b];
         for (const std::uint64_t k : keys) scratch[counts[(k >> shift) & kMask]++] = k;
         keys.swap(scratch);
+    }
+    if (entries_.capacity() < n) {
+        entries_ = {};
+        entryBoxes_ = {};
+        reserveHuge(entries_, n);
+        reserveHuge(entryBoxes_, n);
     }
     entries_.resize(n);
     entryBoxes_.resize(n);
