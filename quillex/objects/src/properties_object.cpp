@@ -80,8 +80,9 @@ engine::Value putValue(const PropertiesOwner& owner, std::string_view name, cons
     return toValue(v, m);
 }
 
+// A drawing's own properties ("TileMode") are saved with it just like its graphics' ones.
 void changedOwner(Session& s, const PropertiesOwner& owner, std::string_view member) {
-    if (owner.kind != PropertiesOwner::Kind::Graphic) return;
+    if (owner.kind == PropertiesOwner::Kind::Application) return;
     engine::Drawing& d = s.drawing(owner.drawing, member);
     d.setModified(true);
 }

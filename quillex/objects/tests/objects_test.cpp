@@ -42,6 +42,31 @@ TEST_F(Objects, DrawingsAreTitledAndTheLastOneIsActive) {
     EXPECT_TRUE(app.get("ActiveDrawing").toObject() == nullptr);
 }
 
+// A change that is saved with the drawing marks it changed, so the host asks before losing it;
+// the application's settings are not part of any drawing.
+TEST_F(Objects, PropertyChangesMarkTheirDrawingChanged) {
+    quillex::engine::Application* engine = quillex::objects::engineOf(app.object());
+    ASSERT_NE(engine, nullptr);
+    quillex::engine::Drawing& d = engine->drawingAt(0);
+    const Ref props = get(drawing, "Properties");
+    const struct {
+        std::function<void()> change;
+        bool marks;
+    } cases[] = {
+        {[&] {
+             Ref(props.get("Item", u"TileMode")).put("Value", std::int16_t{0}, std::int16_t{0});
+         },
+         true},
+        {[&] { props.put("Item", std::int16_t{1}, u"TileMode"); }, true},
+        {[&] { get(app, "Properties").put("Item", Variant(1.5), u"MagnifyStep"); }, false},
+    };
+    for (const auto& c : cases) {
+        d.setModified(false);
+        c.change();
+        EXPECT_EQ(d.modified(), c.marks);
+    }
+}
+
 TEST_F(Objects, ApplicationStateAndProperties) {
     EXPECT_EQ(app.get("SnapMode"), Variant(std::int32_t{0}));
     app.put("SnapMode", std::int16_t{8});
