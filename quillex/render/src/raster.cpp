@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace quillex::render {
 
@@ -83,9 +84,12 @@ void drawMark(const Raster& r, double x, double y, int size, QRgb colour) {
 
 void fill(const Raster& r, QRgb colour) {
     if (r.empty()) return;
-    for (int y = 0; y < r.height; ++y)
-        std::fill(r.bits + static_cast<std::ptrdiff_t>(y) * r.stride,
-                  r.bits + static_cast<std::ptrdiff_t>(y) * r.stride + r.width, colour);
+    // One row pixel by pixel, the rest copied from it: memcpy moves whole vectors where a
+    // 32-bit fill loop may store one pixel at a time.
+    std::fill(r.bits, r.bits + r.width, colour);
+    const std::size_t bytes = static_cast<std::size_t>(r.width) * sizeof(std::uint32_t);
+    for (int y = 1; y < r.height; ++y)
+        std::memcpy(r.bits + static_cast<std::ptrdiff_t>(y) * r.stride, r.bits, bytes);
 }
 
 }  // namespace quillex::render

@@ -98,6 +98,16 @@ class Renderer {
         const double s = window_.scale;
         const double bx = window_.halfWidth + (grid.cellLeft(x) - window_.centreX) * s;
         const double by = window_.halfHeight - (grid.cellBottom(y) - window_.centreY) * s;
+        // An item's ends lie within the kMaxSpan cells from its home cell; when that whole
+        // block is on the surface (a pixel to spare for rounding), no end needs a test.
+        const double right =
+            window_.halfWidth + (grid.cellLeft(x + Grid::kMaxSpan) - window_.centreX) * s;
+        const double top =
+            window_.halfHeight - (grid.cellBottom(y + Grid::kMaxSpan) - window_.centreY) * s;
+        if (bx >= 1.0 && by <= raster_.height - 1.0 && right <= raster_.width - 1.0 && top >= 1.0) {
+            inside(items, bx, by, s, selected);
+            return;
+        }
         for (const GridItem& item : items) {
             if (item.home & GridItem::kSelected) {
                 selected.push_back(item.graphic);
@@ -111,6 +121,22 @@ class Renderer {
     }
 
   private:
+    void inside(std::span<const GridItem> items, double bx, double by, double s,
+                std::vector<Index>& selected) {
+        for (const GridItem& item : items) {
+            if (item.home & GridItem::kSelected) {
+                selected.push_back(item.graphic);
+            } else if (item.home & GridItem::kPlainLine) {
+                detail::bresenham(raster_, static_cast<int>(bx + item.x0 * s),
+                                  static_cast<int>(by - item.y0 * s),
+                                  static_cast<int>(bx + item.x1 * s),
+                                  static_cast<int>(by - item.y1 * s), options_.foreground);
+            } else {
+                graphic(item.graphic, false);
+            }
+        }
+    }
+
     void marks(const engine::GraphicRecord& r) {
         for (std::uint32_t i = 0; i < r.vertexCount; ++i) {
             const engine::Point3& p = positions_[r.firstVertex + i];

@@ -181,7 +181,7 @@ TEST_F(Render, TextIsDrawnAtItsHeightFromItsInsertionPoint) {
 
 // Zoomed in on a drawing large enough to be culled, the picture is the same as drawing every
 // graphic one by one.
-TEST_F(Render, CullingZoomedInDrawsWhatAFullWalkDraws) {
+TEST_F(Render, CullingDrawsWhatAFullWalkDraws) {
     std::mt19937 rng(7);
     std::uniform_real_distribution<double> pos(0, 1000), step(-3, 3);
     for (int i = 0; i < 30000; ++i) {
@@ -191,19 +191,26 @@ TEST_F(Render, CullingZoomedInDrawsWhatAFullWalkDraws) {
     const engine::Index big = d.addLine(Container::topLevel(), {-50, 5, 0}, {1050, 7, 0});
     (void)big;
     engine::View v = makeView();
-    v.rect = {10, 60, 100, 50};  // a small corner of the drawing
-    QImage culled = surface();
-    render::renderView(d, v, culled);
-    QImage full = surface();
-    full.fill(kWhite);
-    render::RenderOptions o;
-    o.clear = false;
-    for (engine::Index g : d.children(Container::topLevel()))
-        render::renderGraphic(d, v, d.record(g).id, full, o);
-    EXPECT_EQ(culled, full);
-    EXPECT_GT(count(culled, kBlack), 100);
+    // A small corner of the drawing, where most cells are off the surface; and all of it,
+    // where most cells lie wholly on it and their lines are drawn without clipping.
+    for (const engine::ViewRect rect :
+         {engine::ViewRect{10, 60, 100, 50}, engine::ViewRect{-60, 1010, 1120, 1020}}) {
+        SCOPED_TRACE(rect.width);
+        v.rect = rect;
+        QImage culled = surface();
+        render::renderView(d, v, culled);
+        QImage full = surface();
+        full.fill(kWhite);
+        render::RenderOptions o;
+        o.clear = false;
+        for (engine::Index g : d.children(Container::topLevel()))
+            render::renderGraphic(d, v, d.record(g).id, full, o);
+        EXPECT_EQ(culled, full);
+        EXPECT_GT(count(culled, kBlack), 100);
+    }
 
     // An edit after the grid was built shows at the next redraw.
+    v.rect = {10, 60, 100, 50};
     const QPoint p = pixelOf(v, {20.05, 30.05, 0});
     QImage again = surface();
     render::renderView(d, v, again);
