@@ -41,14 +41,14 @@ inline void bresenham(const Raster& r, int x0, int y0, int x1, int y1, std::uint
     const std::ptrdiff_t stepMajor = dx >= dy ? sx : sy;
     const std::ptrdiff_t stepMinor = dx >= dy ? sy : sx;
     int err = major / 2;
+    // Without branches in the loop: the minor steps of short lines follow no pattern a
+    // predictor could learn.
     for (int i = 0; i <= major; ++i) {
         *p = c;
-        p += stepMajor;
         err -= minor;
-        if (err < 0) {
-            err += major;
-            p += stepMinor;
-        }
+        const int behind = err >> 31;  // all ones once err < 0
+        err += major & behind;
+        p += stepMajor + (stepMinor & behind);
     }
 }
 
