@@ -129,6 +129,24 @@ TEST(Read, IgnoresUnknownFieldsAndAcceptsAnyKeyOrder) {
     EXPECT_EQ(d.record(d.children(Container::graphic(g))[0]).id, 5);
 }
 
+// The plain type is recognised without unescaping; strings that only begin like it are not it.
+TEST(Read, TellsThePlainTypeFromStringsThatBeginLikeIt) {
+    const std::string text =
+        R"({"format":"quillex-drawing","version":"1.0","graphics":[
+                       {"id":1,"type" : "GRAPHIC"  ,"vertices":[[0,0,0],[1,1,0]]},
+                       {"id":2,"type":"GRAPHICS","vertices":[[0,0,0],[1,1,0]]},
+                       {"id":3,"type":"GRAPHIC\u0053"},{"id":4,"type":"GRAPHIC\""}]})";
+    Drawing d;
+    file::readDrawing(text, "types.qxd", d);
+    const std::pair<int, std::string_view> cases[] = {
+        {1, "GRAPHIC"}, {2, "GRAPHICS"}, {3, "GRAPHICS"}, {4, "GRAPHIC\""}};
+    for (const auto& [id, type] : cases) {
+        const Index g = d.find(id);
+        ASSERT_NE(g, quillex::engine::kNone) << id;
+        EXPECT_EQ(d.typeName(g), type) << id;
+    }
+}
+
 struct BadFile {
     const char* name;
     std::string text;
