@@ -85,7 +85,12 @@ ProfileDocument ProfileDocument::parse(std::string_view bytes) {
     for (std::size_t start = 0; start < bytes.size();) {
         const auto end = bytes.find('\n', start);
         if (end == std::string_view::npos) {
-            doc.lines_.push_back({std::string(bytes.substr(start)), {}});
+            // A file that ends between the CR and LF of a line end keeps that CR as the line's
+            // unfinished ending, so the line reads the same once a later write completes it.
+            std::string_view text = bytes.substr(start);
+            const bool cr = text.ends_with('\r');
+            if (cr) text.remove_suffix(1);
+            doc.lines_.push_back({std::string(text), cr ? "\r" : ""});
             break;
         }
         std::string_view text = bytes.substr(start, end - start);
@@ -133,7 +138,10 @@ bool ProfileDocument::setValue(std::string_view section, std::string_view key,
 
     // A last line without an ending gets one before anything follows it.
     auto terminateLast = [this] {
-        if (!lines_.empty() && lines_.back().eol.empty()) lines_.back().eol = eol_;
+        if (lines_.empty()) return;
+        std::string& last = lines_.back().eol;
+        if (last.empty()) last = eol_;
+        if (last == "\r") last = "\r\n";
     };
     std::optional<std::size_t> sectionLine;
     for (std::size_t i = 0; i < lines_.size() && !sectionLine; ++i) {

@@ -108,6 +108,11 @@ TEST(ProfileWrite, KeepsEveryOtherByte) {
          "\xFF\xFE junk\n[S]\nA=2\n"},
         {"value trimmed", "", "S", "A", "  x  ", "[S]\nA=x\n"},
         {"byte-order mark kept", "\xEF\xBB\xBF[S]\nA=1\n", "S", "A", "2", "\xEF\xBB\xBF[S]\nA=2\n"},
+        // Found by fuzzing: a file cut after the CR of its last line end. The section must read
+        // the same before and after the write completes that line end.
+        {"cut after a CR", "S\n[S\r", "S", "k", "v", "S\n[S\r\nk=v\n"},
+        {"cut after a CR, other section", "[S]\r\nA=1\r", "N", "K", "v",
+         "[S]\r\nA=1\r\n[N]\r\nK=v\r\n"},
     };
     for (const auto& c : cases) {
         auto doc = ProfileDocument::parse(c.before);
