@@ -33,21 +33,6 @@ void Writer::raw(const void* data, std::size_t size) {
         throw tooLarge("message size in bytes", limits_.maxBytes);
     out_.append(static_cast<const char*>(data), size);
 }
-void Writer::u8(std::uint8_t v) {
-    raw(&v, 1);
-}
-void Writer::u16(std::uint16_t v) {
-    raw(&v, 2);
-}
-void Writer::u32(std::uint32_t v) {
-    raw(&v, 4);
-}
-void Writer::u64(std::uint64_t v) {
-    raw(&v, 8);
-}
-void Writer::i32(std::int32_t v) {
-    raw(&v, 4);
-}
 
 void Writer::name(std::string_view text) {
     if (text.size() > limits_.maxNameBytes) throw tooLarge("name length", limits_.maxNameBytes);
@@ -140,31 +125,6 @@ void Reader::raw(void* data, std::size_t size) {
     if (size > size_ - pos_) throw malformed("truncated");
     if (size) std::memcpy(data, data_ + pos_, size);
     pos_ += size;
-}
-std::uint8_t Reader::u8() {
-    std::uint8_t v;
-    raw(&v, 1);
-    return v;
-}
-std::uint16_t Reader::u16() {
-    std::uint16_t v;
-    raw(&v, 2);
-    return v;
-}
-std::uint32_t Reader::u32() {
-    std::uint32_t v;
-    raw(&v, 4);
-    return v;
-}
-std::uint64_t Reader::u64() {
-    std::uint64_t v;
-    raw(&v, 8);
-    return v;
-}
-std::int32_t Reader::i32() {
-    std::int32_t v;
-    raw(&v, 4);
-    return v;
 }
 
 std::string Reader::name() {

@@ -56,11 +56,12 @@ class Writer {
   public:
     explicit Writer(ObjectCodec* codec, const Limits& limits = {});
 
-    void u8(std::uint8_t v);
-    void u16(std::uint16_t v);
-    void u32(std::uint32_t v);
-    void u64(std::uint64_t v);
-    void i32(std::int32_t v);
+    // Fixed-size scalars in the machine's (little-endian) byte order.
+    void u8(std::uint8_t v) { scalar(v); }
+    void u16(std::uint16_t v) { scalar(v); }
+    void u32(std::uint32_t v) { scalar(v); }
+    void u64(std::uint64_t v) { scalar(v); }
+    void i32(std::int32_t v) { scalar(v); }
     void name(std::string_view text);  // u16 length and UTF-8
     void text(std::string_view text);  // u32 length and UTF-8
     void variant(const Variant& v);
@@ -69,6 +70,10 @@ class Writer {
     std::string take() noexcept { return std::move(out_); }
 
   private:
+    template <class T>
+    void scalar(T v) {
+        raw(&v, sizeof v);
+    }
     void raw(const void* data, std::size_t size);
     void variant(const Variant& v, std::size_t depth);
 
@@ -83,11 +88,11 @@ class Reader {
     Reader(std::span<const std::byte> bytes, ObjectCodec* codec, const Limits& limits = {});
     Reader(std::string_view bytes, ObjectCodec* codec, const Limits& limits = {});
 
-    std::uint8_t u8();
-    std::uint16_t u16();
-    std::uint32_t u32();
-    std::uint64_t u64();
-    std::int32_t i32();
+    std::uint8_t u8() { return scalar<std::uint8_t>(); }
+    std::uint16_t u16() { return scalar<std::uint16_t>(); }
+    std::uint32_t u32() { return scalar<std::uint32_t>(); }
+    std::uint64_t u64() { return scalar<std::uint64_t>(); }
+    std::int32_t i32() { return scalar<std::int32_t>(); }
     std::string name();
     std::string text();
     Variant variant();
@@ -96,6 +101,12 @@ class Reader {
     void finish() const;
 
   private:
+    template <class T>
+    T scalar() {
+        T v;
+        raw(&v, sizeof v);
+        return v;
+    }
     void raw(void* data, std::size_t size);
     Variant variant(std::size_t depth);
     Variant array(std::size_t depth);
