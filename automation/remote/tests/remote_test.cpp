@@ -273,15 +273,18 @@ TEST_F(Remote, AKilledClientsHandlesAreReleased) {
 
 TEST(RemoteHost, AGoneOrStuckServerFailsWithinTheTimeout) {
     app();
-    remote::setCallTimeout(700ms);
     struct Case {
         int signal;  // SIGKILL: the host has gone; SIGSTOP: it does not answer
         const char* expected;
     };
     for (const Case c : {Case{SIGKILL, "no longer available"}, Case{SIGSTOP, "within 700 ms"}}) {
         PeerProcess server("server", "Quillex.Doomed");
+        // The short timeout starts once the server has answered: a slow start on a loaded
+        // machine is not what this measures.
+        remote::setCallTimeout(10s);
         const Ref root(getActiveObject("Quillex.Doomed"));
         EXPECT_EQ(root.get("Value"), Variant(std::int32_t{42}));
+        remote::setCallTimeout(700ms);
         server.signal(c.signal);
         if (c.signal == SIGKILL) server.kill();
         QElapsedTimer took;
