@@ -25,18 +25,31 @@ class ProgressScope {
     file::Progress previous_;
 };
 
+std::optional<std::chrono::milliseconds>& delayForTesting() {
+    static std::optional<std::chrono::milliseconds> delay;
+    return delay;
+}
+
+std::chrono::milliseconds progressWindowDelay() {
+    return delayForTesting().value_or(std::chrono::milliseconds(300));
+}
+
 }  // namespace
+
+void setProgressWindowDelayForTesting(std::optional<std::chrono::milliseconds> delay) {
+    delayForTesting() = delay;
+}
 
 OpenResult openDrawing(const automation::Ref& application, const QString& path, QWidget* parent) {
     OpenResult result;
     std::unique_ptr<QProgressDialog> dialog;
     bool cancelled = false;
+    const qint64 delay = progressWindowDelay().count();
     QElapsedTimer clock;
     clock.start();
     auto progress = [&](std::int64_t done, std::int64_t total) {
         if (parent == nullptr) return true;
-        // Only a read that takes a while shows a window.
-        if (!dialog && clock.elapsed() > 300) {
+        if (!dialog && clock.elapsed() >= delay) {
             dialog = std::make_unique<QProgressDialog>(
                 QCoreApplication::translate("quillex", "Opening %1...")
                     .arg(QFileInfo(path).fileName()),

@@ -4,6 +4,7 @@
 // large file is read.
 
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -19,7 +20,12 @@ struct OpenResult {
     QString error;  // the description of a failure
 };
 
-// `parent` null: no progress window (headless).
+// `parent` null: no progress window (headless). Only a read that has gone on for a while
+// (300 ms) shows the window.
 OpenResult openDrawing(const automation::Ref& application, const QString& path, QWidget* parent);
+
+// Tests set that while (0: the window shows at the first progress step, however fast the read);
+// nullopt restores the usual one.
+void setProgressWindowDelayForTesting(std::optional<std::chrono::milliseconds> delay);
 
 }  // namespace quillex::app

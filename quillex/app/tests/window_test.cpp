@@ -9,7 +9,6 @@
 #include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -19,6 +18,7 @@
 #include "automation/error.h"
 #include "automation/ref.h"
 #include "mainwindow.h"
+#include "opening.h"
 #include "platform/filedialog.h"
 #include "platform/messagebox.h"
 #include "platform/windowhelpers.h"
@@ -512,6 +512,24 @@ TEST_F(Window, ZoomInAndOutUseTheMagnifyStep) {
     EXPECT_NEAR(propertyValue(view, "Width"), width * 4, 1e-9 * width);
 }
 
+// The user who cancels a progress window as soon as it shows. The Cancel is posted, as a click
+// would be, so the read's own event processing delivers it.
+class CancelProgressOnShow : public QObject {
+  public:
+    CancelProgressOnShow() { qApp->installEventFilter(this); }
+    int shown = 0;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (auto* dialog = qobject_cast<QProgressDialog*>(watched);
+            dialog && event->type() == QEvent::Show) {
+            ++shown;
+            QMetaObject::invokeMethod(dialog, &QProgressDialog::cancel, Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 // A long read shows its progress and stops when the user cancels; nothing is opened and no
 // error is shown.
 TEST_F(Window, OpeningALargeDrawingCanBeCancelled) {
@@ -525,19 +543,14 @@ TEST_F(Window, OpeningALargeDrawingCanBeCancelled) {
                 << ",2,0]]}";
         out << "]}";
     }
-    bool sawProgress = false;
-    // Cancels as soon as the progress window is up; runs from the reader's own event processing.
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (auto* dialog = window->findChild<QProgressDialog*>()) {
-            sawProgress = dialog->isVisible();
-            dialog->cancel();
-        }
-    });
-    poll.start(20);
+    // However fast the read, its window shows at the first progress step.
+    quillex::app::setProgressWindowDelayForTesting(std::chrono::milliseconds(0));
+    CancelProgressOnShow user;
     platform::MessageCapture capture;
-    EXPECT_FALSE(window->openFile(path));
-    EXPECT_TRUE(sawProgress);
+    const bool opened = window->openFile(path);
+    quillex::app::setProgressWindowDelayForTesting(std::nullopt);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(user.shown, 1);
     EXPECT_TRUE(capture.boxes().empty());
     EXPECT_FALSE(app.get("ActiveDrawing").toObject());
 }
