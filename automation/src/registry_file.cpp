@@ -2,16 +2,16 @@
 
 #include <fcntl.h>
 #include <pwd.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
 #include "automation/error.h"
+#include "safewrite/atomicfile.h"
+#include "safewrite/filelock.h"
 
 namespace automation::registry::detail {
 
@@ -32,11 +32,6 @@ class Fd {
         if (fd_ >= 0) ::close(fd_);
     }
     int get() const { return fd_; }
-    int release() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
 
   private:
     int fd_;
@@ -80,18 +75,6 @@ std::string readAll(const std::string& file, bool& exists) {
     return text;
 }
 
-void writeAll(int fd, const std::string& text, const std::string& file) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw fileError("write", file, errno);
-        }
-        done += static_cast<std::size_t>(n);
-    }
-}
-
 std::string homeDirectory() {
     if (const char* home = std::getenv("HOME"); home && *home) return home;
     if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
@@ -113,51 +96,20 @@ Key load(const std::string& file) {
 }
 
 void modify(const std::string& file, const std::function<bool(Key&)>& change) {
-    const std::filesystem::path path(file);
-    std::error_code ec;
-    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-    if (ec) throw fileError("create the folder of", file, ec.value());
-
-    const std::string lockName = file + ".lock";
-    Fd lock(::open(lockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
-    if (lock.get() < 0) throw fileError("lock", file, errno);
-    while (::flock(lock.get(), LOCK_EX) != 0)
-        if (errno != EINTR) throw fileError("lock", file, errno);
-
-    Key tree = load(file);
-    if (!change(tree)) return;
-    const std::string text = serialize(tree);
-    if (text.size() > kMaxFileSize)
-        throw Error(Error::kAutomationError, "Cannot write registry file " + file +
-                                                 ": it would exceed " +
-                                                 std::to_string(kMaxFileSize) + " bytes");
-
-    const std::string temp = file + ".tmp";
-    {
-        Fd out(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-        if (out.get() < 0) throw fileError("write", temp, errno);
-        try {
-            writeAll(out.get(), text, temp);
-            if (::fsync(out.get()) != 0) throw fileError("write", temp, errno);
-        } catch (...) {
-            ::unlink(temp.c_str());
-            throw;
-        }
-        if (::close(out.release()) != 0) {
-            const int err = errno;
-            ::unlink(temp.c_str());
-            throw fileError("write", temp, err);
-        }
+    try {
+        const safewrite::FileLock lock(file);
+        Key tree = load(file);
+        if (!change(tree)) return;
+        const std::string text = serialize(tree);
+        if (text.size() > kMaxFileSize)
+            throw Error(Error::kAutomationError, "Cannot write registry file " + file +
+                                                     ": it would exceed " +
+                                                     std::to_string(kMaxFileSize) + " bytes");
+        safewrite::writeFile(file, text);
+    } catch (const safewrite::Error& e) {
+        throw Error(Error::kAutomationError,
+                    "Cannot " + e.action() + " registry file " + e.file() + ": " + e.reason());
     }
-    if (::rename(temp.c_str(), file.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(temp.c_str());
-        throw fileError("replace", file, err);
-    }
-    // Make the rename itself durable.
-    const std::string folder = path.has_parent_path() ? path.parent_path().string() : ".";
-    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0) ::fsync(dir.get());
 }
 
 std::string fileOf(Root root) {

@@ -1,10 +1,7 @@
-#include <QByteArray>
-#include <QSaveFile>
-#include <QString>
-
 #include "jsonout.h"
 #include "quillex/engine/drawing.h"
 #include "quillex/file/qxd.h"
+#include "safewrite/atomicfile.h"
 
 namespace quillex::file {
 
@@ -177,26 +174,11 @@ std::string writeDrawing(const engine::Drawing& drawing) {
 
 void writeDrawingFile(const engine::Drawing& drawing, const std::string& path) {
     const std::string text = writeDrawing(drawing);
-    const QString name = QString::fromStdString(path);
-    auto failure = [&](const QSaveFile& f) {
-        return FileError("cannot write \"" + path + "\": " + f.errorString().toStdString());
-    };
-    // Written beside the target, flushed and renamed over it only when complete.
-    QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly)) throw failure(file);
-    const char* p = text.data();
-    qint64 left = static_cast<qint64>(text.size());
-    while (left > 0) {
-        const qint64 n = file.write(p, left);
-        if (n <= 0) {
-            FileError error = failure(file);
-            file.cancelWriting();
-            throw error;
-        }
-        p += n;
-        left -= n;
+    try {
+        safewrite::writeFile(path, text);
+    } catch (const safewrite::Error& e) {
+        throw FileError(e.what());
     }
-    if (!file.commit()) throw failure(file);
 }
 
 }  // namespace quillex::file

@@ -5,13 +5,16 @@
 #include <sys/stat.h>
 
 #include <bit>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "quillex/engine/drawing.h"
 #include "quillex/file/qxd.h"
+#include "safewrite/filesizelimit.h"
 
 namespace {
 
@@ -377,6 +380,30 @@ TEST_F(Files, WritesByReplacingTheFileWholeAndReadsItBack) {
     } catch (const file::FileError& e) {
         EXPECT_NE(std::string(e.what()).find("cannot write"), std::string::npos);
     }
+}
+
+// A disk that fills during a small save: the save fails naming the file and the reason, and the
+// drawing already there stays as it was.
+TEST_F(Files, AFullDiskFailsTheSaveAndKeepsTheOldDrawing) {
+    Drawing d;
+    d.addLine(Container::topLevel(), {0, 0, 0}, {3, 4, 0});
+    const std::string path = (dir / "a.qxd").string();
+    { std::ofstream(path) << "the old drawing"; }
+    const int status = safewrite::testing::runWithFileSizeLimit(64, [&] {
+        try {
+            file::writeDrawingFile(d, path);
+            return 1;
+        } catch (const file::FileError& e) {
+            const std::string what = e.what();
+            return what.find(path) != std::string::npos &&
+                           what.find(std::strerror(EFBIG)) != std::string::npos
+                       ? 0
+                       : 2;
+        }
+    });
+    EXPECT_EQ(status, 0) << "1: the save reported success, 2: the error did not say what and why";
+    EXPECT_EQ(slurp(path), "the old drawing");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
 
 }  // namespace

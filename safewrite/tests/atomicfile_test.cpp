@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "safewrite/atomicfile.h"
+#include "safewrite/filelock.h"
+#include "safewrite/filesizelimit.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class AtomicFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "safewrite.XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    static void put(const fs::path& file, const std::string& text) {
+        std::ofstream(file, std::ios::binary) << text;
+    }
+    static std::string get(const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    // Every name in the folder: a temporary file left behind shows here.
+    std::vector<std::string> names() const {
+        std::vector<std::string> all;
+        for (const auto& e : fs::directory_iterator(dir_)) all.push_back(e.path().filename());
+        std::sort(all.begin(), all.end());
+        return all;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(AtomicFileTest, ReplacesTheFileWholeAndKeepsItsPermissions) {
+    const fs::path file = dir_ / "a.ini";
+    put(file, "old content that is longer than the new one\n");
+    ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+
+    safewrite::writeFile(file, "new\n");
+
+    EXPECT_EQ(get(file), "new\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(names(), std::vector<std::string>{"a.ini"});
+}
+
+TEST_F(AtomicFileTest, ALinkIsFollowedAndKept) {
+    fs::create_directory(dir_ / "real");
+    put(dir_ / "real" / "a.conf", "old");
+    fs::create_symlink("real/a.conf", dir_ / "link.conf");
+
+    safewrite::writeFile(dir_ / "link.conf", "new");
+
+    EXPECT_TRUE(fs::is_symlink(dir_ / "link.conf"));
+    EXPECT_EQ(get(dir_ / "real" / "a.conf"), "new");
+}
+
+// A full disk part-way through: the old file (or its absence) stays, no temporary file is left,
+// and the error names the file and the system's reason. Sizes on both sides of the buffering a
+// stream library would do show that no size slips through.
+TEST_F(AtomicFileTest, AFullDiskKeepsTheOldFileAndSaysWhy) {
+    struct Case {
+        const char* name;
+        bool existing;
+        std::size_t newSize;
+    };
+    const Case cases[] = {
+        {"small over an old file", true, 507},
+        {"small, no old file", false, 507},
+        {"large over an old file", true, 3 << 20},
+        {"written in pieces", true, 64 << 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = dir_ / "drawing.qxd";
+        fs::remove(file);
+        if (c.existing) put(file, "the old drawing");
+        const std::string text(c.newSize, 'x');
+        const bool pieces = c.newSize == (64 << 10);
+
+        const int status = safewrite::testing::runWithFileSizeLimit(100, [&] {
+            try {
+                if (pieces) {
+                    safewrite::AtomicFile out(file);
+                    for (std::size_t at = 0; at < text.size(); at += 4096)
+                        out.write(std::string_view(text).substr(at, 4096));
+                    out.commit();
+                } else {
+                    safewrite::writeFile(file, text);
+                }
+                return 1;  // reported success
+            } catch (const safewrite::Error& e) {
+                const std::string what = e.what();
+                const bool named = what.find("\"" + file.string() + "\"") != std::string::npos &&
+                                   what.find(std::strerror(EFBIG)) != std::string::npos &&
+                                   e.code() == EFBIG && e.file() == file.string();
+                return named ? 0 : 2;
+            }
+        });
+
+        EXPECT_EQ(status, 0) << "1: success was reported, 2: the error did not say what and why";
+        if (c.existing)
+            EXPECT_EQ(get(file), "the old drawing");
+        else
+            EXPECT_FALSE(fs::exists(file));
+        EXPECT_EQ(names(), c.existing ? std::vector<std::string>{"drawing.qxd"}
+                                      : std::vector<std::string>{});
+    }
+}
+
+TEST_F(AtomicFileTest, AMissingFolderIsNamedInTheError) {
+    const fs::path file = dir_ / "missing" / "a.ini";
+    try {
+        safewrite::writeFile(file, "x");
+        FAIL() << "no error";
+    } catch (const safewrite::Error& e) {
+        EXPECT_EQ(e.code(), ENOENT);
+        EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+    }
+}
+
+TEST_F(AtomicFileTest, AnUncommittedFileLeavesNothingBehind) {
+    const fs::path file = dir_ / "a.ini";
+    put(file, "old");
+    {
+        safewrite::AtomicFile out(file);
+        out.write("half");
+    }
+    EXPECT_EQ(get(file), "old");
+    EXPECT_EQ(names(), std::vector<std::string>{"a.ini"});
+}
+
+// Processes that each read, change and replace one file under the lock never lose each
+// other's changes.
+TEST_F(AtomicFileTest, LockedReadModifyWriteLosesNothingAcrossProcesses) {
+    const fs::path file = dir_ / "counter";
+    constexpr int kProcesses = 10, kRounds = 50;
+    std::vector<pid_t> children;
+    for (int p = 0; p < kProcesses; ++p) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            for (int i = 0; i < kRounds; ++i) {
+                safewrite::FileLock lock(file);
+                const std::string text = get(file);
+                safewrite::writeFile(file, std::to_string(text.empty() ? 1 : std::stoi(text) + 1));
+            }
+            ::_exit(0);
+        }
+        children.push_back(child);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(get(file), std::to_string(kProcesses * kRounds));
+}
+
+}  // namespace
