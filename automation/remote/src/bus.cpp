@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusError>
+#include <QDBusPendingCallWatcher>
+#include <QEventLoop>
 #include <QThread>
 
 #include <unistd.h>
@@ -57,6 +59,19 @@ Error gone(const Peer& peer) {
 int timeoutMs() {
     return static_cast<int>(
         std::min<std::chrono::milliseconds::rep>(callTimeout().count(), 0x7fffffff));
+}
+
+// Sends a call and waits for its answer in a local event loop, so calls back into this process
+// are served meanwhile, but no user input: a window that called out cannot be clicked into
+// again before the answer. Input that arrives meanwhile is delivered once the wait is over.
+QDBusMessage callAndWait(QDBusConnection& connection, const QDBusMessage& message) {
+    QDBusPendingCallWatcher pending(connection.asyncCall(message, timeoutMs()));
+    if (!pending.isFinished()) {
+        QEventLoop wait;
+        QObject::connect(&pending, &QDBusPendingCallWatcher::finished, &wait, &QEventLoop::quit);
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    return pending.reply();
 }
 
 Error internalFailure(std::string_view what) {
@@ -161,7 +176,7 @@ ObjectRef Bus::attach(std::string_view name) {
                                        QString::fromLatin1(kInterface), QStringLiteral("Attach"));
     message.setAutoStartService(false);  // attach to a running object, never start one
     message << QByteArray::fromStdString(w.bytes());
-    const QDBusMessage reply = connection_.call(message, QDBus::BlockWithGui, timeoutMs());
+    const QDBusMessage reply = callAndWait(connection_, message);
     if (reply.type() != QDBusMessage::ReplyMessage) {
         const QString error = reply.errorName();
         if (error == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") ||
@@ -212,8 +227,7 @@ QDBusMessage Bus::call(Peer& peer, const QString& method, const std::string& pay
     QDBusMessage message = QDBusMessage::createMethodCall(
         peer.service(), QString::fromLatin1(kObjectPath), QString::fromLatin1(kInterface), method);
     message << QByteArray(payload.data(), static_cast<qsizetype>(payload.size()));
-    // Waits in a local event loop so calls back into this process are served meanwhile.
-    QDBusMessage reply = connection_.call(message, QDBus::BlockWithGui, timeoutMs());
+    const QDBusMessage reply = callAndWait(connection_, message);
     if (reply.type() == QDBusMessage::ReplyMessage) return reply;
     throw failure(peer, reply);
 }
