@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QStringList>
 #include <QThread>
+#include <csignal>
 
 #include "automation/ref.h"
 #include "automation/remote/running.h"
@@ -47,6 +48,10 @@ class HostProcess {
     // The host's Application, as the test inspects it.
     const automation::Ref& application() const { return application_; }
     bool running() const { return process_.state() == QProcess::Running; }
+    // Stops the host where it is, so calls to it wait until resume(): a host busy for as long
+    // as the test needs.
+    void pause() const { ::kill(static_cast<pid_t>(process_.processId()), SIGSTOP); }
+    void resume() const { ::kill(static_cast<pid_t>(process_.processId()), SIGCONT); }
 
   private:
     QProcess process_;

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <qpa/qwindowsysteminterface.h>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
 
 #include "form1.h"
 #include "hostprocess.h"
@@ -101,6 +103,61 @@ TEST(RealHostTest, MakeBlockBuildsTheStarBlockAndProperty) {
     QTest::mouseClick(form.Command1, Qt::LeftButton);
     EXPECT_EQ(messages.texts(), std::vector<QString>{"Block with that name already exists"});
     EXPECT_EQ(count(drawing, "Graphics"), graphicsBefore + 2);
+    EXPECT_EQ(count(drawing, "Blocks"), blocksBefore + 1);
+}
+
+// A click on the button as the window system delivers it, queued behind what is already there.
+void queueClick(QWidget& button) {
+    QWindow* window = button.window()->windowHandle();
+    const QPointF local = button.mapTo(button.window(), button.rect().center());
+    const QPointF global = button.mapToGlobal(button.rect().center());
+    using Queued = QWindowSystemInterface::AsynchronousDelivery;
+    QWindowSystemInterface::handleMouseEvent<Queued>(window, local, global, Qt::LeftButton,
+                                                     Qt::LeftButton, QEvent::MouseButtonPress);
+    QWindowSystemInterface::handleMouseEvent<Queued>(window, local, global, Qt::NoButton,
+                                                     Qt::LeftButton, QEvent::MouseButtonRelease);
+}
+
+// The user clicks again while Make Block waits for a busy host. The wait serves no input, so
+// the first build is never entered again half-way; the second click comes after it as a click
+// of its own and finds the name taken.
+TEST(RealHostTest, AClickWhileTheHostIsBusyWaitsForTheBuildInProgress) {
+    HostProcess host({kSample});
+    ASSERT_TRUE(host.application());
+    const Ref drawing = activeDrawing(host);
+    const std::int32_t graphicsBefore = count(drawing, "Graphics");
+    const std::int32_t blocksBefore = count(drawing, "Blocks");
+
+    platform::MessageCapture messages;
+    Form1 form;
+    form.show();
+    host.pause();
+    // Timers run only once the click below waits for the paused host.
+    bool waited = false;
+    QTimer::singleShot(0, &form, [&] {
+        waited = true;
+        fprintf(stderr, "TIMER\n");
+        queueClick(*form.Command1);
+        QTimer::singleShot(0, &form, [&] {
+            fprintf(stderr, "RESUME %d\n", QWindowSystemInterface::windowSystemEventsQueued());
+            host.resume();
+        });
+    });
+    QTest::mouseClick(form.Command1, Qt::LeftButton);
+    ASSERT_TRUE(waited);
+
+    EXPECT_TRUE(messages.boxes().empty());
+    EXPECT_EQ(count(drawing, "Graphics"), graphicsBefore + 1) << "one star group, not two";
+    EXPECT_EQ(count(drawing, "Blocks"), blocksBefore + 1);
+    const Ref block = findBlock(host, u"MyBlock");
+    ASSERT_TRUE(block);
+    const Ref star = starOf(Ref(Ref(block.get("Graphics")).get("Item", std::int16_t{0})));
+    ASSERT_TRUE(star);
+    EXPECT_EQ(Ref(star.get("Vertices")).get("Count").toI4(), 5) << "a star of its own points";
+
+    while (QWindowSystemInterface::windowSystemEventsQueued() > 0)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(messages.texts(), std::vector<QString>{"Block with that name already exists"});
     EXPECT_EQ(count(drawing, "Blocks"), blocksBefore + 1);
 }
 
