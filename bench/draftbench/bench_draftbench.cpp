@@ -1,25 +1,31 @@
 // bench_draftbench: the drawing area's MouseMove with a first point held, on a 1920x1080 area
 // with a 1M-line drawing open, beside the two bare invert line draws it makes; and start-up
-// from Main to the main window shown, beside a bare Qt main window of its size, shown and
-// painted.
+// as whole processes from exec to the main window painted, beside a minimal Qt Widgets program
+// showing a main window of the same size (startup_floor).
 
 #include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QApplication>
-#include <QMainWindow>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QWindow>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "draftbench/shell/frmmain.h"
 #include "draftbench/shell/mainmodule.h"
+#include "paintwatch.h"
 #include "platform/filedialog.h"
 #include "platform/messagebox.h"
-#include "platform/twips.h"
 
 #ifndef QXDGEN_PATH
 #define QXDGEN_PATH ""
@@ -89,9 +95,11 @@ struct Workbench {
     }
 };
 
+std::unique_ptr<Workbench> g_workbench;
+
 Workbench& workbench() {
-    static Workbench w;
-    return w;
+    if (!g_workbench) g_workbench = std::make_unique<Workbench>();
+    return *g_workbench;
 }
 
 // The pointer runs around the area's border, so each band crosses the whole area.
@@ -142,77 +150,83 @@ void BM_TwoInvertLines(benchmark::State& state) {
 }
 BENCHMARK(BM_TwoInvertLines)->Unit(benchmark::kMicrosecond);
 
-// Counts the paint events a window receives.
-struct PaintCounter : QObject {
-    std::int64_t count = 0;
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++count;
-        return false;
-    }
+// --- Start-up, as whole processes ------------------------------------------------------
+
+// Starts a program with its standard output on a pipe and waits for its first line; the
+// seconds from just before the exec to that line, and the line. The program exits by itself.
+struct Started {
+    double seconds = -1;
+    std::string line;
 };
-
-// Mean start-up times in milliseconds, for the ratio printed at the end.
-double g_mainMs = 0;
-double g_bareMs = 0;
-
-void recordMean(benchmark::State& state, double totalSeconds, double& into) {
-    if (state.iterations() > 0) into = totalSeconds * 1000.0 / double(state.iterations());
-}
-
-// Start-up from the beginning of Main to the main window shown (the splash shown and
-// repainted, the engine created, frmMain built and shown). Closing the window afterwards is
-// not timed.
-void BM_StartUpMain(benchmark::State& state) {
-    platform::MessageCapture boxes;
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        draftbench::EngineModule engine;
-        std::unique_ptr<draftbench::frmMain> form = draftbench::Main(engine);
-        QCoreApplication::processEvents();
-        const auto end = std::chrono::steady_clock::now();
-        const double seconds = std::chrono::duration<double>(end - start).count();
-        total += seconds;
-        state.SetIterationTime(seconds);
-        form->mnuFileExit_Click();
-        form.reset();
-        QCoreApplication::processEvents();
+Started startAndWaitForLine(const std::vector<std::string>& args) {
+    int out[2];
+    if (::pipe(out) != 0) return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    Started s;
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    if (rc == 0) {
+        char c = 0;
+        while (::read(out[0], &c, 1) == 1 && c != '\n') s.line += c;
+        s.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !s.line.starts_with("painted"))
+            s.seconds = -1;
     }
-    recordMean(state, total, g_mainMs);
+    ::close(out[0]);
+    return s;
 }
-BENCHMARK(BM_StartUpMain)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// The floor: constructing and showing a bare Qt main window, at the size frmMain opens with
-// on a first run (6500 x 6500 twips) and painted once, as frmMain is before Main returns.
-void BM_StartUpBareMainWindow(benchmark::State& state) {
-    const QSize size(platform::twipsToPixelsX(6500), platform::twipsToPixelsY(6500));
-    PaintCounter paints;
-    double total = 0;
-    bool exposed = true;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        auto window = std::make_unique<QMainWindow>();
-        window->installEventFilter(&paints);
-        window->resize(size);
-        window->show();
-        window->repaint();
-        QCoreApplication::processEvents();
-        const auto end = std::chrono::steady_clock::now();
-        exposed = exposed && window->windowHandle() && window->windowHandle()->isExposed();
-        const double seconds = std::chrono::duration<double>(end - start).count();
-        total += seconds;
-        state.SetIterationTime(seconds);
-        window.reset();
-        QCoreApplication::processEvents();
-    }
-    if (!exposed) state.SkipWithError("the window was not exposed");
-    state.counters["paints"] =
-        benchmark::Counter(double(paints.count), benchmark::Counter::kAvgIterations);
-    state.counters["width_px"] = size.width();
-    state.counters["height_px"] = size.height();
-    recordMean(state, total, g_bareMs);
+std::string g_self;   // this program, which starts Draftbench itself with --startup-child
+std::string g_floor;  // the minimal Qt Widgets program beside it
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
 }
-BENCHMARK(BM_StartUpBareMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+double g_draftbenchMs = 0;
+double g_floorMs = 0;
+
+// Draftbench from exec to its main window shown and painted, beside the minimal Qt program
+// showing a main window of the same size; each a fresh process, taken in turns so that a
+// change in the machine's load falls on both. The time reported is Draftbench's.
+void BM_StartUpProcess(benchmark::State& state) {
+    std::vector<double> draftbench, floor;
+    for (auto _ : state) {
+        const Started d = startAndWaitForLine({g_self, "--startup-child"});
+        if (d.seconds < 0) {
+            state.SkipWithError("Draftbench did not report its painted window");
+            return;
+        }
+        int width = 0, height = 0;
+        std::sscanf(d.line.c_str(), "painted %d %d", &width, &height);
+        const Started f =
+            startAndWaitForLine({g_floor, std::to_string(width), std::to_string(height)});
+        if (f.seconds < 0) {
+            state.SkipWithError("the minimal Qt program did not report its painted window");
+            return;
+        }
+        state.SetIterationTime(d.seconds);
+        draftbench.push_back(d.seconds * 1000);
+        floor.push_back(f.seconds * 1000);
+    }
+    g_draftbenchMs = median(draftbench);
+    g_floorMs = median(floor);
+    state.counters["draftbench_median_ms"] = g_draftbenchMs;
+    state.counters["floor_median_ms"] = g_floorMs;
+    state.counters["ratio"] = g_floorMs > 0 ? g_draftbenchMs / g_floorMs : 0;
+}
+BENCHMARK(BM_StartUpProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 }  // namespace
 
@@ -220,13 +234,28 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // The benchmark's window geometry must not replace the user's stored one.
     qputenv("XDG_CONFIG_HOME", scratch().path().toLocal8Bit());
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("Draftbench");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (g_mainMs > 0 && g_bareMs > 0)
-        std::printf("start-up: Main %.3f ms, bare main window %.3f ms, ratio %.1f\n", g_mainMs,
-                    g_bareMs, g_mainMs / g_bareMs);
+    if (argc == 2 && std::string_view(argv[1]) == "--startup-child") {
+        qAddPreRoutine([] {
+            QCoreApplication::instance()->installEventFilter(
+                new benchsupport::FirstPaint("draftbench::frmMain"));
+        });
+        return draftbench::RunDraftbench(argc, argv);
+    }
+    g_self = QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath().toStdString();
+    g_floor = STARTUP_FLOOR_PATH;
+    {
+        QApplication app(argc, argv);
+        QApplication::setApplicationName("Draftbench");
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        // The main window goes before the application it lives in.
+        g_workbench.reset();
+    }
+    if (g_draftbenchMs > 0 && g_floorMs > 0)
+        std::printf(
+            "start-up (exec to main window painted, medians): Draftbench %.1f ms, "
+            "minimal Qt main window %.1f ms, ratio %.2f\n",
+            g_draftbenchMs, g_floorMs, g_draftbenchMs / g_floorMs);
     return 0;
 }

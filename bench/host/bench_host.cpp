@@ -1,13 +1,17 @@
 // bench_host: the host's costs beside their floors, measured in the same run.
 //
-//   Refresh   View.Refresh of 100k and 1M short lines on 1920x1080, full view and zoomed in
-//             10x on one corner, beside QPainter::drawLines and a plain line rasterizer on the
-//             same surface and segments.
-//   Pick      View.PickPoint at 10k, 100k and 1M graphics.
-//   Open      Drawings.Open of a 1M-line file beside simdjson parsing the same bytes and a
-//             plain read of the file; resident bytes per line graphic as a counter.
-//   After     the first View.PickPoint and the first Graphics.AddLineSingle after opening the
-//             1M-line file (each iteration opens it afresh, untimed).
+//   Refresh   View.Refresh of 100k, 1M and 4M short lines on 1920x1080, full view and zoomed
+//             in 10x on one corner, beside QPainter::drawLines and a plain line rasterizer on
+//             the same surface and segments.
+//   Pick      View.PickPoint at 10k, 100k, 1M and 4M graphics.
+//   Open      Drawings.Open of 1M- and 4M-line files beside a cold parse of the same file
+//             (read from the file into fresh memory, parsed by a fresh simdjson parser) and a
+//             plain read; the resident bytes kept per line and the peak while opening.
+//   After     the first View.Refresh, View.PickPoint and Graphics.AddLineSingle after opening
+//             the 1M- and 4M-line files (each iteration opens it afresh, untimed), the
+//             Refresh beside the steady ones that follow.
+//
+// The ratios the goals are set in are printed at the end.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -18,6 +22,8 @@
 #include <QApplication>
 #include <QLineF>
 #include <QPainter>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +31,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "automation/error.h"
@@ -42,6 +49,23 @@ constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr double kExtent = 1000.0;
 constexpr double kLineLength = 5.0;
+
+// Figures the ratios at the end are made of, by name ("open/1000000").
+std::map<std::string, double>& figures() {
+    static std::map<std::string, double> f;
+    return f;
+}
+std::string key(std::string_view what, std::int64_t lines) {
+    return std::string(what) + "/" + std::to_string(lines);
+}
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+double millisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
 
 QApplication& qtApp() {
     static int argc = 1;
@@ -204,7 +228,7 @@ void BM_PlainRasterizer(benchmark::State& state) {
 
 void refreshArgs(benchmark::internal::Benchmark* b) {
     b->ArgNames({"lines", "zoomed"});
-    for (std::int64_t n : {100'000, 1'000'000})
+    for (std::int64_t n : {100'000, 1'000'000, 4'000'000})
         for (int zoomed : {0, 1}) b->Args({n, zoomed});
     b->Unit(benchmark::kMillisecond);
 }
@@ -239,20 +263,28 @@ BENCHMARK(BM_PickPoint)
     ->Arg(10'000)
     ->Arg(100'000)
     ->Arg(1'000'000)
+    ->Arg(4'000'000)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
 
 // --- Drawings.Open ------------------------------------------------------------------------
 
-const std::string& largeFile() {
-    static const std::string path = [] {
-        const std::string p =
-            (std::filesystem::temp_directory_path() / "bench_host_1m.qxd").string();
-        const std::string command = std::string(QXDGEN) + " --lines 1000000 --seed 1 " + p;
+// A file of n short random lines written by qxdgen, made once per run.
+const std::string& largeFile(std::int64_t lines) {
+    static std::map<std::int64_t, std::string> paths;
+    std::string& path = paths[lines];
+    if (path.empty()) {
+        path = (std::filesystem::temp_directory_path() /
+                ("bench_host_" + std::to_string(::getpid()) + "_" + std::to_string(lines) + ".qxd"))
+                   .string();
+        const std::string command =
+            std::string(QXDGEN) + " --lines " + std::to_string(lines) + " --seed 1 " + path;
         if (std::system(command.c_str()) != 0) std::fprintf(stderr, "qxdgen failed\n");
-        return p;
-    }();
+        std::atexit([] {
+            for (const auto& [n, p] : paths) std::filesystem::remove(p);
+        });
+    }
     return path;
 }
 
@@ -270,100 +302,201 @@ std::string readAll(const std::string& path) {
 }
 
 void BM_PlainRead(benchmark::State& state) {
-    const std::string& path = largeFile();
+    const std::string& path = largeFile(state.range(0));
     for (auto _ : state) benchmark::DoNotOptimize(readAll(path));
     state.SetBytesProcessed(state.iterations() *
                             static_cast<std::int64_t>(std::filesystem::file_size(path)));
 }
 
-void BM_SimdjsonParse(benchmark::State& state) {
-    const simdjson::padded_string bytes(readAll(largeFile()));
-    simdjson::dom::parser parser;
-    simdjson::dom::element warm;
-    if (parser.parse(bytes).get(warm) != simdjson::SUCCESS) state.SkipWithError("parse");
+// The floor of Drawings.Open: the file read into fresh memory and parsed by a fresh parser,
+// as an open does, so that both pay for the read and for touching new memory.
+void BM_ColdParse(benchmark::State& state) {
+    const std::string& path = largeFile(state.range(0));
+    std::vector<double> ms;
     for (auto _ : state) {
-        simdjson::dom::element doc;
-        if (parser.parse(bytes).get(doc) != simdjson::SUCCESS) state.SkipWithError("parse");
-        benchmark::DoNotOptimize(doc);
+        malloc_trim(0);
+        const auto start = std::chrono::steady_clock::now();
+        {
+            simdjson::padded_string bytes;
+            if (simdjson::padded_string::load(path).get(bytes) != simdjson::SUCCESS)
+                state.SkipWithError("read");
+            simdjson::dom::parser parser;
+            simdjson::dom::element doc;
+            if (parser.parse(bytes).get(doc) != simdjson::SUCCESS) state.SkipWithError("parse");
+            benchmark::DoNotOptimize(doc);
+            ms.push_back(millisecondsSince(start));
+        }
+        state.SetIterationTime(ms.back() / 1000);
     }
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+    figures()[key("cold_parse_ms", state.range(0))] = median(ms);
+    state.SetBytesProcessed(state.iterations() *
+                            static_cast<std::int64_t>(std::filesystem::file_size(path)));
 }
 
-long residentBytes() {
-    long pages = 0, resident = 0;
-    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+// Resident and peak resident bytes of this process, from /proc/self/status.
+struct Resident {
+    long now = 0;
+    long peak = 0;
+};
+Resident resident() {
+    Resident r;
+    if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f)) {
+            long kb = 0;
+            if (std::sscanf(line, "VmRSS: %ld kB", &kb) == 1) r.now = kb * 1024;
+            if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) r.peak = kb * 1024;
+        }
         std::fclose(f);
     }
-    return resident * sysconf(_SC_PAGESIZE);
+    return r;
+}
+// Starts the peak over from what is resident now.
+void resetPeak() {
+    if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
 }
 
 void BM_DrawingsOpen(benchmark::State& state) {
     qtApp();
-    const std::string& path = largeFile();
+    const std::int64_t lines = state.range(0);
+    const std::string& path = largeFile(lines);
     const auto size = static_cast<std::int64_t>(std::filesystem::file_size(path));
     Ref app(quillex::objects::createApplication());
     Ref drawings(app.get("Drawings"));
-    double perLine = 0;
+    double kept = 0, peak = 0;
+    std::vector<double> ms;
     for (auto _ : state) {
-        state.PauseTiming();
         malloc_trim(0);
-        const long before = residentBytes();
-        state.ResumeTiming();
+        resetPeak();
+        const Resident before = resident();
+        const auto start = std::chrono::steady_clock::now();
         Ref d(drawings.call("Open", automation::toUtf16(path)));
-        state.PauseTiming();
+        ms.push_back(millisecondsSince(start));
+        state.SetIterationTime(ms.back() / 1000);
+        const Resident during = resident();
         malloc_trim(0);
-        perLine = static_cast<double>(residentBytes() - before) / 1'000'000.0;
+        kept = static_cast<double>(resident().now - before.now);
+        peak = static_cast<double>(during.peak - before.now);
         d.call("Close", false);
-        state.ResumeTiming();
     }
-    state.counters["resident_bytes_per_line"] = perLine;
+    figures()[key("open_ms", lines)] = median(ms);
+    state.counters["resident_bytes_per_line"] = kept / static_cast<double>(lines);
+    state.counters["peak_bytes_per_line"] = peak / static_cast<double>(lines);
+    state.counters["peak_over_kept"] = kept > 0 ? peak / kept : 0;
+    figures()[key("kept_bytes_per_line", lines)] = kept / static_cast<double>(lines);
+    figures()[key("peak_over_kept", lines)] = kept > 0 ? peak / kept : 0;
     state.SetBytesProcessed(state.iterations() * size);
 }
 
-// The first call after a fresh open of the 1M-line file, timed alone: `pick` true times a
-// PickPoint in the middle of a bound 1920x1080 view, false an AddLineSingle.
-void firstAfterOpen(benchmark::State& state, bool pick) {
+enum class After { Refresh, Pick, AddLine };
+
+// The first call after a fresh open, timed alone, in a bound 1920x1080 view showing the whole
+// drawing: a Refresh, a PickPoint in the middle, or an AddLineSingle. After a first Refresh the
+// steady Refresh is measured too, as the median of the ones that follow.
+void firstAfterOpen(benchmark::State& state, After what) {
     qtApp();
-    const std::string& path = largeFile();
+    const std::int64_t lines = state.range(0);
+    const std::string& path = largeFile(lines);
     Ref app(quillex::objects::createApplication());
     Ref drawings(app.get("Drawings"));
     platform::PictureBox box;
     box.resize(kWidth, kHeight);
     box.surface();
+    std::vector<double> firsts, steadies;
     for (auto _ : state) {
-        state.PauseTiming();
         Ref d(drawings.call("Open", automation::toUtf16(path)));
         Ref view(Ref(d.get("Views")).call("Add"));
         view.put("AutoFit", false);
         view.put("WindowHandle", std::int32_t{box.handle()});
         view.call("ZoomExtents");
         Ref graphics(d.get("Graphics"));
-        state.ResumeTiming();
-        if (pick) {
-            benchmark::DoNotOptimize(view.call("PickPoint", kWidth / 2.0, kHeight / 2.0));
-        } else {
-            benchmark::DoNotOptimize(graphics.call("AddLineSingle", 1.0, 2.0, 0.0, 3.0, 4.0, 0.0));
+        const auto start = std::chrono::steady_clock::now();
+        switch (what) {
+            case After::Refresh:
+                view.call("Refresh");
+                break;
+            case After::Pick:
+                benchmark::DoNotOptimize(view.call("PickPoint", kWidth / 2.0, kHeight / 2.0));
+                break;
+            case After::AddLine:
+                benchmark::DoNotOptimize(
+                    graphics.call("AddLineSingle", 1.0, 2.0, 0.0, 3.0, 4.0, 0.0));
+                break;
         }
-        state.PauseTiming();
+        firsts.push_back(millisecondsSince(start));
+        state.SetIterationTime(firsts.back() / 1000);
+        if (what == After::Refresh) {
+            std::vector<double> steady;
+            for (int i = 0; i < 5; ++i) {
+                const auto t = std::chrono::steady_clock::now();
+                view.call("Refresh");
+                steady.push_back(millisecondsSince(t));
+            }
+            steadies.push_back(median(steady));
+        }
         view.put("WindowHandle", std::int32_t{0});
         d.call("Close", false);
-        state.ResumeTiming();
+    }
+    const double first = median(firsts);
+    state.counters["first_median_ms"] = first;
+    const char* names[] = {"first_refresh_ms", "first_pick_ms", "first_add_line_ms"};
+    figures()[key(names[static_cast<int>(what)], lines)] = first;
+    if (!steadies.empty()) {
+        const double steady = median(steadies);
+        state.counters["steady_median_ms"] = steady;
+        state.counters["first_over_steady"] = first / steady;
+        figures()[key("steady_refresh_ms", lines)] = steady;
     }
 }
+void BM_FirstRefreshAfterOpen(benchmark::State& state) {
+    firstAfterOpen(state, After::Refresh);
+}
 void BM_FirstPickAfterOpen(benchmark::State& state) {
-    firstAfterOpen(state, true);
+    firstAfterOpen(state, After::Pick);
 }
 void BM_FirstAddLineAfterOpen(benchmark::State& state) {
-    firstAfterOpen(state, false);
+    firstAfterOpen(state, After::AddLine);
 }
 
-BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SimdjsonParse)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DrawingsOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_FirstPickAfterOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_FirstAddLineAfterOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
+void openArgs(benchmark::internal::Benchmark* b) {
+    b->ArgName("lines")->Arg(1'000'000)->Arg(4'000'000)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_PlainRead)->Apply(openArgs);
+BENCHMARK(BM_ColdParse)->Apply(openArgs)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_DrawingsOpen)->Apply(openArgs)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_FirstRefreshAfterOpen)->Apply(openArgs)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_FirstPickAfterOpen)->Apply(openArgs)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_FirstAddLineAfterOpen)->Apply(openArgs)->UseManualTime()->Iterations(3);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    auto& f = figures();
+    auto ratio = [&](const char* label, const std::string& a, const std::string& b, double goal) {
+        if (f.count(a) == 0 || f.count(b) == 0 || f[b] <= 0) return;
+        std::printf("%-46s %8.3f / %8.3f = %5.2f (goal <= %.2f)\n", label, f[a], f[b], f[a] / f[b],
+                    goal);
+    };
+    for (std::int64_t n : {1'000'000, 4'000'000}) {
+        const std::string lines = std::to_string(n / 1'000'000) + "M";
+        ratio(("first Refresh / steady Refresh, " + lines).c_str(), key("first_refresh_ms", n),
+              key("steady_refresh_ms", n), 1.5);
+        ratio(("Drawings.Open / cold parse, " + lines).c_str(), key("open_ms", n),
+              key("cold_parse_ms", n), 1.3);
+        if (f.count(key("peak_over_kept", n)))
+            std::printf("%-46s %5.2f (goal <= 1.50), kept %.1f B/line (goal <= 100)\n",
+                        ("peak RSS during Open / RSS kept, " + lines).c_str(),
+                        f[key("peak_over_kept", n)], f[key("kept_bytes_per_line", n)]);
+        if (f.count(key("first_pick_ms", n)))
+            std::printf("%-46s %8.3f ms (goal <= 50)\n", ("first PickPoint, " + lines).c_str(),
+                        f[key("first_pick_ms", n)]);
+    }
+    return 0;
+}
