@@ -93,6 +93,68 @@ std::string toUtf8(std::u16string_view s) {
 }
 
 namespace {
+
+// The length of the well-formed UTF-8 sequence at the start of `s`; 0 when there is none.
+std::size_t wellFormedLength(std::string_view s) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned lead = byte(0);
+    std::size_t len = 0;
+    char32_t cp = 0;
+    if (lead < 0x80) return 1;
+    if ((lead >> 5) == 0x6) {
+        len = 2, cp = lead & 0x1F;
+    } else if ((lead >> 4) == 0xE) {
+        len = 3, cp = lead & 0x0F;
+    } else if ((lead >> 3) == 0x1E) {
+        len = 4, cp = lead & 0x07;
+    } else {
+        return 0;
+    }
+    if (s.size() < len) return 0;
+    for (std::size_t k = 1; k < len; ++k) {
+        if ((byte(k) >> 6) != 0x2) return 0;
+        cp = (cp << 6) | (byte(k) & 0x3F);
+    }
+    static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return len;
+}
+
+}  // namespace
+
+std::u16string fileNameToUtf16(std::string_view bytes) {
+    std::u16string out;
+    out.reserve(bytes.size());
+    std::size_t start = 0;  // the first byte not yet decoded
+    for (std::size_t i = 0; i < bytes.size();) {
+        if (const std::size_t len = wellFormedLength(bytes.substr(i))) {
+            i += len;
+            continue;
+        }
+        out += toUtf16(bytes.substr(start, i - start));
+        out.push_back(static_cast<char16_t>(0xDC00 + static_cast<unsigned char>(bytes[i])));
+        start = ++i;
+    }
+    out += toUtf16(bytes.substr(start));
+    return out;
+}
+
+std::string fileNameFromUtf16(std::u16string_view name) {
+    std::string out;
+    std::size_t start = 0;  // the first unit not yet encoded
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const bool escape = name[i] >= 0xDC80 && name[i] <= 0xDCFF &&
+                            !(i > 0 && name[i - 1] >= 0xD800 && name[i - 1] <= 0xDBFF);
+        if (!escape) continue;
+        out += toUtf8(name.substr(start, i - start));
+        out.push_back(static_cast<char>(name[i] - 0xDC00));
+        start = i + 1;
+    }
+    out += toUtf8(name.substr(start));
+    return out;
+}
+
+namespace {
 NumberFormat& userFormat() {
     static NumberFormat format;
     return format;

@@ -10,6 +10,12 @@ namespace automation {
 std::u16string toUtf16(std::string_view utf8);
 std::string toUtf8(std::u16string_view utf16);
 
+// File names are bytes. Decoded as UTF-8, with every byte that is not part of a well-formed
+// sequence kept as the lone surrogate U+DC80..U+DCFF, so the name survives the trip through
+// UTF-16 and back; shown, those bytes read as replacement characters.
+std::u16string fileNameToUtf16(std::string_view bytes);
+std::string fileNameFromUtf16(std::u16string_view name);
+
 // The separators that numeric text is read and written with.
 struct NumberFormat {
     char16_t decimal = u'.';

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "automation/text.h"
 #include "session.h"
 
 namespace quillex::objects {
@@ -51,6 +52,11 @@ bool argBool(const automation::Args& a, std::size_t i, bool fallback) {
 
 std::string argText(const automation::Args& a, std::size_t i) {
     return converting(a, i, [](const Variant& x) { return x.toUtf8(); });
+}
+
+std::string argFileName(const automation::Args& a, std::size_t i) {
+    return converting(a, i,
+                      [](const Variant& x) { return automation::fileNameFromUtf16(x.toString()); });
 }
 
 double putNumber(const automation::Args& a) {

@@ -18,6 +18,8 @@ std::int32_t argInteger(const automation::Args& a, std::size_t i);
 bool argBool(const automation::Args& a, std::size_t i, bool fallback);
 // As UTF-8 text.
 std::string argText(const automation::Args& a, std::size_t i);
+// As a file name: the bytes it stands for (automation::fileNameFromUtf16).
+std::string argFileName(const automation::Args& a, std::size_t i);
 // The put value of a property put.
 double putNumber(const automation::Args& a);
 

@@ -90,7 +90,7 @@ Variant DrawingObject::close(Args& a) {
     const std::string m = memberName(a);
     engine::Drawing& dr = d(m);
     if (argBool(a, 0, false)) {
-        std::string path = a.given(1) && !a[1].isEmpty() ? argText(a, 1) : dr.path();
+        std::string path = a.given(1) && !a[1].isEmpty() ? argFileName(a, 1) : dr.path();
         if (path.empty()) fail(m, "the drawing \"" + dr.title() + "\" has no file to save to");
         if (dr.readOnly() && path == dr.path())
             fail(m, "the drawing \"" + dr.title() + "\" was opened read-only");
@@ -104,7 +104,7 @@ Variant DrawingObject::close(Args& a) {
 Variant DrawingObject::saveAs(Args& a) {
     const std::string m = memberName(a);
     engine::Drawing& dr = d(m);
-    const std::string path = argText(a, 0);
+    const std::string path = argFileName(a, 0);
     if (path.empty()) fail(m, "no file name was given");
     writeDrawingTo(dr, path, m);
     std::error_code ec;

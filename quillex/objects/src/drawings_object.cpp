@@ -48,7 +48,7 @@ Variant DrawingsObject::add(Args& a) {
     const std::string m = memberName(a);
     s_->checkAlive(m);
     std::string templatePath;
-    if (a.given(0) && !a[0].isEmpty()) templatePath = argText(a, 0);
+    if (a.given(0) && !a[0].isEmpty()) templatePath = argFileName(a, 0);
     engine::DrawingId id;
     if (templatePath.empty()) {
         id = s_->app.addDrawing().id();
@@ -68,7 +68,7 @@ Variant DrawingsObject::add(Args& a) {
 Variant DrawingsObject::open(Args& a) {
     const std::string m = memberName(a);
     s_->checkAlive(m);
-    const std::string path = argText(a, 0);
+    const std::string path = argFileName(a, 0);
     const bool readOnly = argBool(a, 1, false);
     if (path.empty()) fail(m, "no file name was given");
     auto d = std::make_unique<engine::Drawing>();
