@@ -1,12 +1,21 @@
 // Blocksmith: makes a named block with one custom property in the running host's drawing.
 
 #include <QApplication>
+#include <QCommandLineParser>
 
 #include "form1.h"
+#include "platform/commandline.h"
 #include "platform/locale.h"
 #include "platform/messagebox.h"
 
 int main(int argc, char** argv) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Makes a named block in the drawing of the running Quillex."));
+    platform::parseCommandLine(parser, argc, argv);
+    if (!parser.positionalArguments().isEmpty())
+        platform::commandLineError(parser, QStringLiteral("takes no arguments"));
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Blocksmith"));
     platform::setProgramTitle(QStringLiteral("Blocksmith"));

@@ -1,7 +1,9 @@
-// The headless tour of Draftbench: opens a sample drawing, draws two lines with mouse
-// events, selects one, and writes screenshots of the main window. Runs without a display.
+// The headless tour of Draftbench: opens a drawing (or starts a new one), draws two lines with
+// mouse events, selects one, and writes screenshots of the main window into the folder it is
+// given. Runs without a display.
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
@@ -13,15 +15,12 @@
 #include "draftbench/shell/frmmain.h"
 #include "draftbench/shell/frmsplash.h"
 #include "draftbench/shell/mainmodule.h"
+#include "platform/commandline.h"
 #include "platform/filedialog.h"
 #include "platform/locale.h"
 #include "platform/messagebox.h"
 #include "platform/twips.h"
 #include "platform/windowhelpers.h"
-
-#ifndef DRAFTBENCH_SAMPLES
-#define DRAFTBENCH_SAMPLES ""
-#endif
 
 namespace {
 
@@ -65,6 +64,22 @@ void glide(QWidget* area, QPoint from, QPoint to) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Drives Draftbench without a display and writes screenshots of it."));
+    const QCommandLineOption drawing(QStringLiteral("drawing"),
+                                     QStringLiteral("Open FILE first (else draw into a new one)."),
+                                     QStringLiteral("FILE"));
+    const QCommandLineOption output(QStringLiteral("output"),
+                                    QStringLiteral("Write the screenshots into DIR (required)."),
+                                    QStringLiteral("DIR"));
+    parser.addOptions({drawing, output});
+    platform::parseCommandLine(parser, argc, argv);
+    if (!parser.positionalArguments().isEmpty())
+        platform::commandLineError(parser, QStringLiteral("takes options only"));
+    if (!parser.isSet(output))
+        platform::commandLineError(parser, QStringLiteral("say where to write: --output DIR"));
+
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // The tour's window geometry must not replace the user's stored one.
@@ -76,10 +91,11 @@ int main(int argc, char** argv) {
     platform::setProgramTitle("Draftbench");
     platform::installUserNumberFormat();
 
-    const QStringList args = app.arguments();
-    QString sample = args.value(1, QStringLiteral(DRAFTBENCH_SAMPLES) + "/model.qxd");
-    const QDir out(QFileInfo(args.value(2, "draftbench-tour")).absoluteFilePath());
-    QDir().mkpath(out.path());
+    const QDir out(QFileInfo(parser.value(output)).absoluteFilePath());
+    if (!QDir().mkpath(out.path())) {
+        std::fprintf(stderr, "cannot make the folder %s\n", qPrintable(out.path()));
+        return 1;
+    }
 
     platform::MessageCapture boxes;
     boxes.onBox([](const platform::MessageRecord& box) {
@@ -108,19 +124,18 @@ int main(int argc, char** argv) {
 
     shots << shot(*form, out, "1-started.png");
 
-    if (QFile::exists(sample)) {
+    if (parser.isSet(drawing)) {
         platform::FileDialogCapture dialog;
-        dialog.answer(sample);
+        dialog.answer(parser.value(drawing));
         form->mnuFileOpen->trigger();
-        std::printf("opened %s\n", qPrintable(sample));
     } else {
         form->mnuFileNew->trigger();
-        std::printf("no sample drawing at %s: drawing into a new one\n", qPrintable(sample));
     }
     if (!engine.CurrentView) {
         std::fprintf(stderr, "no drawing could be opened\n");
         return 1;
     }
+    if (parser.isSet(drawing)) std::printf("opened %s\n", qPrintable(parser.value(drawing)));
     shots << shot(*form, out, "2-opened.png");
 
     QWidget* area = form->picBox;

@@ -3,6 +3,7 @@
 //   qxregsvr [--system] <library>...     register
 //   qxregsvr [--system] -u <library>...  unregister
 //   qxregsvr [--system] -l               list the registered classes
+//   qxregsvr --help | --version
 
 #include <dlfcn.h>
 
@@ -20,13 +21,28 @@
 
 namespace {
 
-int usage() {
-    std::fprintf(stderr,
-                 "usage: qxregsvr [--system] <library>...     register the library's classes\n"
-                 "       qxregsvr [--system] -u <library>...  unregister them\n"
-                 "       qxregsvr [--system] -l               list the registered classes\n"
-                 "--system uses the system registry instead of the user's.\n");
-    return 2;
+// The usage on standard output for --help (status 0), else on standard error (status 2).
+int usage(int status = 2) {
+    std::fputs(
+        "Usage: qxregsvr [--system] LIBRARY...     register the library's classes\n"
+        "       qxregsvr [--system] -u LIBRARY...  unregister them\n"
+        "       qxregsvr [--system] -l             list the registered classes\n"
+        "Registers plug-in libraries of Quillex in the class registry.\n"
+        "\n"
+        "Options:\n"
+        "  --system       Use the system registry instead of the user's.\n"
+        "  -u             Unregister the libraries' classes.\n"
+        "  -l             List the registered classes.\n"
+        "  -h, --help     Displays help on commandline options.\n"
+        "  --version      Displays version information.\n",
+        status == 0 ? stdout : stderr);
+    return status;
+}
+
+// An option as Qt's parsers name it in their messages: without its dashes.
+std::string_view optionName(std::string_view arg) {
+    const std::size_t start = arg.find_first_not_of('-');
+    return start == std::string_view::npos ? arg : arg.substr(start);
 }
 
 std::string hex(std::int32_t code) {
@@ -93,9 +109,13 @@ int main(int argc, char** argv) {
         else if (arg == "-l")
             listing = true;
         else if (arg == "-h" || arg == "--help")
-            return usage(), 0;
+            return usage(0);
+        else if (arg == "--version")
+            return std::puts("qxregsvr " QX_VERSION), 0;
         else if (!arg.empty() && arg.front() == '-')
-            return usage();
+            return std::fprintf(stderr, "qxregsvr: Unknown option '%s'.\n\n",
+                                std::string(optionName(arg)).c_str()),
+                   usage();
         else
             libraries.emplace_back(arg);
     }

@@ -55,7 +55,10 @@ void MainRoutines::mnuFileOpen_Click() {
     request.mustExist = true;
     const QString chosen = form_.showOpenDialog(request);
     if (chosen.isEmpty()) return;
-    const QString sFileName = chosen;
+    OpenChosenFile(chosen);
+}
+
+void MainRoutines::OpenChosenFile(const QString& sFileName) {
     try {
         DoOpenFile(sFileName);
     } catch (const automation::Error& e) {

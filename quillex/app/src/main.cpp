@@ -5,10 +5,10 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QTextStream>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <string_view>
 
 #include "automation/classregistry.h"
 #include "automation/error.h"
@@ -16,135 +16,138 @@
 #include "hostapp.h"
 #include "mainwindow.h"
 #include "opening.h"
+#include "platform/commandline.h"
 #include "platform/messagebox.h"
 
 namespace {
 
 using quillex::app::PluginConfig;
 
-bool registered(const QString& name) {
+// Why no class can be created under `name`: not registered, or the registry unreadable;
+// empty when one can.
+QString unregisteredProblem(const QString& name) {
     try {
-        return automation::classes::find(name.toStdString()).has_value();
-    } catch (const automation::Error&) {
-        return false;  // an unreadable registry: only the warning is at stake
+        if (automation::classes::find(name.toStdString())) return {};
+        return QStringLiteral(
+                   "no class is registered as \"%1\" (register its plug-in with "
+                   "qxregsvr first)")
+            .arg(name);
+    } catch (const automation::Error& e) {
+        return QString::fromStdString(e.description());
     }
 }
 
-// The names given to --add-regen or --add-tool, checked: nothing is stored when one is no
-// name at all; a name that no class is registered under is kept, with a warning (its plug-in
-// may be registered later).
-bool checkNames(const QStringList& names) {
-    bool ok = true;
+// The names given to --add-regen or --add-tool, checked before anything is stored: a name
+// that is no name at all is a usage error (2), one that no class is registered under is not
+// added (1), since the host could never create it.
+int checkNames(const QStringList& names) {
+    int status = 0;
     for (const QString& n : names) {
         if (const QString problem = quillex::app::nameProblem(n); !problem.isEmpty()) {
             std::fprintf(stderr, "quillex: \"%s\" is not a registered name: %s\n", qPrintable(n),
                          qPrintable(problem));
-            ok = false;
-        } else if (!registered(n)) {
-            std::fprintf(stderr,
-                         "quillex: warning: no class is registered as \"%s\"; added anyway\n",
-                         qPrintable(n));
+            status = 2;
+        } else if (const QString missing = unregisteredProblem(n); !missing.isEmpty()) {
+            std::fprintf(stderr, "quillex: not added: %s\n", qPrintable(missing));
+            status = std::max(status, 1);
         }
     }
-    return ok;
+    return status;
 }
 
-// Applies --add-*/--remove-* to the stored lists.
-void editConfig(const QCommandLineParser& p, const QCommandLineOption& addRegen,
-                const QCommandLineOption& removeRegen, const QCommandLineOption& addTool,
-                const QCommandLineOption& removeTool, PluginConfig& config) {
-    auto add = [](QStringList& names, const QStringList& more) {
-        for (const QString& n : more)
-            if (!names.contains(n)) names << n;
-    };
-    auto remove = [](QStringList& names, const QStringList& gone) {
-        for (const QString& n : gone) names.removeAll(n);
-    };
-    add(config.regenMethods, p.values(addRegen));
-    remove(config.regenMethods, p.values(removeRegen));
-    add(config.tools, p.values(addTool));
-    remove(config.tools, p.values(removeTool));
-}
+// The host program's command line. Each option is declared once here; main() reads them
+// through this object.
+struct HostOptions {
+    QCommandLineOption headless{QStringLiteral("headless"),
+                                QStringLiteral("Run without a window.")};
+    QCommandLineOption addRegen{QStringLiteral("add-regen"),
+                                QStringLiteral("Offer the regen method registered as NAME."),
+                                QStringLiteral("NAME")};
+    QCommandLineOption removeRegen{QStringLiteral("remove-regen"),
+                                   QStringLiteral("Stop offering a regen method."),
+                                   QStringLiteral("NAME")};
+    QCommandLineOption addTool{QStringLiteral("add-tool"),
+                               QStringLiteral("Offer the tool registered as NAME."),
+                               QStringLiteral("NAME")};
+    QCommandLineOption removeTool{QStringLiteral("remove-tool"),
+                                  QStringLiteral("Stop offering a tool."), QStringLiteral("NAME")};
+    QCommandLineOption list{QStringLiteral("list"),
+                            QStringLiteral("List the regen methods and tools offered.")};
 
-// Whether the program will show no window: running headless, or only editing or listing
-// its settings.
-bool needsNoWindow(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view a(argv[i]);
-        for (std::string_view option : {"--headless", "--list", "--add-regen", "--remove-regen",
-                                        "--add-tool", "--remove-tool", "--help", "-h"})
-            if (a == option ||
-                (a.starts_with(option) && a.size() > option.size() && a[option.size()] == '='))
-                return true;
+    void addTo(QCommandLineParser& parser) const {
+        parser.setApplicationDescription(QStringLiteral("The Quillex drawing host."));
+        parser.addOptions({headless, addRegen, removeRegen, addTool, removeTool, list});
+        parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("A drawing to open."),
+                                     QStringLiteral("[file]"));
     }
-    return false;
+    bool editsConfig(const QCommandLineParser& p) const {
+        return p.isSet(addRegen) || p.isSet(removeRegen) || p.isSet(addTool) || p.isSet(removeTool);
+    }
+    // Applies --add-*/--remove-* to the stored lists.
+    void edit(const QCommandLineParser& p, PluginConfig& config) const {
+        auto add = [](QStringList& names, const QStringList& more) {
+            for (const QString& n : more)
+                if (!names.contains(n)) names << n;
+        };
+        auto remove = [](QStringList& names, const QStringList& gone) {
+            for (const QString& n : gone) names.removeAll(n);
+        };
+        add(config.regenMethods, p.values(addRegen));
+        remove(config.regenMethods, p.values(removeRegen));
+        add(config.tools, p.values(addTool));
+        remove(config.tools, p.values(removeTool));
+    }
+};
+
+// --list, --add-* and --remove-*: the settings edited and listed, no window.
+int editAndList(const HostOptions& o, const QCommandLineParser& parser) {
+    QTextStream out(stdout);
+    PluginConfig config = PluginConfig::load();
+    if (o.editsConfig(parser)) {
+        if (const int status = checkNames(parser.values(o.addRegen) + parser.values(o.addTool)))
+            return status;
+        o.edit(parser, config);
+        if (!config.save()) {
+            std::fputs("quillex: cannot write the settings\n", stderr);
+            return 1;
+        }
+    }
+    if (parser.isSet(o.list)) {
+        out << "Regen methods:\n";
+        for (const QString& n : config.regenMethods) out << "  " << n << '\n';
+        out << "Tools:\n";
+        for (const QString& n : config.tools) out << "  " << n << '\n';
+    }
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    const HostOptions options;
+    QCommandLineParser parser;
+    options.addTo(parser);
+    platform::parseCommandLine(parser, argc, argv);
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1)
+        platform::commandLineError(parser, QStringLiteral("give at most one drawing to open"));
+    const bool settingsOnly = options.editsConfig(parser) || parser.isSet(options.list);
+
     // Without a window there is no need for a display either.
-    if (needsNoWindow(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if ((settingsOnly || parser.isSet(options.headless)) &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillex"));
     QApplication::setOrganizationName(QStringLiteral("Quillex"));
     platform::setProgramTitle(QStringLiteral("Quillex"));
-
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("The Quillex drawing host."));
-    parser.addHelpOption();
-    const QCommandLineOption headless(QStringLiteral("headless"),
-                                      QStringLiteral("Run without a window."));
-    const QCommandLineOption addRegen(QStringLiteral("add-regen"),
-                                      QStringLiteral("Offer the regen method registered as NAME."),
-                                      QStringLiteral("NAME"));
-    const QCommandLineOption removeRegen(QStringLiteral("remove-regen"),
-                                         QStringLiteral("Stop offering a regen method."),
-                                         QStringLiteral("NAME"));
-    const QCommandLineOption addTool(QStringLiteral("add-tool"),
-                                     QStringLiteral("Offer the tool registered as NAME."),
-                                     QStringLiteral("NAME"));
-    const QCommandLineOption removeTool(QStringLiteral("remove-tool"),
-                                        QStringLiteral("Stop offering a tool."),
-                                        QStringLiteral("NAME"));
-    const QCommandLineOption list(QStringLiteral("list"),
-                                  QStringLiteral("List the regen methods and tools offered."));
-    parser.addOptions({headless, addRegen, removeRegen, addTool, removeTool, list});
-    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("A drawing to open."),
-                                 QStringLiteral("[file]"));
-    parser.process(application);
-
-    QTextStream out(stdout);
-    PluginConfig config = PluginConfig::load();
-    if (parser.isSet(addRegen) || parser.isSet(removeRegen) || parser.isSet(addTool) ||
-        parser.isSet(removeTool)) {
-        if (!checkNames(parser.values(addRegen) + parser.values(addTool))) return 2;
-        editConfig(parser, addRegen, removeRegen, addTool, removeTool, config);
-        if (!config.save()) {
-            std::fputs("quillex: cannot write the settings\n", stderr);
-            return 1;
-        }
-        if (!parser.isSet(list)) return 0;
-    }
-    if (parser.isSet(list)) {
-        out << "Regen methods:\n";
-        for (const QString& n : config.regenMethods) out << "  " << n << '\n';
-        out << "Tools:\n";
-        for (const QString& n : config.tools) out << "  " << n << '\n';
-        return 0;
-    }
-    const QStringList files = parser.positionalArguments();
-    if (files.size() > 1) {
-        std::fputs("quillex: give at most one drawing to open\n", stderr);
-        return 2;
-    }
+    if (settingsOnly) return editAndList(options, parser);
 
     quillex::app::HostApp host;
     QObject::connect(&host, &quillex::app::HostApp::quitRequested, &application,
                      &QCoreApplication::quit);
 
-    if (parser.isSet(headless)) {
+    if (parser.isSet(options.headless)) {
         if (!files.isEmpty()) {
             const auto r = quillex::app::openDrawing(host.application(), files.front(), nullptr);
             if (!r.drawing) std::fprintf(stderr, "quillex: %s\n", qPrintable(r.error));
@@ -155,6 +158,7 @@ int main(int argc, char** argv) {
         return application.exec();
     }
 
+    const PluginConfig config = PluginConfig::load();
     auto window = std::make_unique<quillex::app::MainWindow>(host.application(), config);
     window->show();
     if (!files.isEmpty()) window->openFile(files.front());

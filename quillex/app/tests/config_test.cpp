@@ -107,8 +107,8 @@ ProgramRun quillex(const QStringList& args) {
             QString::fromUtf8(p.readAllStandardError())};
 }
 
-// The command line refuses what is no name and stores nothing then; an unregistered name is
-// kept with a warning.
+// The command line refuses what is no name, and a name no class is registered under, and
+// stores nothing then.
 TEST_F(Config, TheCommandLineChecksNames) {
     struct Case {
         QStringList args;
@@ -127,12 +127,18 @@ TEST_F(Config, TheCommandLineChecksNames) {
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r.err.toStdString();
         EXPECT_FALSE(QFile::exists(settingsPath())) << "nothing is stored";
     }
-    const ProgramRun added = quillex({"--add-tool", "No.Such.Tool", "--list"});
+    // A name no class is registered under is not added: the host could never create it.
+    const ProgramRun refused = quillex({"--add-tool", "No.Such.Tool", "--list"});
+    EXPECT_EQ(refused.code, 1) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains("no class is registered as \"No.Such.Tool\""))
+        << refused.err.toStdString();
+    EXPECT_FALSE(QFile::exists(settingsPath())) << "nothing is stored";
+    // A registered one is.
+    ASSERT_EQ(quillex({"--remove-tool", quillex::app::kDefaultTool}).code, 0);
+    const ProgramRun added = quillex({"--add-tool", quillex::app::kDefaultTool, "--list"});
     EXPECT_EQ(added.code, 0) << added.err.toStdString();
-    EXPECT_TRUE(added.err.contains("warning")) << added.err.toStdString();
-    EXPECT_TRUE(added.out.contains("  No.Such.Tool\n")) << added.out.toStdString();
-    EXPECT_EQ(PluginConfig::load().tools,
-              (QStringList{quillex::app::kDefaultTool, QStringLiteral("No.Such.Tool")}));
+    EXPECT_FALSE(added.err.contains("not added")) << added.err.toStdString();
+    EXPECT_EQ(PluginConfig::load().tools, QStringList{quillex::app::kDefaultTool});
 }
 
 }  // namespace

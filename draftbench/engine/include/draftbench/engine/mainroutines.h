@@ -29,6 +29,8 @@ class MainRoutines {
     // "Open file sub failed ".
     void mnuFileNew_Click();
     void mnuFileOpen_Click();
+    // What Open does once the file is chosen (the dialog's answer, or the command line's).
+    void OpenChosenFile(const QString& sFileName);
     void mnuFileClose_Click();
     // Close without its own failure handling (for callers that drop failures).
     void CloseFile();

@@ -1,0 +1,133 @@
+// Every installed program's command line: --help, --version and an unknown option, and the
+// ways each says it did not do what was asked.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace {
+
+QCoreApplication& qtApp() {
+    static int argc = 1;
+    static char arg0[] = "commandline_test";
+    static char* argv[] = {arg0, nullptr};
+    static QCoreApplication app(argc, argv);
+    return app;
+}
+
+struct Outcome {
+    int status = -1;
+    QString out, err;
+    QString firstLine(const QString& of) const { return of.section('\n', 0, 0); }
+};
+
+Outcome run(const QString& program, const QStringList& args, const QString& workDir = {}) {
+    qtApp();
+    QProcess p;
+    // No display: each answer must come without one.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    p.setProcessEnvironment(env);
+    if (!workDir.isEmpty()) p.setWorkingDirectory(workDir);
+    p.start(QStringLiteral(QX_BIN_DIR "/") + program, args);
+    if (!p.waitForFinished(60000)) return {-1, {}, p.errorString()};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+const char* const kPrograms[] = {"quillex", "draftbench", "draftbench_tour", "blocksmith",
+                                 "qxregsvr"};
+
+TEST(CommandLine, EveryProgramAnswersTheCommonOptions) {
+    struct Case {
+        QStringList args;
+        int status;
+        bool onStdout;
+        const char* firstLine;  // a pattern; %1 is the program's name
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, true, "^Usage: %1 "},
+        {{"-h"}, 0, true, "^Usage: %1 "},
+        {{"--version"}, 0, true, "^%1 \\d+\\.\\d+\\.\\d+$"},
+        {{"--no-such-option"}, 2, false, "^%1: Unknown option 'no-such-option'\\.$"},
+    };
+    for (const char* program : kPrograms) {
+        for (const Case& c : cases) {
+            const QString what = QString::fromUtf8(program) + ' ' + c.args.join(' ');
+            const Outcome r = run(QString::fromUtf8(program), c.args);
+            EXPECT_EQ(r.status, c.status) << what.toStdString() << '\n' << r.err.toStdString();
+            const QString& text = c.onStdout ? r.out : r.err;
+            const QRegularExpression first(QString::fromUtf8(c.firstLine).arg(program));
+            EXPECT_TRUE(first.match(r.firstLine(text)).hasMatch())
+                << what.toStdString() << ": " << text.toStdString();
+            EXPECT_TRUE((c.onStdout ? r.err : r.out).isEmpty()) << what.toStdString();
+            if (c.args.front() == "--version") {
+                EXPECT_EQ(text.count('\n'), 1) << what.toStdString();
+            }
+            if (c.status == 2) {
+                EXPECT_TRUE(text.contains(QStringLiteral("Usage: ") + program))
+                    << "the usage follows the problem: " << text.toStdString();
+            }
+        }
+    }
+}
+
+// Arguments a program has no use for are refused as a usage error, before anything is done.
+TEST(CommandLine, ArgumentsAProgramHasNoUseForAreRefused) {
+    struct Case {
+        const char* program;
+        QStringList args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"quillex", {"--headless", "a.qxd", "b.qxd"}, "at most one drawing"},
+        {"draftbench", {"a.qxd", "b.qxd"}, "at most one drawing"},
+        {"blocksmith", {"block"}, "takes no arguments"},
+        {"draftbench_tour", {"model.qxd"}, "takes options only"},
+        {"draftbench_tour", {}, "--output DIR"},
+        {"quillex", {"--add-tool"}, "Missing value after '--add-tool'"},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir cwd;
+        const Outcome r = run(QString::fromUtf8(c.program), c.args, cwd.path());
+        const std::string what = std::string(c.program) + ' ' + c.args.join(' ').toStdString();
+        EXPECT_EQ(r.status, 2) << what;
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message)))
+            << what << ": " << r.err.toStdString();
+        EXPECT_TRUE(QDir(cwd.path()).isEmpty()) << what << " wrote into the current folder";
+    }
+}
+
+// A request that could not be carried out ends with a nonzero status and says why.
+TEST(CommandLine, WhatWasNotDoneEndsNonzero) {
+    QTemporaryDir dir;
+    struct Case {
+        const char* program;
+        QStringList args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"qxregsvr", {dir.filePath("missing.so")}, "cannot find the library"},
+        {"qxregsvr", {"-u", dir.filePath("missing.so")}, "cannot find the library"},
+        {"quillex", {"--add-regen", "Nope.Nothing"}, "no class is registered as \"Nope.Nothing\""},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = run(QString::fromUtf8(c.program), c.args);
+        const std::string what = std::string(c.program) + ' ' + c.args.join(' ').toStdString();
+        EXPECT_EQ(r.status, 1) << what << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message)))
+            << what << ": " << r.err.toStdString();
+    }
+    const Outcome list = run(QStringLiteral("quillex"), {QStringLiteral("--list")});
+    EXPECT_FALSE(list.out.contains(QStringLiteral("Nope.Nothing"))) << "nothing was stored";
+}
+
+}  // namespace
