@@ -214,9 +214,9 @@ TEST(ClassRegistry, QxregsvrFailsClearly) {
         std::string message;
     };
     const Case cases[] = {
-        {"", 2, "usage"},
-        {"-x", 2, "usage"},
-        {"-l extra.so", 2, "usage"},
+        {"", 2, "Usage: qxregsvr"},
+        {"-x", 2, "Unknown option 'x'"},
+        {"-l extra.so", 2, "Usage: qxregsvr"},
         {"/nonexistent/lib.so", 1, "cannot find the library \"/nonexistent/lib.so\""},
         {garbage, 1, "cannot load \"" + garbage + "\""},
         {QX_AUTOMATION_LIBRARY, 1, "no entry point DllRegisterServer"},
