@@ -801,6 +801,11 @@ bool Drawing::closeView(ViewId id) {
 
 // --- picking ---------------------------------------------------------------------------------
 
+void Drawing::preparePicking() const {
+    if (children(Container::topLevel()).size() >= PickIndex::kBackgroundFrom)
+        pickIndex_.prepare(*this);
+}
+
 std::vector<PickCandidate> Drawing::pick(const Projection& projection, double vx, double vy,
                                          double radius, std::size_t limit) const {
     if (!std::isfinite(vx) || !std::isfinite(vy) || !(radius >= 0) || !std::isfinite(radius))

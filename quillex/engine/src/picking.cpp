@@ -123,9 +123,29 @@ PickIndex::FloatBox PickIndex::toFloat(const Box3& b) {
     return {{down(b.min.x), down(b.min.y), down(b.min.z)}, {up(b.max.x), up(b.max.y), up(b.max.z)}};
 }
 
+PickIndex::~PickIndex() {
+    stopWorker();
+}
+
+void PickIndex::stopWorker() noexcept {
+    if (worker_.joinable()) {
+        cancelWorker_.store(true, std::memory_order_relaxed);
+        worker_.join();
+    }
+    preparing_ = false;
+    preparingBoxes_ = {};
+    prepared_ = {};
+}
+
+void PickIndex::invalidate() noexcept {
+    stopWorker();
+    built_ = false;
+}
+
 void PickIndex::touch(Index graphic) {
-    if (!built_) return;
-    if (graphic < entryOf_.size() && entryOf_[graphic] != kNone) entryStale_[entryOf_[graphic]] = 1;
+    if (!built_ && !preparing_) return;
+    if (built_ && graphic < entryOf_.size() && entryOf_[graphic] != kNone)
+        entryStale_[entryOf_[graphic]] = 1;
     if (graphic >= inTail_.size())
         inTail_.resize(std::max<std::size_t>(graphic + 1, inTail_.size() * 2), 0);
     if (inTail_[graphic]) {
@@ -136,19 +156,22 @@ void PickIndex::touch(Index graphic) {
     inTail_[graphic] = static_cast<std::uint32_t>(tail_.size());
 }
 
-void PickIndex::build(const Drawing& drawing) {
+void PickIndex::resetTail(std::size_t records) {
+    tail_.clear();
+    tail_.shrink_to_fit();
+    // Room for the graphics added after the build, so the first edits copy nothing.
+    const std::size_t room = records + records / 4 + 1024;
+    inTail_.assign(room, 0);
+    entryOf_.assign(room, kNone);
+}
+
+PickIndex::Boxes PickIndex::boxesOf(const Drawing& drawing) {
     const auto top = drawing.children(Container::topLevel());
     const auto records = drawing.records();
     const auto positions = drawing.vertexPositions();
-    // Halves first, so huge coordinates cannot overflow to infinity.
-    auto centre = [](const FloatBox& b, int axis) {
-        return 0.5 * double(b.min[axis]) + 0.5 * double(b.max[axis]);
-    };
-    double lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
-    std::vector<Entry> entries;
-    std::vector<FloatBox> boxes;
-    reserveHuge(entries, top.size());
-    reserveHuge(boxes, top.size());
+    Boxes out;
+    reserveHuge(out.entries, top.size());
+    reserveHuge(out.boxes, top.size());
     for (const Index g : top) {
         const GraphicRecord& r = records[g];
         const bool simple = r.children == kNone && r.type != kTypeText && !r.cosmetic();
@@ -159,9 +182,21 @@ void PickIndex::build(const Drawing& drawing) {
             b = drawing.extents(g);
         }
         if (b.empty()) continue;
-        entries.push_back({g, r.firstVertex, simple ? r.vertexCount : kComplex});
-        boxes.push_back(toFloat(b));
-        const FloatBox& f = boxes.back();
+        out.entries.push_back({g, r.firstVertex, simple ? r.vertexCount : kComplex});
+        out.boxes.push_back(toFloat(b));
+    }
+    return out;
+}
+
+PickIndex::Tree PickIndex::assemble(const Boxes& in, const std::atomic<bool>& cancel) {
+    auto cancelled = [&] { return cancel.load(std::memory_order_relaxed); };
+    const std::size_t n = in.entries.size();
+    // Halves first, so huge coordinates cannot overflow to infinity.
+    auto centre = [](const FloatBox& b, int axis) {
+        return 0.5 * double(b.min[axis]) + 0.5 * double(b.max[axis]);
+    };
+    double lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
+    for (const FloatBox& f : in.boxes) {
         for (int a = 0; a < 3; ++a) {
             const double c = centre(f, a);
             if (!std::isfinite(c)) continue;
@@ -169,16 +204,8 @@ void PickIndex::build(const Drawing& drawing) {
             hi[a] = std::max(hi[a], c);
         }
     }
-    nodes_.clear();
-    tail_.clear();
-    tail_.shrink_to_fit();
-    // Room for the graphics added after the build, so the first edits copy nothing.
-    const std::size_t room = records.size() + records.size() / 4 + 1024;
-    inTail_.assign(room, 0);
-    entryOf_.assign(room, kNone);
-    buildSize_ = entries.size();
-    built_ = true;
-    const std::size_t n = entries.size();
+    Tree tree;
+    if (cancelled()) return tree;
 
     // A packed tree: the entries in Hilbert order of their box centres on the two axes where the
     // centres spread most, runs of kLeafSize as leaves, runs of kFanout nodes as the parents
@@ -202,82 +229,143 @@ void PickIndex::build(const Drawing& drawing) {
     keys.resize(n);
     scratch.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
-        const std::uint32_t x = quantize(centre(boxes[i], axes[0]), axes[0]);
-        const std::uint32_t y = quantize(centre(boxes[i], axes[1]), axes[1]);
+        const std::uint32_t x = quantize(centre(in.boxes[i], axes[0]), axes[0]);
+        const std::uint32_t y = quantize(centre(in.boxes[i], axes[1]), axes[1]);
         keys[i] = std::uint64_t{hilbert(x, y)} << 32 | i;
     }
     // Least significant digit first, 11 bits at a time: stable, so equal keys keep their order.
     constexpr int kDigit = 11;
     constexpr std::uint64_t kMask = (1u << kDigit) - 1;
     for (int shift = 32; shift < 64; shift += kDigit) {
+        if (cancelled()) return {};
         std::vector<std::uint32_t> counts(kMask + 2, 0);
         for (const std::uint64_t k : keys) ++counts[((k >> shift) & kMask) + 1];
         for (std::size_t b = 0; b <= kMask; ++b) counts[b + 1] += counts[b];
         for (const std::uint64_t k : keys) scratch[counts[(k >> shift) & kMask]++] = k;
         keys.swap(scratch);
     }
-    if (entries_.capacity() < n) {
-        entries_ = {};
-        entryBoxes_ = {};
-        reserveHuge(entries_, n);
-        reserveHuge(entryBoxes_, n);
-    }
-    entries_.resize(n);
-    entryBoxes_.resize(n);
+    scratch = {};
+    if (cancelled()) return {};
+    reserveHuge(tree.sorted.entries, n);
+    reserveHuge(tree.sorted.boxes, n);
+    tree.sorted.entries.resize(n);
+    tree.sorted.boxes.resize(n);
     // A gather in no useful order of memory: ask for the entries a little ahead.
     constexpr std::size_t kAhead = 16;
     for (std::size_t k = 0; k < n; ++k) {
         if (k + kAhead < n) {
             const auto ahead = static_cast<std::uint32_t>(keys[k + kAhead]);
-            __builtin_prefetch(&entries[ahead]);
-            __builtin_prefetch(&boxes[ahead]);
+            __builtin_prefetch(&in.entries[ahead]);
+            __builtin_prefetch(&in.boxes[ahead]);
         }
         const auto i = static_cast<std::uint32_t>(keys[k]);
-        entries_[k] = entries[i];
-        entryBoxes_[k] = boxes[i];
+        tree.sorted.entries[k] = in.entries[i];
+        tree.sorted.boxes[k] = in.boxes[i];
     }
-    entryStale_.assign(n, 0);
-    for (std::uint32_t k = 0; k < n; ++k) entryOf_[entries_[k].graphic] = k;
-    if (n == 0) return;
+    keys = {};
+    if (n == 0 || cancelled()) return tree;
 
-    nodes_.reserve(n / kLeafSize + n / (kLeafSize * (kFanout - 1)) + 2);
+    std::vector<Node>& nodes = tree.nodes;
+    nodes.reserve(n / kLeafSize + n / (kLeafSize * (kFanout - 1)) + 2);
     auto merge = [](FloatBox& into, const FloatBox& b) {
         for (int a = 0; a < 3; ++a) {
             into.min[a] = std::min(into.min[a], b.min[a]);
             into.max[a] = std::max(into.max[a], b.max[a]);
         }
     };
+    const std::vector<FloatBox>& boxes = tree.sorted.boxes;
     for (std::size_t first = 0; first < n; first += kLeafSize) {
         Node leaf;
-        leaf.box = entryBoxes_[first];
+        leaf.box = boxes[first];
         const std::size_t last = std::min(n, first + kLeafSize);
-        for (std::size_t k = first + 1; k < last; ++k) merge(leaf.box, entryBoxes_[k]);
+        for (std::size_t k = first + 1; k < last; ++k) merge(leaf.box, boxes[k]);
         leaf.first = static_cast<std::uint32_t>(first);
         leaf.count = static_cast<std::uint16_t>(last - first);
         leaf.leaf = 1;
-        nodes_.push_back(leaf);
+        nodes.push_back(leaf);
     }
     std::size_t levelBegin = 0;
-    while (nodes_.size() - levelBegin > 1) {
-        const std::size_t levelEnd = nodes_.size();
+    while (nodes.size() - levelBegin > 1) {
+        const std::size_t levelEnd = nodes.size();
         for (std::size_t first = levelBegin; first < levelEnd; first += kFanout) {
             Node parent;
-            parent.box = nodes_[first].box;
+            parent.box = nodes[first].box;
             const std::size_t last = std::min(levelEnd, first + kFanout);
-            for (std::size_t c = first + 1; c < last; ++c) merge(parent.box, nodes_[c].box);
+            for (std::size_t c = first + 1; c < last; ++c) merge(parent.box, nodes[c].box);
             parent.first = static_cast<std::uint32_t>(first);
             parent.count = static_cast<std::uint16_t>(last - first);
             parent.leaf = 0;
-            nodes_.push_back(parent);
+            nodes.push_back(parent);
         }
         levelBegin = levelEnd;
     }
-    root_ = static_cast<std::uint32_t>(nodes_.size() - 1);
+    tree.root = static_cast<std::uint32_t>(nodes.size() - 1);
+    return tree;
+}
+
+// Takes a tree whose boxes were taken when the tail was last reset: graphics touched since
+// then are looked at from the tail, not from their entries.
+void PickIndex::adopt(Tree tree) {
+    entries_ = std::move(tree.sorted.entries);
+    entryBoxes_ = std::move(tree.sorted.boxes);
+    nodes_ = std::move(tree.nodes);
+    root_ = tree.root;
+    const std::size_t n = entries_.size();
+    buildSize_ = n;
+    entryStale_.assign(n, 0);
+    for (std::uint32_t k = 0; k < n; ++k) entryOf_[entries_[k].graphic] = k;
+    for (const TailEntry& t : tail_)
+        if (t.graphic < entryOf_.size() && entryOf_[t.graphic] != kNone)
+            entryStale_[entryOf_[t.graphic]] = 1;
+    built_ = true;
+}
+
+void PickIndex::build(const Drawing& drawing) {
+    stopWorker();
+    resetTail(drawing.records().size());
+    const std::atomic<bool> never{false};
+    adopt(assemble(boxesOf(drawing), never));
+}
+
+void PickIndex::prepare(const Drawing& drawing, bool onWorker) {
+    if (built_ || preparing_) return;
+    resetTail(drawing.records().size());
+    preparingBoxes_ = boxesOf(drawing);
+    preparing_ = true;
+    workerDone_.store(false, std::memory_order_relaxed);
+    cancelWorker_.store(false, std::memory_order_relaxed);
+    if (!onWorker) return;
+    // The worker reads only the boxes, which stay as they are until it has been joined.
+    worker_ = std::thread([this] {
+        prepared_ = assemble(preparingBoxes_, cancelWorker_);
+        workerDone_.store(true, std::memory_order_release);
+    });
+}
+
+void PickIndex::finishPreparing() {
+    if (!preparing_) return;
+    if (worker_.joinable()) {
+        worker_.join();
+    } else {
+        prepared_ = assemble(preparingBoxes_, cancelWorker_);
+    }
+    preparing_ = false;
+    adopt(std::move(prepared_));
+    prepared_ = {};
+    preparingBoxes_ = {};
 }
 
 std::vector<PickCandidate> PickIndex::pick(const Drawing& drawing, const Projection& projection,
                                            double vx, double vy, double radius, std::size_t limit) {
-    if (!built_ || tail_.size() > 1024 + buildSize_ / 64) build(drawing);
+    if (preparing_ && workerDone_.load(std::memory_order_acquire)) finishPreparing();
+    if (!built_ && !preparing_) {
+        if (drawing.children(Container::topLevel()).size() >= kBackgroundFrom)
+            prepare(drawing);
+        else
+            build(drawing);
+    } else if (built_ && tail_.size() > 1024 + buildSize_ / 64) {
+        build(drawing);
+    }
     if (limit == 0) return {};
     const double r2 = radius * radius;
     const auto records = drawing.records();
@@ -287,9 +375,11 @@ std::vector<PickCandidate> PickIndex::pick(const Drawing& drawing, const Project
         return a.distance2 != b.distance2 ? a.distance2 < b.distance2 : a.graphic < b.graphic;
     };
     auto bound = [&] { return best.size() < limit ? r2 : best.front().distance2; };
+    // Ties go to the lower graphic, so the answer does not depend on the order of the visits.
     auto offer = [&](const PickCandidate& c) {
         if (!(c.distance2 <= bound())) return;
         if (best.size() == limit) {
+            if (!farther(c, best.front())) return;
             std::pop_heap(best.begin(), best.end(), farther);
             best.pop_back();
         }
@@ -339,7 +429,20 @@ std::vector<PickCandidate> PickIndex::pick(const Drawing& drawing, const Project
         if (t.box.min[0] <= t.box.max[0] && boxDistance2(t.box.min, t.box.max) <= bound())
             consider(t.graphic);
     }
-    if (!nodes_.empty()) {
+    if (preparing_) {
+        // The sort is still under way: every box, in drawing order, but those in the tail.
+        const auto& entries = preparingBoxes_.entries;
+        const auto& boxes = preparingBoxes_.boxes;
+        for (std::size_t k = 0; k < entries.size(); ++k) {
+            if (boxDistance2(boxes[k].min, boxes[k].max) > bound()) continue;
+            const Entry& e = entries[k];
+            if (e.graphic < inTail_.size() && inTail_[e.graphic]) continue;
+            if (e.vertexCount != kComplex)
+                measurePlain(e);
+            else
+                consider(e.graphic);
+        }
+    } else if (!nodes_.empty()) {
         // Best first: nodes in order of their projected distance, until none can hold a
         // candidate nearer than the ones found.
         struct Item {

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "quillex/engine/drawing.h"
+#include "quillex/engine/picking.h"
 
 using namespace quillex::engine;
 
@@ -212,6 +213,13 @@ TEST(Picking, TheIndexAgreesWithAScanOnAwkwardLayouts) {
             starts.push_back(a);
             d.addLine(Container::topLevel(), a, a + Point3{1, 0.5, 0});
         }
+        // The index a first pick builds, one whose sort has not run yet (picks look through
+        // its boxes), the same once sorted, and one sorted on its worker thread.
+        PickIndex unsorted, sorted, worker;
+        unsorted.prepare(d, false);
+        sorted.prepare(d, false);
+        sorted.finishPreparing();
+        worker.prepare(d);
         std::mt19937 rng(11);
         for (int k = 0; k < 60; ++k) {
             const ViewPoint v = c.projection.toView(starts[rng() % starts.size()]);
@@ -221,7 +229,75 @@ TEST(Picking, TheIndexAgreesWithAScanOnAwkwardLayouts) {
             ASSERT_EQ(found.size(), expected.size()) << "at " << x << ", " << y;
             for (std::size_t i = 0; i < found.size(); ++i)
                 ASSERT_EQ(found[i].distance2, expected[i].first);
+            // With a limit, the nearest, ties going to the lower graphic, whichever way the
+            // index answers.
+            for (PickIndex* index : {&unsorted, &sorted, &worker}) {
+                const auto nearest = index->pick(d, c.projection, x, y, c.radius, 5);
+                ASSERT_EQ(nearest.size(), std::min<std::size_t>(5, expected.size()));
+                for (std::size_t i = 0; i < nearest.size(); ++i) {
+                    ASSERT_EQ(nearest[i].distance2, expected[i].first);
+                    ASSERT_EQ(nearest[i].graphic, expected[i].second);
+                }
+            }
         }
+    }
+}
+
+// A large drawing's first index is sorted apart from the picks: until it is done, picks look
+// through the boxes taken at the start, and graphics changed meanwhile through the tail; once
+// it is taken over, entries of those graphics give way to the tail.
+TEST(Picking, AnIndexWhoseSortIsUnderWayAgreesWithAScanAcrossEdits) {
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> pos(0, 100), step(-2, 2);
+    Drawing d;
+    auto addRandom = [&] {
+        const Point3 a{pos(rng), pos(rng), 0};
+        return d.addLine(Container::topLevel(), a, a + Point3{step(rng), step(rng), 0});
+    };
+    for (int i = 0; i < 4000; ++i) addRandom();
+    const Projection top;
+    PickIndex index;
+    auto check = [&] {
+        for (int k = 0; k < 40; ++k) {
+            const double x = pos(rng), y = pos(rng), r = 3;
+            const auto expected = scan(d, top, x, y, r);
+            const auto found = index.pick(d, top, x, y, r, 1 << 20);
+            ASSERT_EQ(found.size(), expected.size()) << "at " << x << ", " << y;
+            for (std::size_t i = 0; i < found.size(); ++i) {
+                ASSERT_EQ(found[i].distance2, expected[i].first);
+                ASSERT_EQ(found[i].graphic, expected[i].second);
+            }
+        }
+    };
+    // The edits the drawing reports to its own index, reported to this one the same way.
+    auto edit = [&](int i) {
+        const auto live = d.children(Container::topLevel());
+        const Index g = live[rng() % live.size()];
+        switch (i % 3) {
+            case 0:
+                index.touch(addRandom());
+                break;
+            case 1:
+                d.setVertex(g, 1, {pos(rng), pos(rng), 0});
+                index.touch(g);
+                break;
+            case 2:
+                d.removeGraphic(g);
+                index.touch(g);
+                break;
+        }
+    };
+    for (bool onWorker : {false, true}) {
+        SCOPED_TRACE(onWorker ? "sorted on the worker" : "sorted when finished");
+        index.invalidate();
+        index.prepare(d, onWorker);
+        check();
+        for (int i = 0; i < 300; ++i) edit(i);
+        check();
+        index.finishPreparing();
+        check();
+        for (int i = 0; i < 300; ++i) edit(i);
+        check();
     }
 }
 

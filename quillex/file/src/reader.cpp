@@ -175,6 +175,8 @@ void readDrawingFile(const std::string& path, engine::Drawing& drawing,
     readPadded(buffer->data(), done, done + simdjson::SIMDJSON_PADDING, path, drawing, options);
     drawing.setPath(path);
     drawing.setTitle(std::filesystem::path(path).filename().string());
+    // A drawing just opened is about to be shown and picked in.
+    drawing.preparePicking();
 }
 
 }  // namespace quillex::file

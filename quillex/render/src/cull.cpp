@@ -29,6 +29,14 @@ engine::ViewBox boxOf(const engine::Drawing& d, const engine::Projection& pr, In
     return pr.project(d.extents(g));
 }
 
+// The view-plane box of every vertex the drawing holds (block definitions and children
+// too): a cheap, sequential bound on what a redraw can reach, without a look at a record.
+engine::ViewBox reachOf(const engine::Drawing& d, const engine::Projection& pr) {
+    engine::Box3 world;
+    for (const engine::Point3& p : d.vertexPositions()) world.add(p);
+    return world.empty() ? engine::ViewBox{} : pr.project(world);
+}
+
 struct Cache {
     const engine::Drawing* drawing = nullptr;
     engine::DrawingId id = 0;
@@ -36,7 +44,7 @@ struct Cache {
     const void* records = nullptr;
     std::size_t size = 0;
     engine::Projection projection;
-    engine::ViewBox extents;
+    engine::ViewBox reach;
     std::unique_ptr<Grid> grid;
 
     bool matches(const engine::Drawing& d, const engine::Projection& pr) const {
@@ -65,15 +73,26 @@ Cache& cacheFor(const engine::Drawing& d, const engine::Projection& pr) {
     c->records = d.records().data();
     c->size = d.records().size();
     c->projection = pr;
-    for (Index g : d.children(engine::Container::topLevel())) {
-        const engine::ViewBox b = boxOf(d, pr, g);
-        if (b.empty()) continue;
-        c->extents.add(b.minX, b.minY);
-        c->extents.add(b.maxX, b.maxY);
-    }
+    c->reach = reachOf(d, pr);
     if (caches.size() >= 4) caches.pop_back();
     caches.insert(caches.begin(), std::move(c));
     return *caches.front();
+}
+
+// The view-plane extents of the drawn top-level graphics, which the grid's cells divide.
+engine::ViewBox extentsOf(const engine::Drawing& d, const engine::Projection& pr) {
+    engine::ViewBox extents;
+    for (Index g : d.children(engine::Container::topLevel())) {
+        const engine::ViewBox b = boxOf(d, pr, g);
+        if (b.empty()) continue;
+        extents.add(b.minX, b.minY);
+        extents.add(b.maxX, b.maxY);
+    }
+    return extents;
+}
+
+bool contains(const ViewWindow& w, const engine::ViewBox& b) {
+    return w.minX <= b.minX && b.maxX <= w.maxX && w.minY <= b.minY && b.maxY <= w.maxY;
 }
 
 }  // namespace
@@ -162,16 +181,18 @@ void releaseCachesOf(const engine::Drawing& d) {
     std::erase_if(caches, [&](const std::unique_ptr<Cache>& c) { return c->drawing == &d; });
 }
 
-const Grid* visibleGrid(const engine::Drawing& d, const engine::Projection& pr, const ViewWindow&) {
-    if (d.children(engine::Container::topLevel()).size() < kMinGraphics) return nullptr;
+Walk chooseWalk(const engine::Drawing& d, const engine::Projection& pr, const ViewWindow& window) {
+    if (d.children(engine::Container::topLevel()).size() < kMinGraphics) return {};
     std::lock_guard lock(cacheMutex);
     Cache& c = cacheFor(d, pr);
-    if (c.extents.empty()) return nullptr;
+    if (c.reach.empty() || contains(window, c.reach)) return {Walk::ByTiles};
     if (!c.grid) {
+        const engine::ViewBox extents = extentsOf(d, pr);
+        if (extents.empty()) return {Walk::ByGrid};
         c.grid = std::make_unique<Grid>();
-        c.grid->build(d, pr, c.extents);
+        c.grid->build(d, pr, extents);
     }
-    return c.grid.get();
+    return {Walk::ByGrid, c.grid.get()};
 }
 
 }  // namespace quillex::render

@@ -78,10 +78,16 @@ class Grid {
     std::vector<engine::Index> big_;  // graphics spanning many cells, always drawn
 };
 
-// The grid of a drawing as seen through a projection, or nothing for a small drawing, where a
-// walk in drawing order is as fast.
-const Grid* visibleGrid(const engine::Drawing& drawing, const engine::Projection& projection,
-                        const ViewWindow& window);
+// How a redraw walks a drawing's top-level graphics: in drawing order (a small drawing, where
+// that is as fast), sorted by the surface's tiles (a large drawing the window shows whole,
+// where nothing is culled), or through the drawing's grid for that projection (built on first
+// use; nullptr when the drawing has nothing to draw).
+struct Walk {
+    enum Kind { InOrder, ByTiles, ByGrid } kind = InOrder;
+    const Grid* grid = nullptr;
+};
+Walk chooseWalk(const engine::Drawing& drawing, const engine::Projection& projection,
+                const ViewWindow& window);
 
 // Forgets every grid kept for the drawing.
 void releaseCachesOf(const engine::Drawing& drawing);

@@ -42,8 +42,36 @@ struct PixelMap {
         return p;
     }
     double x(const engine::Point3& q) const { return ax * q.x + ay * q.y + az * q.z + bx; }
+    bool operator==(const PixelMap&) const = default;
     double y(const engine::Point3& q) const { return cx * q.x + cy * q.y + cz * q.z + by; }
 };
+
+// What a redraw by tiles sorts, kept for the next redraw of the same drawing, revision,
+// surface size and view.
+struct TileScratch {
+    struct Line {
+        std::uint16_t x0, y0, x1, y1;
+    };
+    struct Key {
+        const engine::Drawing* drawing = nullptr;
+        engine::DrawingId id = 0;
+        std::uint64_t revision = 0;
+        const void* records = nullptr;
+        std::size_t size = 0;
+        PixelMap map{};
+        int width = 0, height = 0;
+        bool operator==(const Key&) const = default;
+    };
+    Key key;
+    std::vector<Index> others, selected;  // drawn before the lines, and after them
+    std::vector<Line> sorted;
+    // Sorting space, given back after each sort.
+    std::vector<std::uint32_t> tile, start;
+    std::vector<Line> line;
+};
+
+// Redraws happen on the thread that owns the drawing's windows.
+thread_local TileScratch tileScratch;
 
 class Renderer {
   public:
@@ -91,6 +119,25 @@ class Renderer {
         for (Index g : d_.children(engine::Container::topLevel())) graphic(g, false);
     }
 
+    // Every top-level graphic of a large drawing the surface shows whole. Plain lines with
+    // both ends on the surface (most of them) are sorted by the tile of the surface they
+    // start in, so that the pixels written one after another lie close together; the other
+    // graphics go first in drawing order, and selected ones last, as through the grid. The
+    // sort is kept for the next redraw of the same view.
+    void allByTiles(TileScratch& s) {
+        const TileScratch::Key key{
+            &d_,  d_.id(),       d_.revision(), d_.records().data(), d_.records().size(),
+            map_, raster_.width, raster_.height};
+        if (!(s.key == key)) {
+            sortByTiles(s);
+            s.key = key;
+        }
+        for (const Index g : s.others) graphic(g, false);
+        for (const TileScratch::Line& l : s.sorted)
+            detail::bresenham(raster_, l.x0, l.y0, l.x1, l.y1, options_.foreground);
+        for (const Index g : s.selected) graphic(g, false);
+    }
+
     // The items of one grid cell: plain lines are drawn from the grid alone, the rest (and
     // selected graphics, which go last) from the drawing.
     void cell(const Grid& grid, int x, int y, std::span<const GridItem> items,
@@ -121,6 +168,56 @@ class Renderer {
     }
 
   private:
+    void sortByTiles(TileScratch& s) {
+        constexpr int kTileShift = 6;  // 64 x 64 pixels
+        const int tilesX = (raster_.width >> kTileShift) + 1;
+        const int tiles = tilesX * ((raster_.height >> kTileShift) + 1);
+        const double w = raster_.width, h = raster_.height;
+        const auto top = d_.children(engine::Container::topLevel());
+        s.others.clear();
+        s.selected.clear();
+        s.tile.resize(top.size());
+        s.line.resize(top.size());
+        s.start.assign(static_cast<std::size_t>(tiles) + 1, 0);
+        std::size_t n = 0;
+        for (const Index g : top) {
+            const engine::GraphicRecord& r = d_.record(g);
+            if (!r.drawn()) continue;
+            if (r.selected()) {
+                s.selected.push_back(g);
+                continue;
+            }
+            if (r.children != engine::kNone || r.vertexCount != 2 || r.type == engine::kTypeText ||
+                (flags_[r.firstVertex + 1] & engine::vertexflag::kPenDown) == 0) {
+                s.others.push_back(g);
+                continue;
+            }
+            const engine::Point3* p = positions_.data() + r.firstVertex;
+            const double x0 = map_.x(p[0]), y0 = map_.y(p[0]);
+            const double x1 = map_.x(p[1]), y1 = map_.y(p[1]);
+            // As drawLine: both ends on the surface take the integer path; others are clipped.
+            if (!(x0 >= 0.0 && x0 < w && y0 >= 0.0 && y0 < h && x1 >= 0.0 && x1 < w && y1 >= 0.0 &&
+                  y1 < h)) {
+                s.others.push_back(g);
+                continue;
+            }
+            const TileScratch::Line line{
+                static_cast<std::uint16_t>(x0), static_cast<std::uint16_t>(y0),
+                static_cast<std::uint16_t>(x1), static_cast<std::uint16_t>(y1)};
+            const auto t = static_cast<std::uint32_t>((line.y0 >> kTileShift) * tilesX +
+                                                      (line.x0 >> kTileShift));
+            s.line[n] = line;
+            s.tile[n++] = t;
+            ++s.start[t + 1u];
+        }
+        for (int t = 0; t < tiles; ++t) s.start[t + 1] += s.start[t];
+        s.sorted.resize(n);
+        for (std::size_t i = 0; i < n; ++i) s.sorted[s.start[s.tile[i]]++] = s.line[i];
+        // Only the sorted lines are kept between redraws.
+        s.tile = {};
+        s.line = {};
+    }
+
     void inside(std::span<const GridItem> items, double bx, double by, double s,
                 std::vector<Index>& selected) {
         for (const GridItem& item : items) {
@@ -193,17 +290,28 @@ void renderView(const engine::Drawing& drawing, const engine::View& view, QImage
     if (!r.usable()) return;
     if (options.clear) r.clear();
     // A large drawing is walked through its culling grid: only the cells the window shows, in
-    // cell order, which also keeps the writes to the surface close together.
+    // cell order, which also keeps the writes to the surface close together; one the window
+    // shows whole needs no culling and no grid, only that order.
     const engine::Projection projection = view.projection();
     const engine::WindowMapping m =
         engine::WindowMapping::of(view.rect, surface.width(), surface.height());
     const ViewWindow visible{m.centreX - m.halfWidth / m.scale, m.centreY - m.halfHeight / m.scale,
                              m.centreX + m.halfWidth / m.scale, m.centreY + m.halfHeight / m.scale};
-    const Grid* grid = visibleGrid(drawing, projection, visible);
-    if (grid == nullptr) {
+    const Walk walk = chooseWalk(drawing, projection, visible);
+    if (walk.kind == Walk::InOrder) {
         r.all();
         return;
     }
+    // Surfaces up to the tiles' 16-bit coordinates.
+    if (walk.kind == Walk::ByTiles && surface.width() < 32768 && surface.height() < 32768) {
+        r.allByTiles(tileScratch);
+        return;
+    }
+    if (walk.grid == nullptr) {
+        r.all();
+        return;
+    }
+    const Grid* grid = walk.grid;
     std::vector<Index> selected;  // drawn last, over the rest
     grid->query(
         visible,
@@ -216,6 +324,7 @@ void renderView(const engine::Drawing& drawing, const engine::View& view, QImage
 
 void releaseCaches(const engine::Drawing& drawing) {
     releaseCachesOf(drawing);
+    if (tileScratch.key.drawing == &drawing) tileScratch = {};
 }
 
 void renderGraphic(const engine::Drawing& drawing, const engine::View& view, std::int32_t graphicId,

@@ -179,48 +179,84 @@ TEST_F(Render, TextIsDrawnAtItsHeightFromItsInsertionPoint) {
     EXPECT_LE(ink.top(), 80 - 15);
 }
 
-// Zoomed in on a drawing large enough to be culled, the picture is the same as drawing every
-// graphic one by one.
-TEST_F(Render, CullingDrawsWhatAFullWalkDraws) {
+// What drawing every graphic one by one shows: the unselected ones in drawing order, then the
+// selected ones over them.
+QImage drawnOneByOne(const engine::Drawing& d, const engine::View& v) {
+    QImage img = surface();
+    img.fill(kWhite);
+    render::RenderOptions o;
+    o.clear = false;
+    for (bool selected : {false, true})
+        for (engine::Index g : d.children(Container::topLevel()))
+            if (d.record(g).selected() == selected)
+                render::renderGraphic(d, v, d.record(g).id, img, o);
+    return img;
+}
+
+// A drawing large enough to be culled draws what drawing its graphics one by one draws: zoomed
+// in (through the grid), shown whole (sorted by tiles, the sort kept for the next redraw of
+// the same view), and after edits and view changes that must not reuse what was kept.
+TEST_F(Render, CullingAndTileOrderDrawWhatAWalkOneByOneDraws) {
     std::mt19937 rng(7);
     std::uniform_real_distribution<double> pos(0, 1000), step(-3, 3);
     for (int i = 0; i < 30000; ++i) {
         const double x = pos(rng), y = pos(rng);
         d.addLine(Container::topLevel(), {x, y, 0}, {x + step(rng), y + step(rng), 0});
     }
-    const engine::Index big = d.addLine(Container::topLevel(), {-50, 5, 0}, {1050, 7, 0});
-    (void)big;
+    // Graphics that take other roads: long, with children, with a gap, selected, a point,
+    // and lines ending on the surface's far edges.
+    d.addLine(Container::topLevel(), {-50, 5, 0}, {1050, 7, 0});
+    const engine::Index group = d.addGraphic(Container::topLevel(), "GROUP");
+    d.addLine(Container::graphic(group), {500, 500, 0}, {510, 490, 0});
+    const engine::Index gap = d.addGraphic(Container::topLevel(), "GRAPHIC");
+    d.addVertex(gap, {100, 100, 0});
+    d.addVertex(gap, {120, 100, 0});
+    d.addVertex(gap, {120, 130, 0}, engine::vertexflag::kDefault & ~engine::vertexflag::kPenDown);
+    d.addVertex(gap, {140, 140, 0});
+    d.setSelected(d.addLine(Container::topLevel(), {300, 300, 0}, {320, 310, 0}), true);
+    const engine::Index point = d.addGraphic(Container::topLevel(), "GRAPHIC");
+    d.addVertex(point, {700, 700, 0});
+    d.addLine(Container::topLevel(), {0, 0, 0}, {1060, 1010, 0});
+    d.addLine(Container::topLevel(), {1060, 0, 0}, {900, 1010, 0});
     engine::View v = makeView();
-    // A small corner of the drawing, where most cells are off the surface; and all of it,
-    // where most cells lie wholly on it and their lines are drawn without clipping.
-    for (const engine::ViewRect rect :
-         {engine::ViewRect{10, 60, 100, 50}, engine::ViewRect{-60, 1010, 1120, 1020}}) {
-        SCOPED_TRACE(rect.width);
-        v.rect = rect;
-        QImage culled = surface();
-        render::renderView(d, v, culled);
-        QImage full = surface();
-        full.fill(kWhite);
-        render::RenderOptions o;
-        o.clear = false;
-        for (engine::Index g : d.children(Container::topLevel()))
-            render::renderGraphic(d, v, d.record(g).id, full, o);
-        EXPECT_EQ(culled, full);
-        EXPECT_GT(count(culled, kBlack), 100);
+    const engine::ViewRect corner{10, 60, 100, 50}, whole{-60, 1010, 1120, 1020},
+        shifted{-70, 1015, 1130, 1030};
+    struct Step {
+        const char* name;
+        engine::ViewRect rect;
+        void (*edit)(engine::Drawing&);
+    };
+    const Step steps[] = {
+        {"zoomed in", corner, nullptr},
+        {"whole", whole, nullptr},
+        {"whole again", whole, nullptr},
+        {"whole, shifted", shifted, nullptr},
+        {"whole, after a line moved", shifted,
+         [](engine::Drawing& dr) {
+             const engine::Index g = dr.children(Container::topLevel())[17];
+             dr.setVertex(g, 1, {900, 20, 0});
+         }},
+        {"whole, after a line was selected", shifted,
+         [](engine::Drawing& dr) { dr.setSelected(dr.children(Container::topLevel())[99], true); }},
+        {"zoomed in, after an edit", corner,
+         [](engine::Drawing& dr) {
+             dr.addLine(Container::topLevel(), {19.05, 30.05, 0}, {21.05, 30.05, 0});
+         }},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        if (s.edit) s.edit(d);
+        v.rect = s.rect;
+        QImage drawn = surface();
+        render::renderView(d, v, drawn);
+        EXPECT_EQ(drawn, drawnOneByOne(d, v));
+        EXPECT_GT(count(drawn, kBlack), 100);
     }
-
-    // An edit after the grid was built shows at the next redraw.
-    v.rect = {10, 60, 100, 50};
-    const QPoint p = pixelOf(v, {20.05, 30.05, 0});
+    // What was kept goes with the drawing's caches, and comes back the same.
+    render::releaseCaches(d);
     QImage again = surface();
     render::renderView(d, v, again);
-    ASSERT_EQ(again.pixel(p), kWhite);
-    d.addLine(Container::topLevel(), {19.05, 30.05, 0}, {21.05, 30.05, 0});
-    render::renderView(d, v, again);
-    EXPECT_EQ(again.pixel(p), kBlack);
-    render::releaseCaches(d);
-    render::renderView(d, v, again);
-    EXPECT_EQ(again.pixel(p), kBlack);
+    EXPECT_EQ(again, drawnOneByOne(d, v));
 }
 
 TEST(Raster, ClipsLinesFarOutsideAndIgnoresNonFinitePoints) {

@@ -171,6 +171,9 @@ class Drawing {
     std::vector<PickCandidate> pick(const Projection& projection, double vx, double vy,
                                     double radius, std::size_t limit = kPickLimit) const;
     static constexpr std::size_t kPickLimit = 8;
+    // Starts indexing a drawing just filled (a load) for picking: a large one is sorted on a
+    // worker thread, so that its first pick waits neither for the sort nor for a walk.
+    void preparePicking() const;
     // The pick distance of one top-level graphic and its nearest vertex (for the index).
     PickCandidate measure(Index g, const Projection& projection, double vx, double vy) const;
 

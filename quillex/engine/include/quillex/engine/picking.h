@@ -4,8 +4,14 @@
 // the world boxes of the drawing's top-level graphics, queried through the view's projection
 // (a node is visited only when its projected box comes within the radius), plus a short
 // unindexed tail for graphics added or changed since the last build.
+//
+// A large drawing's first hierarchy is sorted and assembled on a worker thread from the boxes
+// taken on the calling thread; until it is done, picks look through those boxes directly, so
+// neither the first pick nor the window waits for the sort.
 
+#include <atomic>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 #include "quillex/engine/camera.h"
@@ -25,6 +31,11 @@ struct PickCandidate {
 
 class PickIndex {
   public:
+    PickIndex() = default;
+    PickIndex(const PickIndex&) = delete;
+    PickIndex& operator=(const PickIndex&) = delete;
+    ~PickIndex();
+
     // The top-level graphics within `radius` of (vx, vy), nearest first, at most `limit` of
     // them (the nearest), so the cost follows the limit, not how crowded the spot is.
     std::vector<PickCandidate> pick(const Drawing& drawing, const Projection& projection, double vx,
@@ -32,7 +43,15 @@ class PickIndex {
     // A graphic was added, moved or changed: it is looked at from the tail until the next build.
     void touch(Index graphic);
     // Everything changed (load, clear): rebuild on the next pick.
-    void invalidate() noexcept { built_ = false; }
+    void invalidate() noexcept;
+    // Takes the boxes now and sorts them on a worker thread (or, without one, at
+    // finishPreparing), picks meanwhile looking through the boxes. For a drawing just filled
+    // (a load), so that its first pick finds the work done or under way.
+    void prepare(const Drawing& drawing, bool onWorker = true);
+    // Ends a build under way, waiting for its worker.
+    void finishPreparing();
+    // The first pick of a drawing with this many top-level graphics prepares, not builds.
+    static constexpr std::size_t kBackgroundFrom = 100'000;
 
   private:
     struct FloatBox {
@@ -45,12 +64,6 @@ class PickIndex {
         std::uint16_t leaf = 0;
     };
 
-    void build(const Drawing& drawing);
-    static FloatBox toFloat(const Box3& box);
-
-    bool built_ = false;
-    std::vector<Node> nodes_;  // the root first; a node's children next to each other
-    std::uint32_t root_ = 0;
     // A plain polyline (no children, no text, not cosmetic) is measured from its vertices
     // straight away; anything else through the drawing.
     static constexpr std::uint32_t kComplex = 0xFFFFFFFFu;
@@ -59,6 +72,37 @@ class PickIndex {
         Index firstVertex;
         std::uint32_t vertexCount;  // kComplex: measure through the drawing
     };
+    // The boxes of the drawing's top-level graphics, in drawing order, and what a sort of
+    // them makes.
+    struct Boxes {
+        std::vector<Entry> entries;
+        std::vector<FloatBox> boxes;
+    };
+    struct Tree {
+        Boxes sorted;
+        std::vector<Node> nodes;
+        std::uint32_t root = 0;
+    };
+
+    void build(const Drawing& drawing);
+    static Boxes boxesOf(const Drawing& drawing);
+    // Sorts and assembles; returns early (empty) once `cancel` is set.
+    static Tree assemble(const Boxes& boxes, const std::atomic<bool>& cancel);
+    void adopt(Tree tree);
+    void resetTail(std::size_t records);
+    void stopWorker() noexcept;
+    static FloatBox toFloat(const Box3& box);
+
+    bool built_ = false;
+    // A build under way: the boxes it sorts (read by picks meanwhile) and its worker.
+    bool preparing_ = false;
+    Boxes preparingBoxes_;
+    Tree prepared_;
+    std::thread worker_;
+    std::atomic<bool> workerDone_{false};
+    std::atomic<bool> cancelWorker_{false};
+    std::vector<Node> nodes_;  // the root first; a node's children next to each other
+    std::uint32_t root_ = 0;
     std::vector<Entry> entries_;  // in leaf order
     std::vector<FloatBox> entryBoxes_;
     std::vector<std::uint8_t> entryStale_;  // in leaf order: touched since the build

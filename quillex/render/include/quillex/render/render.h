@@ -34,7 +34,8 @@ void renderView(const engine::Drawing& drawing, const engine::View& view, QImage
 void renderGraphic(const engine::Drawing& drawing, const engine::View& view, std::int32_t graphicId,
                    QImage& surface, const RenderOptions& options = {});
 
-// Drops what redraws keep for a drawing (its culling grid); for a drawing being closed.
+// Drops what redraws keep for a drawing (its culling grid, its lines sorted by tiles); for a
+// drawing being closed.
 // Optional: what is kept is also dropped when newer drawings need the room.
 void releaseCaches(const engine::Drawing& drawing);
 
