@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "automation/error.h"
 #include "safewrite/atomicfile.h"
@@ -96,6 +97,10 @@ Key load(const std::string& file) {
 }
 
 void modify(const std::string& file, const std::function<bool(Key&)>& change) {
+    const std::filesystem::path path(file);
+    std::error_code ec;
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+    if (ec) throw fileError("create the folder of", file, ec.value());
     try {
         const safewrite::FileLock lock(file);
         Key tree = load(file);

@@ -1,8 +1,8 @@
 #pragma once
 
-// Reading and replacing one root file. Writers hold an advisory lock on "<file>.lock" around
-// read-modify-write, and replace the file by renaming a synced temporary file over it, so
-// readers never see half a file and concurrent writers never lose each other's changes.
+// Reading and replacing one root file. Writers hold the writers' lock of safewrite around
+// read-modify-write and replace the file whole through it, so readers never see half a file
+// and concurrent writers never lose each other's changes.
 
 #include <functional>
 #include <string>

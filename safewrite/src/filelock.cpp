@@ -10,11 +10,9 @@
 namespace safewrite {
 
 FileLock::FileLock(const std::string& file) {
-    const auto folder = std::filesystem::path(file).parent_path();
-    std::error_code ec;
-    if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-    if (ec) throw Error("create the folder of", file, ec.value());
-    const std::string name = file + ".lock";
+    const std::filesystem::path path(file);
+    const std::string name =
+        (path.parent_path() / ("." + path.filename().string() + ".lock")).string();
     fd_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd_ < 0) throw Error("lock", file, errno);
     while (::flock(fd_, LOCK_EX) != 0) {

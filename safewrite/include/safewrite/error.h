@@ -12,7 +12,7 @@ class Error : public std::runtime_error {
   public:
     Error(std::string_view action, std::string file, int code);
 
-    // What could not be done: "write", "lock", "create the folder of".
+    // What could not be done: "write" or "lock".
     const std::string& action() const noexcept { return action_; }
     const std::string& file() const noexcept { return file_; }
     // The errno value the system gave.

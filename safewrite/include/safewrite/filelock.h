@@ -2,7 +2,7 @@
 
 // An exclusive advisory lock that writers of one file hold around read-modify-write, so
 // concurrent writers in any process never lose each other's changes. The lock is an flock(2)
-// on "<file>.lock" beside the file; the system drops it if the holder dies.
+// on the hidden file ".<name>.lock" beside the file; the system drops it if the holder dies.
 
 #include <string>
 
@@ -12,7 +12,7 @@ namespace safewrite {
 
 class FileLock {
   public:
-    // Waits for the lock; creates the file's folder when it is missing. Throws Error.
+    // Waits for the lock. Throws Error, also when the file's folder is missing or takes no files.
     explicit FileLock(const std::string& file);
     ~FileLock();
     FileLock(const FileLock&) = delete;
