@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include "safewrite/atomicfile.h"
+#include "safewrite/filelock.h"
 
 namespace platform {
 namespace {
@@ -17,7 +19,7 @@ std::string_view trim(std::string_view text) {
     return text.substr(first, last - first + 1);
 }
 
-bool sameName(std::string_view a, std::string_view b) {
+bool sameNameAnyCase(std::string_view a, std::string_view b) {
     if (a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin())) return true;
     const QString qa = QString::fromUtf8(a.data(), static_cast<qsizetype>(a.size()));
     const QString qb = QString::fromUtf8(b.data(), static_cast<qsizetype>(b.size()));
@@ -74,8 +76,9 @@ std::string utf8(const QString& text) {
 
 }  // namespace
 
-ProfileDocument ProfileDocument::parse(std::string_view bytes) {
+ProfileDocument ProfileDocument::parse(std::string_view bytes, Names names) {
     ProfileDocument doc;
+    doc.names_ = names;
     // Editors that save UTF-8 often put a byte-order mark first; it is no part of the first line.
     if (bytes.starts_with(kByteOrderMark)) {
         doc.bom_ = true;
@@ -83,28 +86,34 @@ ProfileDocument ProfileDocument::parse(std::string_view bytes) {
     }
     bool eolChosen = false;
     for (std::size_t start = 0; start < bytes.size();) {
-        const auto end = bytes.find('\n', start);
+        const auto end = bytes.find_first_of("\r\n", start);
         if (end == std::string_view::npos) {
-            // A file that ends between the CR and LF of a line end keeps that CR as the line's
-            // unfinished ending, so the line reads the same once a later write completes it.
-            std::string_view text = bytes.substr(start);
-            const bool cr = text.ends_with('\r');
-            if (cr) text.remove_suffix(1);
-            doc.lines_.push_back({std::string(text), cr ? "\r" : ""});
+            doc.lines_.push_back({std::string(bytes.substr(start)), ""});
             break;
         }
-        std::string_view text = bytes.substr(start, end - start);
-        const bool crlf = !text.empty() && text.back() == '\r';
-        if (crlf) text.remove_suffix(1);
-        const std::string_view eol = crlf ? "\r\n" : "\n";
+        // CR, LF and CRLF each end a line, as the system's INI functions take them.
+        const bool crlf = bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n';
+        const std::string_view eol = bytes.substr(end, crlf ? 2 : 1);
         if (!eolChosen) {
             doc.eol_ = eol;
             eolChosen = true;
         }
-        doc.lines_.push_back({std::string(text), std::string(eol)});
-        start = end + 1;
+        doc.lines_.push_back({std::string(bytes.substr(start, end - start)), std::string(eol)});
+        start = end + eol.size();
     }
     return doc;
+}
+
+bool ProfileDocument::sameName(std::string_view a, std::string_view b) const {
+    return names_ == Names::ExactCase ? a == b : sameNameAnyCase(a, b);
+}
+
+std::optional<std::size_t> ProfileDocument::findSection(std::string_view section) const {
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        const Entry line = classify(lines_[i].text);
+        if (line.kind == Entry::Section && sameName(line.name, section)) return i;
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> ProfileDocument::value(std::string_view section,
@@ -136,18 +145,15 @@ bool ProfileDocument::setValue(std::string_view section, std::string_view key,
         return false;
     const std::string entry = std::string(key) + "=" + std::string(value);
 
-    // A last line without an ending gets one before anything follows it.
+    // A last line without an ending gets one before anything follows it. A lone CR at the end
+    // of a file whose lines end in CRLF is taken for a CRLF cut short, and completed.
     auto terminateLast = [this] {
         if (lines_.empty()) return;
         std::string& last = lines_.back().eol;
         if (last.empty()) last = eol_;
-        if (last == "\r") last = "\r\n";
+        if (last == "\r" && eol_ != "\r") last = "\r\n";
     };
-    std::optional<std::size_t> sectionLine;
-    for (std::size_t i = 0; i < lines_.size() && !sectionLine; ++i) {
-        const Entry line = classify(lines_[i].text);
-        if (line.kind == Entry::Section && sameName(line.name, section)) sectionLine = i;
-    }
+    const std::optional<std::size_t> sectionLine = findSection(section);
     if (!sectionLine) {
         terminateLast();
         std::string header;
@@ -170,6 +176,24 @@ bool ProfileDocument::setValue(std::string_view section, std::string_view key,
     if (lastEntry + 1 == lines_.size()) terminateLast();
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(lastEntry) + 1, {entry, eol_});
     return true;
+}
+
+bool ProfileDocument::remove(std::string_view section, std::string_view key) {
+    const std::optional<std::size_t> sectionLine = findSection(trim(section));
+    if (!sectionLine) return false;
+    key = trim(key);
+    bool removed = false;
+    for (std::size_t i = *sectionLine + 1; i < lines_.size();) {
+        const Entry line = classify(lines_[i].text);
+        if (line.kind == Entry::Section) break;
+        if (line.kind == Entry::Key && sameName(line.name, key)) {
+            lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(i));
+            removed = true;
+        } else {
+            ++i;
+        }
+    }
+    return removed;
 }
 
 std::string ProfileDocument::bytes() const {
@@ -200,30 +224,36 @@ QString getProfileString(const QString& section, const QString& key, const QStri
     return cutToCharacters(result, bufferSize - 1);
 }
 
+bool editProfile(const std::string& file, ProfileDocument::Names names,
+                 const std::function<bool(ProfileDocument&)>& change) {
+    try {
+        const safewrite::FileLock lock(file);
+        const QString name = QFile::decodeName(file.c_str());
+        QByteArray existing;
+        if (QFileInfo::exists(name)) {
+            // A file that exists but cannot be read must not be replaced by one value alone.
+            QFile in(name);
+            if (!in.open(QIODevice::ReadOnly)) return false;
+            existing = in.readAll();
+            if (in.error() != QFileDevice::NoError) return false;
+        }
+        auto doc = ProfileDocument::parse(
+            std::string_view(existing.constData(), static_cast<std::size_t>(existing.size())),
+            names);
+        if (!change(doc)) return false;
+        safewrite::writeFile(file, doc.bytes());
+        return true;
+    } catch (const safewrite::Error&) {
+        return false;
+    }
+}
+
 bool writeProfileString(const QString& section, const QString& key, const QString& value,
                         const QString& path) {
     if (path.isEmpty()) return false;
-    const QString native = nativeProfilePath(path);
-    QByteArray existing;
-    if (QFileInfo::exists(native)) {
-        // A file that exists but cannot be read must not be replaced by one value alone.
-        QFile file(native);
-        if (!file.open(QIODevice::ReadOnly)) return false;
-        existing = file.readAll();
-        if (file.error() != QFileDevice::NoError) return false;
-    }
-    auto doc = ProfileDocument::parse(
-        std::string_view(existing.constData(), static_cast<std::size_t>(existing.size())));
-    if (!doc.setValue(utf8(section), utf8(key), utf8(value))) return false;
-    const std::string bytes = doc.bytes();
-    QSaveFile out(native);
-    if (!out.open(QIODevice::WriteOnly)) return false;
-    if (out.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
-        static_cast<qint64>(bytes.size())) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
+    return editProfile(
+        QFile::encodeName(nativeProfilePath(path)).toStdString(), ProfileDocument::Names::AnyCase,
+        [&](ProfileDocument& doc) { return doc.setValue(utf8(section), utf8(key), utf8(value)); });
 }
 
 }  // namespace platform

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <optional>
+#include <vector>
 
 #include "platform/profile.h"
+#include "safewrite/filesizelimit.h"
 
 namespace {
 
@@ -60,6 +63,9 @@ TEST(ProfileRead, Semantics) {
         {"key before any section", "A=1\n[S]\n", "S", "A", "d", 50, "d"},
         {"next section ends it", "[S]\n[T]\nA=1\n", "S", "A", "d", 50, "d"},
         {"CRLF lines", "[S]\r\nA=1\r\n", "S", "A", "d", 50, "1"},
+        {"CR lines", "[S]\rA=1\rB=2\r", "S", "B", "d", 50, "2"},
+        {"CR lines, second section", "[S]\rA=1\r[T]\rA=3\r", "T", "A", "d", 50, "3"},
+        {"CR ends the value", "[S]\nA=1\rB=2\n", "S", "A", "d", 50, "1"},
         {"no final line end", "[S]\nA=1", "S", "A", "d", 50, "1"},
         {"equals in value", "[S]\nA=b=c\n", "S", "A", "d", 50, "b=c"},
         {"unclosed section", "[S\nA=1\n", "S", "A", "d", 50, "1"},
@@ -104,6 +110,11 @@ TEST(ProfileWrite, KeepsEveryOtherByte) {
         {"add a section, no final line end", "[S]\nA=1", "N", "K", "v", "[S]\nA=1\n[N]\nK=v\n"},
         {"CRLF kept and used", "[S]\r\nA=1\r\n", "S", "B", "2", "[S]\r\nA=1\r\nB=2\r\n"},
         {"mixed endings kept", "[S]\nA=1\r\nB=2\n", "S", "A", "9", "[S]\nA=9\r\nB=2\n"},
+        {"CR kept and used", "[Zoom_Factors]\rZoom0=2\rZoom1=3\r", "Zoom_Factors", "Zoom2", "4",
+         "[Zoom_Factors]\rZoom0=2\rZoom1=3\rZoom2=4\r"},
+        {"CR, replace in place", "[S]\rA=1\rB=2\r", "S", "A", "9", "[S]\rA=9\rB=2\r"},
+        {"CR, new section after a last line without one", "[S]\rA=1", "N", "K", "v",
+         "[S]\rA=1\r[N]\rK=v\r"},
         {"undecodable bytes kept", "\xFF\xFE junk\n[S]\nA=1\n", "S", "A", "2",
          "\xFF\xFE junk\n[S]\nA=2\n"},
         {"value trimmed", "", "S", "A", "  x  ", "[S]\nA=x\n"},
@@ -176,6 +187,50 @@ TEST(ProfileFile, FailedWritesReportFalseAndChangeNothing) {
     writeFile(dir.filePath("p.ini"), "[S]\nK=1\n");
     EXPECT_FALSE(writeProfileString("S", "K", "1\n[T]", dir.filePath("p.ini")));
     EXPECT_EQ(readAll(dir.filePath("p.ini")), "[S]\nK=1\n");
+}
+
+// A disk that fills during the write: false, and the file as it was (no empty or cut file).
+TEST(ProfileFile, AFullDiskFailsTheWriteAndKeepsTheFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("MagnifySteps.ini");
+    const QByteArray before = "[Zoom_Factors]\nZoom0=2\n";
+    writeFile(path, before);
+    const int status = safewrite::testing::runWithFileSizeLimit(
+        8, [&] { return writeProfileString("Zoom_Factors", "Zoom1", "4", path) ? 1 : 0; });
+    EXPECT_EQ(status, 0) << "the write reported success";
+    EXPECT_EQ(readAll(path), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"MagnifySteps.ini"});
+}
+
+// Processes writing different keys into one file at once keep each other's keys.
+TEST(ProfileFile, ConcurrentWritersKeepEachOthersKeys) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("MagnifySteps.ini");
+    constexpr int kProcesses = 10, kKeys = 50;
+    auto key = [](int process, int k) { return QString("P%1K%2").arg(process).arg(k); };
+    std::vector<pid_t> children;
+    for (int p = 0; p < kProcesses; ++p) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            bool ok = true;
+            for (int k = 0; k < kKeys; ++k)
+                ok = writeProfileString("S", key(p, k), QString::number(k), path) && ok;
+            ::_exit(ok ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a write reported failure";
+    }
+    QStringList lost;
+    for (int p = 0; p < kProcesses; ++p)
+        for (int k = 0; k < kKeys; ++k)
+            if (getProfileString("S", key(p, k), "lost", 50, path) != QString::number(k))
+                lost << key(p, k);
+    EXPECT_TRUE(lost.isEmpty()) << lost.size() << " keys lost, first "
+                                << lost.value(0).toStdString();
 }
 
 TEST(ProfileFile, ReadOnlyFolder) {
