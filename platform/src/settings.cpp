@@ -1,16 +1,23 @@
 #include "platform/settings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QStandardPaths>
 
+#include "platform/profile.h"
+#include "settingstext.h"
+
 namespace platform {
+
+// The file is read and edited line by line rather than through QSettings: a write keeps every
+// line it does not understand, changes nothing on disk when it fails, and never reports
+// success for a file that is not on disk whole. Names and values keep QSettings' INI form.
+
 namespace {
 
-// Section and key are the program's own names; QSettings nests on '/'.
-QString settingsKey(const QString& section, const QString& key) {
-    return section + u'/' + key;
+std::string nativeName(const QString& file) {
+    return QFile::encodeName(file).toStdString();
 }
 
 }  // namespace
@@ -26,25 +33,36 @@ QString settingsFile(const QString& app) {
 
 QString getSetting(const QString& app, const QString& section, const QString& key,
                    const QString& defaultValue) {
-    QSettings settings(settingsFile(app), QSettings::IniFormat);
-    const QVariant value = settings.value(settingsKey(section, key));
-    return value.isValid() ? value.toString() : defaultValue;
+    const auto place = detail::settingsPlace(section, key);
+    QFile file(settingsFile(app));
+    if (!place || !file.open(QIODevice::ReadOnly)) return defaultValue;
+    const QByteArray bytes = file.readAll();
+    const auto doc = ProfileDocument::parse(
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+        ProfileDocument::Names::ExactCase);
+    const auto written = doc.value(place->section, place->key);
+    if (!written) return defaultValue;
+    return detail::decodeSettingsValue(*written).value_or(defaultValue);
 }
 
 bool saveSetting(const QString& app, const QString& section, const QString& key,
                  const QString& value) {
+    const auto place = detail::settingsPlace(section, key);
+    if (!place) return false;
     const QString file = settingsFile(app);
     QDir().mkpath(QFileInfo(file).absolutePath());
-    QSettings settings(file, QSettings::IniFormat);
-    settings.setValue(settingsKey(section, key), value);
-    settings.sync();
-    return settings.status() == QSettings::NoError;
+    return editProfile(
+        nativeName(file), ProfileDocument::Names::ExactCase, [&](ProfileDocument& doc) {
+            return doc.setValue(place->section, place->key, detail::encodeSettingsValue(value));
+        });
 }
 
 void deleteSetting(const QString& app, const QString& section, const QString& key) {
-    QSettings settings(settingsFile(app), QSettings::IniFormat);
-    settings.remove(settingsKey(section, key));
-    settings.sync();
+    const auto place = detail::settingsPlace(section, key);
+    const QString file = settingsFile(app);
+    if (!place || !QFileInfo::exists(file)) return;
+    editProfile(nativeName(file), ProfileDocument::Names::ExactCase,
+                [&](ProfileDocument& doc) { return doc.remove(place->section, place->key); });
 }
 
 }  // namespace platform

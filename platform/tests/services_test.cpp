@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include "automation/registry.h"
 #include "platform/clipboard.h"
 #include "platform/registrylookup.h"
 #include "platform/settings.h"
+#include "safewrite/filesizelimit.h"
 
 namespace {
 
@@ -54,6 +57,114 @@ TEST(Settings, TextComesBackExactly) {
                                 QString("line\nbreak"), QString("caf\u00e9"), QString()}) {
         ASSERT_TRUE(platform::saveSetting("App", "Section", "Key", text));
         EXPECT_EQ(platform::getSetting("App", "Section", "Key", "default"), text);
+    }
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void putBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// The file keeps QSettings' form: what one writes the other reads back exactly, for names
+// and texts that need escaping or quoting.
+TEST(Settings, QSettingsReadsWhatIsWrittenAndTheOtherWayRound) {
+    QTemporaryDir dir;
+    ScopedEnv config("XDG_CONFIG_HOME", dir.path().toUtf8());
+    struct Case {
+        QString section, key, text;
+    };
+    const Case cases[] = {
+        {"Settings", "MainLeft", "1215"},
+        {"Settings", "List", "a, b"},
+        {"Settings", "Semicolon", "a;b"},
+        {"Settings", "Equals", "a=b"},
+        {"Settings", "Typed", "@Variant(x)"},
+        {"Settings", "At", "@"},
+        {"Settings", "Padded", " padded "},
+        {"Settings", "Breaks", "line\nbreak\r\tend"},
+        {"Settings", "Quotes", "say \"hi\" \\o/"},
+        {"Settings", "Controls",
+         QString::fromUtf16(u"\x01"
+                            "a\x1f"
+                            "b")},
+        {"Settings", "Nul",
+         QString::fromUtf16(u"a\0"
+                            "1",
+                            3)},
+        {"Settings", "Accents", QString::fromUtf8("caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80")},
+        {"Settings", "Empty", ""},
+        {"Settings", "Name with blanks & %", "1"},
+        {"General", "Key", "in a section named General"},
+        {"Deep/Er", "Key", "nested"},
+    };
+    const QString file = platform::settingsFile("App");
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.section + "/" + c.key).toStdString());
+        ASSERT_TRUE(platform::saveSetting("App", c.section, c.key, c.text));
+        EXPECT_EQ(QSettings(file, QSettings::IniFormat).value(c.section + "/" + c.key), c.text);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.section + "/" + c.key).toStdString());
+        QFile::remove(file);
+        {
+            QSettings settings(file, QSettings::IniFormat);
+            settings.setValue(c.section + "/" + c.key, c.text);
+        }
+        EXPECT_EQ(platform::getSetting("App", c.section, c.key, "default"), c.text);
+    }
+}
+
+// A disk that fills during the write: false, and the file as it was.
+TEST(Settings, AFullDiskFailsTheWriteAndKeepsTheFile) {
+    QTemporaryDir dir;
+    ScopedEnv config("XDG_CONFIG_HOME", dir.path().toUtf8());
+    const QString file = platform::settingsFile("Draftbench");
+    QByteArray before = "[Settings]\n";
+    for (int i = 0; i < 20; ++i) before += "Key" + QByteArray::number(i) + "=1215\n";
+    putBytes(file, before);
+    // Room for any file but the settings grown by one key.
+    const int status = safewrite::testing::runWithFileSizeLimit(before.size(), [] {
+        return platform::saveSetting("Draftbench", "Settings", "MainTop", "2400") ? 1 : 0;
+    });
+    EXPECT_EQ(status, 0) << "the write reported success";
+    EXPECT_EQ(fileBytes(file), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Draftbench.conf"});
+}
+
+// Lines the settings do not understand are kept, and a file that is mostly junk still takes a
+// value: the write changes the one line and nothing else.
+TEST(Settings, LinesNotUnderstoodAreKept) {
+    QTemporaryDir dir;
+    ScopedEnv config("XDG_CONFIG_HOME", dir.path().toUtf8());
+    const QString file = platform::settingsFile("Draftbench");
+    QByteArray junk;
+    for (int i = 0; i < 4096; ++i) junk += static_cast<char>((i * 7919 + 13) % 251 + 1);
+    // No section, no key, and lines that end in LF.
+    junk.replace('[', '{').replace('=', '-').replace('\r', ' ');
+    struct Case {
+        const char* name;
+        QByteArray before, after;
+    };
+    const Case cases[] = {
+        {"hand-written lines",
+         "# written by hand\n[Settings]\nnot a key\nMainLeft=1\n@@@\n[Other]\nx\n",
+         "# written by hand\n[Settings]\nnot a key\nMainLeft=1215\n@@@\n[Other]\nx\n"},
+        {"junk", junk, junk + "\n[Settings]\nMainLeft=1215\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        putBytes(file, c.before);
+        EXPECT_TRUE(platform::saveSetting("Draftbench", "Settings", "MainLeft", "1215"));
+        EXPECT_EQ(fileBytes(file), c.after);
+        EXPECT_EQ(platform::getSetting("Draftbench", "Settings", "MainLeft"), "1215");
+        platform::deleteSetting("Draftbench", "Settings", "MainLeft");
+        EXPECT_EQ(platform::getSetting("Draftbench", "Settings", "MainLeft", "gone"), "gone");
     }
 }
 
