@@ -1,6 +1,7 @@
 #include "config.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -17,28 +18,40 @@ const QString kRegen = QStringLiteral("RegenMethods");
 const QString kTools = QStringLiteral("Tools");
 // Stored in place of an empty list, which would read back as "nothing stored".
 const QString kNone = QStringLiteral("-");
-constexpr int kLongest = 1 << 20;
 
 // The file is read line by line rather than through QSettings, which takes an unquoted ';'
 // for the start of a comment: a hand-written "Tools=A;B;C" keeps all three names. Lists are
 // written "A, B, C" (what QSettings itself reads as a list); ';', blanks and the quoted form
 // of earlier versions read as separators too.
-QStringList read(const QString& key, const char* fallback) {
-    const QString text = platform::getProfileString(kSection, key, QString::fromLatin1(fallback),
-                                                    kLongest, platform::settingsFile(kApp))
-                             .trimmed();
+QStringList read(const platform::ProfileDocument& doc, const QString& key, const char* fallback) {
+    const auto stored = doc.value(kSection.toStdString(), key.toStdString());
+    const QString text = stored ? QString::fromStdString(*stored) : QString::fromLatin1(fallback);
     if (text == kNone) return {};
-    static const QRegularExpression separators(QStringLiteral("[,;\\s]+"));
+    static const QRegularExpression separators(QStringLiteral("[,;\\s\"']+"));
     QStringList names = text.split(separators, Qt::SkipEmptyParts);
     names.removeDuplicates();
     return names;
 }
 
-bool write(const QString& key, const QStringList& names) {
+PluginConfig read(const platform::ProfileDocument& doc) {
+    return {read(doc, kRegen, kDefaultRegenMethod), read(doc, kTools, kDefaultTool)};
+}
+
+bool write(platform::ProfileDocument& doc, const QString& key, const QStringList& names) {
+    const QString text = names.isEmpty() ? kNone : names.join(QStringLiteral(", "));
+    return doc.setValue(kSection.toStdString(), key.toStdString(), text.toStdString());
+}
+
+bool write(platform::ProfileDocument& doc, const PluginConfig& config) {
+    return write(doc, kRegen, config.regenMethods) && write(doc, kTools, config.tools);
+}
+
+// Edits the settings file under its writers' lock.
+bool editFile(const std::function<bool(platform::ProfileDocument&)>& change) {
     const QString file = platform::settingsFile(kApp);
     QDir().mkpath(QFileInfo(file).absolutePath());
-    return platform::writeProfileString(
-        kSection, key, names.isEmpty() ? kNone : names.join(QStringLiteral(", ")), file);
+    return platform::editProfile(QFile::encodeName(file).toStdString(),
+                                 platform::ProfileDocument::Names::AnyCase, change);
 }
 
 }  // namespace
@@ -56,11 +69,24 @@ QString nameProblem(const QString& name) {
 }
 
 PluginConfig PluginConfig::load() {
-    return {read(kRegen, kDefaultRegenMethod), read(kTools, kDefaultTool)};
+    QFile file(platform::settingsFile(kApp));
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return read(platform::ProfileDocument::parse(
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
 }
 
 bool PluginConfig::save() const {
-    return write(kRegen, regenMethods) && write(kTools, tools);
+    return editFile([this](platform::ProfileDocument& doc) { return write(doc, *this); });
+}
+
+bool PluginConfig::edit(const std::function<void(PluginConfig&)>& change, PluginConfig& result) {
+    return editFile([&](platform::ProfileDocument& doc) {
+        PluginConfig config = read(doc);
+        change(config);
+        if (!write(doc, config)) return false;
+        result = std::move(config);
+        return true;
+    });
 }
 
 }  // namespace quillex::app

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace quillex::app {
 
@@ -14,8 +15,12 @@ struct PluginConfig {
 
     // The stored lists; the defaults when nothing is stored.
     static PluginConfig load();
-    // False when the settings could not be written.
+    // Stores both lists. False when the settings could not be written.
     bool save() const;
+    // Lets `change` edit the stored lists and stores the result, under the settings file's
+    // writers' lock, so edits by programs running at once are all kept. `result` is what was
+    // stored. False when the settings could not be read or written; nothing is changed then.
+    static bool edit(const std::function<void(PluginConfig&)>& change, PluginConfig& result);
 };
 
 // Why `name` cannot stand in a list as a registered name (empty, or with a blank, a

@@ -106,8 +106,9 @@ int editAndList(const HostOptions& o, const QCommandLineParser& parser) {
     if (o.editsConfig(parser)) {
         if (const int status = checkNames(parser.values(o.addRegen) + parser.values(o.addTool)))
             return status;
-        o.edit(parser, config);
-        if (!config.save()) {
+        const bool saved =
+            PluginConfig::edit([&](PluginConfig& stored) { o.edit(parser, stored); }, config);
+        if (!saved) {
             std::fputs("quillex: cannot write the settings\n", stderr);
             return 1;
         }

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
+#include <memory>
+#include <vector>
 
 #include "config.h"
 #include "platform/settings.h"
@@ -139,6 +141,25 @@ TEST_F(Config, TheCommandLineChecksNames) {
     EXPECT_EQ(added.code, 0) << added.err.toStdString();
     EXPECT_FALSE(added.err.contains("not added")) << added.err.toStdString();
     EXPECT_EQ(PluginConfig::load().tools, QStringList{quillex::app::kDefaultTool});
+}
+
+// Programs editing the lists at once keep each other's edits.
+TEST_F(Config, ConcurrentAddsAreAllKept) {
+    constexpr int kPrograms = 10;
+    std::vector<std::unique_ptr<QProcess>> programs;
+    for (int i = 0; i < kPrograms; ++i) {
+        programs.push_back(std::make_unique<QProcess>());
+        programs.back()->start(QStringLiteral(QUILLEX_PROGRAM),
+                               {"--add-tool", QString("Tool.Number%1").arg(i)});
+    }
+    for (const auto& p : programs) {
+        ASSERT_TRUE(p->waitForFinished(60000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+    }
+    const QStringList tools = PluginConfig::load().tools;
+    for (int i = 0; i < kPrograms; ++i)
+        EXPECT_TRUE(tools.contains(QString("Tool.Number%1").arg(i)))
+            << i << " lost; stored: " << tools.join(", ").toStdString();
 }
 
 }  // namespace
