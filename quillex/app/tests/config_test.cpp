@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "automation/classregistry.h"
 #include "config.h"
 #include "platform/settings.h"
 
@@ -146,6 +147,13 @@ TEST_F(Config, TheCommandLineChecksNames) {
 // Programs editing the lists at once keep each other's edits.
 TEST_F(Config, ConcurrentAddsAreAllKept) {
     constexpr int kPrograms = 10;
+    // Names are taken only when a class is registered under them; the library is never loaded.
+    for (int i = 0; i < kPrograms; ++i)
+        automation::classes::add(
+            {.progId = "Tool.Number" + std::to_string(i),
+             .classId = "{5B0E6A20-00A0-4C6B-9A57-3B1D2E4F6A" + std::to_string(10 + i) + "}",
+             .className = "StepTool",
+             .library = "/nonexistent/libtool.so"});
     std::vector<std::unique_ptr<QProcess>> programs;
     for (int i = 0; i < kPrograms; ++i) {
         programs.push_back(std::make_unique<QProcess>());
@@ -160,6 +168,8 @@ TEST_F(Config, ConcurrentAddsAreAllKept) {
     for (int i = 0; i < kPrograms; ++i)
         EXPECT_TRUE(tools.contains(QString("Tool.Number%1").arg(i)))
             << i << " lost; stored: " << tools.join(", ").toStdString();
+    for (int i = 0; i < kPrograms; ++i)
+        automation::classes::remove("Tool.Number" + std::to_string(i));
 }
 
 }  // namespace
