@@ -15,6 +15,10 @@ using automation::Ref;
 
 namespace {
 constexpr std::int32_t kMaxDeclared = 10000;
+// The class every regen method registers: the contract's own name.
+constexpr std::string_view kRegenClass = "Regen";
+// The class of the host's own application object.
+constexpr std::string_view kApplicationClass = "Application";
 
 // Calls a plug-in member; any failure becomes an error of `member` naming the plug-in.
 Variant callPlugin(const Ref& plugin, const std::string& name, std::string_view call,
@@ -77,9 +81,17 @@ engine::Value declaredValue(const Variant& def, std::int32_t type, std::string_v
 }
 }  // namespace
 
-automation::ObjectRef Session::regenMethod(const std::string& name, std::string_view member) {
+automation::ObjectRef Session::regenMethod(const std::string& name, std::string_view member,
+                                           std::string_view asker) {
     checkAlive(member);
     if (const auto it = regenMethods.find(name); it != regenMethods.end()) return it->second;
+    if (const auto registered = automation::classes::find(name);
+        registered && registered->className != kRegenClass)
+        fail(member,
+             (asker.empty() ? std::string() : std::string(asker) + ": ") + "\"" + name +
+                 "\" is registered as the class " + registered->className +
+                 ", which is no regen method; it is not loaded",
+             automation::Error::kCannotCreateObject);
     automation::ObjectRef plugin;
     try {
         plugin = automation::createObject(name);
@@ -99,7 +111,7 @@ void regenerateThroughPlugin(const SessionPtr& s, engine::Drawing& d, engine::In
     const engine::GraphicId id = d.record(g).id;
     const engine::DrawingId drawing = d.id();
     const std::string member = s->regenContext;
-    const Ref plugin(s->regenMethod(method, member));
+    const Ref plugin(s->regenMethod(method, member, "graphic " + std::to_string(id)));
     if (s->regenDepth >= 32) fail(member, "regenerations are nested too deeply");
     struct Depth {
         int& n;
@@ -118,7 +130,7 @@ void initialiseParametric(const SessionPtr& s, engine::DrawingId drawing, engine
             if (const engine::Index g = d->find(id); g != engine::kNone) d->removeGraphic(g);
     };
     try {
-        const Ref plugin(s->regenMethod(method, member));
+        const Ref plugin(s->regenMethod(method, member, "graphic " + std::to_string(id)));
         // The schema: names, types, ids, defaults; the result says how many are filled.
         std::array<Variant, 4> info;
         const Variant n = callPlugin(plugin, method, "GetPropertyInfo", info, member);
@@ -205,7 +217,7 @@ bool runPropertyPage(const automation::ObjectRef& graphic) {
         method = e->regenMethod;
     }
     engine::Application::Busy busy(s->app);
-    const Ref plugin(s->regenMethod(method, member));
+    const Ref plugin(s->regenMethod(method, member, "graphic " + std::to_string(g->graphicId())));
     const Variant methodObject(std::make_shared<RegenMethodObject>(s, method));
 
     std::array<Variant, 3> info{Variant(graphic), Variant(std::int32_t{0}), Variant()};
@@ -250,6 +262,14 @@ bool runPropertyPage(const automation::ObjectRef& graphic) {
 ToolPlugin::ToolPlugin(const automation::ObjectRef& application, const std::string& name)
     : name_(name) {
     const std::string member = "Tool";
+    // A regen method or the host's own application is no tool: neither is loaded as one.
+    if (const auto registered = automation::classes::find(name);
+        registered &&
+        (registered->className == kRegenClass || registered->className == kApplicationClass))
+        fail(member,
+             "\"" + name + "\" is registered as the class " + registered->className +
+                 ", which is no tool; it is not loaded",
+             automation::Error::kCannotCreateObject);
     try {
         plugin_ = automation::createObject(name);
     } catch (const automation::Error& e) {

@@ -39,8 +39,12 @@ struct Session : std::enable_shared_from_this<Session> {
     engine::Index graphic(engine::Drawing& d, engine::GraphicId id, std::string_view member);
     engine::View& view(engine::Drawing& d, engine::ViewId id, std::string_view member);
 
-    // The plug-in of a regen method, created through the class registry on first use.
-    automation::ObjectRef regenMethod(const std::string& name, std::string_view member);
+    // The plug-in of a regen method, created through the class registry on first use. Only a
+    // class registered as a regen method (class name "Regen") is created, so a name in a drawing
+    // cannot bring any other library into the host; `asker` ("graphic 9") names who asked in
+    // the error.
+    automation::ObjectRef regenMethod(const std::string& name, std::string_view member,
+                                      std::string_view asker = {});
 
     // Drops window bindings of views that no longer exist.
     void pruneBindings();

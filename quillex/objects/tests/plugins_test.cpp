@@ -1,6 +1,10 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
+#include <filesystem>
+#include <fstream>
 
 #include "automation/classregistry.h"
 #include "automation/ref.h"
@@ -126,6 +130,69 @@ TEST_F(Plugins, AToolWithAWrongArrayShapeIsAnError) {
     quillex::objects::ToolPlugin tool(appObject, "QxTest.BadTool");
     EXPECT_THROW(tool.commands(), Error);
     EXPECT_THROW(quillex::objects::ToolPlugin(appObject, "QxTest.NoSuchTool"), Error);
+}
+
+bool libraryLoaded(const std::string& library) {
+    void* handle = ::dlopen(library.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (handle) ::dlclose(handle);
+    return handle != nullptr;
+}
+
+// A drawing names the regen method of its graphics. A name registered as any other class is
+// refused before its library is loaded, naming the graphic and the class.
+TEST_F(Plugins, ADrawingCannotLoadAClassThatIsNoRegenMethod) {
+    struct Case {
+        const char* name;
+        const char* className;
+    };
+    const Case cases[] = {
+        {"MagnifyStep.StepTool", "StepTool"},
+        {"Quillex.Application", "Application"},
+        {"QxTest.Tool", "TestTool"},
+    };
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("plugins_test_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto registered = automation::classes::find(c.name);
+        ASSERT_TRUE(registered) << "the build registers every plug-in";
+        const bool loadedBefore = libraryLoaded(registered->library);
+        const auto path = dir / "hostile.qxd";
+        std::ofstream(path) << R"({"format":"quillex-drawing","version":"1.0",
+"counts":{"graphics":1,"vertices":1},
+"properties":[],
+"graphics":[
+{"id":9,"type":"GRAPHIC","regen":")"
+                            << c.name << R"(","vertices":[[2,2,0]]}],
+"blocks":[]})";
+        const Ref opened(Ref(app.get("Drawings")).call("Open", Variant(path.u16string())));
+        const Ref g(get(opened, "Graphics").get("Item", 0));
+        try {
+            g.call("Regenerate");
+            ADD_FAILURE() << "regenerated through a class that is no regen method";
+        } catch (const Error& e) {
+            EXPECT_NE(e.description().find("graphic 9"), std::string::npos) << e.description();
+            EXPECT_NE(e.description().find(std::string("class ") + c.className), std::string::npos)
+                << e.description();
+        }
+        if (!loadedBefore) {
+            EXPECT_FALSE(libraryLoaded(registered->library));
+        }
+        opened.call("Close", Variant(false));
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(Plugins, ARegenMethodOrTheHostIsNoTool) {
+    for (const char* name : {"QxTest.Regen", "Quillex.Application"}) {
+        try {
+            quillex::objects::ToolPlugin tool(appObject, name);
+            ADD_FAILURE() << name << " was taken for a tool";
+        } catch (const Error& e) {
+            EXPECT_NE(e.description().find("no tool"), std::string::npos) << e.description();
+        }
+    }
 }
 
 TEST(EngineLibrary, EachCreationIsAFreshApplication) {

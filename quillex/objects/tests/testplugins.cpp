@@ -181,16 +181,27 @@ automation::ObjectRef makeTool() {
     return std::make_shared<TestTool>(Bad);
 }
 
-constexpr automation::PluginClass regenClass(std::string_view progId, std::string_view classId,
-                                             automation::ObjectRef (*create)()) {
+constexpr automation::PluginClass pluginClass(std::string_view progId, std::string_view classId,
+                                              std::string_view className,
+                                              automation::ObjectRef (*create)()) {
     return {.progId = progId,
             .classId = classId,
-            .className = "Regen",
+            .className = className,
             .threading = "Apartment",
             .typeLibrary = "QxTest",
             .typeLibraryVersion = "1.0",
             .description = "test plug-in",
             .create = create};
+}
+
+constexpr automation::PluginClass regenClass(std::string_view progId, std::string_view classId,
+                                             automation::ObjectRef (*create)()) {
+    return pluginClass(progId, classId, "Regen", create);
+}
+
+constexpr automation::PluginClass toolClass(std::string_view progId, std::string_view classId,
+                                            automation::ObjectRef (*create)()) {
+    return pluginClass(progId, classId, "TestTool", create);
 }
 
 const automation::PluginClass kClasses[] = {
@@ -205,10 +216,9 @@ const automation::PluginClass kClasses[] = {
                &makeRegen<Fault::Count>),
     regenClass("QxTest.RecursiveRegen", "{5B0E6A20-0008-4C6B-9A57-3B1D2E4F6A08}",
                &makeRegen<Fault::Recurse>),
-    regenClass("QxTest.Tool", "{5B0E6A20-0006-4C6B-9A57-3B1D2E4F6A06}", &makeTool<false>),
-    regenClass("QxTest.BadTool", "{5B0E6A20-0007-4C6B-9A57-3B1D2E4F6A07}", &makeTool<true>),
+    toolClass("QxTest.Tool", "{5B0E6A20-0006-4C6B-9A57-3B1D2E4F6A06}", &makeTool<false>),
+    toolClass("QxTest.BadTool", "{5B0E6A20-0007-4C6B-9A57-3B1D2E4F6A07}", &makeTool<true>),
 };
-
 
 }  // namespace
 
