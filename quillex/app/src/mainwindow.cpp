@@ -422,7 +422,7 @@ void MainWindow::mnuFileNew_Click() {
 void MainWindow::mnuFileOpen_Click() {
     platform::OpenFileRequest request;
     request.title = tr("Open");
-    request.filter = kFilter;
+    request.filter = kFilter + u'|' + tr("DXF drawing (*.dxf)") + QStringLiteral("|*.dxf");
     const QString path = platform::getOpenFileName(this, request);
     if (!path.isEmpty()) openFile(path);
 }

@@ -4,9 +4,12 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProgressDialog>
+#include <cstdio>
 #include <memory>
 
 #include "automation/error.h"
+#include "platform/messagebox.h"
+#include "quillex/file/formats.h"
 #include "quillex/file/qxd.h"
 
 namespace quillex::app {
@@ -33,6 +36,17 @@ std::optional<std::chrono::milliseconds>& delayForTesting() {
 std::chrono::milliseconds progressWindowDelay() {
     return delayForTesting().value_or(std::chrono::milliseconds(300));
 }
+
+class WarnScope {
+  public:
+    explicit WarnScope(file::Warn w) : previous_(file::setThreadWarn(std::move(w))) {}
+    ~WarnScope() { file::setThreadWarn(std::move(previous_)); }
+    WarnScope(const WarnScope&) = delete;
+    WarnScope& operator=(const WarnScope&) = delete;
+
+  private:
+    file::Warn previous_;
+};
 
 }  // namespace
 
@@ -67,11 +81,19 @@ OpenResult openDrawing(const automation::Ref& application, const QString& path, 
     };
     try {
         ProgressScope scope(progress);
+        WarnScope warnings(
+            [&](const std::string& w) { result.warning = QString::fromStdString(w); });
         automation::Ref drawings(application.get("Drawings"));
         result.drawing = automation::Ref(drawings.call("Open", path.toStdU16String()));
     } catch (const automation::Error& e) {
         result.cancelled = cancelled;
         result.error = QString::fromStdString(e.description());
+    }
+    if (result.drawing && !result.warning.isEmpty()) {
+        if (parent == nullptr)
+            std::fprintf(stderr, "quillex: warning: %s\n", qPrintable(result.warning));
+        else
+            platform::messageBox(result.warning, {}, platform::Icon::Information);
     }
     return result;
 }

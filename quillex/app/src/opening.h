@@ -17,11 +17,13 @@ namespace quillex::app {
 struct OpenResult {
     automation::Ref drawing;  // none on failure or cancel
     bool cancelled = false;
-    QString error;  // the description of a failure
+    QString error;    // the description of a failure
+    QString warning;  // what the file held that the drawing could not (DXF entities left out)
 };
 
-// `parent` null: no progress window (headless). Only a read that has gone on for a while
-// (300 ms) shows the window.
+// `parent` null: no progress window (headless), and a warning goes to stderr; otherwise a
+// warning is shown in a message box. Only a read that has gone on for a while (300 ms) shows
+// the progress window.
 OpenResult openDrawing(const automation::Ref& application, const QString& path, QWidget* parent);
 
 // Tests set that while (0: the window shows at the first progress step, however fast the read);

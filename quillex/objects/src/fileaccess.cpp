@@ -3,7 +3,7 @@
 #include "session.h"
 
 #ifdef QX_HAVE_FILE
-#include "quillex/file/qxd.h"
+#include "quillex/file/formats.h"
 #endif
 
 namespace quillex::objects {
@@ -11,7 +11,7 @@ namespace quillex::objects {
 void readDrawingFrom(const std::string& path, engine::Drawing& d, std::string_view member) {
 #ifdef QX_HAVE_FILE
     try {
-        file::readDrawingFile(path, d);
+        file::readFile(path, d);
     } catch (const file::FileError& e) {
         fail(member, e.what(), automation::Error::kFileNotFound);
     } catch (...) {
@@ -26,7 +26,7 @@ void readDrawingFrom(const std::string& path, engine::Drawing& d, std::string_vi
 void writeDrawingTo(const engine::Drawing& d, const std::string& path, std::string_view member) {
 #ifdef QX_HAVE_FILE
     try {
-        file::writeDrawingFile(d, path);
+        file::writeFile(d, path);
     } catch (const file::FileError& e) {
         fail(member, e.what(), automation::Error::kPathNotFound);
     } catch (...) {

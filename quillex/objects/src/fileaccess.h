@@ -1,7 +1,7 @@
 #pragma once
 
-// Reading and writing drawings for Drawings.Open, Drawing.Close and Drawing.SaveAs, through the
-// .qxd module; failures become automation errors of the member.
+// Reading and writing drawings for Drawings.Open, Drawing.Close and Drawing.SaveAs in the format
+// the file name says (.qxd or .dxf); failures become automation errors of the member.
 
 #include <string>
 #include <string_view>

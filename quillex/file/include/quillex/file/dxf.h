@@ -1,0 +1,58 @@
+#pragma once
+
+// DXF, the exchange format of 2D CAD programs: reading ASCII DXF of R12 and of R2000 and later
+// into a drawing, and writing a drawing as R12 DXF, which every DXF reader accepts.
+//
+// What a drawing holds from a DXF file:
+// - LINE, POINT, LWPOLYLINE, POLYLINE (2D and 3D) as "GRAPHIC" graphics of their vertices;
+//   bulges, CIRCLE, ARC, ELLIPSE and SPLINE as polylines whose chords stay within
+//   kCurveTolerance of the curve's size.
+// - TEXT and MTEXT as "TEXT" graphics (plain text, insertion point, height, rotation).
+// - BLOCK definitions as the drawing's blocks (anonymous ones excepted); each INSERT as a group
+//   holding the block's graphics where the insert puts them, with the properties "Block" and,
+//   when they differ from the plain insert, "InsertX", "InsertY", "InsertZ", "InsertScaleX",
+//   "InsertScaleY", "InsertScaleZ", "InsertRotation" (degrees).
+// - Layer and colour as the graphic properties "Layer" (when not "0") and "Color" (the colour
+//   number, when not by layer), "TrueColor" (0xRRGGBB) when given; paper space graphics have
+//   the property "Layout" (the layout's block name, "*Paper_Space" for the active one).
+// - The drawing property "TileMode" from the header.
+// Everything else of the model (custom properties with their types, graphic types, regen
+// methods, cosmetic flags, vertex flags) travels as extended data of the application
+// "QUILLEX", so a drawing written and read back is the same drawing.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "quillex/file/qxd.h"
+
+namespace quillex::engine {
+class Drawing;
+}  // namespace quillex::engine
+
+namespace quillex::file {
+
+// The largest distance of a curve's chords from the curve, as a fraction of its radius (arcs,
+// ellipses) or of its control polygon's extent (splines).
+inline constexpr double kCurveTolerance = 1e-3;
+
+// What a DXF read left out, in one sentence naming each kind and its count; empty when nothing.
+struct DxfReport {
+    std::string warning;
+};
+
+// Reads DXF bytes into `drawing`, which should be new. Throws FileError (with the line) for a
+// file that is not ASCII DXF or is damaged.
+DxfReport readDxf(std::string_view bytes, std::string_view name, engine::Drawing& drawing,
+                  const ReadOptions& options = {});
+// Reads a DXF file in bounded pieces. Throws FileError naming the file.
+DxfReport readDxfFile(const std::string& path, engine::Drawing& drawing,
+                      const ReadOptions& options = {});
+
+// The R12 DXF text of a drawing. Throws FileError when the drawing holds what DXF cannot
+// (a coordinate that is not a finite number).
+std::string writeDxf(const engine::Drawing& drawing);
+// Writes a drawing as DXF, atomically. Throws FileError naming the file.
+void writeDxfFile(const engine::Drawing& drawing, const std::string& path);
+
+}  // namespace quillex::file

@@ -1,0 +1,699 @@
+// Reading DXF: sections in order, entities streamed into the drawing as they are read; block
+// definitions are kept until their section ends, since blocks may insert blocks defined later.
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <numbers>
+#include <unordered_map>
+
+#include "entity.h"
+#include "quillex/engine/drawing.h"
+#include "quillex/engine/error.h"
+#include "quillex/file/dxf.h"
+#include "text.h"
+#include "tokens.h"
+#include "xdata.h"
+
+namespace quillex::file {
+
+namespace dxf {
+namespace {
+
+using engine::Container;
+using engine::Index;
+using engine::Value;
+
+constexpr double kDegree = std::numbers::pi / 180;
+constexpr std::string_view kBinarySentinel = "AutoCAD Binary DXF\r\n\x1a";
+
+std::string upper(std::string_view s) {
+    std::string u(s);
+    for (char& c : u)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return u;
+}
+
+bool startsWithNoCase(std::string_view s, std::string_view prefix) {
+    return s.size() >= prefix.size() && upper(s.substr(0, prefix.size())) == upper(prefix);
+}
+
+struct BlockDef {
+    std::string name;  // decoded, as the file spells it
+    Point3 base;
+    int flags = 0;
+    std::int64_t line = 0;
+    std::vector<Entity> entities;
+    bool expanding = false;
+    std::int64_t size = -1;  // graphics and vertices one insert makes, once known
+};
+
+// What the extended data of one entity says.
+struct Extra {
+    std::vector<engine::Property> properties;
+    std::string type, regen;
+    bool cosmetic = false;
+    std::vector<std::uint8_t> vertexFlags;
+    std::vector<Point3> vertices;
+    bool hasRotation = false;
+    double rotation = 0;
+};
+
+bool number(std::string_view s, double& v) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+// Reads what the writer put in; anything it does not recognise ends the reading quietly (the
+// data was written by someone else, or damaged, and is not worth refusing the file for).
+Extra readExtra(const std::vector<XItem>& items) {
+    Extra x;
+    std::size_t i = 0;
+    auto text = [&](std::string& out) {
+        if (i >= items.size() || items[i].code != 1000) return false;
+        out = decodeString(items[i++].value);
+        return true;
+    };
+    auto real = [&](int code, double& out) {
+        if (i >= items.size() || items[i].code != code || !number(items[i].value, out))
+            return false;
+        ++i;
+        return true;
+    };
+    auto count = [&](std::size_t most, std::size_t& n) {
+        double v = 0;
+        if (!real(1071, v) || !(v >= 0) || v > static_cast<double>(most)) return false;
+        n = static_cast<std::size_t>(v);
+        return true;
+    };
+    while (i < items.size()) {
+        std::string key;
+        if (!text(key)) break;
+        if (key == xdata::kProperty) {
+            std::string name, type;
+            if (!text(name) || !text(type)) break;
+            double v = 0;
+            Value value;
+            if (type == "Empty") {
+            } else if (type == "I2" && real(1070, v) && v >= INT16_MIN && v <= INT16_MAX) {
+                value = Value::i2(static_cast<std::int16_t>(v));
+            } else if (type == "I4" && real(1071, v) && v >= INT32_MIN && v <= INT32_MAX) {
+                value = Value::i4(static_cast<std::int32_t>(v));
+            } else if (type == "R8" && real(1040, v)) {
+                value = Value::r8(v);
+            } else if (type == "Boolean" && real(1070, v)) {
+                value = Value::boolean(v != 0);
+            } else if (std::string s; type == "String" && text(s)) {
+                value = Value::string(std::move(s));
+            } else {
+                break;
+            }
+            x.properties.push_back({std::move(name), std::move(value)});
+        } else if (key == xdata::kType) {
+            if (!text(x.type)) break;
+        } else if (key == xdata::kRegen) {
+            if (!text(x.regen)) break;
+        } else if (key == xdata::kCosmetic) {
+            x.cosmetic = true;
+        } else if (key == xdata::kRotation) {
+            if (!real(1040, x.rotation)) break;
+            x.hasRotation = true;
+        } else if (key == xdata::kVertexFlags) {
+            std::size_t n = 0;
+            if (!count(items.size() - i, n)) break;
+            for (std::size_t k = 0; k < n; ++k) {
+                double v = 0;
+                if (!real(1070, v)) return x;
+                x.vertexFlags.push_back(static_cast<std::uint8_t>(static_cast<int>(v) & 0xFF));
+            }
+        } else if (key == xdata::kVertices) {
+            std::size_t n = 0;
+            if (!count(items.size() - i, n)) break;
+            for (std::size_t k = 0; k < n; ++k) {
+                Point3 p;
+                if (!real(1010, p.x) || !real(1020, p.y) || !real(1030, p.z)) return x;
+                x.vertices.push_back(p);
+            }
+        } else {
+            break;
+        }
+    }
+    return x;
+}
+
+class Reader {
+  public:
+    Reader(ByteSource& source, std::string_view name, engine::Drawing& drawing,
+           const ReadOptions& options)
+        : source_(source), t_(source, options), name_(name), d_(drawing), options_(options) {}
+
+    DxfReport run() {
+        checkNotBinary();
+        if (!next()) t_.fault("the file is empty: it is no DXF drawing");
+        for (;;) {
+            if (t_.code() != 0) expected("0/SECTION");
+            if (t_.value() == "EOF") break;
+            if (t_.value() != "SECTION") expected("0/SECTION or 0/EOF");
+            advance();
+            if (t_.code() != 2) expected("2/section name");
+            const std::string section(t_.value());
+            advance();
+            if (section == "HEADER")
+                header();
+            else if (section == "TABLES")
+                tables();
+            else if (section == "BLOCKS")
+                blocks();
+            else if (section == "ENTITIES")
+                entities();
+            else
+                skipSection();
+            if (!next()) truncated();
+        }
+        return report();
+    }
+
+  private:
+    // --- pairs ------------------------------------------------------------------------------
+    bool next() {
+        while (t_.next())
+            if (t_.code() != 999) return true;  // comments
+        return false;
+    }
+    void advance() {
+        if (!next()) truncated();
+    }
+    [[noreturn]] void truncated() {
+        t_.fault("the file ends before its end marker (0/EOF): it may have been cut short");
+    }
+    [[noreturn]] void expected(std::string_view what) {
+        t_.fault("expected " + std::string(what) + ", found " + std::to_string(t_.code()) + "/" +
+                 std::string(t_.value().substr(0, 40)));
+    }
+    bool atZero(std::string_view value) const { return t_.code() == 0 && t_.value() == value; }
+
+    void checkNotBinary() {
+        if (t_.head(kBinarySentinel.size()) == kBinarySentinel)
+            t_.fault(
+                "this is a binary DXF file; only ASCII DXF can be read (save it as ASCII "
+                "DXF in the program that made it)");
+        constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+        if (t_.head(kByteOrderMark.size()) == kByteOrderMark) t_.skip(kByteOrderMark.size());
+    }
+
+    // Reads the entity that starts at the current 0 pair, up to the next 0 pair.
+    void readEntity(Entity& e) {
+        e.reset(t_.value());
+        advance();
+        while (t_.code() != 0) {
+            e.take(t_);
+            advance();
+        }
+        if (e.kind == Kind::Polyline || (e.kind == Kind::Insert && e.followers)) {
+            // Followers until SEQEND (some writers leave it out before the next entity).
+            const Kind follower = e.kind == Kind::Polyline ? Kind::Vertex : Kind::Attrib;
+            while (t_.code() == 0 && kindOf(t_.value()) == follower) {
+                Entity& f = e.followerList.emplace_back();
+                readEntity(f);
+            }
+            if (atZero("SEQEND")) {
+                Entity seqend;
+                readEntity(seqend);
+            }
+        }
+    }
+
+    // --- sections ---------------------------------------------------------------------------
+    void skipSection() {
+        while (!atZero("ENDSEC")) advance();
+    }
+
+    void header() {
+        std::string variable;
+        while (!atZero("ENDSEC")) {
+            if (t_.code() == 9) {
+                variable.assign(t_.value());
+            } else if (variable == "$TILEMODE" && t_.code() == 70) {
+                d_.properties().set("TileMode", Value::i2(t_.integer() == 0 ? 0 : 1));
+            }
+            advance();
+        }
+    }
+
+    void tables() {
+        Entity e;
+        while (!atZero("ENDSEC")) {
+            if (t_.code() != 0) expected("0/TABLE");
+            readEntity(e);
+            // The writer keeps the drawing's own properties on its application's entry.
+            if (e.type == "APPID" && e.name == xdata::kApplication && !e.xdata.empty())
+                for (engine::Property& p : readExtra(e.xdata).properties)
+                    d_.properties().set(p.name, std::move(p.value));
+        }
+    }
+
+    void blocks() {
+        while (!atZero("ENDSEC")) {
+            if (!atZero("BLOCK")) expected("0/BLOCK");
+            BlockDef def;
+            def.line = t_.line();
+            Entity head;
+            readEntity(head);
+            def.name = decodeString(head.name);
+            def.base = head.p0;
+            def.flags = head.i70;
+            while (!atZero("ENDBLK")) {
+                if (t_.code() != 0 || atZero("ENDSEC")) expected("0/ENDBLK");
+                Entity& e = def.entities.emplace_back();
+                readEntity(e);
+                if (!counted(e)) def.entities.pop_back();
+            }
+            Entity end;
+            readEntity(end);
+            std::string key = upper(def.name);
+            if (blocks_.contains(key)) {
+                ++skipped_["BLOCK defined twice"];
+                continue;
+            }
+            order_.push_back(key);
+            blocks_.emplace(std::move(key), std::move(def));
+        }
+        makeBlocks();
+    }
+
+    // The drawing's blocks, and the layouts' graphics kept as blocks.
+    void makeBlocks() {
+        for (const std::string& key : order_) {
+            BlockDef& def = blocks_.at(key);
+            if (def.entities.empty() && isLayout(def.name)) continue;
+            if (startsWithNoCase(def.name, "*Model_Space") ||
+                startsWithNoCase(def.name, "$Model_Space")) {
+                for (const Entity& e : def.entities) emit(e, Container::topLevel(), {}, 0, nullptr);
+            } else if (isLayout(def.name)) {
+                const std::string layout =
+                    def.name.front() == '$' ? std::string(prop::kActiveLayout) : def.name;
+                for (const Entity& e : def.entities) emit(e, Container::topLevel(), {}, 0, &layout);
+            } else if (def.flags & 4) {
+                ++skipped_["external reference"];
+            } else if (!def.name.empty() && def.name.front() != '*') {
+                Index b = engine::kNone;
+                try {
+                    b = d_.addEmptyBlock(def.name);
+                } catch (const engine::EngineError&) {
+                    ++skipped_["BLOCK with an unusable name"];
+                    continue;
+                }
+                checkBudget(expansion(def));
+                def.expanding = true;
+                const Xform base = Xform::translate({-def.base.x, -def.base.y, -def.base.z});
+                for (const Entity& e : def.entities) emit(e, Container::block(b), base, 1, nullptr);
+                def.expanding = false;
+            }
+        }
+    }
+
+    static bool isLayout(std::string_view name) {
+        return startsWithNoCase(name, "*Paper_Space") || startsWithNoCase(name, "$Paper_Space");
+    }
+
+    void entities() {
+        Entity e;
+        const std::string activeLayout(prop::kActiveLayout);
+        while (!atZero("ENDSEC")) {
+            if (t_.code() != 0) expected("0/entity");
+            readEntity(e);
+            if (!counted(e)) continue;
+            emit(e, Container::topLevel(), {}, 0, e.paper ? &activeLayout : nullptr);
+        }
+    }
+
+    // False for an entity the drawing cannot hold, counted for the warning.
+    bool counted(const Entity& e) {
+        switch (e.kind) {
+            case Kind::Other:
+            case Kind::Vertex:
+            case Kind::Attrib:
+            case Kind::Block:
+                ++skipped_[e.type];
+                return false;
+            case Kind::Polyline:
+                if (e.i70 & (16 | 64)) {
+                    ++skipped_["POLYLINE mesh"];
+                    return false;
+                }
+                return true;
+            default:
+                return true;
+        }
+    }
+
+    // --- the model --------------------------------------------------------------------------
+    void countGraphic(std::size_t vertices) {
+        ++graphics_;
+        vertices_ += static_cast<std::int64_t>(vertices);
+        if (graphics_ > options_.limits.maxGraphics)
+            t_.fault("more than " + std::to_string(options_.limits.maxGraphics) + " graphics");
+        if (vertices_ > options_.limits.maxVertices)
+            t_.fault("more than " + std::to_string(options_.limits.maxVertices) + " vertices");
+        checkBudget(0);
+    }
+
+    // Inserts multiply what a file holds; a small file must not make a huge drawing.
+    void checkBudget(std::int64_t more) {
+        const std::int64_t budget = std::int64_t{1'000'000} + 16 * source_.total();
+        if (more > budget || graphics_ + vertices_ + more > budget)
+            t_.fault("the block inserts make more than " + std::to_string(budget) +
+                     " graphics and vertices from a file of this size");
+    }
+
+    // What one insert of the block makes (saturating; a block inside itself counts nothing).
+    std::int64_t expansion(BlockDef& def) {
+        if (def.size >= 0) return def.size;
+        if (def.expanding) return 0;
+        def.expanding = true;
+        constexpr std::int64_t kMost = std::int64_t{1} << 50;
+        std::int64_t total = 0;
+        for (const Entity& e : def.entities) {
+            std::int64_t n =
+                1 + static_cast<std::int64_t>(e.vertices.size() + e.followerList.size());
+            if (e.kind == Kind::Insert) {
+                auto found = blocks_.find(upper(decodeString(e.name)));
+                const std::int64_t inner = found == blocks_.end() ? 0 : expansion(found->second);
+                const std::int64_t cells =
+                    std::int64_t{std::max(1, e.i70)} * std::int64_t{std::max(1, e.i71)};
+                n = std::min(kMost, (1 + inner) * std::min(cells, kMost / (1 + inner)));
+            }
+            total = std::min(kMost, total + n);
+        }
+        def.expanding = false;
+        def.size = total;
+        return total;
+    }
+
+    Index newGraphic(Container where, const Extra& x, std::string_view type = "GRAPHIC") {
+        return d_.addGraphic(where, x.type.empty() ? type : std::string_view(x.type));
+    }
+
+    void properties(Index g, const Entity& e, const Extra& x, const std::string* layout) {
+        const bool plain = e.layer == "0" && e.color == 256 && e.trueColor < 0 && !layout &&
+                           x.properties.empty() && x.regen.empty() && !x.cosmetic;
+        if (plain) return;
+        engine::PropertyList& list = d_.graphicProperties(g);
+        if (e.layer != "0") list.set(prop::kLayer, Value::string(decodeString(e.layer)));
+        if (e.color != 256) list.set(prop::kColor, Value::i2(static_cast<std::int16_t>(e.color)));
+        if (e.trueColor >= 0) list.set(prop::kTrueColor, Value::i4(e.trueColor));
+        if (layout) list.set(prop::kLayout, Value::string(*layout));
+        for (const engine::Property& p : x.properties) list.set(p.name, p.value);
+        if (!x.regen.empty()) d_.ensureExtra(g).regenMethod = x.regen;
+        if (x.cosmetic) d_.setCosmetic(g, true);
+    }
+
+    void polyline(const Entity& e, Container where, const std::vector<Point3>& points,
+                  const Extra& x, const std::string* layout) {
+        countGraphic(points.size());
+        const Index g = newGraphic(where, x);
+        d_.reserveVertices(g, static_cast<std::uint32_t>(points.size()));
+        const bool flagged = x.vertexFlags.size() == points.size();
+        for (std::size_t i = 0; i < points.size(); ++i)
+            d_.addVertex(g, points[i], flagged ? x.vertexFlags[i] : engine::vertexflag::kDefault);
+        properties(g, e, x, layout);
+    }
+
+    void emit(const Entity& e, Container where, const Xform& T, int depth,
+              const std::string* layout) {
+        static const Extra kNoExtra;
+        Extra parsed;
+        if (!e.xdata.empty()) parsed = readExtra(e.xdata);
+        const Extra& x = e.xdata.empty() ? kNoExtra : parsed;
+        const Xform O = Xform::ocs(e.extrusion);
+        const Xform TO = T * O;
+        std::vector<Point3>& pts = points_;
+        pts.clear();
+        switch (e.kind) {
+            case Kind::Line:
+                if (x.type.empty() && x.vertexFlags.empty()) {
+                    countGraphic(2);
+                    const Index g = d_.addLine(where, T.apply(e.p0), T.apply(e.p1));
+                    properties(g, e, x, layout);
+                    return;
+                }
+                pts = {T.apply(e.p0), T.apply(e.p1)};
+                break;
+            case Kind::Point:
+                pts = {T.apply(e.p0)};
+                break;
+            case Kind::Circle:
+                pts.push_back(TO.apply({e.p0.x + e.r[0], e.p0.y, e.p0.z}));
+                appendArc(pts, e.p0, e.r[0], 0, 2 * std::numbers::pi);
+                for (std::size_t i = 1; i < pts.size(); ++i) pts[i] = TO.apply(pts[i]);
+                pts.back() = pts.front();
+                break;
+            case Kind::Arc: {
+                double sweep = (e.a51 - e.a50) * kDegree;
+                while (sweep <= 0) sweep += 2 * std::numbers::pi;
+                const double a = e.a50 * kDegree;
+                pts.push_back(
+                    {e.p0.x + e.r[0] * std::cos(a), e.p0.y + e.r[0] * std::sin(a), e.p0.z});
+                appendArc(pts, e.p0, e.r[0], a, sweep);
+                for (Point3& p : pts) p = TO.apply(p);
+                break;
+            }
+            case Kind::Ellipse:
+                appendEllipse(pts, e.p0, e.p1, e.r[0], e.extrusion, e.r[1], e.r[2]);
+                for (Point3& p : pts) p = T.apply(p);
+                break;
+            case Kind::Spline: {
+                Spline s;
+                s.degree = e.i71;
+                for (const PolyVertex& v : e.vertices) s.control.push_back(v.p);
+                s.knots = e.knots;
+                s.weights = e.weights;
+                if (!appendSpline(pts, s)) {
+                    // Without usable control data, the fit points (or control polygon) stand in.
+                    pts = !e.fit.empty() ? e.fit : s.control;
+                    if (pts.size() < 2) {
+                        ++skipped_["SPLINE without usable points"];
+                        return;
+                    }
+                }
+                if (e.i70 & 1 && !pts.empty() && !(pts.front() == pts.back()))
+                    pts.push_back(pts.front());
+                for (Point3& p : pts) p = T.apply(p);
+                break;
+            }
+            case Kind::LwPolyline:
+            case Kind::Polyline:
+                polylinePoints(e, TO, T, pts);
+                break;
+            case Kind::Text:
+            case Kind::MText:
+                text(e, where, T, O, x, layout);
+                return;
+            case Kind::Insert:
+                insert(e, where, T, depth, x, layout);
+                return;
+            default:
+                return;
+        }
+        polyline(e, where, pts, x, layout);
+    }
+
+    void polylinePoints(const Entity& e, const Xform& TO, const Xform& T,
+                        std::vector<Point3>& pts) {
+        std::vector<PolyVertex> lw;
+        const std::vector<PolyVertex>* vs = &e.vertices;
+        const bool threeD = e.kind == Kind::Polyline && (e.i70 & 8);
+        if (e.kind == Kind::Polyline) {
+            for (const Entity& v : e.followerList)
+                if (!(v.i70 & 16))  // a spline frame's control point, not on the curve
+                    lw.push_back({{v.p0.x, v.p0.y, threeD ? v.p0.z : e.p0.z}, v.r[2], v.i70});
+            vs = &lw;
+        }
+        const std::size_t n = vs->size();
+        if (n == 0) return;
+        const double z = e.kind == Kind::LwPolyline ? e.elevation : e.p0.z;
+        auto at = [&](std::size_t i) {
+            Point3 p = (*vs)[i].p;
+            if (!threeD) p.z = z;
+            return p;
+        };
+        pts.push_back(at(0));
+        const bool closed = (e.i70 & 1) != 0 && n > 1;
+        for (std::size_t i = 0; i + 1 < n + (closed ? 1 : 0); ++i)
+            appendBulge(pts, at(i), at((i + 1) % n), threeD ? 0.0 : (*vs)[i].bulge);
+        const Xform& map = threeD ? T : TO;
+        for (Point3& p : pts) p = map.apply(p);
+    }
+
+    void text(const Entity& e, Container where, const Xform& T, const Xform& O, const Extra& x,
+              const std::string* layout) {
+        std::string s = e.kind == Kind::MText ? mtextPlain(decodeString(e.text3 + e.text))
+                                              : decodeTextCodes(decodeString(e.text));
+        double height = e.r[0];
+        double angle = e.a50 * kDegree;
+        // MTEXT is placed in world coordinates, its direction by a vector when it has one.
+        const Xform& place = e.kind == Kind::MText ? T : T * O;
+        if (e.kind == Kind::MText && e.hasP1 && (e.p1.x != 0 || e.p1.y != 0))
+            angle = std::atan2(e.p1.y, e.p1.x);
+        Point3 at = e.p0;
+        if (e.kind == Kind::MText) {
+            // Attached at its top or middle: the model's text stands on its baseline.
+            const double drop = e.i71 >= 1 && e.i71 <= 3   ? height
+                                : e.i71 >= 4 && e.i71 <= 6 ? height / 2
+                                                           : 0;
+            at = {at.x + drop * std::sin(angle), at.y - drop * std::cos(angle), at.z};
+        }
+        const Point3 position = place.apply(at);
+        double rotation = angle;
+        if (!place.plain) {
+            const Point3 dir = place.vector({std::cos(angle), std::sin(angle), 0});
+            const Point3 up = place.vector({-std::sin(angle), std::cos(angle), 0});
+            rotation = std::atan2(dir.y, dir.x);
+            height *= std::hypot(up.x, up.y);
+        }
+        if (x.hasRotation) rotation = x.rotation;
+        countGraphic(1);
+        const Index g = d_.addText(where, std::move(s), position, height, rotation);
+        if (!x.type.empty()) d_.setType(g, x.type);
+        properties(g, e, x, layout);
+    }
+
+    void insert(const Entity& e, Container where, const Xform& T, int depth, const Extra& x,
+                const std::string* layout) {
+        auto found = blocks_.find(upper(decodeString(e.name)));
+        if (found == blocks_.end()) {
+            ++skipped_["INSERT of an undefined block"];
+            return;
+        }
+        BlockDef& def = found->second;
+        if (def.expanding) {
+            ++skipped_["INSERT of a block into itself"];
+            return;
+        }
+        if (depth >= options_.limits.maxNesting)
+            t_.fault("blocks are nested more than " + std::to_string(options_.limits.maxNesting) +
+                     " deep");
+        const bool named = !def.name.empty() && def.name.front() != '*';
+        const int columns = std::max(1, e.i70), rows = std::max(1, e.i71);
+        checkBudget(std::int64_t{columns} * rows * (1 + expansion(def)));
+        const Xform O = Xform::ocs(e.extrusion);
+        const Xform scaled = Xform::scaleRotate(e.r[1], e.r[2], e.r[3], e.a50 * kDegree);
+        const Xform rotated = Xform::scaleRotate(1, 1, 1, e.a50 * kDegree);
+        for (int row = 0; row < rows; ++row)
+            for (int column = 0; column < columns; ++column) {
+                const Point3 offset = rotated.apply({column * e.r[4], row * e.r[5], 0});
+                const Point3 at{e.p0.x + offset.x, e.p0.y + offset.y, e.p0.z + offset.z};
+                countGraphic(x.vertices.size());
+                const Index g = newGraphic(where, x);
+                for (std::size_t i = 0; i < x.vertices.size(); ++i)
+                    d_.addVertex(
+                        g, x.vertices[i],
+                        i < x.vertexFlags.size() ? x.vertexFlags[i] : engine::vertexflag::kDefault);
+                properties(g, e, x, layout);
+                if (named) insertProperties(g, e, at);
+                Xform map = T * O * Xform::translate(at) * scaled;
+                if (def.base.x != 0 || def.base.y != 0 || def.base.z != 0) {
+                    map.plain = false;
+                    map.pre = {-def.base.x, -def.base.y, -def.base.z};
+                }
+                def.expanding = true;
+                for (const Entity& child : def.entities)
+                    emit(child, Container::graphic(g), map, depth + 1, nullptr);
+                def.expanding = false;
+                for (const Entity& a : e.followerList) {
+                    if (a.i70 & 1) continue;  // an invisible attribute
+                    Entity attribute = a;
+                    attribute.kind = Kind::Text;
+                    emit(attribute, Container::graphic(g), T, depth + 1, nullptr);
+                }
+            }
+    }
+
+    void insertProperties(Index g, const Entity& e, Point3 at) {
+        engine::PropertyList& list = d_.graphicProperties(g);
+        list.set(prop::kBlock, Value::string(blocks_.at(upper(decodeString(e.name))).name));
+        const struct {
+            std::string_view name;
+            double value, plain;
+        } fields[] = {{prop::kInsertX, at.x, 0},        {prop::kInsertY, at.y, 0},
+                      {prop::kInsertZ, at.z, 0},        {prop::kInsertScaleX, e.r[1], 1},
+                      {prop::kInsertScaleY, e.r[2], 1}, {prop::kInsertScaleZ, e.r[3], 1},
+                      {prop::kInsertRotation, e.a50, 0}};
+        for (const auto& f : fields)
+            if (f.value != f.plain) list.set(f.name, Value::r8(f.value));
+    }
+
+    DxfReport report() const {
+        DxfReport r;
+        std::int64_t total = 0;
+        std::string kinds;
+        for (const auto& [kind, n] : skipped_) {
+            total += n;
+            if (!kinds.empty()) kinds += ", ";
+            kinds += std::to_string(n) + " " + kind;
+        }
+        if (total > 0)
+            r.warning = "\"" + std::string(name_) + "\": " + std::to_string(total) +
+                        (total == 1 ? " entity was" : " entities were") +
+                        " left out, which this drawing cannot hold: " + kinds;
+        return r;
+    }
+
+    ByteSource& source_;
+    Tokenizer t_;
+    std::string_view name_;
+    engine::Drawing& d_;
+    const ReadOptions& options_;
+    std::unordered_map<std::string, BlockDef> blocks_;
+    std::vector<std::string> order_;
+    std::map<std::string, std::int64_t> skipped_;
+    std::vector<Point3> points_;
+    std::int64_t graphics_ = 0, vertices_ = 0;
+};
+
+}  // namespace
+}  // namespace dxf
+
+namespace {
+
+DxfReport read(dxf::ByteSource& source, std::string_view name, engine::Drawing& drawing,
+               const ReadOptions& options) {
+    try {
+        return dxf::Reader(source, name, drawing, options).run();
+    } catch (const dxf::SyntaxError& e) {
+        throw FileError("cannot read \"" + std::string(name) + "\": line " +
+                            std::to_string(e.line) + ": " + e.what,
+                        static_cast<int>(std::min<std::int64_t>(e.line, INT32_MAX)));
+    } catch (const std::bad_alloc&) {
+        throw FileError("cannot read \"" + std::string(name) + "\": not enough memory");
+    } catch (const engine::EngineError& e) {
+        throw FileError("cannot read \"" + std::string(name) + "\": " + e.what());
+    }
+}
+
+}  // namespace
+
+DxfReport readDxf(std::string_view bytes, std::string_view name, engine::Drawing& drawing,
+                  const ReadOptions& options) {
+    dxf::MemorySource source(bytes);
+    return read(source, name, drawing, options);
+}
+
+DxfReport readDxfFile(const std::string& path, engine::Drawing& drawing,
+                      const ReadOptions& options) {
+    dxf::FileSource source(path);
+    if (source.total() > options.limits.maxFileBytes)
+        throw FileError("cannot read \"" + path + "\": the file is larger than " +
+                        std::to_string(options.limits.maxFileBytes) + " bytes");
+    DxfReport report = read(source, path, drawing, options);
+    drawing.setPath(path);
+    drawing.setTitle(std::filesystem::path(path).filename().string());
+    return report;
+}
+
+}  // namespace quillex::file

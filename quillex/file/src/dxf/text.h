@@ -1,0 +1,23 @@
+#pragma once
+
+// DXF string values to and from the UTF-8 a drawing keeps.
+
+#include <string>
+#include <string_view>
+
+namespace quillex::file::dxf {
+
+// A string value as read: bytes that are not UTF-8 (files before R2007 are in a code page) taken
+// as Windows-1252, "\U+XXXX" escapes and caret-escaped control characters ("^J") decoded.
+std::string decodeString(std::string_view raw);
+// The special codes of a TEXT value: %%d, %%p, %%c, %%% and %%nnn; %%u and %%o (underline,
+// overline) dropped.
+std::string decodeTextCodes(std::string_view text);
+// The plain text of an MTEXT value: paragraph breaks as line ends, formatting codes dropped.
+std::string mtextPlain(std::string_view text);
+
+// A string for an R12 file: ASCII only ("\U+XXXX" for the rest), control characters and '^'
+// caret-escaped. `textCodes` also protects runs of '%' from reading as TEXT codes.
+std::string encodeString(std::string_view utf8, bool textCodes = false);
+
+}  // namespace quillex::file::dxf

@@ -1,0 +1,109 @@
+#!/usr/bin/env python3
+"""Writes DXF files with ezdxf, a DXF library no code of ours wrote, for the DXF reader's tests.
+
+make_samples.py OUTDIR: one file per entity kind and DXF version, named KIND_VERSION.dxf
+(R12 only for the kinds R12 has). Each holds the one entity the test checks, on layer "Walls"
+in colour 1 unless the kind says otherwise.
+"""
+import math
+import os
+import sys
+
+import ezdxf
+
+VERSIONS = ["R12", "R2000", "R2010", "R2018"]
+WALLS = {"layer": "Walls", "color": 1}
+
+
+def line(doc, msp):
+    msp.add_line((1, 2, 0), (4, 6, 0), dxfattribs=WALLS)
+
+
+def point(doc, msp):
+    msp.add_point((3, -2, 1), dxfattribs=WALLS)
+
+
+def lwpolyline(doc, msp):
+    # A square of side 2 whose second edge bulges out as a half circle; closed.
+    msp.add_lwpolyline([(0, 0, 0), (2, 0, 1), (2, 2, 0), (0, 2, 0)], format="xyb",
+                       close=True, dxfattribs=WALLS)
+
+
+def polyline2d(doc, msp):
+    msp.add_polyline2d([(0, 0), (2, 0), (2, 2)], dxfattribs=WALLS)
+    msp.query("POLYLINE")[0].vertices[1].dxf.bulge = 1
+
+
+def polyline3d(doc, msp):
+    msp.add_polyline3d([(0, 0, 0), (1, 2, 3), (4, 5, 6)], dxfattribs=WALLS)
+
+
+def circle(doc, msp):
+    msp.add_circle((5, 5), 2, dxfattribs=WALLS)
+
+
+def arc(doc, msp):
+    msp.add_arc((0, 0), 3, 0, 90, dxfattribs=WALLS)
+
+
+def ellipse(doc, msp):
+    msp.add_ellipse((1, 1), major_axis=(4, 0, 0), ratio=0.5, dxfattribs=WALLS)
+
+
+def spline(doc, msp):
+    msp.add_open_spline([(0, 0), (1, 2), (3, 2), (4, 0)], degree=3, dxfattribs=WALLS)
+
+
+def text(doc, msp):
+    msp.add_text("Hall 12%%d", dxfattribs={**WALLS, "height": 2.5, "rotation": 30,
+                                            "insert": (7, 8)})
+
+
+def mtext(doc, msp):
+    msp.add_mtext("First\\PSecond", dxfattribs={**WALLS, "char_height": 1.5,
+                                                 "insert": (2, 3), "attachment_point": 7})
+
+
+def insert(doc, msp):
+    door = doc.blocks.new("Door", base_point=(1, 0))
+    door.add_line((1, 0), (3, 0))
+    door.add_circle((1, 0), 0.5)
+    msp.add_blockref("Door", (10, 5), dxfattribs={**WALLS, "xscale": 2, "yscale": 2,
+                                                   "rotation": 90})
+
+
+def paper(doc, msp):
+    doc.layout("Layout1").add_line((0, 0), (100, 50), dxfattribs=WALLS)
+
+
+def unsupported(doc, msp):
+    msp.add_line((0, 0), (1, 1))
+    msp.add_solid([(0, 0), (1, 0), (0, 1)])
+    msp.add_solid([(2, 0), (3, 0), (2, 1)])
+    msp.add_3dface([(0, 0, 0), (1, 0, 0), (1, 1, 0)])
+
+
+KINDS = {
+    "line": (line, VERSIONS), "point": (point, VERSIONS),
+    "lwpolyline": (lwpolyline, VERSIONS[1:]), "polyline2d": (polyline2d, VERSIONS),
+    "polyline3d": (polyline3d, VERSIONS), "circle": (circle, VERSIONS),
+    "arc": (arc, VERSIONS), "ellipse": (ellipse, VERSIONS[1:]),
+    "spline": (spline, VERSIONS[1:]), "text": (text, VERSIONS),
+    "mtext": (mtext, VERSIONS[1:]), "insert": (insert, VERSIONS),
+    "paper": (paper, VERSIONS), "unsupported": (unsupported, VERSIONS),
+}
+
+
+def main():
+    out = sys.argv[1]
+    os.makedirs(out, exist_ok=True)
+    for kind, (make, versions) in KINDS.items():
+        for version in versions:
+            doc = ezdxf.new(version)
+            doc.layers.add("Walls", color=3)
+            make(doc, doc.modelspace())
+            doc.saveas(os.path.join(out, f"{kind}_{version}.dxf"))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,386 @@
+// DXF: what the drawing holds from files ezdxf wrote (each entity kind in each version), round
+// trips through DXF, ezdxf's audit of what we write, and damaged files.
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QStringList>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <numbers>
+#include <regex>
+#include <sstream>
+
+#include "quillex/engine/drawing.h"
+#include "quillex/file/dxf.h"
+#include "quillex/file/formats.h"
+#include "quillex/file/qxd.h"
+
+namespace {
+
+using quillex::engine::Container;
+using quillex::engine::Drawing;
+using quillex::engine::Index;
+using quillex::engine::Point3;
+using quillex::engine::Value;
+namespace file = quillex::file;
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<Index> top(const Drawing& d) {
+    auto c = d.children(Container::topLevel());
+    return {c.begin(), c.end()};
+}
+
+std::string stringProperty(const Drawing& d, Index g, std::string_view name) {
+    const auto* x = d.extra(g);
+    const auto* p = x ? x->properties.get(name) : nullptr;
+    return p && p->value.type() == Value::Type::String ? p->value.asString() : std::string();
+}
+
+double distance(Point3 a, Point3 b) {
+    return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z);
+}
+
+// Every vertex of g lies on the circle about c with radius r (within the curve tolerance).
+void expectOnCircle(const Drawing& d, Index g, Point3 c, double r) {
+    for (std::uint32_t i = 0; i < d.vertexCount(g); ++i)
+        EXPECT_NEAR(distance(d.vertex(g, i), c), r, 1e-9) << "vertex " << i;
+}
+
+// --- files ezdxf wrote ---------------------------------------------------------------------
+
+struct Sample {
+    std::string kind;
+    std::function<void(const Drawing&, const file::DxfReport&)> check;
+};
+
+const Sample kSamples[] = {
+    {"line",
+     [](const Drawing& d, const file::DxfReport&) {
+         ASSERT_EQ(top(d).size(), 1u);
+         const Index g = top(d)[0];
+         ASSERT_EQ(d.vertexCount(g), 2u);
+         EXPECT_EQ(d.vertex(g, 0), (Point3{1, 2, 0}));
+         EXPECT_EQ(d.vertex(g, 1), (Point3{4, 6, 0}));
+         EXPECT_EQ(stringProperty(d, g, "Layer"), "Walls");
+         EXPECT_EQ(d.extra(g)->properties.get("Color")->value, Value::i2(1));
+     }},
+    {"point",
+     [](const Drawing& d, const file::DxfReport&) {
+         ASSERT_EQ(top(d).size(), 1u);
+         ASSERT_EQ(d.vertexCount(top(d)[0]), 1u);
+         EXPECT_EQ(d.vertex(top(d)[0], 0), (Point3{3, -2, 1}));
+     }},
+    {"lwpolyline",
+     [](const Drawing& d, const file::DxfReport&) {
+         ASSERT_EQ(top(d).size(), 1u);
+         const Index g = top(d)[0];
+         const std::uint32_t n = d.vertexCount(g);
+         ASSERT_GT(n, 6u);
+         // Closed: back at the start; the bulged edge from (2,0) to (2,2) bows out to x = 3.
+         EXPECT_EQ(d.vertex(g, 0), (Point3{0, 0, 0}));
+         EXPECT_EQ(d.vertex(g, n - 1), (Point3{0, 0, 0}));
+         double right = 0;
+         for (std::uint32_t i = 0; i < n; ++i) right = std::max(right, d.vertex(g, i).x);
+         EXPECT_NEAR(right, 3, 1e-3);
+     }},
+    {"polyline2d",
+     [](const Drawing& d, const file::DxfReport&) {
+         ASSERT_EQ(top(d).size(), 1u);
+         const Index g = top(d)[0];
+         const std::uint32_t n = d.vertexCount(g);
+         ASSERT_GT(n, 4u);
+         EXPECT_EQ(d.vertex(g, n - 1), (Point3{2, 2, 0}));
+         // The half circle from (2,0) to (2,2) about (2,1).
+         for (std::uint32_t i = 1; i < n; ++i)
+             EXPECT_NEAR(distance(d.vertex(g, i), {2, 1, 0}), 1, 1e-9);
+     }},
+    {"polyline3d",
+     [](const Drawing& d, const file::DxfReport&) {
+         ASSERT_EQ(top(d).size(), 1u);
+         const Index g = top(d)[0];
+         ASSERT_EQ(d.vertexCount(g), 3u);
+         EXPECT_EQ(d.vertex(g, 1), (Point3{1, 2, 3}));
+         EXPECT_EQ(d.vertex(g, 2), (Point3{4, 5, 6}));
+     }},
+    {"circle",
+     [](const Drawing& d, const file::DxfReport&) {
+         ASSERT_EQ(top(d).size(), 1u);
+         const Index g = top(d)[0];
+         EXPECT_GE(d.vertexCount(g), 32u);
+         expectOnCircle(d, g, {5, 5, 0}, 2);
+         EXPECT_EQ(d.vertex(g, 0), d.vertex(g, d.vertexCount(g) - 1));
+     }},
+    {"arc",
+     [](const Drawing& d, const file::DxfReport&) {
+         const Index g = top(d).at(0);
+         expectOnCircle(d, g, {0, 0, 0}, 3);
+         EXPECT_NEAR(distance(d.vertex(g, 0), {3, 0, 0}), 0, 1e-12);
+         EXPECT_NEAR(distance(d.vertex(g, d.vertexCount(g) - 1), {0, 3, 0}), 0, 1e-12);
+     }},
+    {"ellipse",
+     [](const Drawing& d, const file::DxfReport&) {
+         const Index g = top(d).at(0);
+         ASSERT_GE(d.vertexCount(g), 32u);
+         for (std::uint32_t i = 0; i < d.vertexCount(g); ++i) {
+             const Point3 p = d.vertex(g, i);
+             const double u = (p.x - 1) / 4, v = (p.y - 1) / 2;
+             EXPECT_NEAR(u * u + v * v, 1, 1e-9);
+         }
+     }},
+    {"spline",
+     [](const Drawing& d, const file::DxfReport&) {
+         const Index g = top(d).at(0);
+         const std::uint32_t n = d.vertexCount(g);
+         ASSERT_GT(n, 4u);
+         // A clamped cubic through its end points, symmetric, peaking at 1.5 (3/4 of 2).
+         EXPECT_NEAR(distance(d.vertex(g, 0), {0, 0, 0}), 0, 1e-12);
+         EXPECT_NEAR(distance(d.vertex(g, n - 1), {4, 0, 0}), 0, 1e-12);
+         double peak = 0;
+         for (std::uint32_t i = 0; i < n; ++i) peak = std::max(peak, d.vertex(g, i).y);
+         EXPECT_NEAR(peak, 1.5, 1.5e-3 * 5);
+     }},
+    {"text",
+     [](const Drawing& d, const file::DxfReport&) {
+         const Index g = top(d).at(0);
+         EXPECT_EQ(d.typeName(g), "TEXT");
+         EXPECT_EQ(d.extra(g)->text, "Hall 12\u00B0");
+         EXPECT_EQ(d.extra(g)->textHeight, 2.5);
+         EXPECT_NEAR(d.extra(g)->rotation, std::numbers::pi / 6, 1e-15);
+         EXPECT_EQ(d.vertex(g, 0), (Point3{7, 8, 0}));
+     }},
+    {"mtext",
+     [](const Drawing& d, const file::DxfReport&) {
+         const Index g = top(d).at(0);
+         EXPECT_EQ(d.typeName(g), "TEXT");
+         EXPECT_EQ(d.extra(g)->text, "First\nSecond");
+         EXPECT_EQ(d.extra(g)->textHeight, 1.5);
+         EXPECT_EQ(d.vertex(g, 0), (Point3{2, 3, 0}));  // attached bottom left: its baseline
+     }},
+    {"insert",
+     [](const Drawing& d, const file::DxfReport&) {
+         ASSERT_EQ(d.blocks().size(), 1u);
+         EXPECT_EQ(d.blocks()[0].name, "Door");
+         // The definition is relative to its base point (1, 0).
+         const auto defined = d.children(Container::block(0));
+         ASSERT_EQ(defined.size(), 2u);
+         EXPECT_EQ(d.vertex(defined[0], 0), (Point3{0, 0, 0}));
+         EXPECT_EQ(d.vertex(defined[0], 1), (Point3{2, 0, 0}));
+         // The insert: a group of the block's graphics, scaled 2, turned 90°, at (10, 5).
+         ASSERT_EQ(top(d).size(), 1u);
+         const Index group = top(d)[0];
+         EXPECT_EQ(stringProperty(d, group, "Block"), "Door");
+         const auto kids = d.children(Container::graphic(group));
+         ASSERT_EQ(kids.size(), 2u);
+         EXPECT_NEAR(distance(d.vertex(kids[0], 0), {10, 5, 0}), 0, 1e-12);
+         EXPECT_NEAR(distance(d.vertex(kids[0], 1), {10, 9, 0}), 0, 1e-12);
+         expectOnCircle(d, kids[1], {10, 5, 0}, 1);
+     }},
+    {"paper",
+     [](const Drawing& d, const file::DxfReport&) {
+         ASSERT_EQ(top(d).size(), 1u);
+         EXPECT_EQ(stringProperty(d, top(d)[0], "Layout"), "*Paper_Space");
+         EXPECT_EQ(d.vertex(top(d)[0], 1), (Point3{100, 50, 0}));
+     }},
+    {"unsupported",
+     [](const Drawing& d, const file::DxfReport& report) {
+         EXPECT_EQ(top(d).size(), 1u);
+         EXPECT_NE(report.warning.find("3 entities were left out"), std::string::npos)
+             << report.warning;
+         EXPECT_NE(report.warning.find("2 SOLID"), std::string::npos) << report.warning;
+         EXPECT_NE(report.warning.find("1 3DFACE"), std::string::npos) << report.warning;
+     }},
+};
+
+fs::path samples() {
+    const char* dir = std::getenv("QX_DXF_SAMPLES");
+    return dir ? fs::path(dir) : fs::path();
+}
+
+TEST(DxfSamples, EachKindInEachVersion) {
+    if (samples().empty()) GTEST_SKIP() << "no ezdxf: QX_DXF_SAMPLES is not set";
+    int files = 0;
+    for (const Sample& s : kSamples)
+        for (const char* version : {"R12", "R2000", "R2010", "R2018"}) {
+            const fs::path path = samples() / (s.kind + "_" + version + ".dxf");
+            if (!fs::exists(path)) continue;  // a kind that version does not have
+            SCOPED_TRACE(path.filename().string());
+            ++files;
+            Drawing d;
+            file::DxfReport report;
+            ASSERT_NO_THROW(report = file::readDxfFile(path.string(), d)) << path;
+            if (s.kind != "unsupported") {
+                EXPECT_EQ(report.warning, "");
+            }
+            s.check(d, report);
+            // And the same through our writer.
+            Drawing again;
+            file::readDxf(file::writeDxf(d), "again.dxf", again);
+            EXPECT_EQ(file::writeDrawing(again), file::writeDrawing(d));
+        }
+    EXPECT_GT(files, 40) << "the samples were not all made";
+}
+
+// --- round trips ---------------------------------------------------------------------------
+
+// The .qxd text without graphic ids, which DXF does not keep.
+std::string withoutIds(const std::string& qxd) {
+    return std::regex_replace(qxd, std::regex("\\{\"id\":[0-9]+,"), "{");
+}
+
+TEST(DxfRoundTrip, KeepsEverythingTheModelHoldsButIds) {
+    const std::string text =
+        slurp(fs::path(QXD_SOURCE_DIR) / "quillex/file/tests/fixtures/everything.qxd");
+    Drawing d;
+    file::readDrawing(text, "everything.qxd", d);
+    const std::string dxf = file::writeDxf(d);
+    Drawing back;
+    const file::DxfReport report = file::readDxf(dxf, "everything.dxf", back);
+    EXPECT_EQ(report.warning, "");
+    EXPECT_EQ(withoutIds(file::writeDrawing(back)), withoutIds(file::writeDrawing(d)));
+    // Written again, the DXF is the same text.
+    EXPECT_EQ(file::writeDxf(back), dxf);
+}
+
+TEST(DxfRoundTrip, TextsKeepWhatDxfWouldOtherwiseReadAsCodes) {
+    Drawing d;
+    const std::string texts[] = {"100%",
+                                 "%%d stays",
+                                 "50%%%",
+                                 "caret ^ and ^J",
+                                 "two\nlines",
+                                 "Zo\u00EB \U0001F600",
+                                 "\\U+0041 is not A?"};
+    for (const std::string& t : texts) d.addText(Container::topLevel(), t, {1, 2, 3}, 0.5, 0.25);
+    Drawing back;
+    file::readDxf(file::writeDxf(d), "texts.dxf", back);
+    ASSERT_EQ(top(back).size(), std::size(texts));
+    for (std::size_t i = 0; i < std::size(texts); ++i) {
+        const Index g = top(back)[i];
+        if (texts[i].starts_with("\\U+")) continue;  // DXF has no way to write that one
+        EXPECT_EQ(back.extra(g)->text, texts[i]);
+        EXPECT_EQ(back.extra(g)->rotation, 0.25);
+        EXPECT_EQ(back.vertex(g, 0), (Point3{1, 2, 3}));
+    }
+}
+
+TEST(DxfRoundTrip, ByExtensionThroughTheFileLayer) {
+    const fs::path dir = fs::temp_directory_path() / "qx_dxf_formats";
+    fs::create_directories(dir);
+    Drawing d;
+    d.addLine(Container::topLevel(), {0, 0, 0}, {1, 1, 0});
+    EXPECT_EQ(file::formatOf("a/B.DXF"), file::Format::Dxf);
+    EXPECT_EQ(file::formatOf("a/b.dxf.qxd"), file::Format::Qxd);
+    file::writeFile(d, (dir / "one.DXF").string());
+    EXPECT_TRUE(slurp(dir / "one.DXF").starts_with("  0\nSECTION\n"));
+    Drawing back;
+    file::readFile((dir / "one.DXF").string(), back);
+    EXPECT_EQ(back.graphicCount(), 1u);
+    EXPECT_EQ(back.title(), "one.DXF");
+    fs::remove_all(dir);
+}
+
+// --- ezdxf reads what we write -------------------------------------------------------------
+
+TEST(DxfAudit, EzdxfAuditsOurFilesWithoutErrors) {
+#ifndef QX_EZDXF_PYTHON
+    GTEST_SKIP() << "no Python with ezdxf";
+#else
+    const fs::path dir = fs::temp_directory_path() / "qx_dxf_audit";
+    fs::create_directories(dir);
+    Drawing d;
+    file::readDrawing(
+        slurp(fs::path(QXD_SOURCE_DIR) / "quillex/file/tests/fixtures/everything.qxd"),
+        "everything.qxd", d);
+    d.graphicProperties(top(d)[0]).set("Layer", Value::string("Walls"));
+    d.graphicProperties(top(d)[0]).set("Layout", Value::string("*Paper_Space"));
+    QStringList files;
+    file::writeDxfFile(d, (dir / "everything.dxf").string());
+    files << QString::fromStdString((dir / "everything.dxf").string());
+    for (const fs::path& sample : {fs::path(QXD_SOURCE_DIR) / "samples/model.qxd",
+                                   fs::path(QXD_SOURCE_DIR) / "samples/paper.qxd"}) {
+        Drawing s;
+        file::readDrawingFile(sample.string(), s);
+        const fs::path out = dir / sample.filename().replace_extension(".dxf");
+        file::writeDxfFile(s, out.string());
+        files << QString::fromStdString(out.string());
+    }
+    QProcess audit;
+    audit.start(
+        QStringLiteral(QX_EZDXF_PYTHON),
+        QStringList{QStringLiteral(QXD_SOURCE_DIR "/quillex/file/tests/dxf/audit.py")} + files);
+    ASSERT_TRUE(audit.waitForFinished(120000));
+    EXPECT_EQ(audit.exitCode(), 0) << audit.readAllStandardOutput().toStdString()
+                                   << audit.readAllStandardError().toStdString();
+    fs::remove_all(dir);
+#endif
+}
+
+// --- damaged files -------------------------------------------------------------------------
+
+std::string minimal(std::string_view entities) {
+    return "0\nSECTION\n2\nENTITIES\n" + std::string(entities) + "0\nENDSEC\n0\nEOF\n";
+}
+
+TEST(DxfDamaged, FailsWithTheLineAndNeverCrashes) {
+    struct Case {
+        std::string name, bytes, says;
+        int line;
+    } cases[] = {
+        {"empty", "", "empty", 0},
+        {"binary", std::string("AutoCAD Binary DXF\r\n\x1a\0\x01\x02", 24), "binary DXF", 1},
+        {"cut short", minimal("0\nLINE\n8\n0\n10\n1.5\n").substr(0, 40), "cut short", 0},
+        {"code without value", "0\nSECTION\n2\nENTITIES\n0\nLINE\n10", "without its value", 7},
+        {"code not a number", minimal("0\nLINE\nten\n1\n"), "group code", 7},
+        {"code out of range", minimal("0\nLINE\n5000\n1\n"), "out of range", 7},
+        {"value not a number", minimal("0\nLINE\n10\n1,5\n"), "expected a number", 7},
+        {"no section", "0\nLINE\n8\n0\n0\nEOF\n", "0/SECTION", 1},
+        {"huge count", minimal("0\nLWPOLYLINE\n90\n2147483647\n10\n0\n20\n0\n"), "", 0},
+        {"huge integer", minimal("0\nLINE\n62\n99999999999999\n"), "too large", 7},
+        {"block nests itself",
+         "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nA\n0\nINSERT\n2\nA\n0\nENDBLK\n0\nENDSEC\n" +
+             minimal("0\nINSERT\n2\nA\n"),
+         "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Drawing d;
+        try {
+            file::readDxf(c.bytes, "bad.dxf", d);
+            EXPECT_TRUE(c.says.empty()) << "read without complaint";
+        } catch (const file::FileError& e) {
+            EXPECT_FALSE(c.says.empty()) << e.what();
+            EXPECT_NE(std::string(e.what()).find("\"bad.dxf\""), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+            if (c.line > 0) {
+                EXPECT_EQ(e.line(), c.line) << e.what();
+            }
+        }
+    }
+}
+
+TEST(DxfDamaged, InsertsThatMultiplyBeyondTheFileAreRefused) {
+    // Five levels of a hundred inserts each: 10^10 lines from a file of a few kilobytes.
+    std::string blocks = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB0\n0\nLINE\n11\n1\n0\nENDBLK\n";
+    for (int level = 1; level <= 5; ++level) {
+        blocks += "0\nBLOCK\n2\nB" + std::to_string(level) + "\n";
+        for (int i = 0; i < 100; ++i)
+            blocks += "0\nINSERT\n2\nB" + std::to_string(level - 1) + "\n";
+        blocks += "0\nENDBLK\n";
+    }
+    blocks += "0\nENDSEC\n";
+    Drawing d;
+    EXPECT_THROW(file::readDxf(blocks + minimal("0\nINSERT\n2\nB5\n"), "bomb.dxf", d),
+                 file::FileError);
+}
+
+}  // namespace
