@@ -149,7 +149,8 @@ TEST_F(Window, OpenGoesThroughTheFileDialogAndACancelDoesNothing) {
     EXPECT_FALSE(app.get("ActiveDrawing").toObject());
     window->mnuFileOpen_Click();
     ASSERT_EQ(dialogs.requests().size(), 2u);
-    EXPECT_EQ(dialogs.requests()[0].filter, QStringLiteral("Quillex drawing Files (*.qxd)|*.qxd"));
+    EXPECT_EQ(dialogs.requests()[0].filter,
+              QStringLiteral("Quillex drawing Files (*.qxd)|*.qxd|DXF drawing (*.dxf)|*.dxf"));
     EXPECT_EQ(graphicCount(), 5);
 }
 

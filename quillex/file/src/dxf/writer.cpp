@@ -3,8 +3,6 @@
 // not an insert of one of the drawing's blocks); what DXF has no field for travels as extended
 // data.
 
-#include <QSaveFile>
-#include <QString>
 #include <charconv>
 #include <cmath>
 #include <numbers>
@@ -12,6 +10,7 @@
 
 #include "quillex/engine/drawing.h"
 #include "quillex/file/dxf.h"
+#include "safewrite/atomicfile.h"
 #include "text.h"
 #include "xdata.h"
 
@@ -416,26 +415,11 @@ void writeDxfFile(const engine::Drawing& drawing, const std::string& path) {
     } catch (const FileError& e) {
         throw FileError("cannot write \"" + path + "\": " + e.what());
     }
-    const QString name = QString::fromStdString(path);
-    auto failure = [&](const QSaveFile& f) {
-        return FileError("cannot write \"" + path + "\": " + f.errorString().toStdString());
-    };
-    // Written beside the target, flushed and renamed over it only when complete.
-    QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly)) throw failure(file);
-    const char* p = text.data();
-    qint64 left = static_cast<qint64>(text.size());
-    while (left > 0) {
-        const qint64 n = file.write(p, left);
-        if (n <= 0) {
-            FileError error = failure(file);
-            file.cancelWriting();
-            throw error;
-        }
-        p += n;
-        left -= n;
+    try {
+        safewrite::writeFile(path, text);
+    } catch (const safewrite::Error& e) {
+        throw FileError(e.what());
     }
-    if (!file.commit()) throw failure(file);
 }
 
 }  // namespace quillex::file
