@@ -14,6 +14,15 @@ namespace automation {
 enum class CallKind : std::uint8_t { Method = 1, Get = 2, Put = 4 };
 std::string_view callKindName(CallKind kind);
 
+// What a member table says about one member, for tools that describe an object to others.
+struct MemberDescription {
+    std::string_view name;
+    bool get = false;  // serves methods and property gets
+    bool put = false;
+    std::uint8_t minArgs = 0;
+    std::uint8_t maxArgs = 0;  // of the get/method form; a put takes one more
+};
+
 // The one interface every automation object implements.
 //
 // `args` are in declaration order; the callee may overwrite them (by-reference parameters).
@@ -27,6 +36,9 @@ class Dispatch {
     virtual std::string_view typeName() const = 0;
     // Member names in contract order (the interface's slot order).
     virtual std::vector<std::string_view> memberNames() const { return {}; }
+    // The members in contract order with their kinds and argument counts; empty when the
+    // object does not know them (a proxy to another process).
+    virtual std::vector<MemberDescription> memberDescriptions() const { return {}; }
 };
 
 // The arguments of one call as a member handler sees them.
@@ -123,6 +135,12 @@ class Dispatchable : public Dispatch {
 
     std::string_view typeName() const final { return T::kTypeName; }
     std::vector<std::string_view> memberNames() const final { return names(); }
+    std::vector<MemberDescription> memberDescriptions() const final {
+        std::vector<MemberDescription> out;
+        for (const auto& m : T::members())
+            out.push_back({m.name, m.get != nullptr, m.put != nullptr, m.minArgs, m.maxArgs});
+        return out;
+    }
 
   private:
     // One row per member: a property with a get and a put is one row with both handlers.

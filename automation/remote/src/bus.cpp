@@ -3,23 +3,34 @@
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusError>
+#include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
+#include <QDBusServer>
+#include <QDBusVariant>
+#include <QDir>
 #include <QEventLoop>
 #include <QThread>
+#include <QTimer>
 
+#include <dbus/dbus.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <utility>
 
 #include "automation/error.h"
-#include "automation/remote/running.h"
+#include "marshal.h"
+#include "protocol.h"
 
 namespace automation::remote {
 
 namespace {
 
 Bus* g_bus = nullptr;
+bool g_peerToPeer = true;
 
 // Well-known bus names: at most 255 characters, two or more elements of [A-Za-z0-9_-], no
 // element empty or starting with a digit.
@@ -61,31 +72,47 @@ int timeoutMs() {
         std::min<std::chrono::milliseconds::rep>(callTimeout().count(), 0x7fffffff));
 }
 
-// Sends a call and waits for its answer in a local event loop, so calls back into this process
-// are served meanwhile, but no user input: a window that called out cannot be clicked into
-// again before the answer. Input that arrives meanwhile is delivered once the wait is over.
-QDBusMessage callAndWait(QDBusConnection& connection, const QDBusMessage& message) {
-    QDBusPendingCallWatcher pending(connection.asyncCall(message, timeoutMs()));
-    if (!pending.isFinished()) {
-        QEventLoop wait;
-        QObject::connect(&pending, &QDBusPendingCallWatcher::finished, &wait, &QEventLoop::quit);
-        wait.exec(QEventLoop::ExcludeUserInputEvents);
-    }
-    return pending.reply();
+DBusConnection* raw(const QDBusConnection& connection) {
+    return static_cast<DBusConnection*>(connection.internalPointer());
 }
 
-Error internalFailure(std::string_view what) {
-    return Error(Error::kAutomationError, "Remote call failed: " + std::string(what));
+// libdbus stops reading a connection while 63 MiB of received messages are alive and starts
+// again once they are freed. QtDBus frees them in the application's thread but watches the
+// socket in its own, so the restart is lost ("Socket notifiers cannot be enabled or disabled
+// from another thread") and the process stays deaf for good. A limit beyond what the bus
+// daemon queues for one connection keeps reading on; each message is bounded by the daemon and
+// by what this process accepts.
+void keepReading(const QDBusConnection& connection) {
+    constexpr long kUnbounded = 1L << 40;
+    if (DBusConnection* c = raw(connection)) {
+        dbus_connection_set_max_received_size(c, kUnbounded);
+        dbus_connection_set_max_received_unix_fds(c, kUnbounded);
+    }
+}
+
+// The user id of the process at the other end of a private connection, or -1.
+long socketPeerUid(const QDBusConnection& connection) {
+    int fd = -1;
+    if (!raw(connection) || !dbus_connection_get_socket(raw(connection), &fd)) return -1;
+    ucred cred{};
+    socklen_t size = sizeof cred;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &size) != 0) return -1;
+    return static_cast<long>(cred.uid);
+}
+
+// A folder only this user can enter, made when missing.
+bool privateFolder(const QString& path) {
+    const QByteArray p = QFile::encodeName(path);
+    ::mkdir(p.constData(), 0700);
+    struct stat st {};
+    return ::lstat(p.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+           (st.st_mode & 077) == 0;
 }
 
 }  // namespace
 
-std::string_view payloadOf(const QDBusMessage& message, QByteArray& holder) {
-    const QList<QVariant> args = message.arguments();
-    if (args.size() != 1 || args.front().metaType() != QMetaType::fromType<QByteArray>())
-        throw Error(Error::kAutomationError, "Malformed remote call: expected one byte array");
-    holder = args.front().toByteArray();
-    return std::string_view(holder.constData(), static_cast<std::size_t>(holder.size()));
+void setPeerToPeer(bool enabled) {
+    g_peerToPeer = enabled;
 }
 
 // ---- lifetime ----------------------------------------------------------------------------
@@ -115,37 +142,56 @@ Bus* Bus::existing() noexcept {
 }
 
 void Bus::shutdown() {
-    // Proxies released while the instance goes send nothing: the connection closes anyway.
+    // Proxies released while the instance goes send nothing: the connections close anyway.
     Bus* bus = std::exchange(g_bus, nullptr);
     delete bus;
 }
 
 Bus::Bus()
     : connection_(QDBusConnection::sessionBus()),
-      watcher_(QString(), connection_, QDBusServiceWatcher::WatchForUnregistration) {
+      watcher_(QString(), connection_, QDBusServiceWatcher::WatchForUnregistration),
+      heldPrefix_(QLatin1String(kHeldPrefix) + QString::number(::getpid()) + QLatin1Char('/')) {
+    registerMarshalling();
     if (!connection_.isConnected()) return;
-    connection_.registerVirtualObject(QString::fromLatin1(kObjectPath), this,
-                                      QDBusConnection::SingleNode);
+    keepReading(connection_);
+    connection_.registerVirtualObject(QStringLiteral("/"), this, QDBusConnection::SubPath);
     connect(&watcher_, &QDBusServiceWatcher::serviceUnregistered, this, &Bus::peerGone);
+    // QtDBus tells nobody when a private connection closes; look now and then.
+    sweep_.setInterval(500);
+    connect(&sweep_, &QTimer::timeout, this, &Bus::sweepPrivate);
 }
 
 Bus::~Bus() {
     if (!connection_.isConnected()) return;
-    connection_.unregisterObject(QString::fromLatin1(kObjectPath));
-    for (const auto& entry : names_)
-        connection_.interface()->unregisterService(QString::fromStdString(entry.first));
-    const auto peers = std::move(peers_);
-    for (const auto& peer : peers) peer->drop();
+    connection_.unregisterObject(QStringLiteral("/"));
+    for (const Registered& r : names_)
+        connection_.interface()->unregisterService(QString::fromStdString(r.name));
+    if (server_) {
+        delete server_;
+        QFile::remove(serverPath_.mid(10));  // after "unix:path="
+    }
+    for (const auto& peer : std::exchange(peers_, {})) {
+        peer->drop();
+        if (peer->service().isEmpty())
+            QDBusConnection::disconnectFromPeer(peer->connection().name());
+    }
+    // Held objects go last, after the tables are consistent.
+    auto held = std::move(held_);
+    held_.clear();
+    heldIds_.clear();
+    holdings_.clear();
 }
 
 // ---- names -------------------------------------------------------------------------------
 
-void Bus::registerName(std::string_view name, ObjectRef object) {
+void Bus::registerName(std::string_view name, ObjectRef object,
+                       std::shared_ptr<const ObjectNaming> naming) {
     const QString service = busName(name);
     if (!object) throw Error::objectNotSet("registering \"" + std::string(name) + "\"");
-    if (names_.contains(name))
-        throw Error::invalidCall("\"" + std::string(name) +
-                                 "\" is already registered by this process");
+    for (const Registered& r : names_)
+        if (r.name == name)
+            throw Error::invalidCall("\"" + std::string(name) +
+                                     "\" is already registered by this process");
     // A second process queues for the name and takes it over when the first owner goes.
     const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply =
         connection_.interface()->registerService(service, QDBusConnectionInterface::QueueService,
@@ -154,29 +200,31 @@ void Bus::registerName(std::string_view name, ObjectRef object) {
         throw Error(Error::kCannotCreateObject,
                     "Cannot register \"" + std::string(name) +
                         "\" on the session bus: " + reply.error().message().toStdString());
-    names_.emplace(std::string(name), std::move(object));
+    names_.push_back({std::string(name), rootPath(name), std::move(object), std::move(naming)});
+    listenPrivately();
 }
 
 void Bus::revokeName(std::string_view name) {
-    auto it = names_.find(name);
+    auto it = std::find_if(names_.begin(), names_.end(),
+                           [&](const Registered& r) { return r.name == name; });
     if (it == names_.end()) return;
-    connection_.interface()->unregisterService(QString::fromStdString(it->first));
-    ObjectRef keep = std::move(it->second);
+    connection_.interface()->unregisterService(QString::fromStdString(it->name));
+    Registered keep = std::move(*it);
     names_.erase(it);
 }
 
 ObjectRef Bus::attach(std::string_view name) {
     const QString service = busName(name);
-    if (auto it = names_.find(name); it != names_.end()) return it->second;
+    for (const Registered& r : names_)
+        if (r.name == name) return r.object;
 
-    Writer w(nullptr);
-    w.name(name);
-    QDBusMessage message =
-        QDBusMessage::createMethodCall(service, QString::fromLatin1(kObjectPath),
-                                       QString::fromLatin1(kInterface), QStringLiteral("Attach"));
+    const std::string label = "\"" + std::string(name) + "\"";
+    QDBusMessage message = QDBusMessage::createMethodCall(
+        service, QString::fromStdString(rootPath(name)),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     message.setAutoStartService(false);  // attach to a running object, never start one
-    message << QByteArray::fromStdString(w.bytes());
-    const QDBusMessage reply = callAndWait(connection_, message);
+    message << QString::fromLatin1(kObjectInterface) << QStringLiteral("TypeName");
+    const QDBusMessage reply = await(connection_, message);
     if (reply.type() != QDBusMessage::ReplyMessage) {
         const QString error = reply.errorName();
         if (error == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") ||
@@ -185,62 +233,286 @@ ObjectRef Bus::attach(std::string_view name) {
             error == QLatin1String("org.freedesktop.DBus.Error.UnknownMethod") ||
             !connection_.interface()->isServiceRegistered(service))
             throw Error::notRunning(name);
-        Peer anonymous(service, "\"" + std::string(name) + "\"");
+        Peer anonymous(connection_, service, service, label);
         throw failure(anonymous, reply);
     }
-    auto peer = peerFor(reply.service());
-    peer->setLabel("\"" + std::string(name) + "\"");
+    auto peer = peerFor(connection_, reply.service());
+    peer->setLabel(label);
     verify(*peer);
-    QByteArray holder;
-    Reply r = decodeReply(payloadOf(reply, holder), peer.get());
-    if (r.failed) throw Error(r.number, r.description, r.source);
-    return r.result.toObject();
+    const std::string typeName =
+        reply.arguments().value(0).value<QDBusVariant>().variant().toString().toStdString();
+    if (auto fast = privatePeer(reply.service(), label)) peer = fast;
+    return peer->proxy(QString::fromStdString(rootPath(name)), typeName);
+}
+
+// ---- peers -------------------------------------------------------------------------------
+
+std::shared_ptr<Peer> Bus::peerFor(const QDBusConnection& connection, const QString& service) {
+    const QString key = service.isEmpty() ? QStringLiteral("p2p:") + connection.name() : service;
+    auto it = peers_.find(key);
+    if (it != peers_.end()) return it.value();
+    auto peer = std::make_shared<Peer>(connection, service, key,
+                                       "the calling process " + key.toStdString());
+    if (service.isEmpty())
+        sweep_.start();
+    else
+        watcher_.addWatchedService(service);
+    peers_.insert(key, peer);
+    return peer;
+}
+
+void Bus::verify(Peer& peer) {
+    if (peer.trust == Peer::Trust::SameUser) return;
+    if (peer.trust == Peer::Trust::Unknown) {
+        long uid = -1;
+        if (peer.service().isEmpty()) {
+            // Set once the connection has authenticated; nothing is trusted before.
+            unsigned long u = 0;
+            if (raw(peer.connection()) && dbus_connection_get_unix_user(raw(peer.connection()), &u))
+                uid = static_cast<long>(u);
+        } else {
+            // Only the bus daemon is asked here, and it always answers: no other call is served
+            // meanwhile, so the calls of one caller keep their order.
+            QDBusMessage ask = QDBusMessage::createMethodCall(
+                QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetConnectionUnixUser"));
+            ask << peer.service();
+            const QDBusMessage r = connection_.call(ask, QDBus::Block, timeoutMs());
+            if (r.type() == QDBusMessage::ReplyMessage) uid = r.arguments().value(0).toUInt();
+        }
+        if (uid < 0) {
+            if (!peer.service().isEmpty()) peerGone(peer.key());
+            throw Error(kPermissionDenied,
+                        "Permission denied: " + peer.label() + " cannot be identified");
+        }
+        peer.trust =
+            uid == static_cast<long>(::getuid()) ? Peer::Trust::SameUser : Peer::Trust::Refused;
+    }
+    if (peer.trust == Peer::Trust::Refused)
+        throw Error(kPermissionDenied,
+                    "Permission denied: " + peer.label() + " runs under another user");
+}
+
+void Bus::peerGone(const QString& key) {
+    dropHolder(key);
+    auto it = peers_.find(key);
+    if (it == peers_.end()) return;
+    const std::shared_ptr<Peer> peer = it.value();
+    peers_.erase(it);
+    if (!peer->service().isEmpty()) {
+        watcher_.removeWatchedService(peer->service());
+        if (auto p = private_.take(peer->service())) {
+            p->drop();
+            peerGone(p->key());
+        }
+    }
+    peer->drop();
+}
+
+void Bus::sweepPrivate() {
+    QStringList closed;
+    for (const auto& peer : std::as_const(peers_))
+        if (peer->service().isEmpty() && !peer->connection().isConnected()) closed << peer->key();
+    for (const QString& key : closed) {
+        const QString name = peers_.value(key)->connection().name();
+        peerGone(key);
+        QDBusConnection::disconnectFromPeer(name);
+    }
+    const bool anyPrivate = std::any_of(peers_.cbegin(), peers_.cend(),
+                                        [](const auto& p) { return p->service().isEmpty(); });
+    if (!anyPrivate) sweep_.stop();
+}
+
+void Bus::listenPrivately() {
+    if (server_) return;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (runtime.isEmpty()) return;
+    const QString folder = runtime + QStringLiteral("/quillex");
+    if (!privateFolder(folder)) return;
+    const QString path = folder + QStringLiteral("/automation-") + QString::number(::getpid());
+    QFile::remove(path);  // left by an earlier process of the same id
+    auto* server = new QDBusServer(QStringLiteral("unix:path=") + path, this);
+    if (!server->isConnected()) {
+        delete server;
+        return;
+    }
+    server->setAnonymousAuthenticationAllowed(false);
+    connect(server, &QDBusServer::newConnection, this, [this](const QDBusConnection& c) {
+        // Not trusted yet: every call is checked against the authenticated user first.
+        keepReading(c);
+        QDBusConnection(c).registerVirtualObject(QStringLiteral("/"), this,
+                                                 QDBusConnection::SubPath);
+        peerFor(c, QString());
+    });
+    server_ = server;
+    serverPath_ = QStringLiteral("unix:path=") + path;
+}
+
+std::shared_ptr<Peer> Bus::privatePeer(const QString& service, const std::string& label) {
+    if (!g_peerToPeer) return nullptr;
+    if (auto p = private_.value(service); p && !p->gone()) return p;
+    QDBusMessage ask = QDBusMessage::createMethodCall(service, QStringLiteral("/"),
+                                                      QString::fromLatin1(kProcessInterface),
+                                                      QStringLiteral("PeerAddress"));
+    const QDBusMessage reply = await(connection_, ask);
+    const QString address = reply.arguments().value(0).toString();
+    if (reply.type() != QDBusMessage::ReplyMessage ||
+        !address.startsWith(QLatin1String("unix:path=")))
+        return nullptr;
+    // Only a socket in a folder of this user's alone, served by a process of this user.
+    const QString socket = address.mid(10);
+    if (!privateFolder(QFileInfo(socket).path())) return nullptr;
+    static int counter = 0;
+    const QString name = QStringLiteral("quillex-peer-%1").arg(++counter);
+    QDBusConnection c = QDBusConnection::connectToPeer(address, name);
+    if (!c.isConnected() || socketPeerUid(c) != static_cast<long>(::getuid())) {
+        QDBusConnection::disconnectFromPeer(name);
+        return nullptr;
+    }
+    keepReading(c);
+    c.registerVirtualObject(QStringLiteral("/"), this, QDBusConnection::SubPath);
+    auto peer = peerFor(c, QString());
+    peer->trust = Peer::Trust::SameUser;
+    peer->setLabel(label);
+    private_.insert(service, peer);
+    return peer;
+}
+
+// ---- objects and paths -------------------------------------------------------------------
+
+std::string Bus::Crossing::pathOf(const ObjectRef& object) {
+    return bus_.pathFor(object, peer_->key(), added_);
+}
+
+ObjectRef Bus::Crossing::objectAt(std::string_view path) {
+    return bus_.objectAt(path, peer_);
+}
+
+void Bus::Crossing::rollback() {
+    for (const auto& [id, holder] : std::exchange(added_, {})) bus_.unhold(id, holder);
+}
+
+std::string Bus::pathFor(const ObjectRef& object, const QString& holder,
+                         std::vector<std::pair<std::uint64_t, QString>>& added) {
+    if (auto* remote = dynamic_cast<RemoteObject*>(object.get());
+        remote && remote->peer().key() == holder)
+        return remote->path().toStdString();
+    for (const Registered& r : names_) {
+        if (r.object == object) return r.root;
+        if (r.naming) {
+            const std::string below = r.naming->pathOf(*object);
+            if (!below.empty()) return r.root + "/" + below;
+        }
+    }
+    auto [it, isNew] = heldIds_.try_emplace(object.get(), nextHeld_);
+    if (isNew) held_.emplace(nextHeld_++, Held{object, {}});
+    Held& h = held_.at(it->second);
+    if (!h.holders.contains(holder)) {
+        h.holders.insert(holder);
+        holdings_[holder].insert(it->second);
+        added.emplace_back(it->second, holder);
+    }
+    return (heldPrefix_ + QString::number(it->second)).toStdString();
+}
+
+ObjectRef Bus::ownObjectAt(std::string_view path) {
+    for (const Registered& r : names_) {
+        if (path == r.root) return r.object;
+        if (r.naming && path.size() > r.root.size() + 1 && path.starts_with(r.root) &&
+            path[r.root.size()] == '/')
+            return r.naming->objectAt(path.substr(r.root.size() + 1));
+    }
+    const std::string prefix = heldPrefix_.toStdString();
+    if (!path.starts_with(prefix)) return nullptr;
+    std::uint64_t id = 0;
+    const std::string_view digits = path.substr(prefix.size());
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), id);
+    auto it =
+        ec == std::errc() && end == digits.data() + digits.size() ? held_.find(id) : held_.end();
+    if (it == held_.end())
+        throw Error(Error::kObjectNotSet,
+                    "The object " + std::string(path) +
+                        " was released: the connection that received it released it or "
+                        "closed (objects without an identity live while a connection holds "
+                        "them)");
+    return it->second.object;
+}
+
+ObjectRef Bus::objectAt(std::string_view path, const std::shared_ptr<Peer>& from) {
+    if (ObjectRef own = ownObjectAt(path)) return own;
+    // Any other path names an object of the sending process.
+    return from->proxy(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())));
+}
+
+void Bus::unhold(std::uint64_t id, const QString& holder) {
+    auto it = held_.find(id);
+    if (it == held_.end() || !it->second.holders.remove(holder)) return;
+    if (auto h = holdings_.find(holder); h != holdings_.end()) {
+        h->remove(id);
+        if (h->isEmpty()) holdings_.erase(h);
+    }
+    if (!it->second.holders.isEmpty()) return;
+    ObjectRef keep = std::move(it->second.object);
+    heldIds_.erase(keep.get());
+    held_.erase(it);
+    // `keep` goes last, after the tables are consistent again.
+}
+
+void Bus::dropHolder(const QString& holder) {
+    const QSet<std::uint64_t> ids = holdings_.value(holder);
+    for (std::uint64_t id : ids) unhold(id, holder);
+}
+
+std::size_t Bus::heldCount() const {
+    std::size_t n = 0;
+    for (const auto& ids : holdings_) n += static_cast<std::size_t>(ids.size());
+    return n;
 }
 
 // ---- calls out ---------------------------------------------------------------------------
 
-Variant Bus::invoke(RemoteObject& object, std::string_view member, CallKind kind,
-                    std::span<Variant> args) {
-    Peer& peer = object.peer();
-    if (peer.gone()) throw gone(peer);
-    // Keep the peer while a nested call may drop it from the table.
-    const auto hold = peer.shared_from_this();
-    const std::size_t mark = peer.journalMark();
-    std::string request;
-    try {
-        request = encodeRequest(object.id(), kind, member, args, &peer);
-    } catch (...) {
-        peer.rollback(mark);
-        throw;
+QDBusMessage Bus::await(const QDBusConnection& connection, const QDBusMessage& message) {
+    QDBusPendingCall pending = connection.asyncCall(message, timeoutMs());
+    if (!pending.isFinished()) {
+        // Calls into this process are served meanwhile; user input waits.
+        QDBusPendingCallWatcher watcher(pending);
+        QEventLoop loop;
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+        connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+        deadline.start(callTimeout());
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        if (!watcher.isFinished())
+            return message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.NoReply"),
+                                            QStringLiteral("no answer within the call timeout"));
     }
-    peer.commit(mark);
-    const QDBusMessage reply = call(peer, QStringLiteral("Invoke"), request);
-    QByteArray holder;
-    Reply r = decodeReply(payloadOf(reply, holder), &peer);
-    if (r.failed) throw Error(r.number, std::move(r.description), std::move(r.source));
-    for (auto& [index, value] : r.changed)
-        if (index < args.size()) args[index] = std::move(value);
-    return std::move(r.result);
+    return pending.reply();
 }
 
-QDBusMessage Bus::call(Peer& peer, const QString& method, const std::string& payload) {
-    QDBusMessage message = QDBusMessage::createMethodCall(
-        peer.service(), QString::fromLatin1(kObjectPath), QString::fromLatin1(kInterface), method);
-    message << QByteArray(payload.data(), static_cast<qsizetype>(payload.size()));
-    const QDBusMessage reply = callAndWait(connection_, message);
+QDBusMessage Bus::call(Peer& peer, const QString& path, const QString& interface,
+                       const QString& member, const QList<QVariant>& arguments) {
+    QDBusMessage message = QDBusMessage::createMethodCall(peer.service(), path, interface, member);
+    message.setArguments(arguments);
+    QDBusMessage reply = await(peer.connection(), message);
     if (reply.type() == QDBusMessage::ReplyMessage) return reply;
     throw failure(peer, reply);
 }
 
 Error Bus::failure(Peer& peer, const QDBusMessage& reply) {
     const QString error = reply.errorName();
+    std::int32_t number = 0;
+    if (errorNumber(error, number)) return errorFromReply(error, reply.errorMessage());
     const bool noAnswer = error == QLatin1String("org.freedesktop.DBus.Error.NoReply") ||
                           error == QLatin1String("org.freedesktop.DBus.Error.Timeout") ||
                           error == QLatin1String("org.freedesktop.DBus.Error.TimedOut");
+    const bool unreachable = peer.service().isEmpty()
+                                 ? !peer.connection().isConnected()
+                                 : !connection_.interface()->isServiceRegistered(peer.service());
     if (peer.gone() || error == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") ||
         error == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner") ||
         error == QLatin1String("org.freedesktop.DBus.Error.Disconnected") ||
-        (noAnswer && !connection_.interface()->isServiceRegistered(peer.service())))
+        (noAnswer && unreachable))
         return gone(peer);
     if (noAnswer) {
         const auto ms = callTimeout().count();
@@ -253,168 +525,90 @@ Error Bus::failure(Peer& peer, const QDBusMessage& reply) {
                                               " failed: " + reply.errorMessage().toStdString());
 }
 
-void Bus::release(Peer& peer, std::uint64_t id, std::uint64_t count) {
-    if (peer.gone() || !connection_.isConnected()) return;
-    Writer w(nullptr);
-    w.u64(id);
-    w.u64(count);
-    QDBusMessage message =
-        QDBusMessage::createMethodCall(peer.service(), QString::fromLatin1(kObjectPath),
-                                       QString::fromLatin1(kInterface), QStringLiteral("Release"));
-    message << QByteArray::fromStdString(w.bytes());
-    connection_.send(message);  // no answer is awaited
+namespace {
+
+// Every value is made before any is marshalled: QtDBus leaks an argument left half written.
+QVariant argumentList(std::span<const Variant> args, ObjectPaths& paths, Budget& budget) {
+    DBusValue list;
+    list.type = 'a';
+    list.signature = "v";
+    for (const Variant& a : args)
+        list.items.push_back(DBusValue::variant(toDBus(a, paths, budget)));
+    return toQVariant(list);
 }
 
-// ---- peers -------------------------------------------------------------------------------
-
-std::shared_ptr<Peer> Bus::peerFor(const QString& service) {
-    auto it = peers_.find(service);
-    if (it != peers_.end()) return it.value();
-    auto peer = std::make_shared<Peer>(service, "the calling process " + service.toStdString());
-    watcher_.addWatchedService(service);
-    peers_.insert(service, peer);
-    return peer;
+Variant resultOf(const QVariant& v, ObjectPaths& paths, Budget& budget) {
+    return fromDBus(fromQVariant(v, budget), paths, budget.limits());
 }
 
-void Bus::verify(Peer& peer) {
-    if (peer.trust == Peer::Trust::SameUser) return;
-    if (peer.trust == Peer::Trust::Unknown) {
-        const QDBusReply<uint> uid = connection_.interface()->serviceUid(peer.service());
-        if (!uid.isValid()) {
-            // Gone before it could be identified; nothing of it is kept.
-            peerGone(peer.service());
-            throw Error(70, "Permission denied: the peer " + peer.service().toStdString() +
-                                " cannot be identified: " + uid.error().message().toStdString());
-        }
-        peer.trust = uid.value() == ::getuid() ? Peer::Trust::SameUser : Peer::Trust::Refused;
-    }
-    if (peer.trust == Peer::Trust::Refused)
-        throw Error(
-            70, "Permission denied: " + peer.service().toStdString() + " runs under another user");
-}
+}  // namespace
 
-void Bus::peerGone(const QString& service) {
-    auto it = peers_.find(service);
-    if (it == peers_.end()) return;
-    const std::shared_ptr<Peer> peer = it.value();
-    peers_.erase(it);
-    watcher_.removeWatchedService(service);
-    peer->drop();
-}
-
-std::size_t Bus::exportedHandles() const {
-    std::size_t n = 0;
-    for (const auto& peer : peers_) n += peer->exportCount();
-    return n;
-}
-
-// ---- calls in ----------------------------------------------------------------------------
-
-bool Bus::handleMessage(const QDBusMessage& message, const QDBusConnection&) {
-    if (message.type() != QDBusMessage::MethodCallMessage ||
-        message.interface() != QLatin1String(kInterface))
-        return false;
-    const QString member = message.member();
-    if (member != QLatin1String("Invoke") && member != QLatin1String("Attach") &&
-        member != QLatin1String("Release"))
-        return false;
-    // Objects are called from the application's thread only, whatever thread delivers.
-    if (QThread::currentThread() != thread())
-        QMetaObject::invokeMethod(
-            this, [this, message] { serve(message); }, Qt::QueuedConnection);
-    else
-        serve(message);
-    return true;
-}
-
-void Bus::serve(const QDBusMessage& message) {
-    std::string answer;
-    try {
-        try {
-            const auto peer = peerFor(message.service());
-            verify(*peer);
-            QByteArray holder;
-            const std::string_view payload = payloadOf(message, holder);
-            const QString member = message.member();
-            if (member == QLatin1String("Invoke")) {
-                answer = serveInvoke(*peer, payload);
-            } else if (member == QLatin1String("Attach")) {
-                answer = serveAttach(*peer, payload);
-            } else {
-                Reader r(payload, nullptr);
-                const std::uint64_t id = r.u64();
-                const std::uint64_t count = r.u64();
-                r.finish();
-                peer->release(id, count);
-            }
-        } catch (const Error&) {
-            throw;
-        } catch (const std::bad_alloc&) {
-            throw Error(Error::kOutOfMemory, "Out of memory");
-        } catch (const std::exception& e) {
-            throw internalFailure(e.what());
-        } catch (...) {
-            throw internalFailure("unexpected failure");
-        }
-    } catch (const Error& e) {
-        answer = encodeError(e);
-    }
-    if (message.isReplyRequired())
-        connection_.send(message.createReply(QVariant(QByteArray::fromStdString(answer))));
-}
-
-std::string Bus::serveAttach(Peer& peer, std::string_view payload) {
-    Reader r(payload, nullptr);
-    const std::string name = r.name();
-    r.finish();
-    auto it = names_.find(name);
-    if (it == names_.end()) throw Error::notRunning(name);
-    const ObjectRef object = it->second;
-    const std::size_t mark = peer.journalMark();
-    try {
-        std::string out = encodeResult(Variant(object), {}, {}, &peer);
-        peer.commit(mark);
-        return out;
-    } catch (...) {
-        peer.rollback(mark);
-        throw;
-    }
-}
-
-std::string Bus::serveInvoke(Peer& peer, std::string_view payload) {
-    // The peer may leave during the call; keep it until the answer is built.
+Variant Bus::invoke(RemoteObject& object, std::string_view member, CallKind kind,
+                    std::span<Variant> args) {
+    Peer& peer = object.peer();
+    if (peer.gone()) throw gone(peer);
+    const Limits limits;
+    if (args.size() > limits.maxArgs)
+        throw Error(Error::kAutomationError,
+                    "Remote call refused: number of arguments exceeds "
+                    "the limit of " +
+                        std::to_string(limits.maxArgs));
+    // Keep the peer while a nested call may drop it from the table.
     const auto hold = peer.shared_from_this();
-    Request q = decodeRequest(payload, &peer);
-    const ObjectRef target = peer.exported(q.handle);
-    const std::vector<Variant> before = q.args;
-    Variant result;
+    Crossing crossing(*this, hold);
+    QList<QVariant> arguments{
+        QString::fromUtf8(member.data(), static_cast<qsizetype>(member.size()))};
+    QString method;
     try {
-        result = target->invoke(q.member, q.kind, q.args);
-    } catch (const Error&) {
-        throw;
+        Budget budget(limits);
+        if (kind == CallKind::Put) {
+            if (args.empty()) throw Error::wrongArgumentCount(object.typeName(), member);
+            arguments << argumentList(args.first(args.size() - 1), crossing, budget);
+            arguments << QVariant::fromValue(
+                QDBusVariant(toQVariant(toDBus(args.back(), crossing, budget))));
+            method = QStringLiteral("Put");
+        } else {
+            arguments << argumentList(args, crossing, budget);
+            method = kind == CallKind::Get ? QStringLiteral("Get") : QStringLiteral("Call");
+        }
     } catch (...) {
-        detail::rethrowAsAutomationError(target->typeName(), q.member);
-    }
-    const std::size_t mark = peer.journalMark();
-    try {
-        std::string out = encodeResult(result, before, q.args, &peer);
-        peer.commit(mark);
-        return out;
-    } catch (...) {
-        peer.rollback(mark);
+        crossing.rollback();
         throw;
     }
+    const QDBusMessage reply =
+        call(peer, object.path(), QString::fromLatin1(kObjectInterface), method, arguments);
+    if (kind == CallKind::Put) return {};
+    Budget budget(limits);
+    const QList<QVariant> out = reply.arguments();
+    Variant result = resultOf(out.value(0), crossing, budget);
+    if (kind == CallKind::Method && out.size() > 1) {
+        const DBusValue changed = fromQVariant(out[1], budget);
+        for (const DBusValue& entry : changed.items) {
+            if (entry.items.size() != 2) continue;
+            const std::int64_t index = entry.items[0].integer;
+            if (index >= 0 && static_cast<std::size_t>(index) < args.size())
+                args[static_cast<std::size_t>(index)] = fromDBus(entry.items[1], crossing, limits);
+        }
+    }
+    return result;
 }
 
-QString Bus::introspect(const QString&) const {
-    return QStringLiteral(
-        "<interface name=\"org.quillex.Automation\">"
-        "<method name=\"Attach\"><arg direction=\"in\" type=\"ay\"/>"
-        "<arg direction=\"out\" type=\"ay\"/></method>"
-        "<method name=\"Invoke\"><arg direction=\"in\" type=\"ay\"/>"
-        "<arg direction=\"out\" type=\"ay\"/></method>"
-        "<method name=\"Release\"><arg direction=\"in\" type=\"ay\"/></method>"
-        "</interface>");
+void Bus::release(Peer& peer, const QString& path) {
+    if (peer.gone() || !peer.connection().isConnected()) return;
+    QDBusMessage message = QDBusMessage::createMethodCall(
+        peer.service(), path, QString::fromLatin1(kObjectInterface), QStringLiteral("Release"));
+    QDBusConnection(peer.connection()).send(message);  // no answer is awaited
+}
+
+std::string Bus::typeNameOf(Peer& peer, const QString& path) {
+    if (peer.gone()) return {};
+    QDBusMessage message = QDBusMessage::createMethodCall(
+        peer.service(), path, QStringLiteral("org.freedesktop.DBus.Properties"),
+        QStringLiteral("Get"));
+    message << QString::fromLatin1(kObjectInterface) << QStringLiteral("TypeName");
+    const QDBusMessage reply = await(peer.connection(), message);
+    if (reply.type() != QDBusMessage::ReplyMessage) return {};
+    return reply.arguments().value(0).value<QDBusVariant>().variant().toString().toStdString();
 }
 
 }  // namespace automation::remote

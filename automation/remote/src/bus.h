@@ -5,23 +5,27 @@
 #include <QDBusServiceWatcher>
 #include <QDBusVirtualObject>
 #include <QHash>
+#include <QSet>
+#include <QTimer>
 
-#include <chrono>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "automation/dispatch.h"
+#include "automation/remote/running.h"
 #include "peer.h"
+#include "values.h"
+
+class QDBusServer;
 
 namespace automation::remote {
 
-inline constexpr char kObjectPath[] = "/org/quillex/Automation";
-inline constexpr char kInterface[] = "org.quillex.Automation";
-
-// This process's side of running objects: the names it registered, the peers it talks to and
-// the handler of incoming calls. One per process, in the application's thread.
+// This process's side of running objects: the names it registered, the objects it holds for
+// other connections, the peers it talks to, and the handler of incoming calls on the bus and
+// on its private socket. One per process, in the application's thread.
 class Bus final : public QDBusVirtualObject {
     Q_OBJECT
   public:
@@ -31,41 +35,99 @@ class Bus final : public QDBusVirtualObject {
     // The instance if one exists and may be used now; for destructors.
     static Bus* existing() noexcept;
 
-    void registerName(std::string_view name, ObjectRef object);
+    void registerName(std::string_view name, ObjectRef object,
+                      std::shared_ptr<const ObjectNaming> naming);
     void revokeName(std::string_view name);
     ObjectRef attach(std::string_view name);
 
     Variant invoke(RemoteObject& object, std::string_view member, CallKind kind,
                    std::span<Variant> args);
-    void release(Peer& peer, std::uint64_t id, std::uint64_t count);
+    void release(Peer& peer, const QString& path);
+    std::string typeNameOf(Peer& peer, const QString& path);
 
-    std::size_t exportedHandles() const;
+    std::size_t heldCount() const;
     std::size_t peerCount() const { return static_cast<std::size_t>(peers_.size()); }
 
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
     QString introspect(const QString& path) const override;
 
+    // The table of objects as one message to or from `peer` sees it.
+    class Crossing final : public ObjectPaths {
+      public:
+        Crossing(Bus& bus, std::shared_ptr<Peer> peer) : bus_(bus), peer_(std::move(peer)) {}
+        std::string pathOf(const ObjectRef& object) override;
+        ObjectRef objectAt(std::string_view path) override;
+        // The message was not sent: the peer never received what was held for it.
+        void rollback();
+
+      private:
+        Bus& bus_;
+        std::shared_ptr<Peer> peer_;
+        std::vector<std::pair<std::uint64_t, QString>> added_;
+    };
+
   private:
+    struct Registered {
+        std::string name;
+        std::string root;
+        ObjectRef object;
+        std::shared_ptr<const ObjectNaming> naming;
+    };
+    struct Held {
+        ObjectRef object;
+        QSet<QString> holders;
+    };
+
     Bus();
     ~Bus() override;
     static void shutdown();
 
-    std::shared_ptr<Peer> peerFor(const QString& service);
+    // Objects and their paths.
+    std::string pathFor(const ObjectRef& object, const QString& holder,
+                        std::vector<std::pair<std::uint64_t, QString>>& added);
+    ObjectRef objectAt(std::string_view path, const std::shared_ptr<Peer>& from);
+    // This process's object at a path; nullptr when the path is not one of this process.
+    ObjectRef ownObjectAt(std::string_view path);
+    void unhold(std::uint64_t id, const QString& holder);
+    void dropHolder(const QString& holder);
+
+    // Peers.
+    std::shared_ptr<Peer> peerFor(const QDBusConnection& connection, const QString& service);
     void verify(Peer& peer);
-    void serve(const QDBusMessage& message);
-    std::string serveInvoke(Peer& peer, std::string_view payload);
-    std::string serveAttach(Peer& peer, std::string_view payload);
-    QDBusMessage call(Peer& peer, const QString& method, const std::string& payload);
+    void peerGone(const QString& key);
+    std::shared_ptr<Peer> privatePeer(const QString& service, const std::string& label);
+    void listenPrivately();
+    void sweepPrivate();
+
+    // Calls out.
+    QDBusMessage await(const QDBusConnection& connection, const QDBusMessage& message);
+    QDBusMessage call(Peer& peer, const QString& path, const QString& interface,
+                      const QString& member, const QList<QVariant>& arguments);
     Error failure(Peer& peer, const QDBusMessage& reply);
-    void peerGone(const QString& service);
+
+    // Calls in.
+    void serve(const QDBusMessage& message, const QDBusConnection& connection);
+    QDBusMessage answer(const QDBusMessage& message, const std::shared_ptr<Peer>& peer);
+    QDBusMessage answerObject(const QDBusMessage& message, const std::shared_ptr<Peer>& peer,
+                              const ObjectRef& object);
+    QDBusMessage answerProperties(const QDBusMessage& message, const std::shared_ptr<Peer>& peer,
+                                  const ObjectRef& object);
+    QDBusMessage managedObjects(const QDBusMessage& message, const Peer& peer);
+    QString nodeXml(const QString& path, const Dispatch* object) const;
 
     QDBusConnection connection_;
     QDBusServiceWatcher watcher_;
-    std::map<std::string, ObjectRef, std::less<>> names_;
-    QHash<QString, std::shared_ptr<Peer>> peers_;
+    QTimer sweep_;
+    std::vector<Registered> names_;
+    std::uint64_t nextHeld_ = 1;
+    std::unordered_map<std::uint64_t, Held> held_;
+    std::unordered_map<const Dispatch*, std::uint64_t> heldIds_;
+    QHash<QString, QSet<std::uint64_t>> holdings_;   // by holder
+    QHash<QString, std::shared_ptr<Peer>> peers_;    // by key
+    QHash<QString, std::shared_ptr<Peer>> private_;  // private peers by the bus name they stand for
+    QDBusServer* server_ = nullptr;
+    QString serverPath_;
+    QString heldPrefix_;
 };
-
-// The argument of a message of the interface as bytes; raises when it has another shape.
-std::string_view payloadOf(const QDBusMessage& message, QByteArray& holder);
 
 }  // namespace automation::remote

@@ -1,88 +1,70 @@
 #pragma once
 
+#include <QDBusConnection>
 #include <QString>
 
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
-#include <vector>
 
 #include "automation/dispatch.h"
-#include "automation/remote/wire.h"
 
 namespace automation::remote {
 
 class RemoteObject;
 
-// What this process holds for one other process on the bus: the handles it gave that peer
-// (exports, kept alive here) and the proxies it holds to the peer's objects (imports).
-class Peer final : public std::enable_shared_from_this<Peer>, public ObjectCodec {
+// Another process as this one reaches it: over the bus by its unique name, or over a private
+// connection. Holds the proxies to its objects, one per path.
+class Peer final : public std::enable_shared_from_this<Peer> {
   public:
-    enum class Trust { Unknown, SameUser, Refused };
+    // `service` is the peer's unique bus name, empty on a private connection.
+    Peer(QDBusConnection connection, QString service, QString key, std::string label);
 
-    Peer(QString service, std::string label);
-    ~Peer();
-
+    const QDBusConnection& connection() const noexcept { return connection_; }
     const QString& service() const noexcept { return service_; }
+    // What this process's tables know the peer by (its unique name, or its connection).
+    const QString& key() const noexcept { return key_; }
     // How errors name the peer: "Quillex.Application" or "the calling process :1.7".
     const std::string& label() const noexcept { return label_; }
     void setLabel(std::string label) { label_ = std::move(label); }
+
+    enum class Trust { Unknown, SameUser, Refused };
     Trust trust = Trust::Unknown;
 
     bool gone() const noexcept { return gone_; }
-    // The peer left the bus: every handle it held is released, its proxies fail from now on.
-    void drop();
+    // The peer has left: its proxies fail from now on.
+    void drop() { gone_ = true; }
 
-    Handle exportObject(const ObjectRef& object) override;
-    ObjectRef importObject(const Handle& handle) override;
-
-    // The object behind a handle this peer was given; raises for an unknown handle.
-    ObjectRef exported(std::uint64_t id) const;
-    void release(std::uint64_t id, std::uint64_t count);
-    void forgetImport(std::uint64_t id);
-    std::size_t exportCount() const noexcept { return exports_.size(); }
-
-    // Exports made while encoding one message; undone when the message is never sent.
-    std::size_t journalMark() const noexcept { return journal_.size(); }
-    void rollback(std::size_t mark);
-    void commit(std::size_t mark) { journal_.resize(mark); }
+    // The one proxy for a path of this peer.
+    std::shared_ptr<RemoteObject> proxy(const QString& path, std::string typeName = {});
+    void forget(const QString& path);
 
   private:
-    struct Export {
-        ObjectRef object;
-        std::uint64_t refs = 0;
-    };
-
+    QDBusConnection connection_;
     QString service_;
+    QString key_;
     std::string label_;
     bool gone_ = false;
-    std::uint64_t next_ = 1;
-    std::unordered_map<std::uint64_t, Export> exports_;
-    std::unordered_map<const Dispatch*, std::uint64_t> ids_;
-    std::unordered_map<std::uint64_t, std::weak_ptr<RemoteObject>> imports_;
-    std::vector<std::uint64_t> journal_;
+    std::unordered_map<QString, std::weak_ptr<RemoteObject>> proxies_;
 };
 
-// A proxy to an object of another process; its calls travel over the bus.
+// A proxy to an object of another process.
 class RemoteObject final : public Dispatch {
   public:
-    RemoteObject(std::shared_ptr<Peer> peer, std::uint64_t id, std::string typeName);
+    RemoteObject(std::shared_ptr<Peer> peer, QString path, std::string typeName);
     ~RemoteObject() override;
 
     Variant invoke(std::string_view member, CallKind kind, std::span<Variant> args) override;
-    std::string_view typeName() const override { return typeName_; }
+    // Asked of the peer on first use.
+    std::string_view typeName() const override;
 
     Peer& peer() const noexcept { return *peer_; }
-    std::uint64_t id() const noexcept { return id_; }
-    // The peer counts each time it sent this handle; the release gives them all back.
-    void addReceipt() noexcept { ++receipts_; }
+    const QString& path() const noexcept { return path_; }
 
   private:
     std::shared_ptr<Peer> peer_;
-    std::uint64_t id_;
-    std::uint64_t receipts_ = 1;
-    std::string typeName_;
+    QString path_;
+    mutable std::string typeName_;
 };
 
 }  // namespace automation::remote

@@ -4,8 +4,9 @@
 
 namespace automation {
 
-void registerActiveObject(std::string_view name, ObjectRef object) {
-    remote::Bus::instance().registerName(name, std::move(object));
+void registerActiveObject(std::string_view name, ObjectRef object,
+                          std::shared_ptr<const ObjectNaming> naming) {
+    remote::Bus::instance().registerName(name, std::move(object), std::move(naming));
 }
 
 void revokeActiveObject(std::string_view name) {
@@ -33,7 +34,7 @@ std::chrono::milliseconds callTimeout() {
 
 std::size_t exportedHandleCount() {
     Bus* bus = Bus::existing();
-    return bus ? bus->exportedHandles() : 0;
+    return bus ? bus->heldCount() : 0;
 }
 
 std::size_t peerCount() {

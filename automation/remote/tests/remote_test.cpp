@@ -19,7 +19,8 @@
 #include "automation/dispatch.h"
 #include "automation/ref.h"
 #include "automation/remote/running.h"
-#include "automation/remote/wire.h"
+#include "marshal.h"
+#include "protocol.h"
 
 using namespace automation;
 using namespace std::chrono_literals;
@@ -248,7 +249,7 @@ TEST_F(Remote, AKilledClientsHandlesAreReleased) {
     const std::int32_t before = serverHandles();
     {
         PeerProcess client("client", kName);
-        EXPECT_GE(serverHandles(), before + 3);  // root, child, made
+        EXPECT_GE(serverHandles(), before + 2);  // child, made (the root needs no hold)
         EXPECT_TRUE(root().get("Held").isObject());
         client.kill();
         QElapsedTimer waited;
@@ -331,93 +332,115 @@ TEST(RemoteHost, AnObjectRegisteredHereIsAttachedDirectly) {
     EXPECT_THROW(getActiveObject("Quillex.Local"), Error);
 }
 
-// Accepts any handle a reply carries, as a placeholder object.
-class AnyCodec final : public remote::ObjectCodec {
-  public:
-    Handle exportObject(const ObjectRef&) override { return {}; }
-    ObjectRef importObject(const Handle&) override { return std::make_shared<Callback>(); }
-};
-
 // Raw messages as a hostile peer would send them, on a connection of its own.
 class Hostile : public Remote {
   protected:
-    remote::Reply send(const QString& member, const QVariant& argument) {
-        QDBusConnection bus =
-            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("hostile"));
-        QDBusMessage m = QDBusMessage::createMethodCall(
-            QString::fromLatin1(kName), QStringLiteral("/org/quillex/Automation"),
-            QStringLiteral("org.quillex.Automation"), member);
-        m << argument;
-        const QDBusMessage reply = bus.call(m, QDBus::Block, 10000);
-        if (reply.type() != QDBusMessage::ReplyMessage) {
-            remote::Reply r;
-            r.failed = true;
-            r.description = reply.errorMessage().toStdString();
-            return r;
-        }
-        const QByteArray bytes = reply.arguments().value(0).toByteArray();
-        AnyCodec codec;
-        return remote::decodeReply(std::string_view(bytes.constData(), bytes.size()), &codec);
+    void SetUp() override {
+        bus_ = std::make_unique<QDBusConnection>(
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("hostile")));
     }
-    remote::Reply invoke(std::uint64_t handle, const std::vector<Variant>& args,
-                         const remote::Limits& limits = {}) {
-        const std::string bytes =
-            remote::encodeRequest(handle, CallKind::Method, "Echo", args, nullptr, limits);
-        return send(QStringLiteral("Invoke"), QByteArray::fromStdString(bytes));
+    void TearDown() override {
+        bus_.reset();
+        QDBusConnection::disconnectFromBus(QStringLiteral("hostile"));
     }
-    static std::string attachBytes() {
-        remote::Writer w(nullptr);
-        w.name(kName);
-        return w.take();
+    QDBusMessage send(const QString& path, const QString& member, const QList<QVariant>& args,
+                      const QString& interface = QString::fromLatin1(remote::kObjectInterface)) {
+        QDBusMessage m =
+            QDBusMessage::createMethodCall(QString::fromLatin1(kName), path, interface, member);
+        m.setArguments(args);
+        return bus_->call(m, QDBus::Block, 10000);
     }
+    QDBusMessage call(const QString& path, const QString& member, const remote::DBusValue& args) {
+        return send(path, QStringLiteral("Call"), {member, remote::toQVariant(args)});
+    }
+    static remote::DBusValue list(std::vector<remote::DBusValue> values) {
+        remote::DBusValue a;
+        a.type = 'a';
+        a.signature = "v";
+        for (auto& v : values) a.items.push_back(remote::DBusValue::variant(std::move(v)));
+        return a;
+    }
+    static QString rootPath() { return QStringLiteral("/Quillex/RemoteTest"); }
+    std::unique_ptr<QDBusConnection> bus_;
 };
 
-TEST_F(Hostile, BadCallsAreAnsweredWithErrorsAndTheServerLivesOn) {
-    remote::Limits lax;
-    lax.maxElements = 1u << 22;
-    lax.maxDepth = 100;
-    Variant deep = std::int32_t{1};
-    for (int i = 0; i < 10; ++i) {
-        Array a = Array::vector(1);
-        a.at(0) = deep;
-        deep = a;
-    }
+TEST_F(Hostile, BadCallsAreAnsweredWithErrorRepliesAndTheServerLivesOn) {
+    remote::DBusValue deep = remote::DBusValue::ofInteger('i', 1);
+    for (int i = 0; i < 10; ++i) deep = list({deep});
+    remote::DBusValue huge;
+    huge.type = 'a';
+    huge.signature = "i";
+    huge.items.assign((1u << 20) + 1, remote::DBusValue::ofInteger('i', 1));
     struct Case {
         const char* what;
-        std::function<remote::Reply()> send;
-        std::string expected;
+        std::function<QDBusMessage()> send;
+        QString errorName;
+        std::string text;
     };
     const Case cases[] = {
-        // Handle 1 is the root only on the connection that attached; this one has none.
-        {"foreign handle", [&] { return invoke(1, {Variant(1)}); }, "Unknown object handle"},
-        {"oversized array", [&] { return invoke(1, {Variant(Array::vector((1 << 20) + 1))}, lax); },
-         "exceeds the limit"},
-        {"deep nesting", [&] { return invoke(1, {deep}, lax); }, "array nesting"},
-        {"garbage", [&] { return send("Invoke", QByteArray("\x01\x02\x03", 3)); }, "Malformed"},
-        {"wrong D-Bus type", [&] { return send("Invoke", QStringLiteral("hello")); },
-         "expected one byte array"},
-        {"bad release", [&] { return send("Release", QByteArray(3, 'x')); }, "Malformed"},
-        {"attach wrong name",
+        {"oversized array", [&] { return call(rootPath(), "Echo", list({huge})); },
+         "org.quillex.Automation1.Error.AutomationError", "exceeds the limit"},
+        {"deep nesting", [&] { return call(rootPath(), "Echo", list({deep})); },
+         "org.quillex.Automation1.Error.AutomationError", "array nesting"},
+        {"wrong D-Bus type",
          [&] {
-             remote::Writer w(nullptr);
-             w.name("Quillex.Other");
-             return send("Attach", QByteArray::fromStdString(w.take()));
+             return send(rootPath(), QStringLiteral("Call"), {QStringLiteral("Echo"), 5});
          },
-         "Quillex.Other"},
+         "org.quillex.Automation1.Error.TypeMismatch", "(av)"},
+        {"marker byte",
+         [&] { return call(rootPath(), "Echo", list({remote::DBusValue::ofInteger('y', 7)})); },
+         "org.quillex.Automation1.Error.TypeMismatch", "a byte stands for"},
+        {"integer too wide",
+         [&] {
+             return call(rootPath(), "Echo", list({remote::DBusValue::ofInteger('x', 1LL << 40)}));
+         },
+         "org.quillex.Automation1.Error.Overflow", "does not fit in 32 bits"},
+        {"unknown member", [&] { return call(rootPath(), "NoSuch", list({})); },
+         "org.quillex.Automation1.Error.MemberNotFound", "Root.NoSuch"},
+        {"unknown path", [&] { return call(QStringLiteral("/Quillex/Other"), "Echo", list({})); },
+         "org.freedesktop.DBus.Error.UnknownObject", "/Quillex/Other"},
+        {"held object never given out",
+         [&] {
+             return call(QStringLiteral("/org/quillex/Automation1/Held/1/999999"), "Echo",
+                         list({}));
+         },
+         "org.freedesktop.DBus.Error.UnknownObject", "No object"},
     };
     for (const Case& c : cases) {
-        const remote::Reply r = c.send();
-        EXPECT_TRUE(r.failed) << c.what;
-        EXPECT_NE(r.description.find(c.expected), std::string::npos)
-            << c.what << ": " << r.description;
+        const QDBusMessage r = c.send();
+        ASSERT_EQ(r.type(), QDBusMessage::ErrorMessage) << c.what;
+        EXPECT_EQ(r.errorName(), c.errorName) << c.what << ": " << r.errorMessage().toStdString();
+        EXPECT_NE(r.errorMessage().toStdString().find(c.text), std::string::npos)
+            << c.what << ": " << r.errorMessage().toStdString();
     }
-    // Attached, the hostile connection has its root handle; unknown numbers still fail.
-    EXPECT_FALSE(send("Attach", QByteArray::fromStdString(attachBytes())).failed);
-    EXPECT_EQ(invoke(1, {Variant(std::int16_t{3})}).result, Variant(std::int16_t{3}));
-    EXPECT_TRUE(invoke(77, {Variant(1)}).failed);
-    QDBusConnection::disconnectFromBus(QStringLiteral("hostile"));
-
     EXPECT_EQ(root().call("Echo", u"still here"), Variant(u"still here"));
+}
+
+TEST_F(Hostile, AReleasedObjectsPathErrorsForEveryConnection) {
+    const QDBusMessage made = call(rootPath(), "Make", list({[] {
+                                       remote::DBusValue s;
+                                       s.type = 's';
+                                       s.text = u"short-lived";
+                                       return s;
+                                   }()}));
+    ASSERT_EQ(made.type(), QDBusMessage::ReplyMessage) << made.errorMessage().toStdString();
+    const QString path =
+        made.arguments().value(0).value<QDBusVariant>().variant().value<QDBusObjectPath>().path();
+    ASSERT_TRUE(path.startsWith(QLatin1String(remote::kHeldPrefix))) << path.toStdString();
+    // Another connection of the same user may use the path while it is held.
+    QDBusMessage name = QDBusMessage::createMethodCall(
+        QString::fromLatin1(kName), path, QString::fromLatin1(remote::kObjectInterface),
+        QStringLiteral("Get"));
+    name << QStringLiteral("Name") << remote::toQVariant(list({}));
+    const QDBusMessage other = QDBusConnection::sessionBus().call(name, QDBus::Block, 10000);
+    ASSERT_EQ(other.type(), QDBusMessage::ReplyMessage) << other.errorMessage().toStdString();
+    EXPECT_EQ(other.arguments().value(0).value<QDBusVariant>().variant().toString(),
+              QStringLiteral("short-lived"));
+    EXPECT_EQ(send(path, QStringLiteral("Release"), {}).type(), QDBusMessage::ReplyMessage);
+    const QDBusMessage after = call(path, "Name", list({}));
+    EXPECT_EQ(after.errorName(), QStringLiteral("org.quillex.Automation1.Error.ObjectNotSet"));
+    EXPECT_NE(after.errorMessage().toStdString().find("was released"), std::string::npos)
+        << after.errorMessage().toStdString();
 }
 
 // A caller of another user reaches the server only on a bus that lets every user in; the
@@ -450,36 +473,32 @@ TEST(RemoteSecurity, CallersOfAnotherUserAreRefused) {
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
     {
         PeerProcess server("server", "Quillex.Guarded", env);
-        remote::Writer w(nullptr);
-        w.name("Quillex.Guarded");
-        QString bytes;
-        for (char c : w.bytes())
-            bytes += QString::number(static_cast<unsigned char>(c)) + QLatin1Char(',');
-        bytes.chop(1);
-        QProcess caller;
-        caller.start(
-            QStringLiteral("/usr/bin/setpriv"),
-            {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-             QStringLiteral("--clear-groups"), QStringLiteral("/usr/bin/dbus-send"),
-             QStringLiteral("--bus=") + address, QStringLiteral("--print-reply"),
-             QStringLiteral("--dest=Quillex.Guarded"), QStringLiteral("/org/quillex/Automation"),
-             QStringLiteral("org.quillex.Automation.Attach"),
-             QStringLiteral("array:byte:") + bytes});
-        ASSERT_TRUE(caller.waitForFinished(20000));
-        // The reply's bytes are printed as hexadecimal pairs (or as text when all printable).
-        const QString out = QString::fromLatin1(caller.readAllStandardOutput());
-        std::string reply;
-        for (const QString& word : out.split(QRegularExpression(QStringLiteral("\\s+")))) {
-            bool ok = false;
-            const uint b = word.toUInt(&ok, 16);
-            if (ok && word.size() == 2) reply += static_cast<char>(b);
+        struct Case {
+            QStringList call;
+        };
+        const Case cases[] = {
+            {{QStringLiteral("org.freedesktop.DBus.Properties.Get"),
+              QStringLiteral("string:org.quillex.Automation1.Object"),
+              QStringLiteral("string:TypeName")}},
+            {{QStringLiteral("org.freedesktop.DBus.Introspectable.Introspect")}},
+        };
+        for (const Case& c : cases) {
+            QProcess caller;
+            caller.start(
+                QStringLiteral("/usr/bin/setpriv"),
+                QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                            QStringLiteral("--clear-groups"), QStringLiteral("/usr/bin/dbus-send"),
+                            QStringLiteral("--bus=") + address, QStringLiteral("--print-reply"),
+                            QStringLiteral("--dest=Quillex.Guarded"),
+                            QStringLiteral("/Quillex/Guarded")} +
+                    c.call);
+            ASSERT_TRUE(caller.waitForFinished(20000));
+            const std::string err = caller.readAllStandardError().toStdString();
+            EXPECT_NE(caller.exitCode(), 0) << c.call.join(' ').toStdString();
+            EXPECT_NE(err.find("org.quillex.Automation1.Error.PermissionDenied"), std::string::npos)
+                << err;
+            EXPECT_NE(err.find("another user"), std::string::npos) << err;
         }
-        AnyCodec codec;
-        ASSERT_FALSE(reply.empty()) << out.toStdString();
-        const remote::Reply r = remote::decodeReply(reply, &codec);
-        EXPECT_TRUE(r.failed);
-        EXPECT_EQ(r.number, 70);
-        EXPECT_NE(r.description.find("another user"), std::string::npos) << r.description;
     }
     daemon.kill();
     daemon.waitForFinished(5000);

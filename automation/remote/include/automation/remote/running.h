@@ -2,34 +2,57 @@
 
 #include <chrono>
 #include <cstddef>
+#include <memory>
+#include <string>
 #include <string_view>
 
+#include "automation/dispatch.h"
 #include "automation/variant.h"
 
 // Running objects: a process registers an object under a name on the user's D-Bus session bus;
-// other processes of the same user attach to it by that name and call it through a Dispatch
-// proxy.
+// other processes of the same user (and any tool that speaks D-Bus) attach to it by that name
+// and call it.
 //
 // - The name is used as the well-known bus name as it stands ("Quillex.Application"), so it
 //   must be a valid D-Bus bus name: two or more dot-separated elements of ASCII letters,
 //   digits, '_' or '-', none starting with a digit; anything else raises "Invalid procedure
 //   call". A second process registering a name already owned waits in the bus's queue and
 //   takes the name over when the first owner goes.
+// - Every object has an object path: the registered object the name's elements
+//   (/Quillex/Application), objects with an identity of their own a path below it named by
+//   the registering process (ObjectNaming), any other object a path under
+//   /org/quillex/Automation1/Held/ that lives while a connection that received it holds it
+//   (until it calls Release on it or disconnects). docs/scripting.md describes the interfaces.
 // - Both sides need a QCoreApplication (or QApplication) and must call from its thread. The
 //   registering process serves calls from its event loop; a process that calls out keeps
-//   serving calls back into its own objects while it waits (user input stays queued).
-// - Objects cross as handles owned by the peer connection that received them. A handle
-//   lives while the receiving side holds its proxy and ends when the proxy is released or
-//   that peer disconnects. Revoking a name stops new attaches; existing handles stay valid.
-// - Only callers running under the same user id are served.
+//   serving calls back into its own objects while it waits (user input stays queued), and no
+//   call waits longer than the call timeout.
+// - Only callers running under the same user id are served, and a proxy only talks to a
+//   process of the same user. Processes of this library talk over a private socket of the
+//   registering process when they can, and over the bus otherwise.
 //
 // Failures are automation::Error: 462 when no process holds the name, when the process has
 // gone or when it does not answer within the call timeout (each says which); 70 for a peer of
-// another user; 440 for a message that is malformed or exceeds the limits of wire.h; any
-// other number is the callee's own error, with its description and source.
+// another user; 440 for a message that is malformed or exceeds the limits; any other number
+// is the callee's own error, with its description and source.
 namespace automation {
 
-void registerActiveObject(std::string_view name, ObjectRef object);
+// Names the objects with an identity of their own below the registered object's path, and
+// finds them again, so that a path stays valid from one connection to the next while its
+// entity exists.
+class ObjectNaming {
+  public:
+    virtual ~ObjectNaming() = default;
+    // The path below the registered object ("Drawing/2/Graphic/17"); empty when the object
+    // has no identity of its own. Elements are of [A-Za-z0-9_].
+    virtual std::string pathOf(const Dispatch& object) const = 0;
+    // The object at such a path; raises automation::Error (kEntityGone for an entity deleted
+    // or closed) when there is none.
+    virtual ObjectRef objectAt(std::string_view path) const = 0;
+};
+
+void registerActiveObject(std::string_view name, ObjectRef object,
+                          std::shared_ptr<const ObjectNaming> naming = {});
 void revokeActiveObject(std::string_view name);
 // A proxy to the object registered under `name` by a running process (or the object itself
 // when this process registered it). Raises Error::kNotRunning when no process holds the name.
@@ -40,9 +63,14 @@ namespace remote {
 void setCallTimeout(std::chrono::milliseconds timeout);
 std::chrono::milliseconds callTimeout();
 
-// Diagnostics: handles this process has handed out and not yet seen released, over all peers.
+// Whether proxies may use the private socket of the registering process (default true);
+// with false they talk over the bus only.
+void setPeerToPeer(bool enabled);
+
+// Diagnostics: objects this process holds for other connections (one per object and
+// connection), not yet released.
 std::size_t exportedHandleCount();
-// Peers (other processes) this process currently holds state for.
+// Peers (other processes) this process currently holds proxies to.
 std::size_t peerCount();
 }  // namespace remote
 
