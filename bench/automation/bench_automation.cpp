@@ -1,27 +1,36 @@
-// Dispatch beside a direct virtual call in one process, and a remote property get beside a
-// bare QtDBus round trip carrying the same bytes. Run under dbus-run-session; on a loaded
-// machine --benchmark_enable_random_interleaving=true keeps the remote/bare ratio fair.
+// Dispatch beside a direct virtual call in one process; a remote property get over the bus
+// beside a bare QtDBus round trip of the same message and reply; the same get over the private
+// socket beside the bus; and 20 client processes × 10,000 gets at once, as total throughput.
+// Run under dbus-run-session; on a loaded machine --benchmark_enable_random_interleaving=true
+// keeps the ratios fair.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusVariant>
+#include <QElapsedTimer>
 #include <QProcess>
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "automation/dispatch.h"
 #include "automation/ref.h"
 #include "automation/remote/running.h"
-#include "automation/remote/wire.h"
 
 using namespace automation;
 
 namespace {
 
 constexpr char kName[] = "Quillex.Bench";
+
+QString serverProgram() {
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/bench_automation_server");
+}
 
 class Plain {
   public:
@@ -72,37 +81,70 @@ void DispatchPropertyGet(benchmark::State& state) {
 }
 BENCHMARK(DispatchPropertyGet);
 
-void RemotePropertyGet(benchmark::State& state) {
+// Over the bus (peer to peer off) or the private socket.
+void RemotePropertyGet(benchmark::State& state, bool peerToPeer) {
+    remote::setPeerToPeer(peerToPeer);
     const Ref root(getActiveObject(kName));
+    remote::setPeerToPeer(true);
     for (auto _ : state) {
         Variant v = root.get("Value");
         benchmark::DoNotOptimize(v);
     }
 }
-BENCHMARK(RemotePropertyGet)->UseRealTime();
+BENCHMARK_CAPTURE(RemotePropertyGet, Bus, false)->UseRealTime();
+BENCHMARK_CAPTURE(RemotePropertyGet, PeerToPeer, true)->UseRealTime();
 
-// The request a property get sends, to the same process, answered with the same reply bytes.
-void BareRoundTrip(benchmark::State& state, QDBus::CallMode mode) {
+// The message a property get sends, to the same process, answered with the same reply.
+void BareRoundTrip(benchmark::State& state) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     const QString owner = bus.interface()->serviceOwner(QString::fromLatin1(kName)).value();
-    const QByteArray request =
-        QByteArray::fromStdString(remote::encodeRequest(1, CallKind::Get, "Value", {}, nullptr));
+    QDBusArgument none;
+    none.beginArray(QMetaType::fromType<QDBusVariant>());
+    none.endArray();
     for (auto _ : state) {
         QDBusMessage m = QDBusMessage::createMethodCall(owner, QStringLiteral("/org/quillex/Bare"),
                                                         QStringLiteral("org.quillex.Bare"),
-                                                        QStringLiteral("Invoke"));
-        m << request;
-        QDBusMessage reply = bus.call(m, mode, 25000);
+                                                        QStringLiteral("Get"));
+        m << QStringLiteral("Value") << QVariant::fromValue(none);
+        QDBusMessage reply = bus.call(m, QDBus::Block, 25000);
         if (reply.type() != QDBusMessage::ReplyMessage) {
             state.SkipWithError("bare round trip failed");
             break;
         }
-        QByteArray bytes = reply.arguments().value(0).toByteArray();
-        benchmark::DoNotOptimize(bytes);
+        QVariant v = reply.arguments().value(0);
+        benchmark::DoNotOptimize(v);
     }
 }
-BENCHMARK_CAPTURE(BareRoundTrip, Block, QDBus::Block)->UseRealTime();
-BENCHMARK_CAPTURE(BareRoundTrip, BlockWithGui, QDBus::BlockWithGui)->UseRealTime();
+BENCHMARK(BareRoundTrip)->UseRealTime();
+
+// 20 processes, each attaching over the bus and getting the property 10,000 times; the
+// counter is calls per second over all of them.
+void ConcurrentClients(benchmark::State& state) {
+    constexpr int kClients = 20;
+    constexpr int kCalls = 10000;
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<QProcess>> clients;
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < kClients; ++i) {
+            auto p = std::make_unique<QProcess>();
+            p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            p->start(serverProgram(), {QStringLiteral("client"), QString::fromLatin1(kName),
+                                       QString::number(kCalls), QStringLiteral("bus")});
+            clients.push_back(std::move(p));
+        }
+        for (auto& p : clients) {
+            if (!p->waitForFinished(600000) || p->exitCode() != 0) {
+                state.SkipWithError("a client failed or hung");
+                return;
+            }
+        }
+        const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+        state.SetIterationTime(seconds);
+        state.counters["calls_per_s"] = kClients * kCalls / seconds;
+    }
+}
+BENCHMARK(ConcurrentClients)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 
@@ -111,9 +153,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     QProcess server;
     server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server.start(
-        QCoreApplication::applicationDirPath() + QStringLiteral("/bench_automation_server"),
-        {QString::fromLatin1(kName)});
+    server.start(serverProgram(), {QStringLiteral("server"), QString::fromLatin1(kName)});
     if (!server.waitForStarted(10000) || !server.waitForReadyRead(20000)) {
         std::fprintf(stderr,
                      "bench_automation: the server process did not start "

@@ -1,14 +1,19 @@
-// The other process of bench_automation: a running object with a property, and beside it a
-// plain QtDBus object answering the same bytes, for the bare round trip.
+// The other process of bench_automation. "server NAME": a running object with a property, and
+// beside it a bare QtDBus object answering the same message with the same reply. "client NAME
+// COUNT [bus]": gets the property COUNT times and prints how long that took, in seconds.
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QObject>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
+#include <QElapsedTimer>
 
 #include <cstdio>
+#include <string>
 
 #include "automation/dispatch.h"
+#include "automation/ref.h"
 #include "automation/remote/running.h"
-#include "automation/remote/wire.h"
 
 using namespace automation;
 
@@ -26,28 +31,39 @@ class Counter final : public Dispatchable<Counter> {
     Variant value(Args&) { return std::int32_t{42}; }
 };
 
-class Bare : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.quillex.Bare")
+// Answers any call with what a property get of an I4 answers: `v i 42`.
+class Bare final : public QDBusVirtualObject {
   public:
-    // The bytes a running object answers to a property get of an I4.
-    QByteArray reply =
-        QByteArray::fromStdString(remote::encodeResult(Variant(std::int32_t{42}), {}, {}, nullptr));
-
-  public slots:
-    QByteArray Invoke(const QByteArray& request) { return request.isEmpty() ? request : reply; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        QDBusConnection(connection)
+            .send(message.createReply(QVariant::fromValue(QDBusVariant(QVariant(42)))));
+        return true;
+    }
+    QString introspect(const QString&) const override { return {}; }
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    if (argc < 2) return 2;
-    Bare bare;
-    QDBusConnection::sessionBus().registerObject(QStringLiteral("/org/quillex/Bare"), &bare,
-                                                 QDBusConnection::ExportAllSlots);
+    if (argc < 3) return 2;
+    const std::string mode = argv[1];
     try {
-        registerActiveObject(argv[1], std::make_shared<Counter>());
+        if (mode == "client" && argc >= 4) {
+            if (argc >= 5 && std::string(argv[4]) == "bus") remote::setPeerToPeer(false);
+            const Ref root(getActiveObject(argv[2]));
+            const long count = std::stol(argv[3]);
+            QElapsedTimer clock;
+            clock.start();
+            for (long i = 0; i < count; ++i) root.get("Value");
+            std::printf("%.6f\n", static_cast<double>(clock.nsecsElapsed()) / 1e9);
+            return 0;
+        }
+        if (mode != "server") return 2;
+        static Bare bare;
+        QDBusConnection::sessionBus().registerVirtualObject(QStringLiteral("/org/quillex/Bare"),
+                                                            &bare);
+        registerActiveObject(argv[2], std::make_shared<Counter>());
     } catch (const Error& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
@@ -56,5 +72,3 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     return app.exec();
 }
-
-#include "bench_server.moc"

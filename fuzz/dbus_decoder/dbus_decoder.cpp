@@ -1,15 +1,14 @@
-// The decoder of received running-object messages, fed arbitrary bytes. The first byte picks
-// a call or a reply. Objects resolve through a real peer table with two handles given out.
-#include <QString>
-
+// The decoder of received D-Bus values, fed value trees that arbitrary bytes spell out. Each
+// byte picks a D-Bus type; integers, counts and text follow. What decodes must encode and
+// decode again to the same Variant, and nothing may crash, whatever the shape.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <string_view>
+#include <string>
 
+#include "automation/dispatch.h"
 #include "automation/error.h"
-#include "automation/remote/wire.h"
-#include "peer.h"
+#include "values.h"
 
 using namespace automation;
 using namespace automation::remote;
@@ -22,46 +21,88 @@ class Thing final : public Dispatchable<Thing> {
     static std::span<const Member<Thing>> members() { return {}; }
 };
 
-// Decoding without objects and encoding again must give the same bytes every time after.
-void checkStable(bool reply, std::string_view bytes) {
-    std::string once;
-    try {
-        if (reply) {
-            const Reply r = decodeReply(bytes, nullptr);
-            if (r.failed) return;
-            once = encodeResult(r.result, {}, {}, nullptr);
-        } else {
-            const Request q = decodeRequest(bytes, nullptr);
-            once = encodeRequest(q.handle, q.kind, q.member, q.args, nullptr);
-        }
-    } catch (const Error&) {
-        return;
+// Two objects at /0 and /1; any other path names nothing.
+class TwoObjects final : public ObjectPaths {
+  public:
+    std::string pathOf(const ObjectRef& object) override {
+        return object == things[0] ? "/0" : object == things[1] ? "/1" : "/none";
     }
-    const Request again = reply ? Request{} : decodeRequest(once, nullptr);
-    const std::string twice =
-        reply ? encodeResult(decodeReply(once, nullptr).result, {}, {}, nullptr)
-              : encodeRequest(again.handle, again.kind, again.member, again.args, nullptr);
-    if (once != twice) std::abort();
-}
+    ObjectRef objectAt(std::string_view path) override {
+        if (path == "/0") return things[0];
+        if (path == "/1") return things[1];
+        throw Error(Error::kObjectNotSet, "no object at that path");
+    }
+    ObjectRef things[2] = {std::make_shared<Thing>(), std::make_shared<Thing>()};
+};
+
+class Spelling {
+  public:
+    Spelling(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    DBusValue value(int depth) {
+        static constexpr char kTypes[] = "ybnqiuxtdsogva(h";
+        DBusValue v;
+        v.type = kTypes[next() % (sizeof kTypes - 1)];
+        if (depth > 40 && (v.type == 'v' || v.type == 'a' || v.type == '(')) v.type = 'i';
+        switch (v.type) {
+            case 'd':
+                v.real = static_cast<double>(integer()) / 7.0;
+                break;
+            case 's':
+            case 'o':
+            case 'g':
+                for (std::size_t n = next() % 8; n > 0; --n)
+                    v.text.push_back(n == 1 && v.type == 'o' ? u'/' : char16_t(next()));
+                if (v.type == 'o' && next() % 2) v.text = next() % 2 ? u"/1" : u"/";
+                break;
+            case 'v':
+                v.items.push_back(value(depth + 1));
+                break;
+            case 'a': {
+                static const char* kElements[] = {"v", "i", "(ii)", "q", "{sv}", "s"};
+                v.signature = kElements[next() % 6];
+                for (std::size_t n = next() % 6; n > 0; --n) v.items.push_back(value(depth + 1));
+                break;
+            }
+            case '(':
+                for (std::size_t n = next() % 4; n > 0; --n) v.items.push_back(value(depth + 1));
+                break;
+            default:
+                v.integer = integer();
+        }
+        return v;
+    }
+
+  private:
+    std::uint8_t next() { return pos_ < size_ ? data_[pos_++] : 0; }
+    std::int64_t integer() {
+        const std::uint8_t width = next() % 4;
+        std::int64_t v = static_cast<std::int8_t>(next());
+        for (int i = 0; i < width * 2; ++i) v = (v << 8) | next();
+        return v;
+    }
+    const std::uint8_t* data_;
+    std::size_t size_;
+    std::size_t pos_ = 0;
+};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size == 0) return 0;
-    const bool reply = data[0] & 1;
-    const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
-    checkStable(reply, bytes);
-
-    auto peer = std::make_shared<Peer>(QStringLiteral(":1.1"), "fuzz");
-    peer->exportObject(std::make_shared<Thing>());
-    peer->exportObject(std::make_shared<Thing>());
+    TwoObjects paths;
+    const DBusValue received = Spelling(data, size).value(0);
+    Variant once;
     try {
-        if (reply)
-            decodeReply(bytes, peer.get());
-        else
-            decodeRequest(bytes, peer.get());
+        once = fromDBus(received, paths);
     } catch (const Error&) {
+        return 0;
     }
-    peer->drop();
+    try {
+        Budget budget{Limits{}};
+        const Variant twice = fromDBus(DBusValue::variant(toDBus(once, paths, budget)), paths);
+        if (!(twice == once)) std::abort();
+    } catch (const Error&) {
+        // Decoded values stay within the limits, so they encode again.
+        std::abort();
+    }
     return 0;
 }

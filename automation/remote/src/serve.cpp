@@ -112,6 +112,11 @@ const char kStandardXml[] =
     "<method name=\"GetMachineId\"><arg name=\"id\" type=\"s\" direction=\"out\"/></method>"
     "</interface>";
 
+#define QX_CONSTANT_PROPERTY \
+    "<annotation name=\"org.freedesktop.DBus.Property.EmitsChangedSignal\" value=\"const\"/>"
+#define QX_UNSIGNALLED_PROPERTY \
+    "<annotation name=\"org.freedesktop.DBus.Property.EmitsChangedSignal\" value=\"false\"/>"
+
 const char kObjectXml[] =
     "<interface name=\"org.freedesktop.DBus.Properties\">"
     "<method name=\"Get\"><arg name=\"interface\" type=\"s\" direction=\"in\"/>"
@@ -135,8 +140,10 @@ const char kObjectXml[] =
     "<arg name=\"args\" type=\"av\" direction=\"in\"/>"
     "<arg name=\"value\" type=\"v\" direction=\"in\"/></method>"
     "<method name=\"Release\"/>"
-    "<property name=\"TypeName\" type=\"s\" access=\"read\"/>"
-    "<property name=\"MemberNames\" type=\"as\" access=\"read\"/>"
+    "<property name=\"TypeName\" type=\"s\" access=\"read\">" QX_CONSTANT_PROPERTY
+    "</property>"
+    "<property name=\"MemberNames\" type=\"as\" access=\"read\">" QX_CONSTANT_PROPERTY
+    "</property>"
     "</interface>";
 
 const char kRootXml[] =
@@ -162,7 +169,8 @@ QString typeXml(const Dispatch& object) {
         const QString member = xmlEscape(qname(m.name));
         if (isProperty(m)) {
             xml += QStringLiteral("<property name=\"") + member +
-                   QStringLiteral("\" type=\"v\" access=\"readwrite\"/>");
+                   QStringLiteral("\" type=\"v\" access=\"readwrite\">" QX_UNSIGNALLED_PROPERTY
+                                  "</property>");
             continue;
         }
         if (!m.get) continue;  // put-only rows are reached through Object.Put

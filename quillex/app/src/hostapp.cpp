@@ -8,6 +8,24 @@
 
 namespace quillex::app {
 
+namespace {
+// Drawings, graphics, views, blocks and properties keep one path while they exist, so that a
+// path from one shell command works in the next.
+class HostNaming final : public automation::ObjectNaming {
+  public:
+    explicit HostNaming(automation::ObjectRef application) : application_(std::move(application)) {}
+    std::string pathOf(const automation::Dispatch& object) const override {
+        return objects::identityPath(application_, object);
+    }
+    automation::ObjectRef objectAt(std::string_view path) const override {
+        return objects::objectAtIdentityPath(application_, path);
+    }
+
+  private:
+    automation::ObjectRef application_;
+};
+}  // namespace
+
 HostApp::HostApp() : application_(objects::createApplication()) {
     // Quit may arrive over the bus in any call; the engine only records it.
     watch_.setInterval(100);
@@ -23,7 +41,8 @@ HostApp::HostApp() : application_(objects::createApplication()) {
 void HostApp::registerRunning() {
     if (registered_) return;
     try {
-        automation::registerActiveObject(kRunningName, application_.object());
+        automation::registerActiveObject(kRunningName, application_.object(),
+                                         std::make_shared<HostNaming>(application_.object()));
         registered_ = true;
     } catch (const automation::Error& e) {
         // Without a session bus the program still works, only not for other processes.

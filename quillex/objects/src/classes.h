@@ -14,6 +14,7 @@
 
 namespace quillex::objects {
 
+struct ObjectIdentity;
 using automation::Args;
 using automation::Member;
 using automation::Variant;
@@ -21,6 +22,7 @@ using SessionPtr = std::shared_ptr<Session>;
 
 class ApplicationObject : public automation::Dispatchable<ApplicationObject> {
   public:
+    friend struct ObjectIdentity;  // names the entity as a lasting path
     static constexpr std::string_view kTypeName = "Application";
     static std::span<const Member<ApplicationObject>> members();
     explicit ApplicationObject(SessionPtr s) : s_(std::move(s)) {}
@@ -40,6 +42,7 @@ class ApplicationObject : public automation::Dispatchable<ApplicationObject> {
 
 class DrawingsObject : public automation::Dispatchable<DrawingsObject> {
   public:
+    friend struct ObjectIdentity;  // names the entity as a lasting path
     static constexpr std::string_view kTypeName = "Drawings";
     static std::span<const Member<DrawingsObject>> members();
     explicit DrawingsObject(SessionPtr s) : s_(std::move(s)) {}
@@ -55,6 +58,7 @@ class DrawingsObject : public automation::Dispatchable<DrawingsObject> {
 
 class DrawingObject : public automation::Dispatchable<DrawingObject> {
   public:
+    friend struct ObjectIdentity;  // names the entity as a lasting path
     static constexpr std::string_view kTypeName = "Drawing";
     static std::span<const Member<DrawingObject>> members();
     DrawingObject(SessionPtr s, engine::DrawingId id) : s_(std::move(s)), id_(id) {}
@@ -81,6 +85,7 @@ class DrawingObject : public automation::Dispatchable<DrawingObject> {
 
 class ViewsObject : public automation::Dispatchable<ViewsObject> {
   public:
+    friend struct ObjectIdentity;  // names the entity as a lasting path
     static constexpr std::string_view kTypeName = "Views";
     static std::span<const Member<ViewsObject>> members();
     ViewsObject(SessionPtr s, engine::DrawingId id) : s_(std::move(s)), drawing_(id) {}
@@ -95,6 +100,7 @@ class ViewsObject : public automation::Dispatchable<ViewsObject> {
 
 class ViewObject : public automation::Dispatchable<ViewObject> {
   public:
+    friend struct ObjectIdentity;  // names the entity as a lasting path
     static constexpr std::string_view kTypeName = "View";
     static std::span<const Member<ViewObject>> members();
     ViewObject(SessionPtr s, engine::DrawingId d, engine::ViewId v)
@@ -142,6 +148,7 @@ class ViewObject : public automation::Dispatchable<ViewObject> {
 
 class CameraObject : public automation::Dispatchable<CameraObject> {
   public:
+    friend struct ObjectIdentity;  // names the entity as a lasting path
     static constexpr std::string_view kTypeName = "Camera";
     static std::span<const Member<CameraObject>> members();
     CameraObject(SessionPtr s, engine::DrawingId d, engine::ViewId v)
@@ -169,6 +176,7 @@ struct GraphicsOwner {
 
 class GraphicsObject : public automation::Dispatchable<GraphicsObject> {
   public:
+    friend struct ObjectIdentity;  // names the entity as a lasting path
     static constexpr std::string_view kTypeName = "Graphics";
     static std::span<const Member<GraphicsObject>> members();
     GraphicsObject(SessionPtr s, engine::DrawingId d, GraphicsOwner owner)
@@ -191,6 +199,7 @@ class GraphicsObject : public automation::Dispatchable<GraphicsObject> {
 
 class GraphicObject : public automation::Dispatchable<GraphicObject> {
   public:
+    friend struct ObjectIdentity;  // names the entity as a lasting path
     static constexpr std::string_view kTypeName = "Graphic";
     static std::span<const Member<GraphicObject>> members();
     GraphicObject(SessionPtr s, engine::DrawingId d, engine::GraphicId g)
@@ -227,6 +236,7 @@ class GraphicObject : public automation::Dispatchable<GraphicObject> {
 
 class VerticesObject : public automation::Dispatchable<VerticesObject> {
   public:
+    friend struct ObjectIdentity;  // names the entity as a lasting path
     static constexpr std::string_view kTypeName = "Vertices";
     static std::span<const Member<VerticesObject>> members();
     VerticesObject(SessionPtr s, engine::DrawingId d, engine::GraphicId g)
@@ -243,6 +253,7 @@ class VerticesObject : public automation::Dispatchable<VerticesObject> {
 
 class VertexObject : public automation::Dispatchable<VertexObject> {
   public:
+    friend struct ObjectIdentity;  // names the entity as a lasting path
     static constexpr std::string_view kTypeName = "Vertex";
     static std::span<const Member<VertexObject>> members();
     // A vertex of a graphic.
@@ -278,6 +289,7 @@ struct PropertiesOwner {
 
 class PropertiesObject : public automation::Dispatchable<PropertiesObject> {
   public:
+    friend struct ObjectIdentity;  // names the entity as a lasting path
     static constexpr std::string_view kTypeName = "Properties";
     static std::span<const Member<PropertiesObject>> members();
     PropertiesObject(SessionPtr s, PropertiesOwner owner) : s_(std::move(s)), owner_(owner) {}
@@ -293,6 +305,7 @@ class PropertiesObject : public automation::Dispatchable<PropertiesObject> {
 
 class PropertyObject : public automation::Dispatchable<PropertyObject> {
   public:
+    friend struct ObjectIdentity;  // names the entity as a lasting path
     static constexpr std::string_view kTypeName = "Property";
     static std::span<const Member<PropertyObject>> members();
     PropertyObject(SessionPtr s, PropertiesOwner owner, std::string name)
@@ -351,6 +364,7 @@ class PickEntryObject : public automation::Dispatchable<PickEntryObject> {
 
 class BlocksObject : public automation::Dispatchable<BlocksObject> {
   public:
+    friend struct ObjectIdentity;  // names the entity as a lasting path
     static constexpr std::string_view kTypeName = "Blocks";
     static std::span<const Member<BlocksObject>> members();
     BlocksObject(SessionPtr s, engine::DrawingId d) : s_(std::move(s)), drawing_(d) {}
@@ -365,6 +379,7 @@ class BlocksObject : public automation::Dispatchable<BlocksObject> {
 
 class BlockObject : public automation::Dispatchable<BlockObject> {
   public:
+    friend struct ObjectIdentity;  // names the entity as a lasting path
     static constexpr std::string_view kTypeName = "Block";
     static std::span<const Member<BlockObject>> members();
     BlockObject(SessionPtr s, engine::DrawingId d, engine::BlockId b)

@@ -4,6 +4,10 @@
 // Application, and the way from it to the engine and back (the host program draws, opens and
 // picks through the engine directly and hands objects to plug-ins).
 
+#include <string>
+#include <string_view>
+
+#include "automation/dispatch.h"
 #include "automation/variant.h"
 #include "quillex/engine/application.h"
 
@@ -22,5 +26,15 @@ automation::ObjectRef graphicObject(const automation::ObjectRef& application,
                                     engine::DrawingId drawing, engine::GraphicId graphic);
 automation::ObjectRef viewObject(const automation::ObjectRef& application,
                                  engine::DrawingId drawing, engine::ViewId view);
+
+// The lasting path of an object that stands for an entity of that application, below the
+// application ("Drawing/2/Graphic/17", "Drawing/2/Property/TileMode"); empty for any other
+// object. Property keys keep letters and digits, other bytes become _XX.
+std::string identityPath(const automation::ObjectRef& application,
+                         const automation::Dispatch& object);
+// The object at such a path; raises kEntityGone when its entity was closed or deleted, and
+// Object variable not set for a path that names nothing.
+automation::ObjectRef objectAtIdentityPath(const automation::ObjectRef& application,
+                                           std::string_view path);
 
 }  // namespace quillex::objects
