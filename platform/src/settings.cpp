@@ -47,14 +47,25 @@ QString getSetting(const QString& app, const QString& section, const QString& ke
 
 bool saveSetting(const QString& app, const QString& section, const QString& key,
                  const QString& value) {
-    const auto place = detail::settingsPlace(section, key);
-    if (!place) return false;
+    return saveSettings(app, section, {{key, value}});
+}
+
+bool saveSettings(const QString& app, const QString& section,
+                  const std::vector<std::pair<QString, QString>>& values) {
+    std::vector<std::pair<detail::SettingsPlace, std::string>> lines;
+    for (const auto& [key, value] : values) {
+        auto place = detail::settingsPlace(section, key);
+        if (!place) return false;
+        lines.emplace_back(std::move(*place), detail::encodeSettingsValue(value));
+    }
     const QString file = settingsFile(app);
     QDir().mkpath(QFileInfo(file).absolutePath());
-    return editProfile(
-        nativeName(file), ProfileDocument::Names::ExactCase, [&](ProfileDocument& doc) {
-            return doc.setValue(place->section, place->key, detail::encodeSettingsValue(value));
-        });
+    return editProfile(nativeName(file), ProfileDocument::Names::ExactCase,
+                       [&](ProfileDocument& doc) {
+                           for (const auto& [place, text] : lines)
+                               if (!doc.setValue(place.section, place.key, text)) return false;
+                           return true;
+                       });
 }
 
 void deleteSetting(const QString& app, const QString& section, const QString& key) {

@@ -137,6 +137,32 @@ TEST(Settings, AFullDiskFailsTheWriteAndKeepsTheFile) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Draftbench.conf"});
 }
 
+// Several values of one section go in one write: on a disk with room for one more changed
+// value but not for all, none of them changes.
+TEST(Settings, SeveralValuesAreWrittenAllOrNone) {
+    QTemporaryDir dir;
+    ScopedEnv config("XDG_CONFIG_HOME", dir.path().toUtf8());
+    const QString file = platform::settingsFile("Draftbench");
+    const QByteArray before = "[Settings]\nMainLeft=1\nMainTop=1\nMainWidth=1\nMainHeight=1\n";
+    putBytes(file, before);
+    const int status = safewrite::testing::runWithFileSizeLimit(before.size() + 4, [] {
+        return platform::saveSettings("Draftbench", "Settings",
+                                      {{"MainLeft", "12345"},
+                                       {"MainTop", "12345"},
+                                       {"MainWidth", "12345"},
+                                       {"MainHeight", "12345"}})
+                   ? 1
+                   : 0;
+    });
+    EXPECT_EQ(status, 0) << "the write reported success";
+    EXPECT_EQ(fileBytes(file), before);
+
+    ASSERT_TRUE(platform::saveSettings("Draftbench", "Settings",
+                                       {{"MainLeft", "1215"}, {"MainHeight", "5400"}}));
+    EXPECT_EQ(fileBytes(file),
+              "[Settings]\nMainLeft=1215\nMainTop=1\nMainWidth=1\nMainHeight=5400\n");
+}
+
 // Lines the settings do not understand are kept, and a file that is mostly junk still takes a
 // value: the write changes the one line and nothing else.
 TEST(Settings, LinesNotUnderstoodAreKept) {

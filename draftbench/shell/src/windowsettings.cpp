@@ -37,8 +37,8 @@ float size(const QString& key, float defaultValue) {
     return value && *value > 0 ? *value : defaultValue;
 }
 
-void storeNumber(const QString& key, double value) {
-    platform::saveSetting(kApp, kSection, key, platform::numberText(static_cast<float>(value)));
+QString numberText(double value) {
+    return platform::numberText(static_cast<float>(value));
 }
 
 // One axis: the extent no larger than the room, the start inside it.
@@ -98,10 +98,12 @@ double KeptTwipsY(double setTwips, double actualTwips) {
 }
 
 void SaveWindowGeometry(const platform::TwipsRect& rect) {
-    storeNumber("MainLeft", rect.left);
-    storeNumber("MainTop", rect.top);
-    storeNumber("MainWidth", rect.width);
-    storeNumber("MainHeight", rect.height);
+    // One write (and one sync) for all four.
+    platform::saveSettings(kApp, kSection,
+                           {{"MainLeft", numberText(rect.left)},
+                            {"MainTop", numberText(rect.top)},
+                            {"MainWidth", numberText(rect.width)},
+                            {"MainHeight", numberText(rect.height)}});
 }
 
 }  // namespace draftbench

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -16,6 +18,9 @@ QString getSetting(const QString& app, const QString& section, const QString& ke
 // Stores a value; false when the settings file could not be written.
 bool saveSetting(const QString& app, const QString& section, const QString& key,
                  const QString& value);
+// Stores several values of one section in one write of the file: all of them, or (false) none.
+bool saveSettings(const QString& app, const QString& section,
+                  const std::vector<std::pair<QString, QString>>& values);
 // Removes one key; nothing happens when it is missing.
 void deleteSetting(const QString& app, const QString& section, const QString& key);
 
