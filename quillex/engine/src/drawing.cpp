@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 #include "quillex/engine/error.h"
 
@@ -24,6 +25,49 @@ std::size_t codePoints(std::string_view s) {
     for (const char c : s)
         if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
     return n;
+}
+
+// What a graphic and its subtree show and hold, without ids (a regeneration renumbers its
+// children), to tell whether a regeneration changed anything.
+struct NodeContent {
+    std::string_view type;
+    bool cosmetic = false;
+    std::vector<Point3> vertices;
+    std::vector<std::uint8_t> vertexFlags;
+    std::optional<GraphicExtra> extra;
+    std::size_t children = 0;
+    friend bool operator==(const NodeContent& a, const NodeContent& b) {
+        const auto sameExtra = [](const GraphicExtra& x, const GraphicExtra& y) {
+            return x.properties == y.properties && x.text == y.text &&
+                   x.textHeight == y.textHeight && x.rotation == y.rotation &&
+                   x.regenMethod == y.regenMethod;
+        };
+        return a.type == b.type && a.cosmetic == b.cosmetic && a.vertices == b.vertices &&
+               a.vertexFlags == b.vertexFlags && a.children == b.children &&
+               a.extra.has_value() == b.extra.has_value() &&
+               (!a.extra || sameExtra(*a.extra, *b.extra));
+    }
+};
+
+std::vector<NodeContent> contentOf(const Drawing& d, Index top) {
+    std::vector<NodeContent> nodes;
+    std::vector<Index> stack{top};
+    while (!stack.empty()) {
+        const Index g = stack.back();
+        stack.pop_back();
+        NodeContent& n = nodes.emplace_back();
+        n.type = d.typeName(g);
+        n.cosmetic = d.record(g).cosmetic();
+        for (std::uint32_t i = 0; i < d.vertexCount(g); ++i) {
+            n.vertices.push_back(d.vertex(g, i));
+            n.vertexFlags.push_back(d.vertexFlags(g, i));
+        }
+        if (const GraphicExtra* e = d.extra(g)) n.extra = *e;
+        const auto kids = d.children(Container::graphic(g));
+        n.children = kids.size();
+        stack.insert(stack.end(), kids.begin(), kids.end());
+    }
+    return nodes;
 }
 }  // namespace
 
@@ -537,12 +581,20 @@ void Drawing::regenerate(Index g) {
                     d.extras_[d.records_[again].extra].regenerating = false;
             }
         } reset{*this, id};
+        const bool wasModified = modified_;
+        const std::vector<NodeContent> before = contentOf(*this, g);
         regen_(*this, g);
         const Index again = find(id);
-        if (again != kNone) changed(again);
+        if (again != kNone) {
+            changed(again);
+            if (contentOf(*this, again) == before) modified_ = wasModified;
+        }
         return;
     }
+    // Extents are derived: refreshing them is no change to save.
+    const bool wasModified = modified_;
     changed(g);
+    modified_ = wasModified;
 }
 
 std::int32_t Drawing::lockRegen(Index g) {
@@ -699,10 +751,50 @@ void Drawing::addToUndoRecord(UndoId id, Index g) {
     r->entries.push_back({records_[g].id, 0, 0});
 }
 
+void Drawing::removeUnderUndoRecord(UndoId id, Index g) {
+    UndoRecord* r = findUndo(id);
+    if (!r) throw EngineError("the undo record has been discarded");
+    if (r->closed) throw EngineError("the undo record is closed");
+    if (records_[g].flags & graphicflag::kInBlock)
+        throw EngineError("a graphic of a block definition cannot be recorded for undo");
+    setSelected(g, false);
+    UndoRecord::Entry e{records_[g].id, 0, 0, true};
+    takeOut(e);
+    r->entries.push_back(e);
+    ++revision_;
+    modified_ = true;
+}
+
 void Drawing::closeUndoRecord(UndoId id) {
     UndoRecord* r = findUndo(id);
     if (!r) throw EngineError("the undo record has been discarded");
     r->closed = true;
+}
+
+void Drawing::takeOut(UndoRecord::Entry& e) {
+    const Index g = find(e.graphic);
+    if (g == kNone) return;
+    const GraphicRecord& r = records_[g];
+    e.parent = r.parent == kNone ? 0 : records_[r.parent].id;
+    const bool top = r.parent == kNone;
+    if (top) pickIndex_.touch(g);
+    e.position = detach(g);
+    setSubtreeFlag(g, graphicflag::kRemoved, true);
+    if (!top) changed(records_[g].parent);
+}
+
+void Drawing::putBack(const UndoRecord::Entry& e) {
+    const Index g = findAny(e.graphic);
+    if (g == kNone || !(records_[g].flags & graphicflag::kRemoved)) return;
+    Container where = Container::topLevel();
+    if (e.parent != 0) {
+        const Index p = find(e.parent);
+        if (p == kNone) return;  // its parent is gone: it stays out
+        where = Container::graphic(p);
+    }
+    setSubtreeFlag(g, graphicflag::kRemoved, false);
+    attach(g, where, e.position);
+    changed(g);
 }
 
 std::int32_t Drawing::undo(std::int32_t count) {
@@ -712,16 +804,11 @@ std::int32_t Drawing::undo(std::int32_t count) {
         UndoRecord& rec = undoRecords_[i];
         if (!rec.closed || rec.undone) continue;
         for (std::size_t k = rec.entries.size(); k-- > 0;) {
-            auto& e = rec.entries[k];
-            const Index g = find(e.graphic);
-            if (g == kNone) continue;
-            const GraphicRecord& r = records_[g];
-            e.parent = r.parent == kNone ? 0 : records_[r.parent].id;
-            const bool top = r.parent == kNone;
-            if (top) pickIndex_.touch(g);
-            e.position = detach(g);
-            setSubtreeFlag(g, graphicflag::kRemoved, true);
-            if (!top) changed(records_[g].parent);
+            UndoRecord::Entry& e = rec.entries[k];
+            if (e.removal)
+                putBack(e);
+            else
+                takeOut(e);
         }
         rec.undone = true;
         redoStack_.push_back(rec.id);
@@ -741,23 +828,25 @@ std::int32_t Drawing::redo(std::int32_t count) {
         UndoRecord* rec = findUndo(redoStack_.back());
         redoStack_.pop_back();
         if (!rec) continue;
-        for (const auto& e : rec->entries) {
-            const Index g = findAny(e.graphic);
-            if (g == kNone || !(records_[g].flags & graphicflag::kRemoved)) continue;
-            Container where = Container::topLevel();
-            if (e.parent != 0) {
-                const Index p = find(e.parent);
-                if (p == kNone) continue;  // its parent is gone: it stays out
-                where = Container::graphic(p);
-            }
-            setSubtreeFlag(g, graphicflag::kRemoved, false);
-            attach(g, where, e.position);
-            changed(g);
+        for (UndoRecord::Entry& e : rec->entries) {
+            if (e.removal)
+                takeOut(e);
+            else
+                putBack(e);
         }
         rec->undone = false;
         ++done;
     }
+    if (done > 0) {
+        ++revision_;
+        modified_ = true;
+    }
     return done;
+}
+
+bool Drawing::canUndo() const noexcept {
+    return std::any_of(undoRecords_.begin(), undoRecords_.end(),
+                       [](const UndoRecord& r) { return r.closed && !r.undone; });
 }
 
 void Drawing::discardRedo() {

@@ -211,6 +211,55 @@ TEST(Undo, ChildGraphicsGoBackIntoTheirParent) {
     EXPECT_EQ(d.record(d.children(Container::graphic(group))[0]).id, childId);
 }
 
+// A record can take graphics out as well: undoing it puts each back where it sat (among the
+// top level or in its parent), redoing takes them out again, and undo and redo say whether
+// they have anything to do all along.
+TEST(Undo, RemovalsUnderARecordComeBackInTheirPlaces) {
+    Drawing d;
+    EXPECT_FALSE(d.canUndo());
+    EXPECT_FALSE(d.canRedo());
+    const Index first = d.addLine(Container::topLevel(), {}, {1, 0, 0});
+    const Index group = d.addGraphic(Container::topLevel(), "GRAPHIC");
+    const Index child = d.addLine(Container::graphic(group), {}, {0, 1, 0});
+    const Index last = d.addLine(Container::topLevel(), {}, {1, 1, 0});
+    const GraphicId firstId = d.record(first).id, groupId = d.record(group).id,
+                    childId = d.record(child).id, lastId = d.record(last).id;
+    d.setSelected(first, true);
+    d.setModified(false);
+
+    const UndoId u = d.openUndoRecord("Delete");
+    d.removeUnderUndoRecord(u, first);
+    d.removeUnderUndoRecord(u, child);
+    EXPECT_TRUE(d.modified());
+    EXPECT_FALSE(d.canUndo());  // still open
+    d.closeUndoRecord(u);
+    EXPECT_EQ(topIds(d), (std::vector<GraphicId>{groupId, lastId}));
+    EXPECT_TRUE(d.children(Container::graphic(d.find(groupId))).empty());
+    EXPECT_TRUE(d.canUndo());
+
+    EXPECT_EQ(d.undo(1), 1);
+    EXPECT_EQ(topIds(d), (std::vector<GraphicId>{firstId, groupId, lastId}));
+    const auto kids = d.children(Container::graphic(d.find(groupId)));
+    ASSERT_EQ(kids.size(), 1u);
+    EXPECT_EQ(d.record(kids[0]).id, childId);
+    EXPECT_FALSE(d.record(d.find(firstId)).selected());  // back, but not selected
+    EXPECT_FALSE(d.canUndo());
+    EXPECT_TRUE(d.canRedo());
+
+    EXPECT_EQ(d.redo(1), 1);
+    EXPECT_EQ(topIds(d), (std::vector<GraphicId>{groupId, lastId}));
+    EXPECT_EQ(d.find(childId), kNone);
+    EXPECT_TRUE(d.canUndo());
+    EXPECT_FALSE(d.canRedo());
+
+    // A new record after an undo ends redo; the graphics put back stay.
+    d.undo(1);
+    d.openUndoRecord("next");
+    EXPECT_FALSE(d.canRedo());
+    EXPECT_NE(d.find(firstId), kNone);
+    EXPECT_NE(d.find(childId), kNone);
+}
+
 // --- blocks ----------------------------------------------------------------------------------
 
 TEST(Blocks, ABlockHoldsAnIndependentCopyOfTheGroup) {
@@ -285,6 +334,37 @@ TEST(Regen, ParametricGraphicsGoThroughTheHandlerOnceAtATime) {
     // Plain graphics never reach the handler.
     d.regenerate(d.addLine(Container::topLevel(), {}, {1, 1, 0}));
     EXPECT_EQ(calls, 2);
+}
+
+// Regenerating is a change to save only when it changed what the graphic shows or holds.
+TEST(Regen, OnlyARegenerationThatChangesSomethingMarksTheDrawingModified) {
+    Drawing d;
+    std::string today = "22.12.2026";
+    d.setRegenHandler([&](Drawing& dr, Index g) {
+        // Rebuilds its child as a regen method does: cleared, then added anew (a new id).
+        dr.clearChildren(Container::graphic(g));
+        dr.addText(Container::graphic(g), today, dr.vertex(g, 0), 0.3, 0);
+    });
+    const Index g = d.addGraphic(Container::topLevel(), "Todaymark.Regen");
+    d.ensureExtra(g).regenMethod = "Todaymark.Regen";
+    d.addVertex(g, {1, 2, 0});
+    d.regenerate(g);
+    const Index line = d.addLine(Container::topLevel(), {}, {1, 1, 0});
+    d.setModified(false);
+
+    const std::uint64_t revision = d.revision();
+    d.regenerate(g);
+    d.regenerate(line);
+    EXPECT_FALSE(d.modified()) << "the same text again, and a plain graphic";
+    EXPECT_GT(d.revision(), revision) << "caches still see a regeneration";
+
+    today = "23.12.2026";
+    d.regenerate(g);
+    EXPECT_TRUE(d.modified()) << "a new day";
+    // Nor does a regeneration take back unsaved changes made before it.
+    today = "23.12.2026";
+    d.regenerate(g);
+    EXPECT_TRUE(d.modified());
 }
 
 TEST(Regen, LockCountsNestAndNeverGoBelowZero) {

@@ -402,8 +402,11 @@ class UndoRecordObject : public automation::Dispatchable<UndoRecordObject> {
 
   private:
     Variant addGraphic(Args&);
+    Variant removeGraphic(Args&);
     Variant close(Args&);
     Variant caption(Args&);
+    // Puts the graphic argument into the record the way `how` says.
+    void record(Args& a, void (engine::Drawing::*how)(engine::UndoId, engine::Index));
     SessionPtr s_;
     engine::DrawingId drawing_;
     engine::UndoId record_;

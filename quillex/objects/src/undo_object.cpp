@@ -9,6 +9,7 @@ std::span<const Member<UndoRecordObject>> UndoRecordObject::members() {
     using U = UndoRecordObject;
     static const Member<U> table[] = {
         {.name = "AddGraphic", .get = &U::addGraphic, .minArgs = 1, .maxArgs = 1},
+        {.name = "RemoveGraphic", .get = &U::removeGraphic, .minArgs = 1, .maxArgs = 1},
         {.name = "Close", .get = &U::close},
         {.name = "Caption", .get = &U::caption},
     };
@@ -16,6 +17,18 @@ std::span<const Member<UndoRecordObject>> UndoRecordObject::members() {
 }
 
 Variant UndoRecordObject::addGraphic(Args& a) {
+    record(a, &engine::Drawing::addToUndoRecord);
+    return {};
+}
+
+// Takes the graphic out of the drawing; undoing the record puts it back.
+Variant UndoRecordObject::removeGraphic(Args& a) {
+    record(a, &engine::Drawing::removeUnderUndoRecord);
+    return {};
+}
+
+void UndoRecordObject::record(Args& a,
+                              void (engine::Drawing::*how)(engine::UndoId, engine::Index)) {
     const std::string m = memberName(a);
     engine::Drawing& d = s_->drawing(drawing_, m);
     auto& g = objectArg<GraphicObject>(a, 0, "graphic");
@@ -23,11 +36,10 @@ Variant UndoRecordObject::addGraphic(Args& a) {
         fail(m, "the graphic belongs to another drawing");
     const engine::Index i = s_->graphic(d, g.graphicId(), m);
     try {
-        d.addToUndoRecord(record_, i);
+        (d.*how)(record_, i);
     } catch (...) {
         rethrowFor(m);
     }
-    return {};
 }
 
 Variant UndoRecordObject::close(Args& a) {

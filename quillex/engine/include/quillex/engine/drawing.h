@@ -121,7 +121,8 @@ class Drawing {
     // Parametric graphics.
     bool isParametric(Index g) const;
     // Regenerates g: a parametric graphic through the regen handler (nested regeneration of
-    // the same graphic is ignored), any other only refreshes its extents.
+    // the same graphic is ignored), any other only refreshes its extents. Only a result that
+    // differs from what the graphic held before counts as an unsaved change.
     void regenerate(Index g);
     void setRegenHandler(RegenHandler handler) { regen_ = std::move(handler); }
     // Returns the lock count before the call.
@@ -153,10 +154,16 @@ class Drawing {
     // nullptr when the record is gone.
     const UndoRecord* undoRecord(UndoId id) const noexcept;
     void addToUndoRecord(UndoId id, Index g);
+    // Takes g (a top-level graphic or a child) out of the drawing under the open record:
+    // undoing the record puts it back where it was. Throws EngineError like addToUndoRecord.
+    void removeUnderUndoRecord(UndoId id, Index g);
     void closeUndoRecord(UndoId id);
     // Undoes / redoes up to `count` records; returns how many.
     std::int32_t undo(std::int32_t count);
     std::int32_t redo(std::int32_t count);
+    // Whether undo(1) / redo(1) would do anything.
+    bool canUndo() const noexcept;
+    bool canRedo() const noexcept { return !redoStack_.empty(); }
 
     // --- views ----------------------------------------------------------------------------
     ViewId addView();
@@ -197,6 +204,9 @@ class Drawing {
     void setSubtreeFlag(Index g, std::uint8_t flag, bool on);
     void freeSubtree(Index g);
     void changed(Index g);
+    // Takes a recorded graphic out (noting where it sat) or puts it back.
+    void takeOut(UndoRecord::Entry& e);
+    void putBack(const UndoRecord::Entry& e);
     std::uint16_t internType(std::string_view type);
     void discardRedo();
 

@@ -15,6 +15,7 @@ namespace quillex::engine {
 struct Property {
     std::string name;  // UTF-8
     Value value;
+    friend bool operator==(const Property&, const Property&) = default;
 };
 
 class PropertyList {

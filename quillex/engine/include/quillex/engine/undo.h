@@ -1,7 +1,8 @@
 #pragma once
 
-// Undo records: a caption and the graphics added under it. Undoing a closed record takes its
-// graphics out of the drawing (kept, flagged removed); redoing puts them back where they were.
+// Undo records: a caption and the graphics added or removed under it. Undoing a closed record
+// takes the added graphics out of the drawing (kept, flagged removed) and puts the removed ones
+// back where they were; redoing does the reverse.
 
 #include <cstdint>
 #include <string>
@@ -19,6 +20,7 @@ struct UndoRecord {
         GraphicId graphic = 0;
         GraphicId parent = 0;  // 0: the drawing's top level
         std::uint32_t position = 0;
+        bool removal = false;  // taken out under the record (else added under it)
     };
 
     UndoId id = 0;
