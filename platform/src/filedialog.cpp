@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QRegularExpression>
 
 #include "capturestack.h"
 
@@ -31,6 +32,27 @@ QString getOpenFileName(QWidget* parent, const OpenFileRequest& request) {
     QFileDialog dialog(parent, request.title, request.directory, toolkitFilter(request.filter));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (dialog.exec() != QDialog::Accepted) return {};
+    const QStringList files = dialog.selectedFiles();
+    return files.isEmpty() ? QString() : files.front();
+}
+
+QString getSaveFileName(QWidget* parent, OpenFileRequest request) {
+    request.save = true;
+    if (auto* capture = detail::currentCapture<FileDialogCapture>())
+        return capture->record(request);
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return {};
+    QFileDialog dialog(parent, request.title, request.directory, toolkitFilter(request.filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // "Quillex drawing (*.qxd)": the extension a bare name gets while that filter is chosen.
+    const auto followFilter = [&dialog](const QString& filter) {
+        static const QRegularExpression firstSuffix(QStringLiteral("\\*\\.(\\w+)"));
+        dialog.setDefaultSuffix(firstSuffix.match(filter).captured(1));
+    };
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, followFilter);
+    followFilter(dialog.selectedNameFilter());
+    if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
     if (dialog.exec() != QDialog::Accepted) return {};
     const QStringList files = dialog.selectedFiles();
     return files.isEmpty() ? QString() : files.front();

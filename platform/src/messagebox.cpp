@@ -15,6 +15,20 @@ QString& titleOverride() {
     return title;
 }
 
+QMessageBox::Icon toolkitIcon(Icon icon) {
+    switch (icon) {
+        case Icon::Information:
+            return QMessageBox::Information;
+        case Icon::Warning:
+            return QMessageBox::Warning;
+        case Icon::Critical:
+            return QMessageBox::Critical;
+        case Icon::None:
+            break;
+    }
+    return QMessageBox::NoIcon;
+}
+
 }  // namespace
 
 QString programTitle() {
@@ -34,9 +48,8 @@ Answer messageBox(const QString& text, const QString& caption, Icon icon, Button
         std::fprintf(stderr, "%s: %s\n", qUtf8Printable(box.caption), qUtf8Printable(box.text));
         return Answer::OK;
     }
-    QMessageBox dialog(
-        box.icon == Icon::Information ? QMessageBox::Information : QMessageBox::NoIcon, box.caption,
-        box.text, QMessageBox::Ok, QApplication::activeWindow());
+    QMessageBox dialog(toolkitIcon(box.icon), box.caption, box.text, QMessageBox::Ok,
+                       QApplication::activeWindow());
     dialog.exec();
     return Answer::OK;
 }

@@ -7,13 +7,16 @@
 
 namespace platform {
 
-// What a file-open dialog is asked to do.
+// What a file dialog is asked to do.
 struct OpenFileRequest {
     QString title;
     // "description|pattern[|description|pattern...]", several patterns joined by ';'.
     QString filter;
     bool mustExist = true;  // open an existing file
     QString directory;
+    // Set by getSaveFileName: a save dialog ("Save" button, asks before replacing a file).
+    bool save = false;
+    QString fileName;  // the name proposed in `directory`
 };
 
 // The filter in the toolkit's form ("Quillex drawing Files (*.qxd)").
@@ -22,6 +25,9 @@ QString toolkitFilter(const QString& barFilter);
 // Shows a modal file-open dialog; the chosen file's path, empty on cancel. With a
 // FileDialogCapture installed it answers instead.
 QString getOpenFileName(QWidget* parent, const OpenFileRequest& request);
+// Shows a modal save dialog (request.save is set); the chosen path, empty on cancel. A name
+// typed without an extension takes the first one of the chosen filter. Captured like an open.
+QString getSaveFileName(QWidget* parent, OpenFileRequest request);
 
 // Answers file dialogs from a queue of answers while it lives (an empty answer is a cancel;
 // an exhausted queue cancels) and records every request.

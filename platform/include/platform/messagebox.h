@@ -7,7 +7,7 @@
 namespace platform {
 
 // The icon of a message box.
-enum class Icon { None, Information };
+enum class Icon { None, Information, Warning, Critical };
 // The buttons of a message box; this system only uses OK.
 enum class Buttons { OK };
 // The button that closed a box.
