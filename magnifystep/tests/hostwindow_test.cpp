@@ -42,10 +42,10 @@ TEST(HostWindowTest, MenuItemWithPictureAndARunThatSetsTheZoomStep) {
     quillex::app::MainWindow window(app, config);
     window.show();
 
-    QAction* options = findAction(window.menuBar()->actions(), QStringLiteral("Options"));
-    ASSERT_NE(options, nullptr);
-    ASSERT_NE(options->menu(), nullptr);
-    QAction* item = findAction(options->menu()->actions(), QStringLiteral("MagnifyStep"));
+    QAction* tools = findAction(window.menuBar()->actions(), QStringLiteral("Tools"));
+    ASSERT_NE(tools, nullptr);
+    ASSERT_NE(tools->menu(), nullptr);
+    QAction* item = findAction(tools->menu()->actions(), QStringLiteral("MagnifyStep"));
     ASSERT_NE(item, nullptr);
     EXPECT_TRUE(item->isEnabled());
     EXPECT_EQ(item->statusTip(), "Change Zoom factor on the fly.");

@@ -1,18 +1,23 @@
 #pragma once
 
 // The host program's window: a view of the active drawing in a picture box, the File, Edit,
-// View and Insert menus, the Properties command, and the menu items and toolbar buttons of
-// the configured tools. Everything goes through the automation objects; only what the window
-// compares to notice changes (a drawing's revision, unsaved changes, title) is read from the
-// engine directly.
+// View, Insert, Tools and Help menus, and the menu items and toolbar buttons of the
+// configured tools.
+//
+// One road to the engine: the window acts on drawings only through the automation objects,
+// the road scripts and add-ons take, so a command does what the same calls from a script
+// would. What those objects do not tell (revision, unsaved changes, file, undo state,
+// extents) it reads through enginestate.h, which only reads.
 
 #include <QAction>
+#include <QHash>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QTimer>
 #include <QToolBar>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,9 +26,10 @@
 #include "automation/ref.h"
 #include "config.h"
 #include "platform/picturebox.h"
-#include "quillex/engine/application.h"
+#include "quillex/engine/drawing.h"
 #include "quillex/engine/geometry.h"
 #include "quillex/objects/plugins.h"
+#include "viewnavigation.h"
 
 namespace quillex::app {
 
@@ -38,6 +44,8 @@ class MainWindow : public QMainWindow {
 
     platform::PictureBox* pictureBox() const { return picBox; }
     const automation::Ref& currentView() const { return view_; }
+    // The prompt of the tool in use (empty when none is).
+    QString prompt() const { return prompt_->text(); }
 
     // The commands, as the menus call them.
     void mnuFileNew_Click();
@@ -48,27 +56,42 @@ class MainWindow : public QMainWindow {
     void mnuFileExit_Click();
     void mnuEditUndo_Click();
     void mnuEditRedo_Click();
+    void mnuEditDelete_Click();
+    void mnuEditSelectAll_Click();
+    void mnuEditSelectNext_Click();
+    void mnuEditSelectPrevious_Click();
+    void mnuEditProperties_Click();
     void mnuViewZoomIn_Click();
     void mnuViewZoomOut_Click();
+    void mnuViewZoomWindow_Click();
     void mnuViewExtents_Click();
     void mnuViewRegen_Click();
     void mnuInsertLine_Click();
     void mnuInsertRegen_Click(const QString& regenMethod);
-    void mnuEditProperties_Click();
+    void mnuHelpKeys_Click();
+    void mnuHelpAbout_Click();
+    // Esc: ends the tool in use without adding anything.
+    void cancelTool();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     struct ToolAction {
         std::shared_ptr<objects::ToolPlugin> tool;
         QAction* action = nullptr;
     };
+    // What a click in the picture box does.
+    enum class Tool { Select, Line, Place, ZoomWindow };
 
     void buildMenus();
+    void buildRegenItems();
     void buildToolMenus();
-    QMenu* menuFor(const QString& title);
+    void rebuildRecentMenu();
     void bindActiveDrawing();
+    // Lets go of the shown drawing and its view and ends the tool in use.
+    void forgetDrawing();
     void releaseView();
     void refresh();
     // Shows no drawing (the shown one or its view was closed from outside).
@@ -79,11 +102,10 @@ class MainWindow : public QMainWindow {
     void updateCommands();
     void updateToolStatus();
     void showError(const QString& text);
-    // The open drawing with that id; nullptr when it is closed (or the application quit).
-    engine::Drawing* engineDrawing(engine::DrawingId id) const;
     // Writes the drawing to its file, asking for one when it has none, is read-only or
     // `askPath`; false when nothing was written (cancelled, or the failure shown).
     bool saveDrawing(engine::DrawingId id, bool askPath);
+    QString askSavePath(engine::DrawingId id);
     // Whether the drawing may go: it has no unsaved changes, they were saved, or the user
     // discards them. False when the user cancels or the save did not happen.
     bool mayDiscard(engine::DrawingId id);
@@ -91,29 +113,47 @@ class MainWindow : public QMainWindow {
     // them).
     void closeIfDiscarded(engine::DrawingId id);
     // Runs a command body; an automation failure is shown and ends it.
-    template <class F>
-    void guarded(F&& body);
+    void guarded(const std::function<void()>& body);
 
+    // Tools and the mouse (mainwindow_mouse.cpp).
+    void startTool(Tool tool, const QString& prompt);
+    void endTool();
     void picBox_MouseDown(int button, int shift, float x, float y);
     void picBox_MouseMove(int button, int shift, float x, float y);
+    void picBox_MouseUp(int button, int shift, float x, float y);
+    void addLineTo(double x, double y);
+    void placeRegenGraphic(double x, double y);
+    void zoomToWindow(double x, double y);
+    void wheelZoom(double x, double y, int eighthsOfDegrees);
     // Window pixels (y down) and view coordinates, kept apart.
     struct WindowPoint {
         double x, y;
     };
-    struct ViewPoint {
-        double x, y;
-    };
-    ViewPoint toView(double x, double y) const;
+    ViewXY toView(double x, double y) const;
     WindowPoint toWindow(const engine::Point3& world) const;
-    // The pick aperture, a radius in window pixels.
-    double aperturePixels() const;
     // The world point under the pointer; with snap and SnapMode "snap to vertex", the vertex
     // nearest the pointer within the aperture instead.
     std::optional<engine::Point3> worldPoint(double x, double y, bool snap);
     void selectAt(double x, double y);
 
+    // View navigation (mainwindow_view.cpp).
+    engine::ViewRect viewRect() const;
+    // The part of the view coordinates the window shows (wider or taller than viewRect when
+    // the window's shape differs from it).
+    engine::ViewRect shownRect() const;
+    void showRect(const std::optional<engine::ViewRect>& rect);
+    void zoomByStep(bool in);
+
+    // Selection (mainwindow_edit.cpp).
+    std::vector<automation::Ref> topGraphics() const;
+    void selectOnly(const automation::Ref& graphic);
+    void selectStep(int step);
+    void describeSelection(const automation::Ref& graphic);
+
     automation::Ref app_;
     PluginConfig config_;
+    // Regen method name -> its description, as the Insert menu offers it.
+    QHash<QString, QString> regenDescriptions_;
     automation::Ref drawing_;
     automation::Ref view_;
     engine::DrawingId drawingId_ = 0;  // the engine's id of drawing_
@@ -138,22 +178,33 @@ class MainWindow : public QMainWindow {
     platform::PictureBox* picBox = nullptr;
     QToolBar* toolBar = nullptr;
     QMenu* mnuFile = nullptr;
+    QMenu* mnuRecent = nullptr;
     QMenu* mnuEdit = nullptr;
     QMenu* mnuView = nullptr;
     QMenu* mnuInsert = nullptr;
+    QMenu* mnuTools = nullptr;
+    QMenu* mnuHelp = nullptr;
+    QAction* actUndo = nullptr;
+    QAction* actRedo = nullptr;
     std::vector<QAction*> drawingActions_;
     std::vector<ToolAction> toolActions_;
 
-    // The line tool: waiting for its first or second point.
-    bool lineTool_ = false;
-    std::optional<engine::Point3> lineStart_;
-    // The rubber band from the start point to the pointer, as drawn into the surface.
-    struct Band {
+    Tool tool_ = Tool::Select;
+    // The first point of a line or a zoom window, once clicked.
+    std::optional<engine::Point3> firstPoint_;
+    std::optional<WindowPoint> firstPixel_;
+    QString placing_;  // the regen method whose graphic the next click places
+    // A middle-button drag in progress: where the pointer was last.
+    std::optional<WindowPoint> panFrom_;
+    // The rubber band (a line, or a zoom window's four sides) as drawn into the surface.
+    struct Segment {
         WindowPoint from, to;
     };
-    std::optional<Band> band_;
+    std::vector<Segment> band_;
     void drawBand();
     void eraseBand();
+    void setBand(std::vector<Segment> band);
+    QLabel* prompt_ = nullptr;       // what the tool in use waits for
     QLabel* coordinates_ = nullptr;  // the pointer's view coordinates
 };
 

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressDialog>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
@@ -576,8 +577,8 @@ TEST(WindowPlugins, OffersRegisteredRegenMethodsAndTools) {
         for (QAction* menu : window.menuBar()->actions()) {
             if (!menu->menu()) continue;
             for (QAction* a : menu->menu()->actions()) {
-                if (a->text() == QStringLiteral("Current Date Regen")) insert = a;
-                if (menu->text() == QStringLiteral("O&ptions") &&
+                if (a->text() == QStringLiteral("&Current Date Regen")) insert = a;
+                if (menu->text() == QStringLiteral("&Tools") &&
                     a->text() == QStringLiteral("&MagnifyStep"))
                     tool = a;
             }
@@ -586,20 +587,28 @@ TEST(WindowPlugins, OffersRegisteredRegenMethodsAndTools) {
         ASSERT_NE(tool, nullptr);
         EXPECT_FALSE(tool->icon().isNull());
         EXPECT_EQ(tool->statusTip(), QStringLiteral("Change Zoom factor on the fly."));
-        insert->trigger();
-        const Ref graphics(Ref(app.get("ActiveDrawing")).get("Graphics"));
-        ASSERT_EQ(graphics.get("Count").toI4(), 1);
-        EXPECT_EQ(Ref(graphics.call("Item", 0)).get("Type").toUtf8(), "Todaymark.Regen");
-
-        // A click on the date's insertion point selects it; Properties opens its page.
-        window.mnuViewExtents_Click();
-        const Ref date(graphics.call("Item", 0));
-        const Ref vertex(Ref(date.get("Vertices")).call("Item", 0));
+        // The date graphic goes where it is clicked, and is selected there.
+        window.resize(400, 300);
         window.show();
-        QTest::mouseClick(
-            window.pictureBox(), Qt::LeftButton, {},
-            pixelOf(window.currentView(), vertex.get("X").toR8(), vertex.get("Y").toR8()));
+        insert->trigger();
+        EXPECT_EQ(window.prompt(), QStringLiteral("Click where the Current Date Regen goes"));
+        const Ref graphics(Ref(app.get("ActiveDrawing")).get("Graphics"));
+        EXPECT_EQ(graphics.get("Count").toI4(), 0);
+        QTest::mouseClick(window.pictureBox(), Qt::LeftButton, {}, QPoint(120, 200));
+        ASSERT_EQ(graphics.get("Count").toI4(), 1);
+        const Ref date(graphics.call("Item", 0));
+        EXPECT_EQ(date.get("Type").toUtf8(), "Todaymark.Regen");
         EXPECT_TRUE(date.get("Selected").toBool());
+        EXPECT_TRUE(window.prompt().isEmpty());
+        const Ref vertex(Ref(date.get("Vertices")).call("Item", 0));
+        EXPECT_EQ(pixelOf(window.currentView(), vertex.get("X").toR8(), vertex.get("Y").toR8()),
+                  QPoint(120, 200));
+        // Its text was built at that point.
+        EXPECT_GT(Ref(date.get("Graphics")).get("Count").toI4(), 0);
+        const QString status = window.statusBar()->currentMessage();
+        EXPECT_TRUE(status.contains(QStringLiteral("Current Date Regen"))) << status.toStdString();
+
+        // Properties opens its page.
         QString page;
         platform::ModalCapture modal([&](QWidget& w) { page = w.windowTitle(); });
         platform::MessageCapture messages;

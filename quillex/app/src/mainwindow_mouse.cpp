@@ -1,0 +1,253 @@
+// The drawing area: the tools a click drives (select, line, placing a regen graphic, zoom
+// window), the rubber band, middle-button panning and the wheel.
+
+#include <QStatusBar>
+#include <QWheelEvent>
+#include <array>
+#include <cmath>
+
+#include "automation/error.h"
+#include "enginestate.h"
+#include "mainwindow.h"
+
+namespace quillex::app {
+
+namespace {
+using automation::CallKind;
+using automation::Ref;
+using automation::Variant;
+
+constexpr std::int32_t kSnapToVertex = 8;
+}  // namespace
+
+// --- tools ----------------------------------------------------------------------------------
+
+void MainWindow::startTool(Tool tool, const QString& prompt) {
+    endTool();
+    tool_ = tool;
+    prompt_->setText(prompt);
+    picBox->setMousePointer(platform::MousePointer::Crosshair);
+    picBox->setFocus();
+}
+
+void MainWindow::endTool() {
+    eraseBand();
+    tool_ = Tool::Select;
+    firstPoint_.reset();
+    firstPixel_.reset();
+    placing_.clear();
+    prompt_->clear();
+    picBox->setMousePointer(platform::MousePointer::Default);
+}
+
+void MainWindow::cancelTool() {
+    if (tool_ != Tool::Select) statusBar()->showMessage(tr("Cancelled"), 2000);
+    endTool();
+}
+
+void MainWindow::mnuInsertLine_Click() {
+    startTool(Tool::Line, tr("Click the start point of the line"));
+}
+
+void MainWindow::mnuInsertRegen_Click(const QString& regenMethod) {
+    startTool(
+        Tool::Place,
+        tr("Click where the %1 goes").arg(regenDescriptions_.value(regenMethod, regenMethod)));
+    placing_ = regenMethod;
+}
+
+// --- the mouse ------------------------------------------------------------------------------
+
+void MainWindow::picBox_MouseDown(int button, int, float x, float y) {
+    if (!view_) return;
+    if (button == platform::kMiddleButton) {
+        panFrom_ = WindowPoint{x, y};
+        return;
+    }
+    if (button != platform::kLeftButton) return;
+    guarded([&] {
+        switch (tool_) {
+            case Tool::Select:
+                selectAt(x, y);
+                return;
+            case Tool::Place:
+                placeRegenGraphic(x, y);
+                return;
+            case Tool::Line:
+            case Tool::ZoomWindow:
+                break;
+        }
+        if (!firstPixel_) {
+            firstPixel_ = WindowPoint{x, y};
+            if (tool_ == Tool::Line) {
+                firstPoint_ = worldPoint(x, y, true);
+                prompt_->setText(tr("Click the end point of the line"));
+            } else {
+                prompt_->setText(tr("Click the opposite corner"));
+            }
+            return;
+        }
+        if (tool_ == Tool::Line)
+            addLineTo(x, y);
+        else
+            zoomToWindow(x, y);
+    });
+}
+
+void MainWindow::picBox_MouseMove(int buttons, int, float x, float y) {
+    if (!view_) return;
+    try {
+        if (panFrom_ && (buttons & platform::kMiddleButton)) {
+            // The point under the pointer stays under it.
+            const ViewXY from = toView(panFrom_->x, panFrom_->y);
+            const ViewXY to = toView(x, y);
+            panFrom_ = WindowPoint{x, y};
+            showRect(moved(viewRect(), from.x - to.x, from.y - to.y));
+        }
+        const ViewXY at = toView(x, y);
+        coordinates_->setText(QStringLiteral("%1, %2").arg(at.x, 0, 'g', 6).arg(at.y, 0, 'g', 6));
+        if (!firstPixel_) return;
+        if (tool_ == Tool::Line) {
+            setBand({{toWindow(*firstPoint_), {x, y}}});
+        } else if (tool_ == Tool::ZoomWindow) {
+            const WindowPoint a = *firstPixel_;
+            setBand({{a, {x, a.y}}, {{x, a.y}, {x, y}}, {{x, y}, {a.x, y}}, {{a.x, y}, a}});
+        }
+    } catch (const automation::Error&) {
+    }
+}
+
+void MainWindow::picBox_MouseUp(int button, int, float, float) {
+    if (button == platform::kMiddleButton) panFrom_.reset();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == picBox && event->type() == QEvent::Wheel) {
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        wheelZoom(wheel->position().x(), wheel->position().y(), wheel->angleDelta().y());
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// --- what the clicks do ---------------------------------------------------------------------
+
+void MainWindow::addLineTo(double x, double y) {
+    const auto end = worldPoint(x, y, true);
+    const engine::Point3 start = *firstPoint_;
+    endTool();
+    Ref record(drawing_.call("AddUndoRecord", u"Add Line Single"));
+    Ref g(Ref(drawing_.get("Graphics"))
+              .call("AddLineSingle", start.x, start.y, start.z, end->x, end->y, end->z));
+    record.call("AddGraphic", g.asVariant());
+    record.call("Close");
+    refresh();
+}
+
+void MainWindow::placeRegenGraphic(double x, double y) {
+    const QString method = placing_;
+    const auto at = worldPoint(x, y, true);
+    endTool();
+    // The graphic, its position and its first look are one undo step.
+    Ref record(drawing_.call("AddUndoRecord", u"Insert"));
+    Ref g(Ref(drawing_.get("Graphics")).call("Add", Variant::missing(), method.toStdU16String()));
+    record.call("AddGraphic", g.asVariant());
+    Ref vertices(g.get("Vertices"));
+    if (vertices.get("Count").toI4() == 0) {
+        vertices.call("Add", at->x, at->y, at->z);
+    } else {
+        Ref first(vertices.call("Item", std::int32_t{0}));
+        first.put("X", at->x);
+        first.put("Y", at->y);
+        first.put("Z", at->z);
+    }
+    g.call("Regenerate");
+    record.call("Close");
+    selectOnly(g);
+    refresh();
+}
+
+ViewXY MainWindow::toView(double x, double y) const {
+    std::array<Variant, 4> sv{x, y, Variant(), Variant()};
+    view_.invoke("ScreenToView", CallKind::Method, sv);
+    return {sv[2].toR8(), sv[3].toR8()};
+}
+
+MainWindow::WindowPoint MainWindow::toWindow(const engine::Point3& p) const {
+    std::array<Variant, 6> wv{p.x, p.y, p.z, Variant(), Variant(), Variant()};
+    view_.invoke("WorldToView", CallKind::Method, wv);
+    std::array<Variant, 5> sv{wv[3], wv[4], Variant(), Variant(), Variant()};
+    view_.invoke("ViewToScreen", CallKind::Method, sv);
+    return {sv[2].toR8(), sv[3].toR8()};
+}
+
+std::optional<engine::Point3> MainWindow::worldPoint(double x, double y, bool snap) {
+    const ViewXY at = toView(x, y);
+    if (snap && (app_.get("SnapMode").toI4() & kSnapToVertex) != 0) {
+        // The vertex nearest the pointer on screen, if one is within the aperture. Each
+        // candidate brings its own nearest vertex; the nearest graphic need not own the
+        // nearest vertex.
+        const double aperture = aperturePixels(app_);
+        double best = aperture * aperture;
+        std::optional<engine::Point3> snapped;
+        Ref picks(view_.call("PickPoint", at.x, at.y));
+        const std::int32_t n = picks.get("Count").toI4();
+        for (std::int32_t i = 0; i < n; ++i) {
+            Ref vertex(Ref(picks.call("Item", i)).get("Vertex"));
+            if (!vertex) continue;
+            const engine::Point3 p{vertex.get("X").toR8(), vertex.get("Y").toR8(),
+                                   vertex.get("Z").toR8()};
+            const WindowPoint w = toWindow(p);
+            const double dx = w.x - x, dy = w.y - y;
+            if (dx * dx + dy * dy <= best) {
+                best = dx * dx + dy * dy;
+                snapped = p;
+            }
+        }
+        if (snapped) return snapped;
+    }
+    std::array<Variant, 6> wv{at.x, at.y, 0.0, Variant(), Variant(), Variant()};
+    view_.invoke("ViewToWorld", CallKind::Method, wv);
+    return engine::Point3{wv[3].toR8(), wv[4].toR8(), wv[5].toR8()};
+}
+
+void MainWindow::selectAt(double x, double y) {
+    // The nearest graphic within the aperture, or none.
+    const ViewXY at = toView(x, y);
+    Ref picks(view_.call("PickPoint", at.x, at.y));
+    Ref picked;
+    if (picks.get("Count").toI4() > 0) {
+        Ref entry(picks.call("Item", std::int32_t{0}));
+        // Distance is squared view units; the aperture is pixels, and one pixel spans the
+        // same view distance everywhere in the window.
+        const ViewXY next = toView(x + 1, y);
+        const double radius = aperturePixels(app_) * std::hypot(next.x - at.x, next.y - at.y);
+        if (entry.get("Distance").toR8() <= radius * radius) picked = Ref(entry.get("Graphic"));
+    }
+    selectOnly(picked);
+    refresh();
+}
+
+// --- the rubber band ------------------------------------------------------------------------
+
+void MainWindow::setBand(std::vector<Segment> band) {
+    eraseBand();
+    band_ = std::move(band);
+    drawBand();
+}
+
+void MainWindow::drawBand() {
+    if (band_.empty()) return;
+    // Inverting: the same lines drawn again restore the pixels under them.
+    const platform::DrawMode mode = picBox->drawMode();
+    picBox->setDrawMode(platform::DrawMode::Invert);
+    for (const Segment& s : band_) picBox->line(s.from.x, s.from.y, s.to.x, s.to.y);
+    picBox->setDrawMode(mode);
+}
+
+void MainWindow::eraseBand() {
+    drawBand();
+    band_.clear();
+}
+
+}  // namespace quillex::app

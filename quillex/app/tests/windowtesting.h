@@ -1,0 +1,75 @@
+#pragma once
+
+// What the host window's test files share: the application object, a window on a fresh
+// engine (no plug-ins), and where world points show in the window.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QPoint>
+#include <array>
+#include <cmath>
+#include <memory>
+
+#include "automation/ref.h"
+#include "mainwindow.h"
+#include "platform/settings.h"
+#include "quillex/objects/host.h"
+
+namespace windowtesting {
+
+inline QApplication& qtApp() {
+    static int argc = 1;
+    static char arg0[] = "window_test";
+    static char* argv[] = {arg0, nullptr};
+    // Never destroyed: a QApplication torn down among the static destructors crashes.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+// Where a world point shows in the view's window, in whole pixels.
+inline QPoint pixelOf(const automation::Ref& view, double x, double y) {
+    using automation::Variant;
+    std::array<Variant, 6> wv{x, y, 0.0, Variant(), Variant(), Variant()};
+    view.invoke("WorldToView", automation::CallKind::Method, wv);
+    std::array<Variant, 5> sv{wv[3], wv[4], Variant(), Variant(), Variant()};
+    view.invoke("ViewToScreen", automation::CallKind::Method, sv);
+    return {static_cast<int>(std::floor(sv[2].toR8())), static_cast<int>(std::floor(sv[3].toR8()))};
+}
+
+// The view point under a window pixel.
+inline std::array<double, 2> viewOf(const automation::Ref& view, QPointF p) {
+    using automation::Variant;
+    std::array<Variant, 4> sv{p.x(), p.y(), Variant(), Variant()};
+    view.invoke("ScreenToView", automation::CallKind::Method, sv);
+    return {sv[2].toR8(), sv[3].toR8()};
+}
+
+// A shown 400 x 300 window on a fresh application, with the program's settings (recent
+// files, last folder) cleared.
+class HostWindow : public testing::Test {
+  protected:
+    void SetUp() override {
+        qtApp();
+        QFile::remove(platform::settingsFile(QStringLiteral("Quillex")));
+        app = automation::Ref(quillex::objects::createApplication());
+        window = std::make_unique<quillex::app::MainWindow>(app, quillex::app::PluginConfig{});
+        window->resize(400, 300);
+        window->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        window.reset();
+        app.call("Quit");
+    }
+
+    automation::Ref drawing() const { return automation::Ref(app.get("ActiveDrawing")); }
+    automation::Ref graphics() const { return automation::Ref(drawing().get("Graphics")); }
+    int graphicCount() const { return graphics().get("Count").toI4(); }
+
+    automation::Ref app;
+    std::unique_ptr<quillex::app::MainWindow> window;
+};
+
+}  // namespace windowtesting
