@@ -608,7 +608,12 @@ TEST(WindowPlugins, OffersRegisteredRegenMethodsAndTools) {
         const QString status = window.statusBar()->currentMessage();
         EXPECT_TRUE(status.contains(QStringLiteral("Current Date Regen"))) << status.toStdString();
 
-        // Properties opens its page.
+        // A click on the date's insertion point selects it; Properties opens its page.
+        graphics.call("UnselectAll");
+        QTest::mouseClick(
+            window.pictureBox(), Qt::LeftButton, {},
+            pixelOf(window.currentView(), vertex.get("X").toR8(), vertex.get("Y").toR8()));
+        EXPECT_TRUE(date.get("Selected").toBool());
         QString page;
         platform::ModalCapture modal([&](QWidget& w) { page = w.windowTitle(); });
         platform::MessageCapture messages;
