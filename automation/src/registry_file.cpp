@@ -1,5 +1,6 @@
 #include "registry_file.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -117,9 +118,27 @@ void modify(const std::string& file, const std::function<bool(Key&)>& change) {
     }
 }
 
+namespace {
+
+// The system registry of an installation, found from the folder this library was loaded
+// from, so an installed tree works wherever it was installed; empty when there is none.
+std::string installedSystemFile() {
+    static const char anchor = 0;
+    Dl_info self{};
+    if (::dladdr(&anchor, &self) == 0 || self.dli_fname == nullptr) return {};
+    const std::filesystem::path file =
+        std::filesystem::path(self.dli_fname).parent_path() / QX_REGISTRY_FROM_LIBDIR;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(file, ec) ? file.lexically_normal().string()
+                                                      : std::string();
+}
+
+}  // namespace
+
 std::string fileOf(Root root) {
     if (root == Root::LocalMachine) {
         if (auto file = envOr("QX_REGISTRY_SYSTEM"); !file.empty()) return file;
+        if (auto file = installedSystemFile(); !file.empty()) return file;
         return std::string(QX_BUILD_REGISTRY) + "/system.reg";
     }
     if (auto file = envOr("QX_REGISTRY_USER"); !file.empty()) return file;

@@ -7,6 +7,7 @@
 #include "platform/commandline.h"
 #include "platform/locale.h"
 #include "platform/messagebox.h"
+#include "platform/programicon.h"
 
 int main(int argc, char** argv) {
     QCommandLineParser parser;
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Blocksmith"));
     platform::setProgramTitle(QStringLiteral("Blocksmith"));
+    platform::setProgramIcon(QStringLiteral("blocksmith"));
     platform::installUserNumberFormat();
     blocksmith::Form1 form;
     form.show();

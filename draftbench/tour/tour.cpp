@@ -19,6 +19,7 @@
 #include "platform/filedialog.h"
 #include "platform/locale.h"
 #include "platform/messagebox.h"
+#include "platform/programicon.h"
 #include "platform/twips.h"
 #include "platform/windowhelpers.h"
 
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Draftbench");
     platform::setProgramTitle("Draftbench");
+    platform::setProgramIcon(QStringLiteral("draftbench"));
     platform::installUserNumberFormat();
 
     const QDir out(QFileInfo(parser.value(output)).absoluteFilePath());

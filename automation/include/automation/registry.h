@@ -12,8 +12,10 @@ namespace automation::registry {
 // The registry roots. Each is a text file of keys and typed values:
 //   CurrentUser  - $QX_REGISTRY_USER, else $XDG_CONFIG_HOME/quillex/registry/user.reg
 //                  (~/.config when XDG_CONFIG_HOME is unset)
-//   LocalMachine - $QX_REGISTRY_SYSTEM, else the build tree's registry/system.reg, where the
-//                  build registers every plug-in (so programs run from the build tree)
+//   LocalMachine - $QX_REGISTRY_SYSTEM, else the installation's share/quillex/registry/
+//                  system.reg (found from this library's folder), else the build tree's
+//                  registry/system.reg, where the build registers every plug-in (so programs
+//                  run from the build tree)
 //   ClassesRoot  - the "Software\Classes" key of CurrentUser, then of LocalMachine; writes go
 //                  to CurrentUser
 enum class Root : std::uint32_t {

@@ -7,6 +7,7 @@
 #include "platform/commandline.h"
 #include "platform/locale.h"
 #include "platform/messagebox.h"
+#include "platform/programicon.h"
 
 namespace draftbench {
 
@@ -36,6 +37,7 @@ int RunDraftbench(int argc, char** argv, EngineFactory factory) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Draftbench");
     platform::setProgramTitle("Draftbench");
+    platform::setProgramIcon(QStringLiteral("draftbench"));
     platform::installUserNumberFormat();
     EngineModule engine(std::move(factory));
     std::unique_ptr<frmMain> main = Main(engine);

@@ -18,6 +18,7 @@
 #include "opening.h"
 #include "platform/commandline.h"
 #include "platform/messagebox.h"
+#include "platform/programicon.h"
 
 namespace {
 
@@ -142,6 +143,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Quillex"));
     QApplication::setOrganizationName(QStringLiteral("Quillex"));
     platform::setProgramTitle(QStringLiteral("Quillex"));
+    platform::setProgramIcon(QStringLiteral("quillex"));
     if (settingsOnly) return editAndList(options, parser);
 
     quillex::app::HostApp host;

@@ -1,0 +1,169 @@
+// An installation into a fresh prefix works on its own: from an environment that names no
+// build tree, no registry and no library path, the installed host opens a drawing, a client
+// adds a date graphic through automation and sees its text, and the Draftbench tour runs.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include "automation/error.h"
+#include "automation/ref.h"
+#include "automation/remote/running.h"
+
+namespace {
+
+using automation::Ref;
+
+QCoreApplication& qtApp() {
+    static int argc = 1;
+    static char arg0[] = "install_test";
+    static char* argv[] = {arg0, nullptr};
+    static QCoreApplication app(argc, argv);
+    return app;
+}
+
+struct Installation {
+    QTemporaryDir dir;
+    QString prefix = dir.filePath(QStringLiteral("prefix"));
+    QString home = dir.filePath(QStringLiteral("home"));
+    QString output;  // of the installation run
+
+    bool install() {
+        QProcess cmake;
+        cmake.setProcessChannelMode(QProcess::MergedChannels);
+        cmake.start(QStringLiteral(QX_CMAKE),
+                    {QStringLiteral("--install"), QStringLiteral(QX_BUILD_DIR),
+                     QStringLiteral("--prefix"), prefix});
+        const bool ok = cmake.waitForFinished(300000) && cmake.exitCode() == 0;
+        output = QString::fromUtf8(cmake.readAll());
+        return ok && QDir().mkpath(home);
+    }
+    QString bin(const char* program) const { return prefix + QStringLiteral("/bin/") + program; }
+    QString sample(const char* name) const {
+        return prefix + QStringLiteral("/" QX_INSTALL_DATADIR "/samples/") + name;
+    }
+
+    // What a user's session holds, and nothing of the build: the session bus of this test,
+    // a home of its own, offscreen for want of a display.
+    QProcessEnvironment environment() const {
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+        env.insert(QStringLiteral("HOME"), home);
+        env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        const QProcessEnvironment mine = QProcessEnvironment::systemEnvironment();
+        // The bus, and the sanitizers' settings of a sanitizer build: neither names the build.
+        for (const char* kept :
+             {"DBUS_SESSION_BUS_ADDRESS", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+            if (mine.contains(QString::fromUtf8(kept)))
+                env.insert(QString::fromUtf8(kept), mine.value(QString::fromUtf8(kept)));
+        return env;
+    }
+};
+
+// Attaches to the running host, waiting for it to come up.
+Ref attach(QProcess& host) {
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        try {
+            return Ref(automation::getActiveObject("Quillex.Application"));
+        } catch (const automation::Error&) {
+            if (clock.elapsed() > 60000 || host.state() == QProcess::NotRunning) throw;
+            QThread::msleep(50);
+        }
+    }
+}
+
+class Installed : public testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        qtApp();
+        installation = new Installation;
+        ASSERT_TRUE(installation->install()) << installation->output.toStdString();
+    }
+    static void TearDownTestSuite() {
+        delete installation;
+        installation = nullptr;
+    }
+    static Installation* installation;
+};
+Installation* Installed::installation = nullptr;
+
+TEST_F(Installed, HostOpensADrawingAndRegeneratesADateGraphic) {
+    QProcess host;
+    host.setProcessEnvironment(installation->environment());
+    host.setProcessChannelMode(QProcess::ForwardedChannels);
+    host.start(installation->bin("quillex"),
+               {QStringLiteral("--headless"), installation->sample("model.qxd")});
+    ASSERT_TRUE(host.waitForStarted(10000));
+    {
+        Ref app = attach(host);
+        Ref drawing(app.get("ActiveDrawing"));
+        ASSERT_TRUE(drawing) << "the drawing named on the command line is open";
+        EXPECT_EQ(drawing.get("Title").toUtf8(), "model.qxd");
+
+        // The date method comes from the installed plug-in, found through the installed
+        // registry.
+        Ref date(Ref(drawing.get("Graphics"))
+                     .call("Add", automation::Variant(), automation::Variant(u"Todaymark.Regen")));
+        date.call("Regenerate");
+        const Ref children(date.get("Graphics"));
+        ASSERT_EQ(children.get("Count").toI4(), 1);
+        const Ref text(children.call("Item", 0));
+        EXPECT_FALSE(text.get("Text").toUtf8().empty());
+
+        // Everything the host mapped is the installation's: nothing of the build tree.
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(host.processId()));
+        ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+        const QString mapped = QString::fromUtf8(maps.readAll());
+        EXPECT_TRUE(mapped.contains(installation->prefix +
+                                    QStringLiteral("/" QX_INSTALL_PLUGINDIR "/libdayglyph.so")));
+        EXPECT_FALSE(mapped.contains(QStringLiteral(QX_BUILD_DIR "/"))) << mapped.toStdString();
+        app.call("Quit");
+    }
+    EXPECT_TRUE(host.waitForFinished(30000));
+    EXPECT_EQ(host.exitCode(), 0);
+}
+
+TEST_F(Installed, DraftbenchTourRuns) {
+    QProcess tour;
+    tour.setProcessEnvironment(installation->environment());
+    tour.setProcessChannelMode(QProcess::MergedChannels);
+    const QString shots = installation->dir.filePath(QStringLiteral("tour"));
+    QTemporaryDir cwd;
+    tour.setWorkingDirectory(cwd.path());
+    tour.start(installation->bin("draftbench_tour"),
+               {QStringLiteral("--drawing"), installation->sample("model.qxd"),
+                QStringLiteral("--output"), shots});
+    ASSERT_TRUE(tour.waitForFinished(120000));
+    const QString log = QString::fromUtf8(tour.readAll());
+    EXPECT_EQ(tour.exitCode(), 0) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("lines added: 2, messages: 0"))) << log.toStdString();
+    EXPECT_TRUE(QFile::exists(shots + QStringLiteral("/5-selected.png")));
+    EXPECT_TRUE(QDir(cwd.path()).isEmpty()) << "the tour wrote only where it was told";
+    EXPECT_FALSE(QFile::exists(installation->home + QStringLiteral("/.config/Draftbench.conf")))
+        << "nor into the user's settings";
+}
+
+// A plug-in registered by a user goes into that user's registry, not the installation's.
+TEST_F(Installed, QxregsvrRegistersIntoTheUsersRegistry) {
+    QProcess reg;
+    reg.setProcessEnvironment(installation->environment());
+    reg.setProcessChannelMode(QProcess::MergedChannels);
+    const QString plugin =
+        installation->prefix + QStringLiteral("/" QX_INSTALL_PLUGINDIR "/libdayglyph.so");
+    reg.start(installation->bin("qxregsvr"), {plugin});
+    ASSERT_TRUE(reg.waitForFinished(30000));
+    EXPECT_EQ(reg.exitCode(), 0) << reg.readAll().toStdString();
+    EXPECT_TRUE(
+        QFile::exists(installation->home + QStringLiteral("/.config/quillex/registry/user.reg")));
+}
+
+}  // namespace
