@@ -1,6 +1,11 @@
 #include "presetfile.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <unistd.h>
 
 #include "platform/format.h"
 #include "platform/profile.h"
@@ -19,7 +24,41 @@ QString presetKey(int index) {
     return QStringLiteral("Zoom") + QString::number(index);
 }
 
+bool folderWritable(const QString& file) {
+    const QByteArray folder = QFile::encodeName(QFileInfo(file).absolutePath());
+    return ::access(folder.constData(), W_OK) == 0;
+}
+
+// Where the preset file `path` is read from: its per-user copy when its folder cannot be
+// written and the copy exists, else the file itself.
+QString readablePresetFile(const QString& path) {
+    if (folderWritable(path)) return path;
+    const QString copy = userPresetFilePath();
+    return QFile::exists(copy) ? copy : path;
+}
+
+// Where a write of `path` goes, the per-user copy made first when the write needs it; empty
+// when it cannot be made.
+QString writablePresetFile(const QString& path) {
+    if (folderWritable(path)) return path;
+    const QString copy = userPresetFilePath();
+    if (QFile::exists(copy)) return copy;
+    if (!QDir().mkpath(QFileInfo(copy).absolutePath())) return {};
+    if (QFile::exists(path)) {
+        if (!QFile::copy(path, copy)) return {};
+        // The installation's file may be read-only; the user's copy is the user's.
+        QFile::setPermissions(
+            copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    }
+    return copy;
+}
+
 }  // namespace
+
+QString userPresetFilePath() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/quillex/MagnifySteps.ini");
+}
 
 QString presetFilePath(const QString& folder) {
     return folder + QDir::separator() + QStringLiteral("MagnifySteps.ini");
@@ -30,15 +69,16 @@ bool isUsablePreset(double value) {
 }
 
 double readPreset(const QString& path, int index) {
-    const QString text =
-        platform::getProfileString(kSection, presetKey(index), kDefault, kValueBuffer, path);
+    const QString text = platform::getProfileString(kSection, presetKey(index), kDefault,
+                                                    kValueBuffer, readablePresetFile(path));
     const std::optional<double> value = platform::parseNumberText(text);
     return value && isUsablePreset(*value) ? *value : kDefaultPreset;
 }
 
 bool writePreset(const QString& path, int index, double value) {
-    return platform::writeProfileString(kSection, presetKey(index), platform::numberText(value),
-                                        path);
+    const QString file = writablePresetFile(path);
+    return !file.isEmpty() && platform::writeProfileString(kSection, presetKey(index),
+                                                           platform::numberText(value), file);
 }
 
 }  // namespace magnifystep

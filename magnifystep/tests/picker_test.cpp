@@ -268,9 +268,12 @@ TEST_F(PickerTest, EveryActivationRereadsTheFileButLeavesTheBoxes) {
 }
 
 TEST_F(PickerTest, AFailedWriteGoesUnnoticedUntilTheNextActivation) {
-    // A folder that is a plain file: nobody, not even root, can create the preset file in it.
+    // A folder that is a plain file: nobody, not even root, can create the preset file in it,
+    // nor the per-user copy in the configuration folder below it.
     const QString notAFolder = folder.file();
     folder.write("");
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(notAFolder + QStringLiteral("/config")));
     Form1 form;
     open(form, notAFolder);
     QTest::mouseDClick(form.Label2, Qt::LeftButton);
@@ -279,6 +282,7 @@ TEST_F(PickerTest, AFailedWriteGoesUnnoticedUntilTheNextActivation) {
     EXPECT_EQ(captions(form)[0], "3.00");
     reactivate(form);
     EXPECT_EQ(captions(form)[0], "2.00");
+    qputenv("XDG_CONFIG_HOME", config);
 }
 
 struct KeyCase {
