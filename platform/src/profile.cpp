@@ -189,6 +189,11 @@ bool ProfileDocument::remove(std::string_view section, std::string_view key) {
         if (line.kind == Entry::Key && sameName(line.name, key)) {
             lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(i));
             removed = true;
+            // A lone CR must not meet the LF of an empty line that now follows it: the two
+            // would read as one line end.
+            if (i < lines_.size() && lines_[i - 1].eol == "\r" && lines_[i].text.empty() &&
+                lines_[i].eol.starts_with('\n'))
+                lines_[i - 1].eol = "\r\n";
         } else {
             ++i;
         }
@@ -225,7 +230,11 @@ QString getProfileString(const QString& section, const QString& key, const QStri
 }
 
 bool editProfile(const std::string& file, ProfileDocument::Names names,
-                 const std::function<bool(ProfileDocument&)>& change) {
+                 const std::function<bool(ProfileDocument&)>& change, std::string* failure) {
+    auto failed = [failure](std::string why) {
+        if (failure) *failure = std::move(why);
+        return false;
+    };
     try {
         const safewrite::FileLock lock(file);
         const QString name = QFile::decodeName(file.c_str());
@@ -233,9 +242,9 @@ bool editProfile(const std::string& file, ProfileDocument::Names names,
         if (QFileInfo::exists(name)) {
             // A file that exists but cannot be read must not be replaced by one value alone.
             QFile in(name);
-            if (!in.open(QIODevice::ReadOnly)) return false;
-            existing = in.readAll();
-            if (in.error() != QFileDevice::NoError) return false;
+            if (in.open(QIODevice::ReadOnly)) existing = in.readAll();
+            if (in.error() != QFileDevice::NoError)
+                return failed("cannot read \"" + file + "\": " + in.errorString().toStdString());
         }
         auto doc = ProfileDocument::parse(
             std::string_view(existing.constData(), static_cast<std::size_t>(existing.size())),
@@ -243,8 +252,8 @@ bool editProfile(const std::string& file, ProfileDocument::Names names,
         if (!change(doc)) return false;
         safewrite::writeFile(file, doc.bytes());
         return true;
-    } catch (const safewrite::Error&) {
-        return false;
+    } catch (const safewrite::Error& e) {
+        return failed(e.what());
     }
 }
 

@@ -135,6 +135,33 @@ TEST(ProfileWrite, KeepsEveryOtherByte) {
     }
 }
 
+TEST(ProfileWrite, RemovesAKeyAndKeepsEveryOtherLine) {
+    struct Case {
+        const char* name;
+        std::string before;
+        bool removed;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"one of two", "[S]\nA=1\nB=2\n[T]\nA=3\n", true, "[S]\nB=2\n[T]\nA=3\n"},
+        {"every copy in the section", "[S]\nA=1\n; c\na = 2\n", true, "[S]\n; c\n"},
+        {"CR lines", "[S]\rA=1\rB=2\r", true, "[S]\rB=2\r"},
+        {"a lone CR before an empty line", "[S]\nX=0\rA=1\n\nB=2\n", true, "[S]\nX=0\r\n\nB=2\n"},
+        {"other section only", "[T]\nA=1\n", false, "[T]\nA=1\n"},
+        {"no such key", "[S]\nB=1\n", false, "[S]\nB=1\n"},
+    };
+    for (const auto& c : cases) {
+        auto doc = ProfileDocument::parse(c.before);
+        EXPECT_EQ(doc.remove("S", "A"), c.removed) << c.name;
+        EXPECT_EQ(doc.bytes(), c.after) << c.name;
+        const auto back = ProfileDocument::parse(doc.bytes());
+        EXPECT_FALSE(back.value("S", "A")) << c.name;
+        if (c.before.find("B=2") != std::string::npos) {
+            EXPECT_EQ(back.value("S", "B"), "2") << c.name;
+        }
+    }
+}
+
 TEST(ProfileWrite, RefusesWhatWouldReadBackAsSomethingElse) {
     const std::string before = "[S]\nA=1\n";
     struct Case {
