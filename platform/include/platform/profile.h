@@ -56,9 +56,11 @@ class ProfileDocument {
 // returns true, all under the writers' lock of that file, so concurrent writers in any process
 // keep each other's keys. A missing file reads as empty. False (never throws) when the file
 // cannot be read, locked or written, or when `change` returns false; the file is then as it
-// was.
+// was, and `failure` (when given) names the file and the system's reason, except for a change
+// refused.
 bool editProfile(const std::string& file, ProfileDocument::Names names,
-                 const std::function<bool(ProfileDocument&)>& change);
+                 const std::function<bool(ProfileDocument&)>& change,
+                 std::string* failure = nullptr);
 
 // A path that calling code built with backslash separators, with this platform's separator.
 QString nativeProfilePath(const QString& path);

@@ -7,7 +7,7 @@
 namespace platform {
 
 // Per-user settings keyed by application, section and key. They live in
-// "<config>/<app>.conf" (INI form through QSettings), where <config> is $XDG_CONFIG_HOME or
+// "<config>/<app>.conf" (in QSettings' INI form), where <config> is $XDG_CONFIG_HOME or
 // ~/.config, looked up on every call so tests can point it elsewhere. Path separators in an
 // application name become '_', so no name reaches outside that folder. Names are matched as
 // written (case-sensitively).

@@ -47,11 +47,12 @@ bool write(platform::ProfileDocument& doc, const PluginConfig& config) {
 }
 
 // Edits the settings file under its writers' lock.
-bool editFile(const std::function<bool(platform::ProfileDocument&)>& change) {
+bool editFile(const std::function<bool(platform::ProfileDocument&)>& change,
+              std::string* failure = nullptr) {
     const QString file = platform::settingsFile(kApp);
     QDir().mkpath(QFileInfo(file).absolutePath());
     return platform::editProfile(QFile::encodeName(file).toStdString(),
-                                 platform::ProfileDocument::Names::AnyCase, change);
+                                 platform::ProfileDocument::Names::AnyCase, change, failure);
 }
 
 }  // namespace
@@ -79,14 +80,20 @@ bool PluginConfig::save() const {
     return editFile([this](platform::ProfileDocument& doc) { return write(doc, *this); });
 }
 
-bool PluginConfig::edit(const std::function<void(PluginConfig&)>& change, PluginConfig& result) {
-    return editFile([&](platform::ProfileDocument& doc) {
-        PluginConfig config = read(doc);
-        change(config);
-        if (!write(doc, config)) return false;
-        result = std::move(config);
-        return true;
-    });
+bool PluginConfig::edit(const std::function<void(PluginConfig&)>& change, PluginConfig& result,
+                        QString& failure) {
+    std::string why = "the lists cannot be stored";
+    const bool stored = editFile(
+        [&](platform::ProfileDocument& doc) {
+            PluginConfig config = read(doc);
+            change(config);
+            if (!write(doc, config)) return false;
+            result = std::move(config);
+            return true;
+        },
+        &why);
+    if (!stored) failure = QString::fromStdString(why);
+    return stored;
 }
 
 }  // namespace quillex::app

@@ -19,8 +19,10 @@ struct PluginConfig {
     bool save() const;
     // Lets `change` edit the stored lists and stores the result, under the settings file's
     // writers' lock, so edits by programs running at once are all kept. `result` is what was
-    // stored. False when the settings could not be read or written; nothing is changed then.
-    static bool edit(const std::function<void(PluginConfig&)>& change, PluginConfig& result);
+    // stored. False when the settings could not be read or written; nothing is changed then,
+    // and `failure` names the file and the reason.
+    static bool edit(const std::function<void(PluginConfig&)>& change, PluginConfig& result,
+                     QString& failure);
 };
 
 // Why `name` cannot stand in a list as a registered name (empty, or with a blank, a

@@ -107,10 +107,12 @@ int editAndList(const HostOptions& o, const QCommandLineParser& parser) {
     if (o.editsConfig(parser)) {
         if (const int status = checkNames(parser.values(o.addRegen) + parser.values(o.addTool)))
             return status;
-        const bool saved =
-            PluginConfig::edit([&](PluginConfig& stored) { o.edit(parser, stored); }, config);
+        QString failure;
+        const bool saved = PluginConfig::edit([&](PluginConfig& stored) { o.edit(parser, stored); },
+                                              config, failure);
         if (!saved) {
-            std::fputs("quillex: cannot write the settings\n", stderr);
+            std::fprintf(stderr, "quillex: the settings were not changed: %s\n",
+                         qPrintable(failure));
             return 1;
         }
     }

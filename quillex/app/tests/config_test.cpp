@@ -2,6 +2,11 @@
 // which names the command line takes.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -142,6 +147,27 @@ TEST_F(Config, TheCommandLineChecksNames) {
     EXPECT_EQ(added.code, 0) << added.err.toStdString();
     EXPECT_FALSE(added.err.contains("not added")) << added.err.toStdString();
     EXPECT_EQ(PluginConfig::load().tools, QStringList{quillex::app::kDefaultTool});
+}
+
+// A disk that fills while the lists are stored: the program says so, naming the file and the
+// reason, and the file is as it was.
+TEST_F(Config, AFullDiskLeavesTheListsAsTheyWere) {
+    const QByteArray before = "[Plugins]\nRegenMethods=Todaymark.Regen\nTools=-\n";
+    writeSettings(before);
+    QProcess p;
+    p.setChildProcessModifier([] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit cap{16, 16};
+        ::setrlimit(RLIMIT_FSIZE, &cap);
+    });
+    p.start(QStringLiteral(QUILLEX_PROGRAM), {"--add-tool", quillex::app::kDefaultTool});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(p.exitCode(), 1) << err.toStdString();
+    EXPECT_TRUE(err.contains(settingsPath()) &&
+                err.contains(QString::fromUtf8(std::strerror(EFBIG))))
+        << err.toStdString();
+    EXPECT_EQ(readSettings(), before);
 }
 
 // Programs editing the lists at once keep each other's edits.
