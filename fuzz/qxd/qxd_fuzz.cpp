@@ -18,6 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.limits.maxGraphics = 10000;
     options.limits.maxVertices = 100000;
     options.limits.maxStringBytes = 4096;
+    // Pieces of a few bytes, so that the document is split everywhere it can be.
+    options.pieceBytes = size % 61 + 1;
     std::string first;
     try {
         quillex::engine::Drawing d;

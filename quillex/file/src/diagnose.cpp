@@ -2,27 +2,80 @@
 
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
+
 #include <algorithm>
+#include <vector>
 
 namespace quillex::file::detail {
 
-LineColumn lineColumn(std::string_view bytes, std::size_t offset) {
-    offset = std::min(offset, bytes.size());
+namespace {
+constexpr std::size_t kChunk = 64 * 1024;
+}
+
+LineColumn lineColumn(const Source& source, std::uint64_t offset) {
+    offset = std::min(offset, source.size());
     LineColumn lc;
-    std::size_t lineStart = 0;
-    for (std::size_t i = 0; i < offset; ++i) {
-        if (bytes[i] == '\n') {
-            ++lc.line;
-            lineStart = i + 1;
+    // Count characters, not bytes: UTF-8 continuation bytes are not counted.
+    std::vector<char> chunk(kChunk);
+    for (std::uint64_t at = 0; at < offset;) {
+        const std::size_t n =
+            source.read(at, chunk.data(),
+                        static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, offset - at)));
+        if (n == 0) break;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (chunk[i] == '\n') {
+                ++lc.line;
+                lc.column = 1;
+            } else if ((static_cast<unsigned char>(chunk[i]) & 0xC0) != 0x80) {
+                ++lc.column;
+            }
         }
+        at += n;
     }
-    // Count characters, not bytes: skip UTF-8 continuation bytes.
-    for (std::size_t i = lineStart; i < offset; ++i)
-        if ((static_cast<unsigned char>(bytes[i]) & 0xC0) != 0x80) ++lc.column;
     return lc;
 }
 
 namespace {
+
+// The document for rapidjson, a chunk at a time. rapidjson takes a NUL byte for the end of its
+// input; one read from the document is remembered, so that it is reported as what it is.
+class ChunkStream {
+  public:
+    using Ch = char;
+    explicit ChunkStream(const Source& source) : source_(source), chunk_(kChunk) { fill(); }
+
+    Ch Peek() const { return next_ < end_ ? chunk_[next_] : '\0'; }
+    Ch Take() {
+        const Ch c = Peek();
+        if (next_ < end_) {
+            ++next_;
+            if (next_ == end_) fill();
+        }
+        return c;
+    }
+    std::size_t Tell() const { return static_cast<std::size_t>(start_ + next_); }
+    // Whether the byte at Tell() is a NUL within the document rather than its end.
+    bool atNul() const { return next_ < end_ && chunk_[next_] == '\0'; }
+
+    // Writing, which rapidjson's reader never does for a non-in-situ parse.
+    Ch* PutBegin() { return nullptr; }
+    void Put(Ch) {}
+    void Flush() {}
+    std::size_t PutEnd(Ch*) { return 0; }
+
+  private:
+    void fill() {
+        start_ += end_;
+        next_ = 0;
+        end_ = source_.read(start_, chunk_.data(), chunk_.size());
+    }
+
+    const Source& source_;
+    std::vector<char> chunk_;
+    std::uint64_t start_ = 0;  // offset of chunk_[0]
+    std::size_t next_ = 0;
+    std::size_t end_ = 0;
+};
 
 // Accepts everything, refusing only nesting beyond the limit.
 struct DepthHandler : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, DepthHandler> {
@@ -84,15 +137,10 @@ std::string describe(rapidjson::ParseErrorCode code) {
 
 }  // namespace
 
-std::optional<SyntaxError> findSyntaxError(std::string_view bytes, int maxDepth) {
-    // A NUL byte would end rapidjson's input early; JSON never holds one outside strings, and
-    // inside a string it must be escaped.
-    if (const auto nul = bytes.find('\0'); nul != std::string_view::npos)
-        return SyntaxError{nul, "expected text, found a NUL byte"};
+std::optional<SyntaxError> findSyntaxError(const Source& source, int maxDepth) {
     // Bytes outside strings that are not UTF-8 are a grammar fault anyway; strings are
     // checked by the parser.
-    rapidjson::MemoryStream ms(bytes.data(), bytes.size());
-    rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> in(ms);
+    ChunkStream chunks(source);
     DepthHandler handler;
     handler.maxDepth = maxDepth;
     rapidjson::Reader reader;
@@ -101,7 +149,10 @@ std::optional<SyntaxError> findSyntaxError(std::string_view bytes, int maxDepth)
     constexpr unsigned kFlags = rapidjson::kParseIterativeFlag |
                                 rapidjson::kParseValidateEncodingFlag |
                                 rapidjson::kParseNumbersAsStringsFlag;
-    const rapidjson::ParseResult result = reader.Parse<kFlags>(in, handler);
+    const rapidjson::ParseResult result = reader.Parse<kFlags>(chunks, handler);
+    // A NUL byte ends rapidjson's input early, in an error or after a whole document; JSON
+    // never holds one outside strings, and inside a string it must be escaped.
+    if (chunks.atNul()) return SyntaxError{chunks.Tell(), "expected text, found a NUL byte"};
     if (!result) {
         if (handler.tooDeep)
             return SyntaxError{

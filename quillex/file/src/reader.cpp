@@ -1,19 +1,23 @@
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <simdjson.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include <simdjson.h>
 
 #include "diagnose.h"
 #include "fault.h"
+#include "pieces.h"
 #include "quillex/engine/drawing.h"
 #include "quillex/file/qxd.h"
+#include "source.h"
 
 namespace quillex::file {
 
@@ -23,105 +27,167 @@ Progress& threadProgress();
 
 namespace {
 
-// A read buffer in its own mapping, with transparent huge pages asked for: a large drawing
-// then costs a few dozen page faults instead of tens of thousands.
-class Buffer {
-  public:
-    explicit Buffer(std::size_t size) : size_(roundUp(size)) {
-        void* p =
-            ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (p == MAP_FAILED) throw std::bad_alloc();
-        data_ = static_cast<char*>(p);
-#ifdef MADV_HUGEPAGE
-        if (size_ >= kHuge) ::madvise(data_, size_, MADV_HUGEPAGE);
-#endif
-    }
-    ~Buffer() {
-        ::munmap(data_, size_);
-    }
-    Buffer(const Buffer&) = delete;
-    Buffer& operator=(const Buffer&) = delete;
-    char* data() const {
-        return data_;
-    }
-
-  private:
-    static constexpr std::size_t kHuge = std::size_t{2} << 20;
-    static std::size_t roundUp(std::size_t n) {
-        const std::size_t unit = n >= kHuge ? kHuge : 4096;
-        return (n + unit - 1) / unit * unit;
-    }
-    char* data_ = nullptr;
-    std::size_t size_;
-};
+using detail::Fault;
+using detail::Piece;
+using detail::PieceSink;
 
 std::string inQuotes(std::string_view name) {
     return "\"" + std::string(name) + "\"";
 }
 
-detail::ParseFn chooseParser() {
+detail::MakeReader chooseReader() {
 #if defined(__x86_64__) && defined(QXD_HAVE_HASWELL)
     // Every processor with AVX2 and BMI2 also has LZCNT, which not every compiler can ask for.
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
         __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("pclmul") &&
         __builtin_cpu_supports("popcnt"))
-        return detail::parseHaswell;
+        return detail::makeHaswellReader;
 #endif
-    return detail::parseGeneric;
+    return detail::makeGenericReader;
 }
 
-FileError describe(std::string_view bytes, std::string_view name, detail::Fault fault,
-                   int maxDepth) {
+FileError describe(const detail::Source& source, std::string_view name, Fault fault, int maxDepth) {
     if (fault.grammar) {
-        if (auto syntax = detail::findSyntaxError(bytes, maxDepth)) {
+        if (auto syntax = detail::findSyntaxError(source, maxDepth)) {
             fault.offset = syntax->offset;
             fault.what = syntax->what;
         }
     }
     std::string text = "cannot read " + inQuotes(name) + ": ";
     if (fault.offset == detail::kNoOffset) return FileError(text + fault.what);
-    const auto lc = detail::lineColumn(bytes, fault.offset);
+    const auto lc = detail::lineColumn(source, fault.offset);
     return FileError(text + "line " + std::to_string(lc.line) + ", column " +
                          std::to_string(lc.column) + ": " + fault.what,
                      lc.line, lc.column);
 }
 
-// Reads bytes that are followed by simdjson's padding.
-void readPadded(const char* data, std::size_t size, std::size_t capacity, std::string_view name,
-                engine::Drawing& drawing, const ReadOptions& options) {
-    // Editors on some systems start UTF-8 text with a byte-order mark; JSON has no place for
-    // it. One is skipped; lines and columns then count as the editor shows them.
-    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    if (std::string_view(data, size).starts_with(kByteOrderMark)) {
-        data += kByteOrderMark.size();
-        size -= kByteOrderMark.size();
-        capacity -= kByteOrderMark.size();
+// A piece copied out of the splitter's window, to be read after the window has moved on.
+struct KeptPiece {
+    std::string bytes;
+    Piece piece{};
+
+    explicit KeptPiece(const Piece& p) : bytes(p.data, p.size + simdjson::SIMDJSON_PADDING) {
+        piece = {bytes.data(), p.size, bytes.size(), p.offset};
     }
-    const std::string_view bytes(data, size);
+};
+
+// The "format" and "version" members, the first of each.
+struct Header {
+    std::optional<KeptPiece> format, version;
+
+    bool complete() const { return format && version; }
+    // Which of the two a member name is, if either.
+    std::optional<KeptPiece>* slot(std::string_view rawKey) {
+        if (rawKey == "format") return &format;
+        if (rawKey == "version") return &version;
+        return nullptr;
+    }
+};
+
+// Looks through the whole document for the header only, when it does not come first.
+class HeaderSearch final : public PieceSink {
+  public:
+    struct Found {};
+    explicit HeaderSearch(Header& header) : header_(header) {}
+    Take next(std::string_view rawKey) override {
+        slot_ = header_.slot(rawKey);
+        return slot_ && !*slot_ ? Take::Whole : Take::Skip;
+    }
+    void member(const Piece& piece) override {
+        slot_->emplace(piece);
+        if (header_.complete()) throw Found{};
+    }
+    void beginElements(std::uint64_t) override {}
+    void elements(const Piece&) override {}
+
+  private:
+    Header& header_;
+    std::optional<KeptPiece>* slot_ = nullptr;
+};
+
+// Hands the pieces of a document to the reader, the header first wherever it stands.
+class Feed final : public PieceSink {
+  public:
+    Feed(detail::PieceReader& reader, const detail::Source& source, int maxDepth,
+         std::size_t pieceBytes)
+        : reader_(reader), source_(source), maxDepth_(maxDepth), pieceBytes_(pieceBytes) {}
+
+    Take next(std::string_view rawKey) override {
+        slot_ = nullptr;
+        if (!checked_) {
+            if (auto* slot = header_.slot(rawKey); slot && !*slot) {
+                slot_ = slot;
+                return Take::Whole;
+            }
+            // Something else comes before the header is complete: it decides whether the rest
+            // can be read at all, so look for it first.
+            if (!header_.slot(rawKey)) {
+                HeaderSearch search(header_);
+                try {
+                    detail::Splitter(source_, maxDepth_, pieceBytes_).run(search);
+                } catch (const HeaderSearch::Found&) {
+                }
+                checkHeader();
+            }
+        }
+        return rawKey == "graphics" ? Take::Elements : Take::Whole;
+    }
+    void member(const Piece& piece) override {
+        if (slot_) {
+            slot_->emplace(piece);
+            if (header_.complete()) checkHeader();
+            return;
+        }
+        reader_.member(piece);
+    }
+    void beginElements(std::uint64_t offset) override { reader_.beginGraphics(offset); }
+    void elements(const Piece& piece) override { reader_.graphics(piece); }
+
+    // A document with nothing but a header, or less.
+    void finish() {
+        if (!checked_) checkHeader();
+    }
+
+  private:
+    void checkHeader() {
+        reader_.header(header_.format ? &header_.format->piece : nullptr,
+                       header_.version ? &header_.version->piece : nullptr);
+        checked_ = true;
+    }
+
+    detail::PieceReader& reader_;
+    const detail::Source& source_;
+    int maxDepth_;
+    std::size_t pieceBytes_;
+    Header header_;
+    std::optional<KeptPiece>* slot_ = nullptr;
+    bool checked_ = false;
+};
+
+void read(const detail::Source& source, std::string_view name, engine::Drawing& drawing,
+          const ReadOptions& options) {
     const int maxDepth = options.limits.maxNesting * 3 + 16;
-    if (static_cast<std::int64_t>(size) > options.limits.maxFileBytes)
+    if (static_cast<std::int64_t>(source.size()) > options.limits.maxFileBytes)
         throw FileError("cannot read " + inQuotes(name) + ": the file is larger than " +
                         std::to_string(options.limits.maxFileBytes) + " bytes");
     const Progress& progress = options.progress ? options.progress : detail::threadProgress();
-    static const detail::ParseFn parse = chooseParser();
+    static const detail::MakeReader makeReader = chooseReader();
     try {
-        const detail::ParseResult result = parse(data, size, capacity, drawing, options, progress);
-        if (result.skippedUnknown) {
-            // Skipped fields were only bracket-matched; the whole text must still be JSON.
-            simdjson::dom::parser validator;
-            simdjson::dom::element ignored;
-            if (validator.allocate(size + 1, static_cast<std::size_t>(maxDepth) + 1) !=
-                    simdjson::SUCCESS ||
-                validator.parse(data, size, false).get(ignored) != simdjson::SUCCESS)
-                throw detail::Fault{detail::kNoOffset, "expected valid JSON", true};
-        }
+        detail::Splitter splitter(source, maxDepth, options.pieceBytes);
+        const std::unique_ptr<detail::PieceReader> reader =
+            makeReader(drawing, options, progress, source.size(), splitter.firstToken());
+        Feed feed(*reader, source, maxDepth, options.pieceBytes);
+        splitter.run(feed);
+        feed.finish();
     } catch (const Cancelled&) {
         throw;
-    } catch (detail::Fault& fault) {
-        throw describe(bytes, name, std::move(fault), maxDepth);
+    } catch (Fault& fault) {
+        throw describe(source, name, std::move(fault), maxDepth);
     } catch (const std::bad_alloc&) {
         throw FileError("cannot read " + inQuotes(name) + ": not enough memory");
+    } catch (const std::system_error& e) {
+        throw FileError("cannot read " + inQuotes(name) + ": " + std::strerror(e.code().value()));
     }
 }
 
@@ -129,9 +195,7 @@ void readPadded(const char* data, std::size_t size, std::size_t capacity, std::s
 
 void readDrawing(std::string_view bytes, std::string_view name, engine::Drawing& drawing,
                  const ReadOptions& options) {
-    simdjson::padded_string padded(bytes.data(), bytes.size());
-    readPadded(padded.data(), bytes.size(), bytes.size() + simdjson::SIMDJSON_PADDING, name,
-               drawing, options);
+    read(detail::Source(bytes), name, drawing, options);
 }
 
 void readDrawingFile(const std::string& path, engine::Drawing& drawing,
@@ -151,28 +215,9 @@ void readDrawingFile(const std::string& path, engine::Drawing& drawing,
     if (S_ISDIR(st.st_mode)) throw failure(EISDIR);
     if (!S_ISREG(st.st_mode))
         throw FileError("cannot read " + inQuotes(path) + ": not a regular file");
-    const auto size = static_cast<std::size_t>(st.st_size);
-    if (st.st_size > options.limits.maxFileBytes)
-        throw FileError("cannot read " + inQuotes(path) + ": the file is larger than " +
-                        std::to_string(options.limits.maxFileBytes) + " bytes");
-    std::unique_ptr<Buffer> buffer;
-    try {
-        buffer = std::make_unique<Buffer>(size + simdjson::SIMDJSON_PADDING);
-    } catch (const std::bad_alloc&) {
-        throw FileError("cannot read " + inQuotes(path) + ": not enough memory");
-    }
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::read(fd, buffer->data() + done, size - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw failure(errno);
-        }
-        if (n == 0) break;  // the file shrank while being read
-        done += static_cast<std::size_t>(n);
-    }
-    std::memset(buffer->data() + done, 0, simdjson::SIMDJSON_PADDING);
-    readPadded(buffer->data(), done, done + simdjson::SIMDJSON_PADDING, path, drawing, options);
+    // Read in pieces: what is held at any time is bounded by the longest piece, not by the
+    // size the file claims.
+    read(detail::Source(fd, static_cast<std::uint64_t>(st.st_size)), path, drawing, options);
     drawing.setPath(path);
     drawing.setTitle(std::filesystem::path(path).filename().string());
     // A drawing just opened is about to be shown and picked in.

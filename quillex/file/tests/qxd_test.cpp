@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cerrno>
@@ -169,18 +170,26 @@ const std::string kHead = R"({"format":"quillex-drawing","version":"1.0",)";
 
 class Bad : public testing::TestWithParam<BadFile> {};
 
+// Read in pieces of the usual size and of a few bytes: how the document is split must not
+// change the answer.
 TEST_P(Bad, FailsNamingTheFilePlaceAndExpectation) {
     const BadFile& b = GetParam();
-    Drawing d;
-    try {
-        file::readDrawing(b.text, "bad.qxd", d);
-        FAIL() << "read succeeded";
-    } catch (const file::FileError& e) {
-        const std::string what = e.what();
-        std::string expected = "cannot read \"bad.qxd\": ";
-        if (*b.where) expected += std::string(b.where) + ": ";
-        EXPECT_EQ(what.substr(0, expected.size()), expected) << what;
-        EXPECT_NE(what.find(b.what), std::string::npos) << what;
+    for (const std::size_t pieceBytes :
+         {file::ReadOptions{}.pieceBytes, std::size_t{16}, std::size_t{1}}) {
+        SCOPED_TRACE(pieceBytes);
+        file::ReadOptions options;
+        options.pieceBytes = pieceBytes;
+        Drawing d;
+        try {
+            file::readDrawing(b.text, "bad.qxd", d, options);
+            ADD_FAILURE() << "read succeeded";
+        } catch (const file::FileError& e) {
+            const std::string what = e.what();
+            std::string expected = "cannot read \"bad.qxd\": ";
+            if (*b.where) expected += std::string(b.where) + ": ";
+            EXPECT_EQ(what.substr(0, expected.size()), expected) << what;
+            EXPECT_NE(what.find(b.what), std::string::npos) << what;
+        }
     }
 }
 
@@ -307,6 +316,70 @@ TEST(Read, CancelsFromTheProgressCallback) {
     EXPECT_EQ(e.graphicCount(), 40000u);
 }
 
+// A drawing of every kind of graphic, many of them, in the writer's form.
+std::string variedDrawing() {
+    Drawing d;
+    file::readDrawing(
+        slurp(fs::path(QXD_SOURCE_DIR) / "quillex/file/tests/fixtures/everything.qxd"),
+        "everything.qxd", d);
+    for (int i = 0; i < 3000; ++i) {
+        const double x = i * 0.37, y = (i % 101) * 1e-3;
+        switch (i % 5) {
+            case 0:
+                d.addLine(Container::topLevel(), {x, y, 0}, {x + 1, y - 1, -0.0});
+                break;
+            case 1: {
+                const Index g = d.addGraphic(Container::topLevel(), "GRAPHIC");
+                for (int k = 0; k < i % 7; ++k)
+                    d.addVertex(g, {x + k, y * k, 1e300}, static_cast<std::uint8_t>(k % 32));
+                break;
+            }
+            case 2:
+                d.addText(Container::topLevel(), "t\"" + std::to_string(i), {x, y, 0}, 2.5, 0.1);
+                break;
+            case 3: {
+                const Index group = d.addGraphic(Container::topLevel(), "GROUP");
+                const Index inner = d.addGraphic(Container::graphic(group), "GROUP");
+                d.addLine(Container::graphic(inner), {x, 0, 0}, {0, x, 0});
+                d.graphicProperties(group).set("N", Value::i4(i));
+                break;
+            }
+            case 4:
+                d.graphicProperties(d.addLine(Container::topLevel(), {x, x, x}, {y, y, y}))
+                    .set("Name", Value::string(std::string(i % 50, 'z')));
+                break;
+        }
+    }
+    return file::writeDrawing(d);
+}
+
+// A drawing read in pieces, down to a byte at a time, is the drawing read whole: every graphic,
+// vertex and property, in writer order and with the header after the graphics.
+TEST(Read, InPiecesGivesTheDrawingReadWhole) {
+    const std::string varied = variedDrawing();
+    const std::string headerLast = "{" + varied.substr(varied.find("\"counts\""));
+    ASSERT_EQ(headerLast.back(), '\n');
+    const std::string sortedKeys = headerLast.substr(0, headerLast.rfind('}')) +
+                                   R"(,"version":"1.0","format":"quillex-drawing"})";
+    for (const std::string* text : {&varied, &sortedKeys}) {
+        Drawing whole;
+        file::ReadOptions all;
+        all.pieceBytes = text->size() * 2;
+        file::readDrawing(*text, "whole.qxd", whole, all);
+        EXPECT_EQ(file::writeDrawing(whole), varied);
+        for (const std::size_t pieceBytes :
+             {std::size_t{1}, std::size_t{7}, std::size_t{300}, std::size_t{64 * 1024}}) {
+            SCOPED_TRACE(pieceBytes);
+            file::ReadOptions options;
+            options.pieceBytes = pieceBytes;
+            Drawing pieces;
+            file::readDrawing(*text, "pieces.qxd", pieces, options);
+            EXPECT_EQ(pieces.graphicCount(), whole.graphicCount());
+            EXPECT_EQ(file::writeDrawing(pieces), varied);
+        }
+    }
+}
+
 class Files : public testing::Test {
   protected:
     void SetUp() override {
@@ -342,6 +415,88 @@ TEST_F(Files, ALeadingByteOrderMarkIsSkipped) {
         ASSERT_NE(g, quillex::engine::kNone);
         EXPECT_EQ(d->vertex(g, 1), (quillex::engine::Point3{1, 2, 3}));
     }
+}
+
+// Resident memory of this process and its peak since the last reset, from /proc/self/status.
+struct Resident {
+    long now = 0, peak = 0;
+};
+Resident resident() {
+    Resident r;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmRSS:")) r.now = std::stol(line.substr(6)) * 1024;
+        if (line.starts_with("VmHWM:")) r.peak = std::stol(line.substr(6)) * 1024;
+    }
+    return r;
+}
+
+// A 2 GiB file that is almost all hole (zeros the disk does not hold) is refused at its first
+// zero, having cost memory for what was read, not for what the file claims.
+TEST_F(Files, AHugeSparseFileIsRefusedWithoutMemoryForItsSize) {
+    constexpr off_t kSize = off_t{2} << 30;
+    constexpr long kBound = 64L << 20;
+    struct Case {
+        const char* name;
+        std::string head;
+        const char* where;
+    };
+    const Case cases[] = {
+        {"all hole", "", "line 1, column 1"},
+        {"a drawing's start, then hole", kHead + "\n\"graphics\":[{\"id\":1,", "line 2, column 21"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (dir / "sparse.qxd").string();
+        { std::ofstream(path, std::ios::binary) << c.head; }
+        ASSERT_EQ(::truncate(path.c_str(), kSize), 0);
+        {
+            std::ofstream reset("/proc/self/clear_refs");
+            reset << "5";  // the peak starts over from what is resident now
+        }
+        const Resident before = resident();
+        Drawing d;
+        try {
+            file::readDrawingFile(path, d);
+            ADD_FAILURE() << "read succeeded";
+        } catch (const file::FileError& e) {
+            const std::string what = e.what();
+            EXPECT_NE(what.find(std::string(c.where) + ": expected text, found a NUL byte"),
+                      std::string::npos)
+                << what;
+        }
+        const Resident after = resident();
+        EXPECT_LT(after.peak - before.now, kBound)
+            << "the peak grew by " << (after.peak - before.now) / 1024 << " KiB";
+        fs::remove(path);
+    }
+}
+
+// The generator of large drawings writes the format by hand: what it writes reads back as the
+// lines it was asked for, each starting in the square and at most the length given, and the
+// writer writes them back the same.
+TEST_F(Files, TheGeneratorsDrawingsReadBack) {
+    const std::string path = (dir / "generated.qxd").string();
+    const std::string command =
+        std::string(QXDGEN) + " --lines 2500 --extent 50 --length 2 --seed 9 " + path;
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    Drawing d;
+    file::readDrawingFile(path, d);
+    ASSERT_EQ(d.graphicCount(), 2500u);
+    EXPECT_EQ(d.properties().get("TileMode")->value, Value::i2(1));
+    quillex::engine::GraphicId id = 0;
+    for (const Index g : d.children(Container::topLevel())) {
+        EXPECT_EQ(d.record(g).id, ++id);
+        EXPECT_EQ(d.typeName(g), "GRAPHIC");
+        ASSERT_EQ(d.vertexCount(g), 2u);
+        const auto a = d.vertex(g, 0), b = d.vertex(g, 1);
+        EXPECT_TRUE(a.x >= 0 && a.x < 50 && a.y >= 0 && a.y < 50) << a.x << ", " << a.y;
+        EXPECT_LE(std::abs(b.x - a.x), 1 + 1.0 / 1024);
+        EXPECT_LE(std::abs(b.y - a.y), 1 + 1.0 / 1024);
+    }
+    Drawing again;
+    file::readDrawing(file::writeDrawing(d), "again.qxd", again);
+    EXPECT_EQ(file::writeDrawing(again), file::writeDrawing(d));
 }
 
 TEST_F(Files, AFifoIsRefusedWithoutWaiting) {

@@ -1,4 +1,6 @@
 // qxdgen: writes a large .qxd drawing of short random lines, for benchmarks and load tests.
+// It writes the format itself, a line at a time, so that drawings larger than memory can be
+// made; the file tests read what it writes back.
 //
 //   qxdgen [--lines N] [--extent E] [--length L] [--seed S] OUTPUT
 //
@@ -19,6 +21,10 @@ void appendNumber(std::string& out, double v) {
     char buf[32];
     const auto r = std::to_chars(buf, buf + sizeof buf, v);
     out.append(buf, r.ptr);
+}
+
+bool write(const std::string& bytes, std::FILE* f) {
+    return std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
 }
 
 int usage() {
@@ -92,13 +98,14 @@ int main(int argc, char** argv) {
         if (n + 1 < lines) out += ',';
         out += '\n';
         if (out.size() > (1 << 20)) {
-            std::fwrite(out.data(), 1, out.size(), f);
+            if (!write(out, f)) break;
             out.clear();
         }
     }
     out += "],\n\"blocks\":[]}\n";
-    std::fwrite(out.data(), 1, out.size(), f);
-    if (std::fclose(f) != 0) {
+    // A short write (a full disk) must not leave a truncated drawing reported as written.
+    const bool written = write(out, f) && std::ferror(f) == 0;
+    if (std::fclose(f) != 0 || !written) {
         std::fprintf(stderr, "qxdgen: cannot write \"%s\": %s\n", output, std::strerror(errno));
         return 1;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -55,6 +56,9 @@ using Progress = std::function<bool(std::int64_t done, std::int64_t total)>;
 struct ReadOptions {
     Limits limits;
     Progress progress;
+    // About how many bytes are read and parsed at a time; a longer member of the drawing or a
+    // longer top-level graphic is taken whole.
+    std::size_t pieceBytes = std::size_t{1} << 20;
 };
 
 // Reads a drawing from bytes into `drawing`, which should be empty. `name` names the source in
