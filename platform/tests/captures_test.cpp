@@ -108,7 +108,7 @@ TEST(ShowModal, ReturnsWhenTheWindowHides) {
 
 TEST(ShowModal, WithoutCaptureHidingFromAnEventEndsIt) {
     QWidget window;
-    QTimer::singleShot(10, &window, [&] { window.hide(); });
+    QTimer::singleShot(0, &window, [&] { window.hide(); });
     platform::showModal(window);
     EXPECT_FALSE(window.isVisible());
 }

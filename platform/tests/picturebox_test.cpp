@@ -7,12 +7,14 @@
 #include <QTest>
 #include <memory>
 
+#include "pendingevents.h"
 #include "platform/picturebox.h"
 
 namespace {
 
 using platform::DrawMode;
 using platform::PictureBox;
+using platform::testing::deliverPendingEvents;
 
 // A surface of varied pixels, so an inversion that misses or repeats a pixel shows.
 void fillNoise(QImage& image) {
@@ -114,7 +116,7 @@ TEST(PictureBox, PaintSemantics) {
     box.resize(120, 80);
     box.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
-    QTest::qWait(20);
+    deliverPendingEvents();
     EXPECT_GE(paints, 1) << "first show";
     const int afterShow = paints;
 
@@ -122,21 +124,21 @@ TEST(PictureBox, PaintSemantics) {
     for (int i = 0; i < 5; ++i) box.line(0, i, 119, 79 - i);
     box.cls();
     box.flush();
-    QTest::qWait(30);
+    deliverPendingEvents();
     EXPECT_EQ(paints, afterShow) << "flushes raise no Paint";
 
     box.refresh();
     EXPECT_EQ(paints, afterShow + 1) << "refresh fires Paint at once";
-    QTest::qWait(20);
+    deliverPendingEvents();
     EXPECT_EQ(paints, afterShow + 1);
 
     box.update(QRect(5, 5, 20, 20));  // what the toolkit does on an expose
-    QTest::qWait(20);
+    deliverPendingEvents();
     EXPECT_EQ(paints, afterShow + 2) << "expose";
 
     resizes.clear();
     box.resize(300, 200);
-    QTest::qWait(30);
+    deliverPendingEvents();
     ASSERT_GE(resizes.count(), 1);
     EXPECT_EQ(resizes.last().at(0).toSize(), QSize(300, 200));
     EXPECT_EQ(paints, afterShow + 3) << "resize";

@@ -3,11 +3,13 @@
 #include <QTest>
 #include <QWidget>
 
+#include "pendingevents.h"
 #include "platform/twips.h"
 
 namespace {
 
 using platform::TwipsRect;
+using platform::testing::deliverPendingEvents;
 
 TEST(Twips, FifteenPerPixelAt96Dpi) {
     ASSERT_DOUBLE_EQ(platform::twipsPerPixelX(), 15.0) << "the offscreen screen is 96 DPI";
@@ -56,12 +58,12 @@ TEST(Twips, WindowOuterWidthAndClientHeight) {
     EXPECT_DOUBLE_EQ(platform::windowWidthTwips(window), 4140 + 15.0 * frame);
 
     platform::setWindowWidthTwips(window, 9000);
-    QTest::qWait(10);
+    deliverPendingEvents();
     EXPECT_DOUBLE_EQ(platform::windowWidthTwips(window), 9000);
     EXPECT_DOUBLE_EQ(platform::scaleWidthTwips(window), 9000 - 15.0 * frame);
     EXPECT_DOUBLE_EQ(platform::scaleHeightTwips(window), 5460) << "height untouched";
     platform::setWindowHeightTwips(window, 6000);
-    QTest::qWait(10);
+    deliverPendingEvents();
     EXPECT_DOUBLE_EQ(platform::windowHeightTwips(window), 6000);
 }
 
@@ -73,7 +75,7 @@ TEST(Twips, OuterSizeSetBeforeTheFirstShowIsKept) {
     EXPECT_DOUBLE_EQ(platform::windowWidthTwips(window), 6000);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QTest::qWait(10);
+    deliverPendingEvents();
     const QSize frame = window.frameGeometry().size() - window.size();
     ASSERT_GT(frame.width(), 0) << "the offscreen platform draws a frame";
     EXPECT_DOUBLE_EQ(platform::windowWidthTwips(window), 6000);
@@ -83,7 +85,7 @@ TEST(Twips, OuterSizeSetBeforeTheFirstShowIsKept) {
     EXPECT_DOUBLE_EQ(platform::windowTopTwips(window), 750);
     // Later sizes are the user's: a resize after the show is not undone.
     window.resize(500, 300);
-    QTest::qWait(10);
+    deliverPendingEvents();
     EXPECT_EQ(window.size(), QSize(500, 300));
 }
 
