@@ -68,7 +68,9 @@ MainWindow::MainWindow(Ref application, const PluginConfig& config)
     resize(960, 720);
     bindActiveDrawing();
     // Other processes change drawings from served calls in the event loop; a light poll of
-    // counters notices them.
+    // counters notices them. A named child, so tests can wait for its rounds.
+    watch_.setParent(this);
+    watch_.setObjectName(QStringLiteral("engineWatch"));
     watch_.setInterval(100);
     connect(&watch_, &QTimer::timeout, this, &MainWindow::watchEngine);
     watch_.start();

@@ -7,9 +7,11 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressDialog>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -88,6 +90,14 @@ class Window : public testing::Test {
         return Ref(Ref(app.get("ActiveDrawing")).get("Graphics")).get("Count").toI4();
     }
     double propertyValue(const Ref& view, const char* name) { return view.get(name).toR8(); }
+    // Waits for `rounds` more rounds of the window's poll of the engine, however long the
+    // machine takes; the window has looked at the engine by the time the spy sees a round.
+    void pollRounds(int rounds) {
+        auto* watch = window->findChild<QTimer*>(QStringLiteral("engineWatch"));
+        ASSERT_NE(watch, nullptr);
+        QSignalSpy spy(watch, &QTimer::timeout);
+        while (spy.count() < rounds) ASSERT_TRUE(spy.wait(60'000)) << "the poll stopped";
+    }
     // A new drawing with two horizontal lines ten units apart, fitted to the window.
     void twoLines() {
         window->mnuFileNew_Click();
@@ -414,7 +424,7 @@ TEST_F(Window, FollowsChangesMadeFromOutside) {
     const QPoint empty = pixelOf(view, 6, 6);
     ASSERT_EQ(pixel(empty), background);
     window->pictureBox()->surface().setPixel(empty, qRgb(1, 2, 3));
-    QTest::qWait(300);
+    pollRounds(3);
     EXPECT_EQ(pixel(empty), qRgb(1, 2, 3));
 
     // A line added from outside is drawn, and the title marks the change.
@@ -422,35 +432,34 @@ TEST_F(Window, FollowsChangesMadeFromOutside) {
     Ref(drawing.get("Graphics")).call("AddLineSingle", 2.0, 7.0, 0.0, 8.0, 7.0, 0.0);
     const QPoint onLine = pixelOf(view, 5, 7);
     ASSERT_EQ(pixel(onLine), background);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return pixel(onLine) != background; }, 2000));
+    pollRounds(1);
+    EXPECT_NE(pixel(onLine), background);
     EXPECT_EQ(pixel(empty), background);
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return window->windowTitle() == QStringLiteral("model.qxd* - Quillex"); }, 2000))
-        << window->windowTitle().toStdString();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("model.qxd* - Quillex"));
 
     // A drawing added from outside becomes the shown one.
     Ref(app.get("Drawings")).call("Add");
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return window->windowTitle() == QStringLiteral("Drawing1 - Quillex"); }, 2000))
-        << window->windowTitle().toStdString();
+    pollRounds(1);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Drawing1 - Quillex"));
     ASSERT_TRUE(window->currentView());
 
     // Closing it from outside shows the one active then (model.qxd).
     Ref(app.get("ActiveDrawing")).call("Close", false);
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return window->windowTitle() == QStringLiteral("model.qxd* - Quillex"); }, 2000))
-        << window->windowTitle().toStdString();
+    pollRounds(1);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("model.qxd* - Quillex"));
 
     // Its view closed from outside: the window lets go of it.
     window->currentView().call("Close");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->currentView(); }, 2000));
+    pollRounds(1);
+    EXPECT_FALSE(window->currentView());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Quillex"));
 
     // And the last drawing closed from outside leaves an empty area.
     window->mnuFileNew_Click();
     ASSERT_TRUE(window->currentView());
     Ref(app.get("Drawings")).call("CloseAll");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->currentView(); }, 2000));
+    pollRounds(1);
+    EXPECT_FALSE(window->currentView());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Quillex"));
     const QImage& surface = window->pictureBox()->surface();
     EXPECT_EQ(surface.pixel(surface.width() / 2, surface.height() / 2), background);
