@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <memory>
 
 namespace draftbench::testing {
 
@@ -15,12 +14,10 @@ class QtEnvironment : public ::testing::Environment {
         static int argc = 1;
         static char name[] = "draftbench_test";
         static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) app_ = std::make_unique<QApplication>(argc, argv);
+        // Never destroyed: destroying it joins Qt's painting threads, and one may still be
+        // ending as the process exits, which LeakSanitizer on a busy machine reports as a leak.
+        if (!QApplication::instance()) new QApplication(argc, argv);
     }
-    void TearDown() override { app_.reset(); }
-
-  private:
-    std::unique_ptr<QApplication> app_;
 };
 
 inline ::testing::Environment* const kQtEnvironment =
