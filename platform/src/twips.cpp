@@ -78,7 +78,9 @@ QSize frameExtra(const QWidget& window) {
 // Keeps an outer size asked for before the window had a frame. Once the frame is known (at
 // the show, or at the first move or resize after it when the window manager frames the
 // window late) the client area gives way, so the outer size is the one asked for and a size
-// stored from it does not grow by a frame on every run.
+// stored from it does not grow by a frame on every run. A size given after the show by
+// anyone else (the user dragging the border, a program) stands: the kept size is dropped
+// then, never put back over it.
 class OuterSizeKeeper : public QObject {
   public:
     static constexpr const char* kName = "platform-outer-size";
@@ -106,8 +108,12 @@ class OuterSizeKeeper : public QObject {
             apply();
             if (!frameExtra(window()).isNull()) done();
         } else if (shown_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
-            apply();
-            done();
+            if (window().size() != applied_) {
+                done();  // resized by someone else since: that size stands
+            } else if (!frameExtra(window()).isNull()) {
+                apply();
+                done();
+            }
         }
         return false;
     }
@@ -125,6 +131,7 @@ class OuterSizeKeeper : public QObject {
         const QSize extra = frameExtra(w);
         w.resize(width ? std::max(0, *width - extra.width()) : w.width(),
                  height ? std::max(0, *height - extra.height()) : w.height());
+        applied_ = w.size();
     }
 
     void done() {
@@ -137,6 +144,7 @@ class OuterSizeKeeper : public QObject {
 
     bool shown_ = false;
     bool finished_ = false;
+    QSize applied_;  // the client size the kept outer size gave
 };
 
 // Whether a window's frame is still unknown: a top-level window never shown yet.

@@ -89,4 +89,22 @@ TEST(Twips, OuterSizeSetBeforeTheFirstShowIsKept) {
     EXPECT_EQ(window.size(), QSize(500, 300));
 }
 
+// A window whose frame stays unknown after the show (no window manager, or a frameless one)
+// keeps a size given to it later: the outer size asked for before the show is not put back
+// over it at the next resize.
+TEST(Twips, ASizeGivenAfterTheShowStandsWhileTheFrameIsUnknown) {
+    QWidget window(nullptr, Qt::FramelessWindowHint);
+    platform::setWindowWidthTwips(window, 6000);
+    platform::setWindowHeightTwips(window, 4500);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_EQ(window.frameGeometry().size(), window.size()) << "no frame";
+    EXPECT_EQ(window.size(), QSize(400, 300));
+    window.resize(500, 450);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.size(), QSize(500, 450));
+    EXPECT_DOUBLE_EQ(platform::windowWidthTwips(window), 7500);
+    EXPECT_DOUBLE_EQ(platform::windowHeightTwips(window), 6750);
+}
+
 }  // namespace
