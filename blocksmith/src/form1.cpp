@@ -5,6 +5,7 @@
 
 #include "automation/remote/running.h"
 #include "platform/messagebox.h"
+#include "platform/textfit.h"
 #include "platform/twips.h"
 #include "platform/windowhelpers.h"
 
@@ -86,6 +87,7 @@ Form1::Form1(AttachFunction attach)
     // Enter presses the button while it has the focus, as Space does.
     Command1->setAutoDefault(true);
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    platform::fitToText(*this);
 }
 
 // Nothing is handled here but the duplicate name: any failure goes to the unhandled-error

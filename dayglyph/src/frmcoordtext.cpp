@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 
+#include "platform/textfit.h"
 #include "platform/twips.h"
 #include "platform/windowhelpers.h"
 
@@ -80,6 +81,7 @@ frmCoordText::frmCoordText()
 
     platform::setGeometryTwips(*this, kClient);
     setFixedSize(size());
+    platform::fitToText(*this);
 
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });

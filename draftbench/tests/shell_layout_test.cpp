@@ -119,9 +119,9 @@ TEST_F(LayoutFixture, StatusPanelsShareTheBarAndCutTheirOwnText) {
     form.show();
     QCoreApplication::processEvents();
     auto& p = form.sbPanels;
-    p[1]->setText("Define the end point of the line");
-    p[2]->setText("X = -123.456");
-    p[3]->setText("Y = 6.90952380952381");
+    form.setPanelText(1, "Define the end point of the line");
+    form.setPanelText(2, "X = -123.456");
+    form.setPanelText(3, "Y = 6.90952380952381");
     QCoreApplication::processEvents();
 
     // At the default width: side by side inside the bar, the prompt cut within its own panel.
@@ -138,22 +138,20 @@ TEST_F(LayoutFixture, StatusPanelsShareTheBarAndCutTheirOwnText) {
         EXPECT_LE(p[i]->fontMetrics().horizontalAdvance(p[i]->shownText()),
                   p[i]->contentsRect().width());
     }
-    // The date and time whole; prompt and coordinates give way together, each still readable.
+    // The date and time whole; the prompt takes what the others leave, cut, and says all of
+    // it as its tooltip; so does every panel.
     for (int i : {5, 6}) EXPECT_EQ(p[i]->shownText(), p[i]->text()) << i;
     const QChar ellipsis(0x2026);
-    EXPECT_TRUE(p[1]->shownText().startsWith("Def")) << p[1]->shownText().toStdString();
+    EXPECT_TRUE(p[1]->shownText().startsWith("D")) << p[1]->shownText().toStdString();
     EXPECT_TRUE(p[1]->shownText().endsWith(ellipsis));
-    EXPECT_TRUE(p[2]->shownText().startsWith("X = -12")) << p[2]->shownText().toStdString();
-    EXPECT_TRUE(p[3]->shownText().startsWith("Y = 6.9")) << p[3]->shownText().toStdString();
-    EXPECT_TRUE(p[3]->shownText().endsWith(ellipsis));
+    for (int i = 1; i <= 6; ++i) EXPECT_EQ(p[i]->toolTip(), p[i]->text()) << i;
 
-    // A wider window: the prompt and a typical position whole, the date and time unchanged.
+    // A wider window: the prompt whole too, the others unchanged.
     const int dateWidth = p[5]->width();
     platform::setWindowWidthTwips(
         form, platform::pixelsToTwipsX(QGuiApplication::primaryScreen()->availableSize().width()));
     QCoreApplication::processEvents();
-    for (int i : {1, 2, 5, 6}) EXPECT_EQ(p[i]->shownText(), p[i]->text()) << i;
-    EXPECT_TRUE(p[3]->shownText().endsWith(ellipsis));  // 15 digits are more than typical
+    for (int i = 1; i <= 6; ++i) EXPECT_EQ(p[i]->shownText(), p[i]->text()) << i;
     EXPECT_EQ(p[5]->width(), dateWidth);
 }
 

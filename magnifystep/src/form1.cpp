@@ -8,6 +8,7 @@
 #include "keyfilter.h"
 #include "platform/format.h"
 #include "platform/locale.h"
+#include "platform/textfit.h"
 #include "platform/twips.h"
 
 namespace magnifystep {
@@ -70,6 +71,7 @@ Form1::Form1()
     for (std::size_t i = 1; i < focusOrder.size(); ++i)
         setTabOrder(focusOrder[i - 1], focusOrder[i]);
 
+    platform::fitToText(*this);
     platform::moveWindowTwips(*this, 3990, 3570);
     platform::setWindowHeightTwips(*this, 2610);
     Form_Load();

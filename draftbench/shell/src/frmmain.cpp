@@ -130,8 +130,8 @@ void frmMain::createStatusBar() {
 // Panels 5 and 6 show the date and time, as the status bar's date and time panels do.
 void frmMain::updateClockPanels() {
     const QLocale locale = platform::userLocale();
-    sbPanels[5]->setText(locale.toString(QDate::currentDate(), QLocale::ShortFormat));
-    sbPanels[6]->setText(locale.toString(QTime::currentTime(), QLocale::ShortFormat));
+    sbPanels[5]->setPanelText(locale.toString(QDate::currentDate(), QLocale::ShortFormat));
+    sbPanels[6]->setPanelText(locale.toString(QTime::currentTime(), QLocale::ShortFormat));
 }
 
 void frmMain::createToolbar() {
@@ -181,7 +181,7 @@ void frmMain::setSpaceModeCaption(const QString& caption) {
 }
 
 void frmMain::setPanelText(int panel, const QString& text) {
-    if (panel >= 1 && panel <= 6) sbPanels[panel]->setText(text);
+    if (panel >= 1 && panel <= 6) sbPanels[panel]->setPanelText(text);
 }
 
 void frmMain::setLineButtonPressed(bool pressed) {

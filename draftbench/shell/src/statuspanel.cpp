@@ -8,14 +8,14 @@ namespace draftbench {
 namespace {
 // The gap between a panel's frame and its text, in widths of an "x".
 constexpr double kPaddingInX = 0.5;
-// In a narrow window the prompt and the coordinates give way together: the prompt down to a
-// few characters and the ellipsis, a coordinate down to a short position.
+// In a narrow window the prompt gives way, down to a few characters and the ellipsis; the
+// other panels keep their text.
 const QString kShortestPrompt = QStringLiteral("Def\u2026");
-const QString kShortestPosition = QStringLiteral("X = -00.0\u2026");
 }  // namespace
 
 StatusPanel::StatusPanel(const QString& text, Sizing sizing, QWidget* parent, const QString& sample)
     : QLabel(text, parent), sizing_(sizing), sample_(sample) {
+    setToolTip(text);
     setFrameShape(QFrame::Panel);
     setFrameShadow(QFrame::Sunken);
     const QSizePolicy::Policy horizontal = sizing == Sizing::Stretch  ? QSizePolicy::Expanding
@@ -36,6 +36,11 @@ QRect StatusPanel::textRect() const {
     return contentsRect().adjusted(padding, 0, -padding, 0);
 }
 
+void StatusPanel::setPanelText(const QString& text) {
+    setText(text);
+    setToolTip(text);
+}
+
 QString StatusPanel::shownText() const {
     return fontMetrics().elidedText(text(), Qt::ElideRight, textRect().width());
 }
@@ -47,7 +52,7 @@ QSize StatusPanel::sizeHint() const {
             size.setWidth(widthFor(text()));
             break;
         case Sizing::Sample:
-            size.setWidth(widthFor(sample_));
+            size.setWidth(std::max(widthFor(sample_), widthFor(text())));
             break;
         case Sizing::Text:
             size.setWidth(widthFor(text()));
@@ -63,8 +68,6 @@ QSize StatusPanel::minimumSizeHint() const {
             size.setWidth(std::min(sizeHint().width(), widthFor(kShortestPrompt)));
             break;
         case Sizing::Sample:
-            size.setWidth(std::min(sizeHint().width(), widthFor(kShortestPosition)));
-            break;
         case Sizing::Text:
             size.setWidth(sizeHint().width());
             break;

@@ -12,6 +12,7 @@
 #include "opening.h"
 #include "platform/filedialog.h"
 #include "platform/messagebox.h"
+#include "platform/textfit.h"
 #include "question.h"
 #include "quillex/objects/host.h"
 #include "recentfiles.h"
@@ -66,6 +67,7 @@ MainWindow::MainWindow(Ref application, const PluginConfig& config)
     connect(picBox, &platform::PictureBox::mouseMove, this, &MainWindow::picBox_MouseMove);
     connect(picBox, &platform::PictureBox::mouseUp, this, &MainWindow::picBox_MouseUp);
     resize(960, 720);
+    platform::keepOnScreen(*this);  // a smaller screen gets a smaller window
     bindActiveDrawing();
     // Other processes change drawings from served calls in the event loop; a light poll of
     // counters notices them. A named child, so tests can wait for its rounds.
