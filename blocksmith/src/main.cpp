@@ -8,6 +8,7 @@
 #include "platform/locale.h"
 #include "platform/messagebox.h"
 #include "platform/programicon.h"
+#include "platform/translations.h"
 
 int main(int argc, char** argv) {
     QCommandLineParser parser;
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Blocksmith"));
     platform::setProgramTitle(QStringLiteral("Blocksmith"));
     platform::setProgramIcon(QStringLiteral("blocksmith"));
+    platform::installTranslations();
     platform::installUserNumberFormat();
     blocksmith::Form1 form;
     form.show();

@@ -1,6 +1,7 @@
 #include "frmcoordtext.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 
 #include "platform/textfit.h"
 #include "platform/twips.h"
@@ -17,7 +18,10 @@ constexpr std::array<platform::TwipsRect, 3> kCoordType{{
     {360, 1200, 1695, 255},
 }};
 // Fixed sample dates of the three styles; style 1 has no blank after the comma.
-constexpr std::array<const char*, 3> kCoordTypeCaptions{"5/30/2002", "May 30,2002", "30-05-2002"};
+constexpr std::array<const char*, 3> kCoordTypeCaptions{
+    QT_TRANSLATE_NOOP("frmCoordText", "5/30/2002"),
+    QT_TRANSLATE_NOOP("frmCoordText", "May 30,2002"),
+    QT_TRANSLATE_NOOP("frmCoordText", "30-05-2002")};
 constexpr platform::TwipsRect kLabel1{2400, 600, 975, 255};
 constexpr platform::TwipsRect kTxtHeight{2400, 960, 1335, 375};
 constexpr platform::TwipsRect kCmdOK{495, 1800, 1335, 375};
@@ -44,28 +48,29 @@ frmCoordText::frmCoordText()
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmCoordText"));
-    setWindowTitle(QStringLiteral("Date Format"));
+    setWindowTitle(QCoreApplication::translate("frmCoordText", "Date Format"));
 
-    cmdOK = plainButton(QStringLiteral("OK"), this);
+    cmdOK = plainButton(QCoreApplication::translate("frmCoordText", "OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     platform::setGeometryTwips(*cmdOK, kCmdOK);
 
-    cmdCancel = plainButton(QStringLiteral("Cancel"), this);
+    cmdCancel = plainButton(QCoreApplication::translate("frmCoordText", "Cancel"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     platform::setGeometryTwips(*cmdCancel, kCmdCancel);
 
-    Frame1 = new QGroupBox(QStringLiteral("Style"), this);
+    Frame1 = new QGroupBox(QCoreApplication::translate("frmCoordText", "Style"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     platform::setGeometryTwips(*Frame1, kFrame1);
     for (std::size_t i = 0; i < CoordType.size(); ++i) {
         // Siblings in one frame form one exclusive group.
-        CoordType[i] = new QRadioButton(QString::fromLatin1(kCoordTypeCaptions[i]), Frame1);
+        CoordType[i] = new QRadioButton(
+            QCoreApplication::translate("frmCoordText", kCoordTypeCaptions[i]), Frame1);
         CoordType[i]->setObjectName(QStringLiteral("CoordType%1").arg(i));
         CoordType[i]->setAutoExclusive(true);
         platform::setGeometryTwips(*CoordType[i], insideFrame(kCoordType[i]));
     }
 
-    Label1 = new QLabel(QStringLiteral("Text Height"), this);
+    Label1 = new QLabel(QCoreApplication::translate("frmCoordText", "Text Height"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     platform::setGeometryTwips(*Label1, kLabel1);
 

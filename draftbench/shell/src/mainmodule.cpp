@@ -8,6 +8,7 @@
 #include "platform/locale.h"
 #include "platform/messagebox.h"
 #include "platform/programicon.h"
+#include "platform/translations.h"
 
 namespace draftbench {
 
@@ -38,6 +39,7 @@ int RunDraftbench(int argc, char** argv, EngineFactory factory) {
     QApplication::setApplicationName("Draftbench");
     platform::setProgramTitle("Draftbench");
     platform::setProgramIcon(QStringLiteral("draftbench"));
+    platform::installTranslations();
     platform::installUserNumberFormat();
     EngineModule engine(std::move(factory));
     std::unique_ptr<frmMain> main = Main(engine);

@@ -8,8 +8,9 @@ namespace quillex::app {
 
 namespace {
 
+// The context lupdate gives tr() in this namespace, so the translations find these texts.
 QString tr(const char* text) {
-    return QCoreApplication::translate("quillex", text);
+    return QCoreApplication::translate("quillex::app", text);
 }
 
 // "Drawings.Open: cannot read ...": the member's name is of no use to the reader.

@@ -12,8 +12,9 @@ namespace quillex::app {
 
 namespace {
 
+// The context lupdate gives tr() in this namespace, so the translations find these texts.
 QString tr(const char* text) {
-    return QCoreApplication::translate("quillex", text);
+    return QCoreApplication::translate("quillex::app", text);
 }
 
 void showText(QWidget* parent, const QString& title, const QString& html) {

@@ -19,6 +19,7 @@
 #include "platform/commandline.h"
 #include "platform/messagebox.h"
 #include "platform/programicon.h"
+#include "platform/translations.h"
 
 namespace {
 
@@ -146,6 +147,7 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("Quillex"));
     platform::setProgramTitle(QStringLiteral("Quillex"));
     platform::setProgramIcon(QStringLiteral("quillex"));
+    platform::installTranslations();
     if (settingsOnly) return editAndList(options, parser);
 
     quillex::app::HostApp host;

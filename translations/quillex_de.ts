@@ -1,0 +1,690 @@
+<?xml version='1.0' encoding='utf-8'?>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>StringTable</name>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <source>&amp;New</source>
+        <translation>&amp;Neu</translation>
+    </message>
+    <message>
+        <source>&amp;Open...</source>
+        <translation>Ö&amp;ffnen...</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>S&amp;chließen</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Speichern</translation>
+    </message>
+    <message>
+        <source>Save &amp;As...</source>
+        <translation>Speichern &amp;unter...</translation>
+    </message>
+    <message>
+        <source>&amp;Print...</source>
+        <translation>&amp;Drucken...</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Bearbeiten</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>&amp;Rückgängig</translation>
+    </message>
+    <message>
+        <source>&amp;Select</source>
+        <translation>Aus&amp;wählen</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Alles auswählen</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Ansicht</translation>
+    </message>
+    <message>
+        <source>&amp;Toolbar</source>
+        <translation>&amp;Werkzeugleiste</translation>
+    </message>
+    <message>
+        <source>Status &amp;Bar</source>
+        <translation>Status&amp;leiste</translation>
+    </message>
+    <message>
+        <source>&amp;Refresh</source>
+        <translation>A&amp;ktualisieren</translation>
+    </message>
+    <message>
+        <source>&amp;Options...</source>
+        <translation>&amp;Optionen...</translation>
+    </message>
+    <message>
+        <source>Camera</source>
+        <translation>Kamera</translation>
+    </message>
+    <message>
+        <source>Zoom Extents</source>
+        <translation>Auf Ausdehnung zoomen</translation>
+    </message>
+    <message>
+        <source>Zoom In</source>
+        <translation>Vergrößern</translation>
+    </message>
+    <message>
+        <source>Zoom Out</source>
+        <translation>Verkleinern</translation>
+    </message>
+    <message>
+        <source>Insert</source>
+        <translation>Einfügen</translation>
+    </message>
+    <message>
+        <source>Line Single</source>
+        <translation>Einzelne Linie</translation>
+    </message>
+    <message>
+        <source>&amp;Tools</source>
+        <translation>E&amp;xtras</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>&amp;Contents</source>
+        <translation>&amp;Inhalt</translation>
+    </message>
+    <message>
+        <source>&amp;Search For Help On...</source>
+        <translation>Hilfe &amp;suchen zu...</translation>
+    </message>
+    <message>
+        <source>&amp;About </source>
+        <translation>Ü&amp;ber </translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation>Neu</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Rückgängig</translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation>Linie</translation>
+    </message>
+    <message>
+        <source>Properties</source>
+        <translation>Eigenschaften</translation>
+    </message>
+    <message>
+        <source>Copyright</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Company</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warnung</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>Platform</source>
+        <translation>Plattform</translation>
+    </message>
+    <message>
+        <source>CompanyProduct</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Product</source>
+        <translation>Produkt</translation>
+    </message>
+    <message>
+        <source>LicenseTo</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>Optionen</translation>
+    </message>
+    <message>
+        <source>Sample 1</source>
+        <translation>Beispiel 1</translation>
+    </message>
+    <message>
+        <source>Sample 2</source>
+        <translation>Beispiel 2</translation>
+    </message>
+    <message>
+        <source>Sample 3</source>
+        <translation>Beispiel 3</translation>
+    </message>
+    <message>
+        <source>Sample 4</source>
+        <translation>Beispiel 4</translation>
+    </message>
+    <message>
+        <source>&amp;Apply</source>
+        <translation>Ü&amp;bernehmen</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>About Draftbench</source>
+        <translation>Über Draftbench</translation>
+    </message>
+    <message>
+        <source>&amp;System Info...</source>
+        <translation>&amp;Systeminformationen...</translation>
+    </message>
+    <message>
+        <source>Warning: ...</source>
+        <translation>Warnung: ...</translation>
+    </message>
+    <message>
+        <source>Draftbench</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>App Description</source>
+        <translation>Programmbeschreibung</translation>
+    </message>
+</context>
+<context>
+    <name>frmCoordText</name>
+    <message>
+        <source>5/30/2002</source>
+        <translation>5.30.2002</translation>
+    </message>
+    <message>
+        <source>May 30,2002</source>
+        <translation>Mai 30,2002</translation>
+    </message>
+    <message>
+        <source>30-05-2002</source>
+        <translation>30-05-2002</translation>
+    </message>
+    <message>
+        <source>Date Format</source>
+        <translation>Datumsformat</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Style</source>
+        <translation>Stil</translation>
+    </message>
+    <message>
+        <source>Text Height</source>
+        <translation>Texthöhe</translation>
+    </message>
+</context>
+<context>
+    <name>quillex</name>
+    <message>
+        <source>Opening %1...</source>
+        <translation>%1 wird geöffnet...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Save the changes to %1?</source>
+        <translation>Änderungen an %1 speichern?</translation>
+    </message>
+</context>
+<context>
+    <name>quillex::app</name>
+    <message>
+        <source>Details: %1</source>
+        <translation>Einzelheiten: %1</translation>
+    </message>
+    <message>
+        <source>%1 cannot be opened: there is no such file.</source>
+        <translation>%1 kann nicht geöffnet werden: Die Datei gibt es nicht.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be opened: it is a folder, not a drawing.</source>
+        <translation>%1 kann nicht geöffnet werden: Es ist ein Ordner, keine Zeichnung.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be opened: you are not allowed to read it.</source>
+        <translation>%1 kann nicht geöffnet werden: Sie dürfen die Datei nicht lesen.</translation>
+    </message>
+    <message>
+        <source>%1 is not a DXF drawing that Quillex can read.</source>
+        <translation>%1 ist keine DXF-Zeichnung, die Quillex lesen kann.</translation>
+    </message>
+    <message>
+        <source>%1 is not a Quillex drawing, or it is damaged.</source>
+        <translation>%1 ist keine Quillex-Zeichnung oder ist beschädigt.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be saved: its folder does not exist.</source>
+        <translation>%1 kann nicht gespeichert werden: Der Ordner existiert nicht.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be saved: you are not allowed to write in its folder.</source>
+        <translation>%1 kann nicht gespeichert werden: Sie dürfen in diesen Ordner nicht schreiben.</translation>
+    </message>
+    <message>
+        <source>%1 could not be saved; the file as it was is kept.</source>
+        <translation>%1 konnte nicht gespeichert werden; die Datei bleibt, wie sie war.</translation>
+    </message>
+    <message>
+        <source>Left click</source>
+        <translation>Linksklick</translation>
+    </message>
+    <message>
+        <source>Select the graphic under the pointer, or give the point a tool asks for</source>
+        <translation>Die Grafik unter dem Zeiger auswählen oder den Punkt angeben, den ein Werkzeug erfragt</translation>
+    </message>
+    <message>
+        <source>Wheel</source>
+        <translation>Mausrad</translation>
+    </message>
+    <message>
+        <source>Zoom in or out about the pointer</source>
+        <translation>Um den Zeiger vergrößern oder verkleinern</translation>
+    </message>
+    <message>
+        <source>Middle button drag</source>
+        <translation>Ziehen mit mittlerer Taste</translation>
+    </message>
+    <message>
+        <source>Move the view</source>
+        <translation>Die Ansicht verschieben</translation>
+    </message>
+    <message>
+        <source>Keyboard Reference</source>
+        <translation>Tastenübersicht</translation>
+    </message>
+    <message>
+        <source>About Quillex</source>
+        <translation>Über Quillex</translation>
+    </message>
+    <message>
+        <source>The drawing host for the Draftbench, Dayglyph, MagnifyStep and Blocksmith add-ons.</source>
+        <translation>Das Zeichenprogramm für die Erweiterungen Draftbench, Dayglyph, MagnifyStep und Blocksmith.</translation>
+    </message>
+    <message>
+        <source>Free software: you may use, change and share it under the terms of the licence that comes with it (the LICENSE file).</source>
+        <translation>Freie Software: Sie dürfen sie zu den Bedingungen der beiliegenden Lizenz (die Datei LICENSE) nutzen, ändern und weitergeben.</translation>
+    </message>
+</context>
+<context>
+    <name>quillex::app::MainWindow</name>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Bearbeiten</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Ansicht</translation>
+    </message>
+    <message>
+        <source>&amp;Insert</source>
+        <translation>&amp;Einfügen</translation>
+    </message>
+    <message>
+        <source>Regen method %1 is not available: %2</source>
+        <translation>Die Regenerierungsmethode %1 ist nicht verfügbar: %2</translation>
+    </message>
+    <message>
+        <source>Tool %1 is not available: %2</source>
+        <translation>Das Werkzeug %1 ist nicht verfügbar: %2</translation>
+    </message>
+    <message>
+        <source>&amp;Tools</source>
+        <translation>E&amp;xtras</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>Speichern unter</translation>
+    </message>
+    <message>
+        <source>Saved %1</source>
+        <translation>%1 gespeichert</translation>
+    </message>
+    <message>
+        <source>Opening %1 was cancelled</source>
+        <translation>Das Öffnen von %1 wurde abgebrochen</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <source>DXF drawing (*.dxf)</source>
+        <translation>DXF-Zeichnung (*.dxf)</translation>
+    </message>
+    <message>
+        <source>Nothing to undo</source>
+        <translation>Nichts rückgängig zu machen</translation>
+    </message>
+    <message>
+        <source>Quillex drawing Files (*.qxd)|*.qxd</source>
+        <translation>Quillex-Zeichnungen (*.qxd)|*.qxd</translation>
+    </message>
+    <message>
+        <source>Quillex drawing (*.qxd)|*.qxd|DXF drawing (*.dxf)|*.dxf</source>
+        <translation>Quillex-Zeichnung (*.qxd)|*.qxd|DXF-Zeichnung (*.dxf)|*.dxf</translation>
+    </message>
+    <message>
+        <source>Tools</source>
+        <translation>Werkzeuge</translation>
+    </message>
+    <message>
+        <source>Undone</source>
+        <translation>Rückgängig gemacht</translation>
+    </message>
+    <message>
+        <source>Redone</source>
+        <translation>Wiederhergestellt</translation>
+    </message>
+    <message>
+        <source>Nothing to redo</source>
+        <translation>Nichts wiederherzustellen</translation>
+    </message>
+    <message>
+        <source>Nothing is selected.</source>
+        <translation>Nichts ist ausgewählt.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n graphic(s) deleted</source>
+        <translation><numerusform>%n Grafik gelöscht</numerusform><numerusform>%n Grafiken gelöscht</numerusform></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n graphic(s) selected</source>
+        <translation><numerusform>%n Grafik ausgewählt</numerusform><numerusform>%n Grafiken ausgewählt</numerusform></translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>Line or shape</source>
+        <translation>Linie oder Form</translation>
+    </message>
+    <message>
+        <source>Selected: %1 (graphic %2)</source>
+        <translation>Ausgewählt: %1 (Grafik %2)</translation>
+    </message>
+    <message>
+        <source>The drawing is empty.</source>
+        <translation>Die Zeichnung ist leer.</translation>
+    </message>
+    <message>
+        <source>Select a graphic first: click it, or press Tab to step through the graphics.</source>
+        <translation>Wählen Sie zuerst eine Grafik aus: Klicken Sie sie an oder gehen Sie mit Tab durch die Grafiken.</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>&amp;New</source>
+        <translation>&amp;Neu</translation>
+    </message>
+    <message>
+        <source>Start a new, empty drawing</source>
+        <translation>Eine neue, leere Zeichnung beginnen</translation>
+    </message>
+    <message>
+        <source>&amp;Open...</source>
+        <translation>Ö&amp;ffnen...</translation>
+    </message>
+    <message>
+        <source>Open a drawing from a file</source>
+        <translation>Eine Zeichnung aus einer Datei öffnen</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Speichern</translation>
+    </message>
+    <message>
+        <source>Save the drawing to its file</source>
+        <translation>Die Zeichnung in ihre Datei speichern</translation>
+    </message>
+    <message>
+        <source>Save &amp;As...</source>
+        <translation>Speichern &amp;unter...</translation>
+    </message>
+    <message>
+        <source>Save the drawing under a new name or in another format</source>
+        <translation>Die Zeichnung unter neuem Namen oder in anderem Format speichern</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>S&amp;chließen</translation>
+    </message>
+    <message>
+        <source>Close the drawing</source>
+        <translation>Die Zeichnung schließen</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>Quit Quillex</source>
+        <translation>Quillex beenden</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>&amp;Rückgängig</translation>
+    </message>
+    <message>
+        <source>Take back the last change</source>
+        <translation>Die letzte Änderung zurücknehmen</translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation>&amp;Wiederherstellen</translation>
+    </message>
+    <message>
+        <source>Make the change taken back again</source>
+        <translation>Die zurückgenommene Änderung erneut ausführen</translation>
+    </message>
+    <message>
+        <source>&amp;Delete</source>
+        <translation>&amp;Löschen</translation>
+    </message>
+    <message>
+        <source>Remove the selected graphics</source>
+        <translation>Die ausgewählten Grafiken entfernen</translation>
+    </message>
+    <message>
+        <source>Select &amp;All</source>
+        <translation>&amp;Alles auswählen</translation>
+    </message>
+    <message>
+        <source>Select every graphic</source>
+        <translation>Alle Grafiken auswählen</translation>
+    </message>
+    <message>
+        <source>Select &amp;Next</source>
+        <translation>&amp;Nächste auswählen</translation>
+    </message>
+    <message>
+        <source>Select the next graphic</source>
+        <translation>Die nächste Grafik auswählen</translation>
+    </message>
+    <message>
+        <source>Select Pre&amp;vious</source>
+        <translation>&amp;Vorige auswählen</translation>
+    </message>
+    <message>
+        <source>Select the previous graphic</source>
+        <translation>Die vorige Grafik auswählen</translation>
+    </message>
+    <message>
+        <source>&amp;Properties...</source>
+        <translation>&amp;Eigenschaften...</translation>
+    </message>
+    <message>
+        <source>Edit the settings of the selected graphic</source>
+        <translation>Die Einstellungen der ausgewählten Grafik bearbeiten</translation>
+    </message>
+    <message>
+        <source>Zoom &amp;In</source>
+        <translation>&amp;Vergrößern</translation>
+    </message>
+    <message>
+        <source>Show the drawing larger</source>
+        <translation>Die Zeichnung größer zeigen</translation>
+    </message>
+    <message>
+        <source>Zoom &amp;Out</source>
+        <translation>Ver&amp;kleinern</translation>
+    </message>
+    <message>
+        <source>Show more of the drawing</source>
+        <translation>Mehr von der Zeichnung zeigen</translation>
+    </message>
+    <message>
+        <source>Zoom &amp;Window</source>
+        <translation>&amp;Fenster zoomen</translation>
+    </message>
+    <message>
+        <source>Show the rectangle between two clicks</source>
+        <translation>Das Rechteck zwischen zwei Klicks zeigen</translation>
+    </message>
+    <message>
+        <source>Zoom &amp;Extents</source>
+        <translation>&amp;Alles zeigen</translation>
+    </message>
+    <message>
+        <source>Show the whole drawing</source>
+        <translation>Die ganze Zeichnung zeigen</translation>
+    </message>
+    <message>
+        <source>&amp;Regen</source>
+        <translation>&amp;Regenerieren</translation>
+    </message>
+    <message>
+        <source>Rebuild every parametric graphic from its settings</source>
+        <translation>Jede parametrische Grafik aus ihren Einstellungen neu aufbauen</translation>
+    </message>
+    <message>
+        <source>&amp;Line</source>
+        <translation>&amp;Linie</translation>
+    </message>
+    <message>
+        <source>Draw a line between two clicks</source>
+        <translation>Eine Linie zwischen zwei Klicks zeichnen</translation>
+    </message>
+    <message>
+        <source>&amp;Keyboard Reference</source>
+        <translation>&amp;Tastenübersicht</translation>
+    </message>
+    <message>
+        <source>List the keys and mouse actions of the drawing area</source>
+        <translation>Die Tasten und Mausaktionen der Zeichenfläche auflisten</translation>
+    </message>
+    <message>
+        <source>&amp;About Quillex</source>
+        <translation>Ü&amp;ber Quillex</translation>
+    </message>
+    <message>
+        <source>Show the version and licence of Quillex</source>
+        <translation>Version und Lizenz von Quillex zeigen</translation>
+    </message>
+    <message>
+        <source>Recent &amp;Files</source>
+        <translation>&amp;Zuletzt verwendete Dateien</translation>
+    </message>
+    <message>
+        <source>Open one of the drawings used last</source>
+        <translation>Eine der zuletzt verwendeten Zeichnungen öffnen</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Place a %1 graphic with a click</source>
+        <translation>Eine Grafik %1 mit einem Klick platzieren</translation>
+    </message>
+    <message>
+        <source>(No tools installed)</source>
+        <translation>(Keine Werkzeuge installiert)</translation>
+    </message>
+    <message>
+        <source>Add tools with quillex --add-tool NAME</source>
+        <translation>Werkzeuge mit quillex --add-tool NAME hinzufügen</translation>
+    </message>
+    <message>
+        <source>Cancelled</source>
+        <translation>Abgebrochen</translation>
+    </message>
+    <message>
+        <source>Click the start point of the line</source>
+        <translation>Klicken Sie auf den Startpunkt der Linie</translation>
+    </message>
+    <message>
+        <source>Click where the %1 goes</source>
+        <translation>Klicken Sie, wo %1 hin soll</translation>
+    </message>
+    <message>
+        <source>Click the end point of the line</source>
+        <translation>Klicken Sie auf den Endpunkt der Linie</translation>
+    </message>
+    <message>
+        <source>Click the opposite corner</source>
+        <translation>Klicken Sie auf die gegenüberliegende Ecke</translation>
+    </message>
+    <message>
+        <source>The view cannot be zoomed or moved any further.</source>
+        <translation>Die Ansicht lässt sich nicht weiter zoomen oder verschieben.</translation>
+    </message>
+    <message>
+        <source>Click the first corner of the area to show</source>
+        <translation>Klicken Sie auf die erste Ecke des zu zeigenden Bereichs</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,690 @@
+<?xml version='1.0' encoding='utf-8'?>
+<TS version="2.1" language="fr_FR">
+<context>
+    <name>StringTable</name>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Fichier</translation>
+    </message>
+    <message>
+        <source>&amp;New</source>
+        <translation>&amp;Nouveau</translation>
+    </message>
+    <message>
+        <source>&amp;Open...</source>
+        <translation>&amp;Ouvrir...</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>&amp;Fermer</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Enregistrer</translation>
+    </message>
+    <message>
+        <source>Save &amp;As...</source>
+        <translation>Enregistrer &amp;sous...</translation>
+    </message>
+    <message>
+        <source>&amp;Print...</source>
+        <translation>&amp;Imprimer...</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Quitter</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>É&amp;dition</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>&amp;Annuler</translation>
+    </message>
+    <message>
+        <source>&amp;Select</source>
+        <translation>&amp;Sélectionner</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Tout sélectionner</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Affichage</translation>
+    </message>
+    <message>
+        <source>&amp;Toolbar</source>
+        <translation>&amp;Barre d'outils</translation>
+    </message>
+    <message>
+        <source>Status &amp;Bar</source>
+        <translation>Barre d'é&amp;tat</translation>
+    </message>
+    <message>
+        <source>&amp;Refresh</source>
+        <translation>&amp;Actualiser</translation>
+    </message>
+    <message>
+        <source>&amp;Options...</source>
+        <translation>&amp;Options...</translation>
+    </message>
+    <message>
+        <source>Camera</source>
+        <translation>Caméra</translation>
+    </message>
+    <message>
+        <source>Zoom Extents</source>
+        <translation>Zoom étendu</translation>
+    </message>
+    <message>
+        <source>Zoom In</source>
+        <translation>Zoom avant</translation>
+    </message>
+    <message>
+        <source>Zoom Out</source>
+        <translation>Zoom arrière</translation>
+    </message>
+    <message>
+        <source>Insert</source>
+        <translation>Insertion</translation>
+    </message>
+    <message>
+        <source>Line Single</source>
+        <translation>Ligne simple</translation>
+    </message>
+    <message>
+        <source>&amp;Tools</source>
+        <translation>&amp;Outils</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Aide</translation>
+    </message>
+    <message>
+        <source>&amp;Contents</source>
+        <translation>&amp;Sommaire</translation>
+    </message>
+    <message>
+        <source>&amp;Search For Help On...</source>
+        <translation>&amp;Rechercher de l'aide sur...</translation>
+    </message>
+    <message>
+        <source>&amp;About </source>
+        <translation>À &amp;propos de </translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation>Nouveau</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Ouvrir</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Enregistrer</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation>Ligne</translation>
+    </message>
+    <message>
+        <source>Properties</source>
+        <translation>Propriétés</translation>
+    </message>
+    <message>
+        <source>Copyright</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Company</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Avertissement</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>Platform</source>
+        <translation>Plate-forme</translation>
+    </message>
+    <message>
+        <source>CompanyProduct</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Product</source>
+        <translation>Produit</translation>
+    </message>
+    <message>
+        <source>LicenseTo</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>Options</translation>
+    </message>
+    <message>
+        <source>Sample 1</source>
+        <translation>Exemple 1</translation>
+    </message>
+    <message>
+        <source>Sample 2</source>
+        <translation>Exemple 2</translation>
+    </message>
+    <message>
+        <source>Sample 3</source>
+        <translation>Exemple 3</translation>
+    </message>
+    <message>
+        <source>Sample 4</source>
+        <translation>Exemple 4</translation>
+    </message>
+    <message>
+        <source>&amp;Apply</source>
+        <translation>A&amp;ppliquer</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>About Draftbench</source>
+        <translation>À propos de Draftbench</translation>
+    </message>
+    <message>
+        <source>&amp;System Info...</source>
+        <translation>Informations &amp;système...</translation>
+    </message>
+    <message>
+        <source>Warning: ...</source>
+        <translation>Avertissement : ...</translation>
+    </message>
+    <message>
+        <source>Draftbench</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>App Description</source>
+        <translation>Description de l'application</translation>
+    </message>
+</context>
+<context>
+    <name>frmCoordText</name>
+    <message>
+        <source>5/30/2002</source>
+        <translation>5/30/2002</translation>
+    </message>
+    <message>
+        <source>May 30,2002</source>
+        <translation>mai 30,2002</translation>
+    </message>
+    <message>
+        <source>30-05-2002</source>
+        <translation>30-05-2002</translation>
+    </message>
+    <message>
+        <source>Date Format</source>
+        <translation>Format de date</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Style</source>
+        <translation>Style</translation>
+    </message>
+    <message>
+        <source>Text Height</source>
+        <translation>Hauteur du texte</translation>
+    </message>
+</context>
+<context>
+    <name>quillex</name>
+    <message>
+        <source>Opening %1...</source>
+        <translation>Ouverture de %1...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Save the changes to %1?</source>
+        <translation>Enregistrer les modifications de %1 ?</translation>
+    </message>
+</context>
+<context>
+    <name>quillex::app</name>
+    <message>
+        <source>Details: %1</source>
+        <translation>Détails : %1</translation>
+    </message>
+    <message>
+        <source>%1 cannot be opened: there is no such file.</source>
+        <translation>%1 ne peut pas être ouvert : ce fichier n'existe pas.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be opened: it is a folder, not a drawing.</source>
+        <translation>%1 ne peut pas être ouvert : c'est un dossier, pas un dessin.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be opened: you are not allowed to read it.</source>
+        <translation>%1 ne peut pas être ouvert : vous n'avez pas le droit de le lire.</translation>
+    </message>
+    <message>
+        <source>%1 is not a DXF drawing that Quillex can read.</source>
+        <translation>%1 n'est pas un dessin DXF que Quillex sait lire.</translation>
+    </message>
+    <message>
+        <source>%1 is not a Quillex drawing, or it is damaged.</source>
+        <translation>%1 n'est pas un dessin Quillex, ou il est endommagé.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be saved: its folder does not exist.</source>
+        <translation>%1 ne peut pas être enregistré : son dossier n'existe pas.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be saved: you are not allowed to write in its folder.</source>
+        <translation>%1 ne peut pas être enregistré : vous n'avez pas le droit d'écrire dans son dossier.</translation>
+    </message>
+    <message>
+        <source>%1 could not be saved; the file as it was is kept.</source>
+        <translation>%1 n'a pas pu être enregistré ; le fichier reste tel qu'il était.</translation>
+    </message>
+    <message>
+        <source>Left click</source>
+        <translation>Clic gauche</translation>
+    </message>
+    <message>
+        <source>Select the graphic under the pointer, or give the point a tool asks for</source>
+        <translation>Sélectionner le graphique sous le pointeur, ou donner le point qu'un outil demande</translation>
+    </message>
+    <message>
+        <source>Wheel</source>
+        <translation>Molette</translation>
+    </message>
+    <message>
+        <source>Zoom in or out about the pointer</source>
+        <translation>Zoomer autour du pointeur</translation>
+    </message>
+    <message>
+        <source>Middle button drag</source>
+        <translation>Glisser avec le bouton du milieu</translation>
+    </message>
+    <message>
+        <source>Move the view</source>
+        <translation>Déplacer la vue</translation>
+    </message>
+    <message>
+        <source>Keyboard Reference</source>
+        <translation>Référence du clavier</translation>
+    </message>
+    <message>
+        <source>About Quillex</source>
+        <translation>À propos de Quillex</translation>
+    </message>
+    <message>
+        <source>The drawing host for the Draftbench, Dayglyph, MagnifyStep and Blocksmith add-ons.</source>
+        <translation>Le logiciel de dessin des modules Draftbench, Dayglyph, MagnifyStep et Blocksmith.</translation>
+    </message>
+    <message>
+        <source>Free software: you may use, change and share it under the terms of the licence that comes with it (the LICENSE file).</source>
+        <translation>Logiciel libre : vous pouvez l'utiliser, le modifier et le partager selon les termes de la licence qui l'accompagne (le fichier LICENSE).</translation>
+    </message>
+</context>
+<context>
+    <name>quillex::app::MainWindow</name>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Fichier</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>É&amp;dition</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Affichage</translation>
+    </message>
+    <message>
+        <source>&amp;Insert</source>
+        <translation>&amp;Insertion</translation>
+    </message>
+    <message>
+        <source>Regen method %1 is not available: %2</source>
+        <translation>La méthode de régénération %1 n'est pas disponible : %2</translation>
+    </message>
+    <message>
+        <source>Tool %1 is not available: %2</source>
+        <translation>L'outil %1 n'est pas disponible : %2</translation>
+    </message>
+    <message>
+        <source>&amp;Tools</source>
+        <translation>&amp;Outils</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>Enregistrer sous</translation>
+    </message>
+    <message>
+        <source>Saved %1</source>
+        <translation>%1 enregistré</translation>
+    </message>
+    <message>
+        <source>Opening %1 was cancelled</source>
+        <translation>L'ouverture de %1 a été annulée</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Ouvrir</translation>
+    </message>
+    <message>
+        <source>DXF drawing (*.dxf)</source>
+        <translation>Dessin DXF (*.dxf)</translation>
+    </message>
+    <message>
+        <source>Nothing to undo</source>
+        <translation>Rien à annuler</translation>
+    </message>
+    <message>
+        <source>Quillex drawing Files (*.qxd)|*.qxd</source>
+        <translation>Dessins Quillex (*.qxd)|*.qxd</translation>
+    </message>
+    <message>
+        <source>Quillex drawing (*.qxd)|*.qxd|DXF drawing (*.dxf)|*.dxf</source>
+        <translation>Dessin Quillex (*.qxd)|*.qxd|Dessin DXF (*.dxf)|*.dxf</translation>
+    </message>
+    <message>
+        <source>Tools</source>
+        <translation>Outils</translation>
+    </message>
+    <message>
+        <source>Undone</source>
+        <translation>Annulé</translation>
+    </message>
+    <message>
+        <source>Redone</source>
+        <translation>Rétabli</translation>
+    </message>
+    <message>
+        <source>Nothing to redo</source>
+        <translation>Rien à rétablir</translation>
+    </message>
+    <message>
+        <source>Nothing is selected.</source>
+        <translation>Rien n'est sélectionné.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n graphic(s) deleted</source>
+        <translation><numerusform>%n graphique supprimé</numerusform><numerusform>%n graphiques supprimés</numerusform></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n graphic(s) selected</source>
+        <translation><numerusform>%n graphique sélectionné</numerusform><numerusform>%n graphiques sélectionnés</numerusform></translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Texte</translation>
+    </message>
+    <message>
+        <source>Line or shape</source>
+        <translation>Ligne ou forme</translation>
+    </message>
+    <message>
+        <source>Selected: %1 (graphic %2)</source>
+        <translation>Sélectionné : %1 (graphique %2)</translation>
+    </message>
+    <message>
+        <source>The drawing is empty.</source>
+        <translation>Le dessin est vide.</translation>
+    </message>
+    <message>
+        <source>Select a graphic first: click it, or press Tab to step through the graphics.</source>
+        <translation>Sélectionnez d'abord un graphique : cliquez dessus, ou parcourez les graphiques avec Tab.</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Aide</translation>
+    </message>
+    <message>
+        <source>&amp;New</source>
+        <translation>&amp;Nouveau</translation>
+    </message>
+    <message>
+        <source>Start a new, empty drawing</source>
+        <translation>Commencer un nouveau dessin vide</translation>
+    </message>
+    <message>
+        <source>&amp;Open...</source>
+        <translation>&amp;Ouvrir...</translation>
+    </message>
+    <message>
+        <source>Open a drawing from a file</source>
+        <translation>Ouvrir un dessin depuis un fichier</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Enregistrer</translation>
+    </message>
+    <message>
+        <source>Save the drawing to its file</source>
+        <translation>Enregistrer le dessin dans son fichier</translation>
+    </message>
+    <message>
+        <source>Save &amp;As...</source>
+        <translation>Enregistrer &amp;sous...</translation>
+    </message>
+    <message>
+        <source>Save the drawing under a new name or in another format</source>
+        <translation>Enregistrer le dessin sous un autre nom ou dans un autre format</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>&amp;Fermer</translation>
+    </message>
+    <message>
+        <source>Close the drawing</source>
+        <translation>Fermer le dessin</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Quitter</translation>
+    </message>
+    <message>
+        <source>Quit Quillex</source>
+        <translation>Quitter Quillex</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>&amp;Annuler</translation>
+    </message>
+    <message>
+        <source>Take back the last change</source>
+        <translation>Annuler la dernière modification</translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation>&amp;Rétablir</translation>
+    </message>
+    <message>
+        <source>Make the change taken back again</source>
+        <translation>Refaire la modification annulée</translation>
+    </message>
+    <message>
+        <source>&amp;Delete</source>
+        <translation>&amp;Supprimer</translation>
+    </message>
+    <message>
+        <source>Remove the selected graphics</source>
+        <translation>Supprimer les graphiques sélectionnés</translation>
+    </message>
+    <message>
+        <source>Select &amp;All</source>
+        <translation>&amp;Tout sélectionner</translation>
+    </message>
+    <message>
+        <source>Select every graphic</source>
+        <translation>Sélectionner tous les graphiques</translation>
+    </message>
+    <message>
+        <source>Select &amp;Next</source>
+        <translation>Sélectionner le &amp;suivant</translation>
+    </message>
+    <message>
+        <source>Select the next graphic</source>
+        <translation>Sélectionner le graphique suivant</translation>
+    </message>
+    <message>
+        <source>Select Pre&amp;vious</source>
+        <translation>Sélectionner le &amp;précédent</translation>
+    </message>
+    <message>
+        <source>Select the previous graphic</source>
+        <translation>Sélectionner le graphique précédent</translation>
+    </message>
+    <message>
+        <source>&amp;Properties...</source>
+        <translation>&amp;Propriétés...</translation>
+    </message>
+    <message>
+        <source>Edit the settings of the selected graphic</source>
+        <translation>Modifier les réglages du graphique sélectionné</translation>
+    </message>
+    <message>
+        <source>Zoom &amp;In</source>
+        <translation>Zoom &amp;avant</translation>
+    </message>
+    <message>
+        <source>Show the drawing larger</source>
+        <translation>Afficher le dessin plus grand</translation>
+    </message>
+    <message>
+        <source>Zoom &amp;Out</source>
+        <translation>Zoom a&amp;rrière</translation>
+    </message>
+    <message>
+        <source>Show more of the drawing</source>
+        <translation>Afficher une plus grande partie du dessin</translation>
+    </message>
+    <message>
+        <source>Zoom &amp;Window</source>
+        <translation>Zoom &amp;fenêtre</translation>
+    </message>
+    <message>
+        <source>Show the rectangle between two clicks</source>
+        <translation>Afficher le rectangle entre deux clics</translation>
+    </message>
+    <message>
+        <source>Zoom &amp;Extents</source>
+        <translation>Zoom &amp;étendu</translation>
+    </message>
+    <message>
+        <source>Show the whole drawing</source>
+        <translation>Afficher tout le dessin</translation>
+    </message>
+    <message>
+        <source>&amp;Regen</source>
+        <translation>&amp;Régénérer</translation>
+    </message>
+    <message>
+        <source>Rebuild every parametric graphic from its settings</source>
+        <translation>Reconstruire chaque graphique paramétrique à partir de ses réglages</translation>
+    </message>
+    <message>
+        <source>&amp;Line</source>
+        <translation>&amp;Ligne</translation>
+    </message>
+    <message>
+        <source>Draw a line between two clicks</source>
+        <translation>Tracer une ligne entre deux clics</translation>
+    </message>
+    <message>
+        <source>&amp;Keyboard Reference</source>
+        <translation>Référence du &amp;clavier</translation>
+    </message>
+    <message>
+        <source>List the keys and mouse actions of the drawing area</source>
+        <translation>Lister les touches et actions de la souris de la zone de dessin</translation>
+    </message>
+    <message>
+        <source>&amp;About Quillex</source>
+        <translation>À &amp;propos de Quillex</translation>
+    </message>
+    <message>
+        <source>Show the version and licence of Quillex</source>
+        <translation>Afficher la version et la licence de Quillex</translation>
+    </message>
+    <message>
+        <source>Recent &amp;Files</source>
+        <translation>&amp;Fichiers récents</translation>
+    </message>
+    <message>
+        <source>Open one of the drawings used last</source>
+        <translation>Ouvrir l'un des derniers dessins utilisés</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Place a %1 graphic with a click</source>
+        <translation>Placer un graphique %1 par un clic</translation>
+    </message>
+    <message>
+        <source>(No tools installed)</source>
+        <translation>(Aucun outil installé)</translation>
+    </message>
+    <message>
+        <source>Add tools with quillex --add-tool NAME</source>
+        <translation>Ajoutez des outils avec quillex --add-tool NOM</translation>
+    </message>
+    <message>
+        <source>Cancelled</source>
+        <translation>Annulé</translation>
+    </message>
+    <message>
+        <source>Click the start point of the line</source>
+        <translation>Cliquez sur le point de départ de la ligne</translation>
+    </message>
+    <message>
+        <source>Click where the %1 goes</source>
+        <translation>Cliquez là où va %1</translation>
+    </message>
+    <message>
+        <source>Click the end point of the line</source>
+        <translation>Cliquez sur le point d'arrivée de la ligne</translation>
+    </message>
+    <message>
+        <source>Click the opposite corner</source>
+        <translation>Cliquez sur le coin opposé</translation>
+    </message>
+    <message>
+        <source>The view cannot be zoomed or moved any further.</source>
+        <translation>La vue ne peut pas être zoomée ou déplacée davantage.</translation>
+    </message>
+    <message>
+        <source>Click the first corner of the area to show</source>
+        <translation>Cliquez sur le premier coin de la zone à afficher</translation>
+    </message>
+</context>
+</TS>
