@@ -239,7 +239,10 @@ int main(int argc, char** argv) {
             QCoreApplication::instance()->installEventFilter(
                 new benchsupport::FirstPaint("draftbench::frmMain"));
         });
-        return draftbench::RunDraftbench(argc, argv);
+        // Draftbench as started with no arguments: the option is this program's, not its.
+        static int childArgc = 1;
+        static char* childArgv[] = {argv[0], nullptr};
+        return draftbench::RunDraftbench(childArgc, childArgv);
     }
     g_self = QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath().toStdString();
     g_floor = STARTUP_FLOOR_PATH;
