@@ -12,6 +12,7 @@
 
 #include "automation/classregistry.h"
 #include "automation/error.h"
+#include "batch.h"
 #include "config.h"
 #include "hostapp.h"
 #include "mainwindow.h"
@@ -130,9 +131,12 @@ int editAndList(const HostOptions& o, const QCommandLineParser& parser) {
 
 int main(int argc, char** argv) {
     const HostOptions options;
+    const quillex::app::BatchOptions batch;
     QCommandLineParser parser;
     options.addTo(parser);
+    batch.addTo(parser);
     platform::parseCommandLine(parser, argc, argv);
+    if (batch.requested(parser)) return batch.run(parser, argc, argv);
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1)
         platform::commandLineError(parser, QStringLiteral("give at most one drawing to open"));

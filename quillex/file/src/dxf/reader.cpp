@@ -154,6 +154,10 @@ class Reader {
 
     DxfReport run() {
         checkNotBinary();
+        // Room for what a file of this size holds when it is all lines (the room is address
+        // space; only what is used is touched).
+        if (const std::int64_t bytes = source_.total(); bytes > (std::int64_t{1} << 20))
+            d_.reserve(static_cast<std::size_t>(bytes / 80), static_cast<std::size_t>(bytes / 40));
         if (!next()) t_.fault("the file is empty: it is no DXF drawing");
         for (;;) {
             if (t_.code() != 0) expected("0/SECTION");

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -21,7 +22,7 @@ namespace {
 constexpr std::size_t kPiece = std::size_t{1} << 20;
 constexpr std::int64_t kProgressStep = std::int64_t{4} << 20;
 
-std::string_view trimmed(std::string_view s) {
+inline std::string_view trimmed(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
     return s;
@@ -105,11 +106,29 @@ bool Tokenizer::fill() {
     return true;
 }
 
+namespace {
+// DXF lines are short: looking at eight bytes at a time finds their end sooner than a call to
+// memchr, with one predictable step for most lines.
+inline const char* newline(const char* p, const char* end) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+    for (int step = 0; step < 4 && end - p >= 8; ++step, p += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+        const std::uint64_t x = word ^ (kOnes * '\n');
+        // The lowest byte of x that is zero sets its high bit here (higher ones may be wrong).
+        const std::uint64_t zero = (x - kOnes) & ~x & kHighs;
+        if (zero) return p + (std::countr_zero(zero) >> 3);
+    }
+    return p == end ? nullptr : static_cast<const char*>(std::memchr(p, '\n', end - p));
+}
+}  // namespace
+
 bool Tokenizer::nextLine(std::string_view& line) {
     for (;;) {
         const char* start = buffer_.get() + begin_;
-        if (const void* nl = std::memchr(start, '\n', end_ - begin_)) {
-            const char* stop = static_cast<const char*>(nl);
+        if (const char* nl = newline(start, buffer_.get() + end_)) {
+            const char* stop = nl;
             begin_ = static_cast<std::size_t>(stop - buffer_.get()) + 1;
             if (stop > start && stop[-1] == '\r') --stop;
             line = std::string_view(start, static_cast<std::size_t>(stop - start));
@@ -133,10 +152,17 @@ bool Tokenizer::next() {
     std::string_view codeLine;
     codeLine_ = line_;
     if (!nextLine(codeLine)) return false;
-    const std::string_view digits = trimmed(codeLine);
-    int code = 0;
-    const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), code);
-    if (digits.empty() || r.ec != std::errc() || r.ptr != digits.data() + digits.size())
+    const char* c = codeLine.data();
+    const char* end = c + codeLine.size();
+    while (c < end && (*c == ' ' || *c == '\t')) ++c;
+    const bool negative = c < end && *c == '-';
+    c += negative;
+    int code = 0, digits = 0;
+    for (; c < end && static_cast<unsigned>(*c - '0') < 10 && digits < 6; ++c, ++digits)
+        code = code * 10 + (*c - '0');
+    while (c < end && (*c == ' ' || *c == '\t')) ++c;
+    if (negative) code = -code;
+    if (digits == 0 || c != end) [[unlikely]]
         fault("expected a group code (a whole number), found \"" +
               std::string(codeLine.substr(0, 40)) + "\"");
     if (code < -5 || code > 1071) fault("group code " + std::to_string(code) + " is out of range");
@@ -149,7 +175,7 @@ bool Tokenizer::next() {
     return true;
 }
 
-double Tokenizer::real() const {
+double Tokenizer::slowReal() const {
     const std::string_view s = trimmed(value_);
     double v = 0;
     const char* first = s.data();

@@ -67,7 +67,10 @@ class Tokenizer {
     std::int64_t line() const noexcept { return codeLine_; }
 
     // The value as a number; a SyntaxError naming the line when it is none.
-    double real() const;
+    double real() const {
+        double v;
+        return plainDecimal(value_, v) ? v : slowReal();
+    }
     std::int32_t integer() const;
 
     [[noreturn]] void fault(std::string what) const;
@@ -78,6 +81,34 @@ class Tokenizer {
     void skip(std::size_t size);
 
   private:
+    // The plain decimals DXF files are made of ("-12.375"), exactly: up to 15 digits are an
+    // exact integer and a power of ten up to 10^15 an exact double, so one division rounds
+    // correctly. False for anything else (spaces, exponents, long mantissas).
+    static bool plainDecimal(std::string_view s, double& out) {
+        const char* p = s.data();
+        const char* end = p + s.size();
+        const bool negative = p < end && *p == '-';
+        p += negative;
+        const char* first = p;
+        std::uint64_t mantissa = 0;
+        for (; p < end && static_cast<unsigned>(*p - '0') < 10; ++p)
+            mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+        std::ptrdiff_t digits = p - first, decimals = 0;
+        if (p < end && *p == '.') {
+            const char* fraction = ++p;
+            for (; p < end && static_cast<unsigned>(*p - '0') < 10; ++p)
+                mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+            decimals = p - fraction;
+            digits += decimals;
+        }
+        if (p != end || digits == 0 || digits > 15) return false;
+        static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const double v = static_cast<double>(mantissa) / kTens[decimals];
+        out = negative ? -v : v;
+        return true;
+    }
+    double slowReal() const;
     bool fill();
     // The next line without its end, or false at the end of the input.
     bool nextLine(std::string_view& line);

@@ -1,0 +1,226 @@
+// bench_dxf: reading DXF beside its floors, in one run.
+//
+//   Tokenize  the fastest parse of the same bytes: the file read whole into fresh memory and cut
+//             into group codes and values, nothing converted or kept.
+//   Open      quillex::file::readDxfFile of the same file into a fresh drawing: the resident
+//             bytes it keeps and the peak while reading.
+//   Dxflib    the same file through dxflib (GPL-2; linked into this benchmark only, never into
+//             the product), its lines kept in a plain array: where the library stands.
+//
+// Files of 1M lines are made by dxfgen beside this benchmark. The ratios are printed at the end.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "quillex/engine/drawing.h"
+#include "quillex/file/dxf.h"
+
+#ifdef QX_HAVE_DXFLIB
+#include <dxflib/dl_creationadapter.h>
+#include <dxflib/dl_dxf.h>
+#endif
+
+namespace {
+
+std::map<std::string, double>& figures() {
+    static std::map<std::string, double> f;
+    return f;
+}
+std::string key(std::string_view what, std::int64_t lines) {
+    return std::string(what) + "/" + std::to_string(lines);
+}
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+double millisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+const std::string& dxfFile(std::int64_t lines) {
+    static std::map<std::int64_t, std::string> made;
+    auto& path = made[lines];
+    if (path.empty()) {
+        path = (std::filesystem::temp_directory_path() /
+                ("bench_dxf_" + std::to_string(lines) + ".dxf"))
+                   .string();
+        const std::string command = std::string(DXFGEN) + " " + std::to_string(lines) + " " + path;
+        if (std::system(command.c_str()) != 0) {
+            std::fprintf(stderr, "bench_dxf: %s failed\n", command.c_str());
+            std::exit(1);
+        }
+    }
+    return path;
+}
+
+std::string readWhole(const std::string& path) {
+    std::string bytes(std::filesystem::file_size(path), '\0');
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    std::size_t done = 0;
+    while (fd >= 0 && done < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    if (fd >= 0) ::close(fd);
+    return bytes;
+}
+
+// Pairs of lines: the code parsed as an integer, the value only found.
+std::int64_t tokenize(std::string_view s) {
+    std::int64_t sum = 0;
+    const char* p = s.data();
+    const char* end = p + s.size();
+    while (p < end) {
+        const char* nl = static_cast<const char*>(std::memchr(p, '\n', end - p));
+        if (!nl) break;
+        const char* c = p;
+        while (c < nl && *c == ' ') ++c;
+        int code = 0;
+        std::from_chars(c, nl, code);
+        p = nl + 1;
+        const char* v = static_cast<const char*>(std::memchr(p, '\n', end - p));
+        if (!v) break;
+        sum += code + (v - p);
+        p = v + 1;
+    }
+    return sum;
+}
+
+void BM_Tokenize(benchmark::State& state) {
+    const std::string& path = dxfFile(state.range(0));
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const std::string bytes = readWhole(path);
+        benchmark::DoNotOptimize(tokenize(bytes));
+        ms.push_back(millisecondsSince(start));
+        state.SetIterationTime(ms.back() / 1000);
+    }
+    figures()[key("tokenize_ms", state.range(0))] = median(ms);
+    state.SetBytesProcessed(state.iterations() *
+                            static_cast<std::int64_t>(std::filesystem::file_size(path)));
+}
+
+struct Resident {
+    long now = 0;
+    long peak = 0;
+};
+Resident resident() {
+    Resident r;
+    if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f)) {
+            long kb = 0;
+            if (std::sscanf(line, "VmRSS: %ld kB", &kb) == 1) r.now = kb * 1024;
+            if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) r.peak = kb * 1024;
+        }
+        std::fclose(f);
+    }
+    return r;
+}
+void resetPeak() {
+    if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
+
+void BM_Open(benchmark::State& state) {
+    const std::int64_t lines = state.range(0);
+    const std::string& path = dxfFile(lines);
+    std::vector<double> ms;
+    double kept = 0, peak = 0;
+    for (auto _ : state) {
+        malloc_trim(0);
+        resetPeak();
+        const Resident before = resident();
+        const auto start = std::chrono::steady_clock::now();
+        auto d = std::make_unique<quillex::engine::Drawing>();
+        quillex::file::readDxfFile(path, *d);
+        ms.push_back(millisecondsSince(start));
+        state.SetIterationTime(ms.back() / 1000);
+        const Resident during = resident();
+        malloc_trim(0);
+        kept = static_cast<double>(resident().now - before.now);
+        peak = static_cast<double>(during.peak - before.now);
+        if (d->graphicCount() != static_cast<std::size_t>(lines)) state.SkipWithError("lost lines");
+        d.reset();
+    }
+    figures()[key("open_ms", lines)] = median(ms);
+    figures()[key("kept_bytes_per_line", lines)] = kept / static_cast<double>(lines);
+    figures()[key("peak_over_kept", lines)] = kept > 0 ? peak / kept : 0;
+    state.counters["resident_bytes_per_line"] = kept / static_cast<double>(lines);
+    state.counters["peak_over_kept"] = kept > 0 ? peak / kept : 0;
+    state.SetBytesProcessed(state.iterations() *
+                            static_cast<std::int64_t>(std::filesystem::file_size(path)));
+}
+
+#ifdef QX_HAVE_DXFLIB
+struct Lines : DL_CreationAdapter {
+    std::vector<DL_LineData> lines;
+    void addLine(const DL_LineData& l) override { lines.push_back(l); }
+};
+
+void BM_Dxflib(benchmark::State& state) {
+    const std::int64_t lines = state.range(0);
+    const std::string& path = dxfFile(lines);
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        Lines into;
+        DL_Dxf dxf;
+        if (!dxf.in(path, &into) || into.lines.size() != static_cast<std::size_t>(lines))
+            state.SkipWithError("dxflib did not read every line");
+        ms.push_back(millisecondsSince(start));
+        state.SetIterationTime(ms.back() / 1000);
+    }
+    figures()[key("dxflib_ms", lines)] = median(ms);
+}
+BENCHMARK(BM_Dxflib)->Arg(1'000'000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+#endif
+
+BENCHMARK(BM_Tokenize)
+    ->Arg(1'000'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK(BM_Open)->Arg(1'000'000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    auto& f = figures();
+    auto ratio = [&](const char* label, const std::string& a, const std::string& b, double goal) {
+        if (f.count(a) == 0 || f.count(b) == 0 || f[b] <= 0) return;
+        std::printf("%-40s %8.1f / %8.1f ms = %5.2f (goal <= %.2f)\n", label, f[a], f[b],
+                    f[a] / f[b], goal);
+    };
+    const std::int64_t n = 1'000'000;
+    ratio("DXF open / tokenize, 1M lines", key("open_ms", n), key("tokenize_ms", n), 2.0);
+    ratio("dxflib read / tokenize, 1M lines", key("dxflib_ms", n), key("tokenize_ms", n), 0);
+    ratio("DXF open / dxflib read, 1M lines", key("open_ms", n), key("dxflib_ms", n), 1.0);
+    if (f.count(key("peak_over_kept", n)))
+        std::printf("%-40s %5.2f (goal <= 1.50), kept %.1f B/line\n",
+                    "peak RSS during open / RSS kept, 1M", f[key("peak_over_kept", n)],
+                    f[key("kept_bytes_per_line", n)]);
+    return 0;
+}

@@ -1,0 +1,232 @@
+#include "batch.h"
+
+#include <unistd.h>
+
+#include <QColor>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QStringList>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "picture.h"
+#include "platform/commandline.h"
+#include "quillex/engine/drawing.h"
+#include "quillex/file/formats.h"
+#include "quillex/file/qxd.h"
+#include "safewrite/atomicfile.h"
+
+namespace quillex::app {
+
+namespace {
+
+constexpr int kDefaultLongSide = 1920;
+constexpr int kLargestSide = 16384;
+// Files smaller than this read too fast for progress to be worth showing.
+constexpr std::int64_t kProgressFrom = std::int64_t{32} << 20;
+
+// A failure of the work itself (not of the command line): exit status 1.
+struct Failure {
+    QString message;
+};
+
+QString suffixOf(const QString& path) {
+    return QFileInfo(path).suffix().toLower();
+}
+
+// Shows how far a large read has come: one line that is rewritten on a terminal, a line per
+// tenth otherwise.
+class ReadProgress {
+  public:
+    explicit ReadProgress(const QString& path)
+        : previous_(file::setThreadProgress([this, path](std::int64_t done, std::int64_t total) {
+              show(path, done, total);
+              return true;
+          })) {}
+    ~ReadProgress() {
+        if (shown_ && terminal_) std::fputc('\n', stderr);
+        file::setThreadProgress(std::move(previous_));
+    }
+    ReadProgress(const ReadProgress&) = delete;
+    ReadProgress& operator=(const ReadProgress&) = delete;
+
+  private:
+    void show(const QString& path, std::int64_t done, std::int64_t total) {
+        if (total < kProgressFrom) return;
+        const int percent = static_cast<int>(done * 100 / total);
+        if (!terminal_ && percent / 10 == last_ / 10) return;
+        last_ = percent;
+        shown_ = true;
+        std::fprintf(stderr,
+                     terminal_ ? "\rquillex: reading %s: %d%%" : "quillex: reading %s: %d%%\n",
+                     qPrintable(path), percent);
+    }
+
+    file::Progress previous_;
+    bool terminal_ = ::isatty(STDERR_FILENO) != 0;
+    bool shown_ = false;
+    int last_ = -100;
+};
+
+void read(const QString& path, engine::Drawing& d) {
+    ReadProgress progress(path);
+    try {
+        file::readFile(path.toStdString(), d, {}, [](const std::string& warning) {
+            std::fprintf(stderr, "quillex: warning: %s\n", warning.c_str());
+        });
+    } catch (const file::FileError& e) {
+        throw Failure{QString::fromStdString(e.what())};
+    }
+}
+
+void write(const QString& path, const std::string& bytes) {
+    try {
+        safewrite::writeFile(path.toStdString(), bytes);
+    } catch (const safewrite::Error& e) {
+        throw Failure{QString::fromStdString(e.what())};
+    }
+}
+
+QColor colour(const QCommandLineParser& parser, const QCommandLineOption& option, QColor fallback) {
+    if (!parser.isSet(option)) return fallback;
+    const QString name = parser.value(option).trimmed();
+    if (name.compare(QStringLiteral("none"), Qt::CaseInsensitive) == 0 ||
+        name.compare(QStringLiteral("transparent"), Qt::CaseInsensitive) == 0)
+        return Qt::transparent;
+    const QColor c = QColor::fromString(name);
+    if (!c.isValid())
+        platform::commandLineError(
+            parser, QStringLiteral("--%1: \"%2\" is no colour (a name such as white, or #rrggbb)")
+                        .arg(option.names().front(), name));
+    return c;
+}
+
+// "W" or "WxH"; 0 for a side left to the drawing.
+QSize pictureSize(const QCommandLineParser& parser, const QCommandLineOption& option) {
+    if (!parser.isSet(option)) return {0, 0};
+    const QStringList parts = parser.value(option).toLower().split(u'x');
+    bool ok = parts.size() <= 2;
+    int sides[2] = {0, 0};
+    for (qsizetype i = 0; ok && i < parts.size(); ++i) {
+        sides[i] = parts[i].trimmed().toInt(&ok);
+        ok = ok && sides[i] >= 1 && sides[i] <= kLargestSide;
+    }
+    if (!ok)
+        platform::commandLineError(parser, QStringLiteral("--size: \"%1\" is not W or WxH, each "
+                                                          "from 1 to %2 pixels")
+                                               .arg(parser.value(option))
+                                               .arg(kLargestSide));
+    return {sides[0], sides[1]};
+}
+
+std::optional<engine::ViewRect> shownArea(const QCommandLineParser& parser,
+                                          const QCommandLineOption& option) {
+    if (!parser.isSet(option)) return std::nullopt;
+    const QStringList parts = parser.value(option).split(u',');
+    double v[4] = {};
+    bool ok = parts.size() == 4;
+    for (qsizetype i = 0; ok && i < 4; ++i) {
+        v[i] = parts[i].trimmed().toDouble(&ok);
+        ok = ok && std::isfinite(v[i]);
+    }
+    if (ok) ok = v[0] != v[2] && v[1] != v[3];
+    if (!ok)
+        platform::commandLineError(parser, QStringLiteral("--area: \"%1\" is not four numbers "
+                                                          "X1,Y1,X2,Y2 of a rectangle")
+                                               .arg(parser.value(option)));
+    return engine::ViewRect{std::min(v[0], v[2]), std::max(v[1], v[3]), std::abs(v[2] - v[0]),
+                            std::abs(v[3] - v[1])};
+}
+
+// The side the drawing's shape asks for, given the other.
+int follow(double shape, int given) {
+    const double n = std::round(given * shape);
+    return static_cast<int>(std::clamp(n, 1.0, static_cast<double>(kLargestSide)));
+}
+
+}  // namespace
+
+void BatchOptions::addTo(QCommandLineParser& parser) const {
+    parser.addOptions({convert, render, size, background, foreground, space, area});
+}
+
+bool BatchOptions::requested(const QCommandLineParser& parser) const {
+    return parser.isSet(convert) || parser.isSet(render);
+}
+
+int BatchOptions::run(const QCommandLineParser& parser, int argc, char** argv) const {
+    const bool converting = parser.isSet(convert);
+    const QString verb = converting ? QStringLiteral("--convert") : QStringLiteral("--render");
+    if (converting && parser.isSet(render))
+        platform::commandLineError(parser, QStringLiteral("give --convert or --render, not both"));
+    const QStringList files = parser.positionalArguments();
+    if (files.size() != 2)
+        platform::commandLineError(parser, verb + QStringLiteral(" needs IN and OUT"));
+    const QString& in = files[0];
+    const QString& out = files[1];
+    const QString kind = suffixOf(out);
+    if (converting && kind != u"qxd" && kind != u"dxf")
+        platform::commandLineError(
+            parser, QStringLiteral("--convert writes .qxd or .dxf, not \"%1\"").arg(out));
+    if (!converting && kind != u"png" && kind != u"svg" && kind != u"pdf")
+        platform::commandLineError(
+            parser, QStringLiteral("--render writes .png, .svg or .pdf, not \"%1\"").arg(out));
+
+    // Texts are drawn with the system's fonts, which need a (display-less) GUI application.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    Picture picture;
+    if (!converting) {
+        picture.background = colour(parser, background, Qt::white);
+        picture.foreground = colour(parser, foreground, Qt::black);
+        if (parser.isSet(space)) {
+            const QString s = parser.value(space).toLower();
+            if (s != u"model" && s != u"paper")
+                platform::commandLineError(parser, QStringLiteral("--space is model or paper"));
+            picture.space = s == u"model" ? engine::SpaceMode::Model : engine::SpaceMode::Paper;
+        }
+    }
+    const QSize requestedSize = converting ? QSize() : pictureSize(parser, size);
+    const auto shown = converting ? std::nullopt : shownArea(parser, area);
+
+    try {
+        engine::Drawing d;
+        read(in, d);
+        if (converting) {
+            try {
+                file::writeFile(d, out.toStdString());
+            } catch (const file::FileError& e) {
+                throw Failure{QString::fromStdString(e.what())};
+            }
+            return 0;
+        }
+        picture.rect = shown ? *shown : picture.extents(d);
+        const double shape = picture.rect.height / picture.rect.width;
+        QSize pixels = requestedSize;
+        if (pixels.width() == 0)
+            pixels = shape <= 1 ? QSize(kDefaultLongSide, follow(shape, kDefaultLongSide))
+                                : QSize(follow(1 / shape, kDefaultLongSide), kDefaultLongSide);
+        else if (pixels.height() == 0)
+            pixels.setHeight(follow(shape, pixels.width()));
+        picture.pixels = pixels;
+        std::string bytes;
+        if (kind == u"png")
+            bytes = picture.png(d);
+        else if (kind == u"svg")
+            bytes = picture.svg(d, QFileInfo(in).fileName());
+        else
+            bytes = picture.pdf(d, QFileInfo(in).fileName());
+        if (bytes.empty()) throw Failure{QStringLiteral("cannot draw \"%1\"").arg(out)};
+        write(out, bytes);
+        return 0;
+    } catch (const Failure& f) {
+        std::fprintf(stderr, "quillex: %s\n", qPrintable(f.message));
+        return 1;
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "quillex: not enough memory for \"%s\"\n", qPrintable(in));
+        return 1;
+    }
+}
+
+}  // namespace quillex::app

@@ -1,0 +1,50 @@
+#pragma once
+
+// The host program without a window, for scripts: `--convert IN OUT` between .qxd and .dxf,
+// and `--render IN OUT` to a PNG picture or an SVG or PDF drawing. Nothing is written when
+// anything fails; the error names the file and the exit status is 1 (2 for a wrong command
+// line). Large files show their progress on standard error.
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+
+namespace quillex::app {
+
+struct BatchOptions {
+    QCommandLineOption convert{QStringLiteral("convert"),
+                               QStringLiteral("Convert the drawing IN to OUT (.qxd or .dxf), "
+                                              "then exit.")};
+    QCommandLineOption render{QStringLiteral("render"),
+                              QStringLiteral("Draw the drawing IN into OUT (.png, .svg or .pdf), "
+                                             "then exit.")};
+    QCommandLineOption size{QStringLiteral("size"),
+                            QStringLiteral("With --render: the picture's size in pixels, W or "
+                                           "WxH (default: 1920 on the longer side, the other as "
+                                           "the drawing's extents need)."),
+                            QStringLiteral("WxH")};
+    QCommandLineOption background{QStringLiteral("background"),
+                                  QStringLiteral("With --render: the background colour (a name "
+                                                 "or #rrggbb, \"none\" for transparent; default "
+                                                 "white)."),
+                                  QStringLiteral("COLOUR")};
+    QCommandLineOption foreground{QStringLiteral("foreground"),
+                                  QStringLiteral("With --render: the colour of the graphics "
+                                                 "(default black)."),
+                                  QStringLiteral("COLOUR")};
+    QCommandLineOption space{QStringLiteral("space"),
+                             QStringLiteral("With --render: model or paper (default: the "
+                                            "drawing's own)."),
+                             QStringLiteral("SPACE")};
+    QCommandLineOption area{QStringLiteral("area"),
+                            QStringLiteral("With --render: the rectangle of the drawing to show, "
+                                           "X1,Y1,X2,Y2 (default: the drawing's extents)."),
+                            QStringLiteral("X1,Y1,X2,Y2")};
+
+    void addTo(QCommandLineParser& parser) const;
+    bool requested(const QCommandLineParser& parser) const;
+    // Runs the conversion or rendering the command line asks for, without a display; the exit
+    // status.
+    int run(const QCommandLineParser& parser, int argc, char** argv) const;
+};
+
+}  // namespace quillex::app

@@ -1,0 +1,168 @@
+#include "picture.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPdfWriter>
+#include <QSvgGenerator>
+#include <cmath>
+#include <numbers>
+
+#include "quillex/engine/drawing.h"
+#include "quillex/render/render.h"
+
+namespace quillex::app {
+
+namespace {
+
+using engine::Index;
+
+std::string bytesOf(const QByteArray& a) {
+    return std::string(a.constData(), static_cast<std::size_t>(a.size()));
+}
+
+// Draws what the host's renderer draws, as paths and texts: every drawn graphic with its
+// children, segments whose end vertex has its pen down, texts from their first vertex.
+class VectorPainter {
+  public:
+    VectorPainter(const engine::Drawing& d, const engine::View& v, QPainter& p, QColor ink)
+        : d_(d), projection_(v.projection()), map_(v.mapping()), p_(p) {
+        QPen pen(ink, 0);
+        pen.setCosmetic(true);
+        p_.setPen(pen);
+        p_.setBrush(Qt::NoBrush);
+        p_.setRenderHint(QPainter::Antialiasing);
+    }
+
+    void all() {
+        for (Index g : d_.children(engine::Container::topLevel())) graphic(g);
+    }
+
+  private:
+    QPointF at(engine::Point3 p) const {
+        const engine::ViewPoint v = projection_.toView(p);
+        const engine::WindowPoint w = map_.toWindow(v.x, v.y);
+        return {w.x, w.y};
+    }
+    static bool finite(QPointF p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
+
+    void graphic(Index g) {
+        const engine::GraphicRecord& r = d_.record(g);
+        if (!r.drawn()) return;
+        if (r.type == engine::kTypeText) {
+            text(g);
+        } else if (r.vertexCount > 1) {
+            QPainterPath path;
+            bool open = false;
+            for (std::uint32_t i = 0; i < r.vertexCount; ++i) {
+                const QPointF q = at(d_.vertex(g, i));
+                if (!finite(q)) {
+                    open = false;
+                    continue;
+                }
+                if (open && (d_.vertexFlags(g, i) & engine::vertexflag::kPenDown))
+                    path.lineTo(q);
+                else
+                    path.moveTo(q);
+                open = true;
+            }
+            p_.drawPath(path);
+        }
+        for (Index c : d_.children(engine::Container::graphic(g))) graphic(c);
+    }
+
+    void text(Index g) {
+        const engine::GraphicExtra* x = d_.extra(g);
+        if (x == nullptr || x->text.empty() || d_.vertexCount(g) == 0) return;
+        const double size = x->textHeight * map_.scale;
+        const QPointF q = at(d_.vertex(g, 0));
+        if (!(size > 0) || size > 1e5 || !finite(q)) return;
+        QFont font = p_.font();
+        font.setPixelSize(std::max(1, static_cast<int>(std::lround(size))));
+        p_.setFont(font);
+        p_.save();
+        p_.translate(q);
+        if (x->rotation != 0) p_.rotate(-x->rotation * 180.0 / std::numbers::pi);
+        p_.drawText(QPointF(0, 0), QString::fromStdString(x->text));
+        p_.restore();
+    }
+
+    const engine::Drawing& d_;
+    const engine::Projection projection_;
+    const engine::WindowMapping map_;
+    QPainter& p_;
+};
+
+}  // namespace
+
+engine::View Picture::view(const engine::Drawing& d) const {
+    engine::View v;
+    v.space = space.value_or(d.tileMode());
+    v.pixelWidth = pixels.width();
+    v.pixelHeight = pixels.height();
+    v.rect = rect;
+    return v;
+}
+
+engine::ViewRect Picture::extents(const engine::Drawing& d) const {
+    engine::View v = view(d);
+    v.fit(d.viewExtents(v.projection()));
+    return v.rect;
+}
+
+std::string Picture::png(const engine::Drawing& d) const {
+    const bool clear = background.alpha() < 255;
+    QImage image(pixels, clear ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (image.isNull()) return {};
+    render::RenderOptions options;
+    options.background = background.rgba();
+    options.foreground = foreground.rgba();
+    render::renderView(d, view(d), image, options);
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) return {};
+    return bytesOf(out);
+}
+
+std::string Picture::svg(const engine::Drawing& d, const QString& title) const {
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator svg;
+    svg.setOutputDevice(&buffer);
+    svg.setSize(pixels);
+    svg.setViewBox(QRect(QPoint(0, 0), pixels));
+    svg.setTitle(title);
+    {
+        QPainter p(&svg);
+        if (!p.isActive()) return {};
+        if (background.alpha() > 0) p.fillRect(QRect(QPoint(0, 0), pixels), background);
+        VectorPainter(d, view(d), p, foreground).all();
+    }
+    return bytesOf(out);
+}
+
+std::string Picture::pdf(const engine::Drawing& d, const QString& title) const {
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        // One point per pixel: the page is the picture's size at 72 dots per inch.
+        QPdfWriter pdf(&buffer);
+        pdf.setTitle(title);
+        pdf.setResolution(72);
+        pdf.setPageSize(
+            QPageSize(QSizeF(pixels), QPageSize::Point, QString(), QPageSize::ExactMatch));
+        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter p(&pdf);
+        if (!p.isActive()) return {};
+        if (background.alpha() > 0) p.fillRect(QRect(QPoint(0, 0), pixels), background);
+        VectorPainter(d, view(d), p, foreground).all();
+    }
+    return bytesOf(out);
+}
+
+}  // namespace quillex::app

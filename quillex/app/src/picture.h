@@ -1,0 +1,39 @@
+#pragma once
+
+// A drawing drawn without a window: as a PNG picture through the host's renderer, or as an SVG
+// or PDF drawing of vector paths and texts.
+
+#include <QColor>
+#include <QSize>
+#include <QString>
+#include <optional>
+#include <string>
+
+#include "quillex/engine/view.h"
+
+namespace quillex::engine {
+class Drawing;
+}
+
+namespace quillex::app {
+
+struct Picture {
+    QColor background = Qt::white;
+    QColor foreground = Qt::black;
+    std::optional<engine::SpaceMode> space;  // none: the drawing's own
+    engine::ViewRect rect;                   // what is shown, in view coordinates
+    QSize pixels{640, 480};
+
+    // The drawing's extents with the host's margin, as the chosen space sees them.
+    engine::ViewRect extents(const engine::Drawing& d) const;
+
+    // The encoded file; empty when it could not be made.
+    std::string png(const engine::Drawing& d) const;
+    std::string svg(const engine::Drawing& d, const QString& title) const;
+    std::string pdf(const engine::Drawing& d, const QString& title) const;
+
+  private:
+    engine::View view(const engine::Drawing& d) const;
+};
+
+}  // namespace quillex::app

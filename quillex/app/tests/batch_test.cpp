@@ -1,0 +1,195 @@
+// quillex --convert and --render as whole processes: pictures whose drawn pixels are where the
+// drawing's points fall, conversions that keep the drawing, and failures that write nothing.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QSvgRenderer>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status;
+    std::string errors;
+};
+
+Outcome quillex(const QStringList& arguments) {
+    QProcess p;
+    p.start(QStringLiteral(QUILLEX_PROGRAM), arguments);
+    if (!p.waitForFinished(120000)) return {-1, "did not finish"};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            p.readAllStandardError().toStdString()};
+}
+
+QString q(const fs::path& p) {
+    return QString::fromStdString(p.string());
+}
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class Batch : public testing::Test {
+  protected:
+    void SetUp() override {
+        dir = fs::path(std::getenv("HOME")) / "batch_test";
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        // One line from (0, 0) to (100, 50), as DXF.
+        std::ofstream(dir / "line.dxf") << "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n"
+                                           "30\n0\n11\n100\n21\n50\n31\n0\n0\nENDSEC\n0\nEOF\n";
+    }
+    fs::path dir;
+};
+
+bool dark(const QImage& image, int x, int y) {
+    // Within a pixel of the spot: lines are one pixel wide and may fall either side.
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (qGray(image.pixel(x + dx, y + dy)) < 128) return true;
+    return false;
+}
+
+// The line's ends and middle where the view puts them: the extents (100 x 50) with a margin of
+// a tenth of the larger half (5 units) on each side, 220 pixels wide: 2 pixels per unit, so the
+// picture is 120 high, (0, 0) at pixel (10, 110) and (100, 50) at (210, 10).
+void expectTheLine(const QImage& image) {
+    ASSERT_EQ(image.size(), QSize(220, 120));
+    EXPECT_TRUE(dark(image, 10, 110));
+    EXPECT_TRUE(dark(image, 110, 60));
+    EXPECT_TRUE(dark(image, 209, 11));
+    for (const QPoint off : {QPoint(110, 20), QPoint(30, 60), QPoint(200, 100)})
+        EXPECT_FALSE(dark(image, off.x(), off.y())) << off.x() << "," << off.y();
+}
+
+TEST_F(Batch, RenderPutsTheDrawingWhereItsPointsFall) {
+    for (const char* kind : {"png", "svg"}) {
+        SCOPED_TRACE(kind);
+        const fs::path out = dir / (std::string("line.") + kind);
+        const Outcome r = quillex({"--render", q(dir / "line.dxf"), q(out), "--size", "220"});
+        ASSERT_EQ(r.status, 0) << r.errors;
+        QImage image;
+        if (std::string(kind) == "png") {
+            image.load(q(out));
+        } else {
+            QSvgRenderer svg(q(out));
+            ASSERT_TRUE(svg.isValid());
+            EXPECT_EQ(svg.viewBox(), QRect(0, 0, 220, 120));
+            image = QImage(svg.viewBox().size(), QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter p(&image);
+            svg.render(&p);
+        }
+        expectTheLine(image);
+    }
+    const Outcome pdf = quillex({"--render", q(dir / "line.dxf"), q(dir / "line.pdf")});
+    ASSERT_EQ(pdf.status, 0) << pdf.errors;
+    EXPECT_TRUE(slurp(dir / "line.pdf").starts_with("%PDF-"));
+}
+
+TEST_F(Batch, RenderTakesItsColoursSizeAndArea) {
+    const fs::path out = dir / "options.png";
+    const Outcome r =
+        quillex({"--render", q(dir / "line.dxf"), q(out), "--size", "100x100", "--background",
+                 "#102030", "--foreground", "yellow", "--area", "0,0,100,100"});
+    ASSERT_EQ(r.status, 0) << r.errors;
+    const QImage image(q(out));
+    ASSERT_EQ(image.size(), QSize(100, 100));
+    EXPECT_EQ(image.pixel(99, 0), qRgb(0x10, 0x20, 0x30));
+    // The area is shown exactly: (50, 25) of the line at pixel (50, 75).
+    bool yellow = false;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            yellow = yellow || image.pixel(50 + dx, 75 + dy) == qRgb(255, 255, 0);
+    EXPECT_TRUE(yellow);
+}
+
+// The .qxd text without graphic ids, which DXF does not keep.
+std::string withoutIds(const std::string& qxd) {
+    return std::regex_replace(qxd, std::regex("\\{\"id\":[0-9]+,"), "{");
+}
+
+TEST_F(Batch, ConvertToDxfAndBackKeepsTheDrawing) {
+    for (const char* sample : {"model.qxd", "paper.qxd"}) {
+        SCOPED_TRACE(sample);
+        const fs::path in = fs::path(QUILLEX_SAMPLES) / sample;
+        const Outcome there = quillex({"--convert", q(in), q(dir / "sample.dxf")});
+        ASSERT_EQ(there.status, 0) << there.errors;
+        const Outcome back = quillex({"--convert", q(dir / "sample.dxf"), q(dir / "back.qxd")});
+        ASSERT_EQ(back.status, 0) << back.errors;
+        EXPECT_EQ(withoutIds(slurp(dir / "back.qxd")), withoutIds(slurp(in)));
+    }
+}
+
+TEST_F(Batch, AFailureNamesTheFileAndWritesNothing) {
+    std::ofstream(dir / "broken.dxf") << "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\nnot a number\n";
+    std::ofstream(dir / "kept.qxd") << "what was there";
+    const struct {
+        const char* name;
+        QStringList arguments;
+        int status;
+        std::string named;
+        fs::path untouched;
+    } cases[] = {
+        {"missing input",
+         {"--convert", q(dir / "none.dxf"), q(dir / "none.qxd")},
+         1,
+         "none.dxf",
+         dir / "none.qxd"},
+        {"broken input",
+         {"--convert", q(dir / "broken.dxf"), q(dir / "kept.qxd")},
+         1,
+         "broken.dxf\": line 7",
+         dir / "kept.qxd"},
+        {"broken input, render",
+         {"--render", q(dir / "broken.dxf"), q(dir / "broken.png")},
+         1,
+         "broken.dxf",
+         dir / "broken.png"},
+        {"no such folder",
+         {"--convert", q(dir / "line.dxf"), q(dir / "no/such/out.qxd")},
+         1,
+         "out.qxd",
+         dir / "no/such/out.qxd"},
+        {"unknown output",
+         {"--convert", q(dir / "line.dxf"), q(dir / "line.txt")},
+         2,
+         "line.txt",
+         dir / "line.txt"},
+        {"one file only", {"--render", q(dir / "line.dxf")}, 2, "IN and OUT", dir / "line.png"},
+        {"bad size",
+         {"--render", q(dir / "line.dxf"), q(dir / "s.png"), "--size", "0x5"},
+         2,
+         "--size",
+         dir / "s.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool existed = fs::exists(c.untouched);
+        const std::string before = existed ? slurp(c.untouched) : std::string();
+        const Outcome r = quillex(c.arguments);
+        EXPECT_EQ(r.status, c.status) << r.errors;
+        EXPECT_NE(r.errors.find(c.named), std::string::npos) << r.errors;
+        EXPECT_EQ(fs::exists(c.untouched), existed);
+        if (existed) {
+            EXPECT_EQ(slurp(c.untouched), before);
+        }
+    }
+    // No temporary file was left beside the outputs either.
+    for (const auto& entry : fs::directory_iterator(dir))
+        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+}
+
+}  // namespace
