@@ -93,7 +93,7 @@ OpenResult openDrawing(const automation::Ref& application, const QString& path, 
         if (parent == nullptr)
             std::fprintf(stderr, "quillex: warning: %s\n", qPrintable(result.warning));
         else
-            platform::messageBox(result.warning, {}, platform::Icon::Information);
+            platform::messageBox(result.warning, {}, platform::Icon::Warning);
     }
     return result;
 }
