@@ -21,7 +21,8 @@ namespace quillex::app {
 
 namespace {
 
-constexpr int kDefaultLongSide = 1920;
+// By default the picture fits a full HD screen in the shape of what it shows.
+constexpr QSize kDefaultBounds{1920, 1080};
 constexpr int kLargestSide = 16384;
 // Files smaller than this read too fast for progress to be worth showing.
 constexpr std::int64_t kProgressFrom = std::int64_t{32} << 20;
@@ -204,11 +205,16 @@ int BatchOptions::run(const QCommandLineParser& parser, int argc, char** argv) c
         picture.rect = shown ? *shown : picture.extents(d);
         const double shape = picture.rect.height / picture.rect.width;
         QSize pixels = requestedSize;
-        if (pixels.width() == 0)
-            pixels = shape <= 1 ? QSize(kDefaultLongSide, follow(shape, kDefaultLongSide))
-                                : QSize(follow(1 / shape, kDefaultLongSide), kDefaultLongSide);
-        else if (pixels.height() == 0)
+        if (pixels.width() == 0) {
+            const double bounds =
+                static_cast<double>(kDefaultBounds.height()) / kDefaultBounds.width();
+            pixels =
+                shape <= bounds
+                    ? QSize(kDefaultBounds.width(), follow(shape, kDefaultBounds.width()))
+                    : QSize(follow(1 / shape, kDefaultBounds.height()), kDefaultBounds.height());
+        } else if (pixels.height() == 0) {
             pixels.setHeight(follow(shape, pixels.width()));
+        }
         picture.pixels = pixels;
         std::string bytes;
         if (kind == u"png")

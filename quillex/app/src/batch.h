@@ -19,8 +19,8 @@ struct BatchOptions {
                                              "then exit.")};
     QCommandLineOption size{QStringLiteral("size"),
                             QStringLiteral("With --render: the picture's size in pixels, W or "
-                                           "WxH (default: 1920 on the longer side, the other as "
-                                           "the drawing's extents need)."),
+                                           "WxH (default: within 1920x1080 in the shape of the "
+                                           "drawing's extents)."),
                             QStringLiteral("WxH")};
     QCommandLineOption background{QStringLiteral("background"),
                                   QStringLiteral("With --render: the background colour (a name "

@@ -123,7 +123,9 @@ std::string Picture::png(const engine::Drawing& d) const {
     QByteArray out;
     QBuffer buffer(&out);
     buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) return {};
+    // Light compression: a third of the default's time for a file half again as large.
+    constexpr int kQuality = 80;
+    if (!image.save(&buffer, "PNG", kQuality)) return {};
     return bytesOf(out);
 }
 
