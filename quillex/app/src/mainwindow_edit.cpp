@@ -123,7 +123,18 @@ void MainWindow::mnuEditProperties_Click() {
     guarded([&] {
         for (const Ref& g : topGraphics()) {
             if (!g.get("Selected").toBool()) continue;
-            if (objects::runPropertyPage(g.object())) refresh();
+            // The page's changes are one undo step of their own (none when it changed nothing).
+            Ref record(drawing_.call("AddUndoRecord", u"Properties"));
+            record.call("KeepProperties", g.asVariant());
+            bool saved = false;
+            try {
+                saved = objects::runPropertyPage(g.object());
+            } catch (const automation::Error&) {
+                record.call("Close");
+                throw;
+            }
+            record.call("Close");
+            if (saved) refresh();
             return;
         }
         platform::messageBox(tr("Select a graphic first: click it, or press Tab to step "

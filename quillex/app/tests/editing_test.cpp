@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSet>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -13,6 +15,7 @@
 #include <QWheelEvent>
 #include <functional>
 
+#include "automation/classregistry.h"
 #include "platform/filedialog.h"
 #include "platform/messagebox.h"
 #include "platform/windowhelpers.h"
@@ -411,6 +414,41 @@ TEST_F(Editing, EveryMenuItemHasAMnemonicAndAHint) {
             }
         }
     }
+}
+
+// A change made on a regen graphic's property page is an undo step of its own: undoing it
+// keeps the graphic and gives back its old style.
+TEST_F(Editing, APropertyPageChangeIsItsOwnUndoStep) {
+    if (!automation::classes::find("Todaymark.Regen"))
+        GTEST_SKIP() << "the date regen method is not registered in this build";
+    quillex::app::PluginConfig config;
+    config.regenMethods = {QStringLiteral("Todaymark.Regen")};
+    window = std::make_unique<quillex::app::MainWindow>(app, config);
+    window->resize(400, 300);
+    window->show();
+    window->mnuFileNew_Click();
+    window->mnuInsertRegen_Click(QStringLiteral("Todaymark.Regen"));
+    QTest::mouseClick(window->pictureBox(), Qt::LeftButton, {}, QPoint(100, 150));
+    ASSERT_EQ(graphicCount(), 1);
+    const Ref date(graphics().call("Item", 0));
+    auto style = [&] {
+        return Ref(Ref(date.get("Properties")).get("Item", u"CoordType"))
+            .get("Value", std::int32_t{0})
+            .toI4();
+    };
+    const int before = style();
+    platform::ModalCapture page([&](QWidget& w) {
+        QTest::mouseClick(w.findChild<QRadioButton*>(QStringLiteral("CoordType2")), Qt::LeftButton);
+        QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
+    });
+    window->mnuEditProperties_Click();
+    ASSERT_EQ(style(), 2);
+    ASSERT_NE(before, 2);
+    window->mnuEditUndo_Click();
+    EXPECT_EQ(graphicCount(), 1) << "the insertion stays";
+    EXPECT_EQ(style(), before);
+    window->mnuEditRedo_Click();
+    EXPECT_EQ(style(), 2);
 }
 
 // Help names the version and what every key and mouse action does.

@@ -765,10 +765,34 @@ void Drawing::removeUnderUndoRecord(UndoId id, Index g) {
     modified_ = true;
 }
 
+void Drawing::keepPropertiesUnderUndoRecord(UndoId id, Index g) {
+    UndoRecord* r = findUndo(id);
+    if (!r) throw EngineError("the undo record has been discarded");
+    if (r->closed) throw EngineError("the undo record is closed");
+    if (records_[g].flags & graphicflag::kInBlock)
+        throw EngineError("a graphic of a block definition cannot be recorded for undo");
+    UndoRecord::Entry e{records_[g].id, 0, 0, false, graphicProperties(g)};
+    r->entries.push_back(std::move(e));
+}
+
 void Drawing::closeUndoRecord(UndoId id) {
     UndoRecord* r = findUndo(id);
     if (!r) throw EngineError("the undo record has been discarded");
     r->closed = true;
+    const bool unchanged =
+        !r->entries.empty() && std::all_of(r->entries.begin(), r->entries.end(), [&](auto& e) {
+            const Index g = find(e.graphic);
+            return e.properties && g != kNone && *e.properties == graphicProperties(g);
+        });
+    if (unchanged) std::erase_if(undoRecords_, [id](const UndoRecord& u) { return u.id == id; });
+}
+
+Index Drawing::swapProperties(UndoRecord::Entry& e) {
+    const Index g = find(e.graphic);
+    if (g == kNone) return kNone;
+    std::swap(*e.properties, graphicProperties(g));
+    changed(g);
+    return g;
 }
 
 void Drawing::takeOut(UndoRecord::Entry& e) {
@@ -800,15 +824,19 @@ void Drawing::putBack(const UndoRecord::Entry& e) {
 std::int32_t Drawing::undo(std::int32_t count) {
     if (count < 0) throw EngineError("the count must not be negative");
     std::int32_t done = 0;
+    std::vector<GraphicId> rebuild;
     for (std::size_t i = undoRecords_.size(); i-- > 0 && done < count;) {
         UndoRecord& rec = undoRecords_[i];
         if (!rec.closed || rec.undone) continue;
         for (std::size_t k = rec.entries.size(); k-- > 0;) {
             UndoRecord::Entry& e = rec.entries[k];
-            if (e.removal)
+            if (e.properties) {
+                if (swapProperties(e) != kNone) rebuild.push_back(e.graphic);
+            } else if (e.removal) {
                 putBack(e);
-            else
+            } else {
                 takeOut(e);
+            }
         }
         rec.undone = true;
         redoStack_.push_back(rec.id);
@@ -818,21 +846,26 @@ std::int32_t Drawing::undo(std::int32_t count) {
         ++revision_;
         modified_ = true;
     }
+    regenerateAll(rebuild);
     return done;
 }
 
 std::int32_t Drawing::redo(std::int32_t count) {
     if (count < 0) throw EngineError("the count must not be negative");
     std::int32_t done = 0;
+    std::vector<GraphicId> rebuild;
     while (done < count && !redoStack_.empty()) {
         UndoRecord* rec = findUndo(redoStack_.back());
         redoStack_.pop_back();
         if (!rec) continue;
         for (UndoRecord::Entry& e : rec->entries) {
-            if (e.removal)
+            if (e.properties) {
+                if (swapProperties(e) != kNone) rebuild.push_back(e.graphic);
+            } else if (e.removal) {
                 takeOut(e);
-            else
+            } else {
                 putBack(e);
+            }
         }
         rec->undone = false;
         ++done;
@@ -841,7 +874,14 @@ std::int32_t Drawing::redo(std::int32_t count) {
         ++revision_;
         modified_ = true;
     }
+    regenerateAll(rebuild);
     return done;
+}
+
+void Drawing::regenerateAll(const std::vector<GraphicId>& graphics) {
+    // After the records are done with: a regen method may call back into the drawing.
+    for (const GraphicId id : graphics)
+        if (const Index g = find(id); g != kNone) regenerate(g);
 }
 
 bool Drawing::canUndo() const noexcept {

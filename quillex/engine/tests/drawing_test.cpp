@@ -260,6 +260,38 @@ TEST(Undo, RemovalsUnderARecordComeBackInTheirPlaces) {
     EXPECT_NE(d.find(childId), kNone);
 }
 
+// A record can keep a graphic's properties before a change: undo gives them back and
+// regenerates it, redo gives the changed ones again; a record whose kept properties did not
+// change is no undo step at all.
+TEST(Undo, KeptPropertiesComeBackAndAnUnchangedRecordIsDropped) {
+    Drawing d;
+    std::vector<std::string> built;
+    d.setRegenHandler([&](Drawing& dr, Index g) {
+        built.push_back(dr.graphicProperties(g).get("CoordType")->value.asString());
+    });
+    const Index g = d.addGraphic(Container::topLevel(), "Todaymark.Regen");
+    d.ensureExtra(g).regenMethod = "Todaymark.Regen";
+    d.graphicProperties(g).set("CoordType", Value::string("0"));
+    const GraphicId id = d.record(g).id;
+
+    const UndoId nothing = d.openUndoRecord("Properties");
+    d.keepPropertiesUnderUndoRecord(nothing, g);
+    d.closeUndoRecord(nothing);
+    EXPECT_FALSE(d.canUndo()) << "nothing changed";
+    EXPECT_EQ(d.undoRecord(nothing), nullptr);
+
+    const UndoId u = d.openUndoRecord("Properties");
+    d.keepPropertiesUnderUndoRecord(u, g);
+    d.graphicProperties(g).set("CoordType", Value::string("2"));
+    d.closeUndoRecord(u);
+    ASSERT_TRUE(d.canUndo());
+    EXPECT_EQ(d.undo(1), 1);
+    EXPECT_EQ(d.graphicProperties(d.find(id)).get("CoordType")->value.asString(), "0");
+    EXPECT_EQ(d.redo(1), 1);
+    EXPECT_EQ(d.graphicProperties(d.find(id)).get("CoordType")->value.asString(), "2");
+    EXPECT_EQ(built, (std::vector<std::string>{"0", "2"})) << "rebuilt after each";
+}
+
 // --- blocks ----------------------------------------------------------------------------------
 
 TEST(Blocks, ABlockHoldsAnIndependentCopyOfTheGroup) {

@@ -403,6 +403,7 @@ class UndoRecordObject : public automation::Dispatchable<UndoRecordObject> {
   private:
     Variant addGraphic(Args&);
     Variant removeGraphic(Args&);
+    Variant keepProperties(Args&);
     Variant close(Args&);
     Variant caption(Args&);
     // Puts the graphic argument into the record the way `how` says.

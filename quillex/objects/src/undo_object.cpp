@@ -10,6 +10,7 @@ std::span<const Member<UndoRecordObject>> UndoRecordObject::members() {
     static const Member<U> table[] = {
         {.name = "AddGraphic", .get = &U::addGraphic, .minArgs = 1, .maxArgs = 1},
         {.name = "RemoveGraphic", .get = &U::removeGraphic, .minArgs = 1, .maxArgs = 1},
+        {.name = "KeepProperties", .get = &U::keepProperties, .minArgs = 1, .maxArgs = 1},
         {.name = "Close", .get = &U::close},
         {.name = "Caption", .get = &U::caption},
     };
@@ -24,6 +25,12 @@ Variant UndoRecordObject::addGraphic(Args& a) {
 // Takes the graphic out of the drawing; undoing the record puts it back.
 Variant UndoRecordObject::removeGraphic(Args& a) {
     record(a, &engine::Drawing::removeUnderUndoRecord);
+    return {};
+}
+
+// Keeps the graphic's properties; undoing the record gives them back.
+Variant UndoRecordObject::keepProperties(Args& a) {
+    record(a, &engine::Drawing::keepPropertiesUnderUndoRecord);
     return {};
 }
 

@@ -157,6 +157,10 @@ class Drawing {
     // Takes g (a top-level graphic or a child) out of the drawing under the open record:
     // undoing the record puts it back where it was. Throws EngineError like addToUndoRecord.
     void removeUnderUndoRecord(UndoId id, Index g);
+    // Keeps g's properties as they are now under the open record: undoing it gives them back
+    // (and regenerates g). A record that only kept properties, none of which changed by the
+    // time it is closed, is dropped at the close: it would undo nothing.
+    void keepPropertiesUnderUndoRecord(UndoId id, Index g);
     void closeUndoRecord(UndoId id);
     // Undoes / redoes up to `count` records; returns how many.
     std::int32_t undo(std::int32_t count);
@@ -207,6 +211,9 @@ class Drawing {
     // Takes a recorded graphic out (noting where it sat) or puts it back.
     void takeOut(UndoRecord::Entry& e);
     void putBack(const UndoRecord::Entry& e);
+    // Swaps a property entry with the graphic's properties; the graphic, if it is there.
+    Index swapProperties(UndoRecord::Entry& e);
+    void regenerateAll(const std::vector<GraphicId>& graphics);
     std::uint16_t internType(std::string_view type);
     void discardRedo();
 

@@ -1,14 +1,17 @@
 #pragma once
 
-// Undo records: a caption and the graphics added or removed under it. Undoing a closed record
-// takes the added graphics out of the drawing (kept, flagged removed) and puts the removed ones
-// back where they were; redoing does the reverse.
+// Undo records: a caption and the graphics added or removed under it, and the properties some
+// graphics had before a change. Undoing a closed record takes the added graphics out of the
+// drawing (kept, flagged removed), puts the removed ones back where they were and gives the
+// changed graphics their properties back; redoing does the reverse.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "quillex/engine/graphic.h"
+#include "quillex/engine/properties.h"
 
 namespace quillex::engine {
 
@@ -21,6 +24,9 @@ struct UndoRecord {
         GraphicId parent = 0;  // 0: the drawing's top level
         std::uint32_t position = 0;
         bool removal = false;  // taken out under the record (else added under it)
+        // The graphic's properties before the change (else it was added or removed); undo and
+        // redo swap them with the ones it has.
+        std::optional<PropertyList> properties;
     };
 
     UndoId id = 0;
