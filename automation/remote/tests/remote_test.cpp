@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <limits>
 #include <memory>
 
 #include "automation/dispatch.h"
@@ -348,7 +349,7 @@ class Hostile : public Remote {
         QDBusMessage m =
             QDBusMessage::createMethodCall(QString::fromLatin1(kName), path, interface, member);
         m.setArguments(args);
-        return bus_->call(m, QDBus::Block, 10000);
+        return bus_->call(m, QDBus::Block, kNoTimeout);
     }
     QDBusMessage call(const QString& path, const QString& member, const remote::DBusValue& args) {
         return send(path, QStringLiteral("Call"), {member, remote::toQVariant(args)});
@@ -361,6 +362,10 @@ class Hostile : public Remote {
         return a;
     }
     static QString rootPath() { return QStringLiteral("/Quillex/RemoteTest"); }
+    // The calls wait as long as the server takes (decoding an oversized call is real work, slow
+    // under the sanitizers on a busy machine); the test's own time limit catches one that never
+    // answers.
+    static constexpr int kNoTimeout = std::numeric_limits<int>::max();
     std::unique_ptr<QDBusConnection> bus_;
 };
 
@@ -432,7 +437,7 @@ TEST_F(Hostile, AReleasedObjectsPathErrorsForEveryConnection) {
         QString::fromLatin1(kName), path, QString::fromLatin1(remote::kObjectInterface),
         QStringLiteral("Get"));
     name << QStringLiteral("Name") << remote::toQVariant(list({}));
-    const QDBusMessage other = QDBusConnection::sessionBus().call(name, QDBus::Block, 10000);
+    const QDBusMessage other = QDBusConnection::sessionBus().call(name, QDBus::Block, kNoTimeout);
     ASSERT_EQ(other.type(), QDBusMessage::ReplyMessage) << other.errorMessage().toStdString();
     EXPECT_EQ(other.arguments().value(0).value<QDBusVariant>().variant().toString(),
               QStringLiteral("short-lived"));
