@@ -252,14 +252,19 @@ QDBusMessage Bus::answerObject(const QDBusMessage& message, const std::shared_pt
                                const ObjectRef& object) {
     const QString interface = message.interface();
     const QString member = message.member();
-    const QList<QVariant> in = message.arguments();
-    const Limits limits;
-    Budget budget(limits);
-    Crossing crossing(*this, peer);
     const bool generic = interface == QLatin1String(kObjectInterface) ||
                          (interface.isEmpty() &&
                           (member == QLatin1String("Call") || member == QLatin1String("Get") ||
                            member == QLatin1String("Put") || member == QLatin1String("Release")));
+    // Refused before its arguments are read: a message may be large.
+    if (!generic && !interface.isEmpty() && interface != typeInterface(object->typeName()))
+        return unknown(message, "UnknownInterface",
+                       QStringLiteral("The object at %1 is a %2, without the interface %3")
+                           .arg(message.path(), qname(object->typeName()), interface));
+    const QList<QVariant> in = message.arguments();
+    const Limits limits;
+    Budget budget(limits);
+    Crossing crossing(*this, peer);
     try {
         if (generic && member == QLatin1String("Release")) {
             for (const Registered& r : names_)
@@ -307,10 +312,6 @@ QDBusMessage Bus::answerObject(const QDBusMessage& message, const std::shared_pt
         }
         if (generic)
             return unknown(message, "UnknownMethod", QStringLiteral("No method ") + member);
-        if (!interface.isEmpty() && interface != typeInterface(object->typeName()))
-            return unknown(message, "UnknownInterface",
-                           QStringLiteral("The object at %1 is a %2, without the interface %3")
-                               .arg(message.path(), qname(object->typeName()), interface));
         // The per-type interface: each argument a `v`, the result a `v`.
         if (static_cast<std::size_t>(in.size()) > limits.maxArgs)
             throw badArguments("at most " + std::to_string(limits.maxArgs) + " values");
@@ -364,9 +365,10 @@ QDBusMessage Bus::answerProperties(const QDBusMessage& message, const std::share
             }
             if (!property(name))
                 return unknown(message, "UnknownProperty", QStringLiteral("No property ") + name);
+            // The reply's variant holds the value in its own type (`v d 2.5`), as tools show it.
             Budget out(limits);
-            return message.createReply(QVariant::fromValue(QDBusVariant(
-                asV(invokeGuarded(object, utf8(name), CallKind::Get, {}), crossing, out))));
+            return message.createReply(
+                asV(invokeGuarded(object, utf8(name), CallKind::Get, {}), crossing, out));
         }
         if (member == QLatin1String("Set") && in.size() == 3) {
             const QString name = in[1].toString();

@@ -1,12 +1,21 @@
-// The host program driven from a second process over a private session bus: open a sample,
-// add a line, read it back, quit.
+// The host program driven from other processes over a private session bus: this test's own
+// proxies, busctl and gdbus one invocation at a time, many clients at once, and senders of
+// oversized messages.
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
+
+#include <functional>
+#include <memory>
+#include <vector>
 
 #include "automation/error.h"
 #include "automation/ref.h"
@@ -127,6 +136,176 @@ TEST(HostWindow, FollowsAClientAndQuits) {
     ASSERT_TRUE(host.waitForFinished(10000)) << "the host did not end after Quit";
     EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(host.exitCode(), 0);
+}
+
+struct ToolRun {
+    int rc = -1;
+    std::string out;
+    std::string err;
+};
+
+ToolRun runTool(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    ToolRun r;
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        r.err = "did not finish";
+        return r;
+    }
+    r.rc = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput().trimmed().toStdString();
+    r.err = p.readAllStandardError().trimmed().toStdString();
+    return r;
+}
+
+// Each step is a program of its own, so a path must outlive the connection that received it.
+TEST_F(HostProgram, BusctlAndGdbusDriveItOneInvocationAtATime) {
+    attach(host);
+    const QString paper = QStringLiteral(QUILLEX_SAMPLES "/paper.qxd");
+    QString line;  // the path of the line added, once known
+    struct Step {
+        const char* what;
+        std::function<QStringList()> command;  // busctl or gdbus and its arguments
+        bool succeeds;
+        std::function<std::string()> expected;  // in its output, or its error output on failure
+    };
+    const auto text = [](std::string t) { return [t] { return t; }; };
+    const auto busctl = [](QStringList args) { return QStringList{"busctl", "--user"} + args; };
+    const auto gdbus = [](QStringList args) {
+        return QStringList{"gdbus", "call", "--session", "-d", "Quillex.Application"} + args;
+    };
+    const QString app = QStringLiteral("Quillex.Application");
+    const Step steps[] = {
+        {"open a drawing",
+         [&] {
+             return busctl({"call", app, "/Quillex/Application/Drawings",
+                            "org.quillex.Automation1.Drawings", "Open", "v", "s", paper});
+         },
+         true, text("v o \"/Quillex/Application/Drawing/2\"")},
+        {"add a line",
+         [&] {
+             return busctl({"call", app, "/Quillex/Application/Drawing/2/Graphics",
+                            "org.quillex.Automation1.Graphics", "AddLineSingle", "vvvvvv", "d",
+                            "1.5", "d", "2.5", "i", "0", "d", "30.25", "d", "40.125", "n", "0"});
+         },
+         true, text("v o \"/Quillex/Application/Drawing/2/Graphic/")},
+        {"read its end back",
+         [&] {
+             return busctl(
+                 {"get-property", app, line + "/Vertex/1", "org.quillex.Automation1.Vertex", "X"});
+         },
+         true, text("d 30.25")},
+        {"read its id through the generic interface",
+         [&] {
+             return gdbus({"-o", line, "-m", "org.quillex.Automation1.Object.Get", "ID", "@av []"});
+         },
+         true, [&] { return "(<" + line.section('/', -1).toStdString() + ">,)"; }},
+        {"a by-reference result",
+         [&] {
+             return busctl({"call", app, "/Quillex/Application/Drawing/2",
+                            "org.quillex.Automation1.Object", "Call", "sav", "Undo", "2", "i", "1",
+                            "i", "99"});
+         },
+         true, text("va{uv} i 0 1 1 i 0")},
+        {"an error name and message",
+         [&] {
+             return gdbus({"-o", "/Quillex/Application/Drawing/2", "-m",
+                           "org.quillex.Automation1.Object.Call", "NoSuch", "@av []"});
+         },
+         false,
+         text("GDBus.Error:org.quillex.Automation1.Error.MemberNotFound: Object doesn't support "
+              "this property or method: Drawing.NoSuch")},
+        {"delete the line",
+         [&] {
+             return busctl({"call", app, line, "org.quillex.Automation1.Graphic", "Delete"});
+         },
+         true, text("v y 0")},
+        {"its path now says it is gone",
+         [&] {
+             return busctl({"call", app, line, "org.quillex.Automation1.Graphic", "ID"});
+         },
+         false, text("The graphic has been deleted")},
+        {"introspection lists the members",
+         [&] {
+             return QStringList{"gdbus",
+                                "introspect",
+                                "--session",
+                                "-d",
+                                app,
+                                "-o",
+                                "/Quillex/Application/Drawing/2/Graphics"};
+         },
+         true, text("AddLineSingle(in  v arg1,")},
+    };
+    for (const Step& step : steps) {
+        QStringList command = step.command();
+        const QString program = command.takeFirst();
+        const ToolRun r = runTool(program, command);
+        EXPECT_EQ(r.rc == 0, step.succeeds) << step.what << ": " << r.out << r.err;
+        const std::string& shown = step.succeeds ? r.out : r.err;
+        const std::string expected = step.expected();
+        EXPECT_NE(shown.find(expected), std::string::npos)
+            << step.what << ": expected " << expected << " in " << shown;
+        if (line.isEmpty()) {
+            const auto m = QRegularExpression(QStringLiteral("\"(/Quillex/Application/Drawing/2/"
+                                                             "Graphic/[0-9]+)\""))
+                               .match(QString::fromStdString(r.out));
+            if (m.hasMatch()) line = m.captured(1);
+        }
+    }
+}
+
+// Twenty processes calling at once over the bus all finish: no call waits past its answer.
+TEST_F(HostProgram, TwentyConcurrentClientsAllFinish) {
+    attach(host);
+    std::vector<std::unique_ptr<QProcess>> clients;
+    for (int i = 0; i < 20; ++i) {
+        clients.push_back(std::make_unique<QProcess>());
+        clients.back()->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        clients.back()->start(QStringLiteral(HOST_DBUS_CLIENT), {QStringLiteral("10000")});
+    }
+    for (auto& c : clients) {
+        ASSERT_TRUE(c->waitForFinished(-1));
+        EXPECT_EQ(c->exitCode(), 0);
+        EXPECT_EQ(c->readAllStandardOutput().trimmed(), "ok");
+    }
+}
+
+// One sender of a message past what libdbus buffers by default, and twenty senders of large
+// messages at once, each get an answer, and the host goes on serving everybody else on the
+// bus and on its private socket.
+TEST_F(HostProgram, OversizedMessagesLeaveItAnswering) {
+    Ref app = attach(host);
+    struct Case {
+        int senders;
+        qsizetype bytes;
+    };
+    for (const Case c : {Case{1, (64 << 20) - 2048}, Case{20, 30 << 20}}) {
+        const QByteArray payload(c.bytes, 'x');
+        std::vector<QDBusPendingCall> pending;
+        for (int i = 0; i < c.senders; ++i) {
+            QDBusConnection sender = QDBusConnection::connectToBus(
+                QDBusConnection::SessionBus, QStringLiteral("sender%1").arg(i));
+            QDBusMessage m = QDBusMessage::createMethodCall(
+                QStringLiteral("Quillex.Application"), QStringLiteral("/Quillex/Application"),
+                QStringLiteral("org.example.Nothing"), QStringLiteral("Swallow"));
+            m << payload;
+            pending.push_back(sender.asyncCall(m, 300000));
+        }
+        for (QDBusPendingCall& p : pending) {
+            p.waitForFinished();
+            EXPECT_TRUE(p.isError());
+            EXPECT_NE(p.error().type(), QDBusError::NoReply) << p.error().message().toStdString();
+        }
+        for (int i = 0; i < c.senders; ++i)
+            QDBusConnection::disconnectFromBus(QStringLiteral("sender%1").arg(i));
+        const ToolRun overBus = runTool(QStringLiteral(HOST_DBUS_CLIENT), {QStringLiteral("1")});
+        EXPECT_EQ(overBus.out, "ok") << c.senders << " senders: " << overBus.err;
+        EXPECT_EQ(app.get("Path"),
+                  Ref(automation::getActiveObject("Quillex.Application")).get("Path"));
+    }
 }
 
 }  // namespace

@@ -1,0 +1,159 @@
+"""The quillex module against a real second process on a private session bus: every value kind
+both ways through a test server's Echo, and the host program driven as a script would."""
+
+import os
+import subprocess
+import sys
+import time
+import unittest
+
+import dbus
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
+import quillex  # noqa: E402
+
+PEER = os.environ["QX_REMOTE_PEER"]
+HOST = os.environ["QUILLEX_PROGRAM"]
+SAMPLES = os.environ["QUILLEX_SAMPLES"]
+EXAMPLES = os.path.join(os.path.dirname(__file__), "..", "..", "examples")
+
+
+def start(args, name):
+    process = subprocess.Popen(args, stdout=subprocess.PIPE)
+    bus = dbus.SessionBus()
+    deadline = time.monotonic() + 60
+    while not bus.name_has_owner(name):
+        if process.poll() is not None or time.monotonic() > deadline:
+            raise RuntimeError("%s did not come up" % args[0])
+        time.sleep(0.05)
+    return process
+
+
+def stop(process):
+    process.kill()
+    process.wait()
+
+
+class Values(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.server = start([PEER, "server", "Quillex.PythonTest"], "Quillex.PythonTest")
+        cls.root = quillex.attach("Quillex.PythonTest")
+
+    @classmethod
+    def tearDownClass(cls):
+        stop(cls.server)
+
+    def test_every_kind_comes_back_as_it_went(self):
+        child = self.root.Child
+        cases = [
+            None,
+            quillex.NULL,
+            quillex.MISSING,
+            quillex.I2(-32768),
+            2147483647,
+            -0.5,
+            "Gr\u00fc\u00dfe \U0001F600",
+            "a\0b\ud800",  # what a D-Bus string cannot carry crosses as code units
+            True,
+            False,
+            child,
+            [],
+            [1, "two", [quillex.I2(3), None]],
+            quillex.Array([(-1, 2), (5, 3)], list(range(6))),
+            quillex.Array([(1, 2)], ["a", child]),
+        ]
+        for value in cases:
+            with self.subTest(value=value):
+                back = self.root.Echo(value)
+                self.assertEqual(back, value)
+                self.assertIs(type(back), type(value))
+
+    def test_a_16_bit_value_stays_16_bit_and_an_int_is_32_bit(self):
+        self.assertIsInstance(self.root.Echo(quillex.I2(7)), dbus.Int16)
+        self.assertNotIsInstance(self.root.Echo(7), dbus.Int16)
+        self.assertIsInstance(self.root.Echo(dbus.Int16(7)), dbus.Int16)
+
+    def test_lower_bounds_and_two_dimensions_survive(self):
+        filled = self.root.call("Fill", None)
+        self.assertEqual(filled[0], True)
+        array = filled[1]
+        self.assertEqual(array.bounds, [(1, 2), (0, 2)])
+        self.assertEqual(array[1, 0], quillex.I2(10))
+        self.assertEqual(array[2, 1], self.root.Child)
+
+    def test_by_reference_results_come_back_as_a_tuple(self):
+        self.assertEqual(self.root.Swap("left", quillex.I2(7)), (None, 7, "left"))
+        self.assertEqual(self.root.Echo("unchanged"), "unchanged")
+
+    def test_errors_carry_number_description_and_source(self):
+        cases = [
+            (lambda: self.root.Raise(1004, "Drawing is locked", "Quillex"), 1004,
+             "Drawing is locked", "Quillex"),
+            (lambda: self.root.call("NoSuchMember"), 438, "Root.NoSuchMember", ""),
+            (lambda: self.root.Echo(1, 2), 450, "Root.Echo", ""),
+            (lambda: self.root.Echo(2 ** 31), 6, "Overflow", ""),
+        ]
+        for call, number, text, source in cases:
+            with self.subTest(number=number):
+                with self.assertRaises(quillex.Error) as caught:
+                    call()
+                self.assertEqual(caught.exception.number, number)
+                self.assertIn(text, caught.exception.description)
+                self.assertEqual(caught.exception.source, source)
+
+    def test_properties_are_attributes(self):
+        made = self.root.Make("made")
+        self.assertEqual(made.Name, "made")
+        made.Name = "renamed"
+        self.assertEqual(made.name, "renamed")
+        with self.assertRaises(AttributeError):
+            made.NoSuch
+
+
+class Host(unittest.TestCase):
+    def setUp(self):
+        self.host = start([HOST, "--headless", os.path.join(SAMPLES, "model.qxd")],
+                          quillex.BUS_NAME)
+        self.app = quillex.attach()
+
+    def tearDown(self):
+        stop(self.host)
+
+    def test_a_script_draws_and_reads_back(self):
+        graphics = self.app.ActiveDrawing.Graphics
+        before = len(graphics)
+        line = graphics.AddLineSingle(0, 0, 0, 10, 10, 0)
+        self.assertEqual(len(graphics), before + 1)
+        again = self.app.ActiveDrawing.Graphics.Item(before)
+        self.assertEqual(again, line)
+        self.assertEqual(again.path, "/Quillex/Application/Drawing/1/Graphic/%d" % line.ID)
+        self.assertEqual([(v.X, v.Y) for v in line.Vertices], [(0.0, 0.0), (10.0, 10.0)])
+        line.Selected = True
+        self.assertIs(line.Selected, True)
+
+    def test_a_deleted_graphic_answers_that_it_is_gone(self):
+        line = self.app.ActiveDrawing.Graphics.AddLineSingle(0, 0, 0, 1, 1, 0)
+        line.call("Delete")
+        with self.assertRaises(quillex.Error) as caught:
+            line.ID
+        self.assertEqual(caught.exception.number, 1001)
+        self.assertIn("deleted", caught.exception.description)
+
+    def test_the_examples_run(self):
+        env = dict(os.environ, PYTHONPATH=os.path.join(os.path.dirname(__file__), ".."))
+        made = subprocess.run([sys.executable, os.path.join(EXAMPLES, "star_block.py"), "Star"],
+                              env=env, capture_output=True, text=True)
+        self.assertEqual(made.returncode, 0, made.stderr)
+        self.assertEqual([b.Name for b in self.app.ActiveDrawing.Blocks], ["Star"])
+        again = subprocess.run([sys.executable, os.path.join(EXAMPLES, "star_block.py"), "Star"],
+                               env=env, capture_output=True, text=True)
+        self.assertIn("Block with that name already exists", again.stderr)
+        listed = subprocess.run([sys.executable, os.path.join(EXAMPLES, "list_graphics.py")],
+                                env=env, capture_output=True, text=True)
+        self.assertEqual(listed.returncode, 0, listed.stderr)
+        self.assertIn("model.qxd", listed.stdout)
+
+
+if __name__ == "__main__":
+    unittest.main()
