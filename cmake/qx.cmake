@@ -29,13 +29,13 @@ function(qx_target_defaults target)
   target_link_libraries(${target} PRIVATE qx_options)
 endfunction()
 
-# The environment every test runs in: offscreen, its own home and registry user root,
+# The environment every test runs in: offscreen, its own home, runtime folder and registry user root,
 # the build-tree registry as the system root.
 function(qx_test_environment test name)
   set(home ${CMAKE_BINARY_DIR}/testhome/${name})
-  file(MAKE_DIRECTORY ${home})
+  file(MAKE_DIRECTORY ${home}/runtime)
   set_tests_properties(${test} PROPERTIES ENVIRONMENT
-    "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${home}/config;HOME=${home};QX_REGISTRY_USER=${home}/user.reg;QX_REGISTRY_SYSTEM=${QX_REGISTRY_DIR}/system.reg;LSAN_OPTIONS=suppressions=${QX_LSAN_SUPPRESSIONS}:print_suppressions=0;ASAN_OPTIONS=detect_odr_violation=0;UBSAN_OPTIONS=print_stacktrace=1;LC_ALL=C.UTF-8")
+    "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${home}/config;HOME=${home};XDG_RUNTIME_DIR=${home}/runtime;QX_REGISTRY_USER=${home}/user.reg;QX_REGISTRY_SYSTEM=${QX_REGISTRY_DIR}/system.reg;LSAN_OPTIONS=suppressions=${QX_LSAN_SUPPRESSIONS}:print_suppressions=0;ASAN_OPTIONS=detect_odr_violation=0;UBSAN_OPTIONS=print_stacktrace=1;LC_ALL=C.UTF-8")
 endfunction()
 
 # qx_add_test(<module> <name> SOURCES ... [LIBS ...] [DBUS] [SERIAL] [TIMEOUT s])

@@ -13,6 +13,7 @@
 #include <QDBusVariant>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <memory>
@@ -97,7 +98,8 @@ BENCHMARK_CAPTURE(RemotePropertyGet, PeerToPeer, true)->UseRealTime();
 // The message a property get sends, to the same process, answered with the same reply.
 void BareRoundTrip(benchmark::State& state) {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    const QString owner = bus.interface()->serviceOwner(QString::fromLatin1(kName)).value();
+    const QString owner =
+        bus.interface()->serviceOwner(QString::fromLatin1(kName) + QStringLiteral("Bare")).value();
     QDBusArgument none;
     none.beginArray(QMetaType::fromType<QDBusVariant>());
     none.endArray();
@@ -151,6 +153,11 @@ BENCHMARK(ConcurrentClients)->Iterations(1)->UseManualTime()->Unit(benchmark::kS
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    // The private socket lives in the user's runtime folder; outside a desktop session, a
+    // temporary one stands in.
+    QTemporaryDir runtime;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
     QProcess server;
     server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     server.start(serverProgram(), {QStringLiteral("server"), QString::fromLatin1(kName)});

@@ -1,11 +1,11 @@
 // The other process of bench_automation. "server NAME": a running object with a property, and
-// beside it a bare QtDBus object answering the same message with the same reply. "client NAME
+// beside it (as NAME + "Bare") a bare QtDBus object answering the same message with the same
+// reply. "client NAME
 // COUNT [bus]": gets the property COUNT times and prints how long that took, in seconds.
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
-#include <QDBusVirtualObject>
 #include <QElapsedTimer>
 
 #include <cstdio>
@@ -31,15 +31,13 @@ class Counter final : public Dispatchable<Counter> {
     Variant value(Args&) { return std::int32_t{42}; }
 };
 
-// Answers any call with what a property get of an I4 answers: `v i 42`.
-class Bare final : public QDBusVirtualObject {
-  public:
-    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
-        QDBusConnection(connection)
-            .send(message.createReply(QVariant::fromValue(QDBusVariant(QVariant(42)))));
-        return true;
-    }
-    QString introspect(const QString&) const override { return {}; }
+// A plain QtDBus object with the generic interface's Get, answering what a property get of an
+// I4 answers: `v i 42`.
+class Bare : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.quillex.Bare")
+  public slots:
+    QDBusVariant Get(const QString&, const QVariantList&) { return QDBusVariant(42); }
 };
 
 }  // namespace
@@ -60,9 +58,13 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (mode != "server") return 2;
+        // On a connection of its own: this process's running objects serve every path of theirs.
         static Bare bare;
-        QDBusConnection::sessionBus().registerVirtualObject(QStringLiteral("/org/quillex/Bare"),
-                                                            &bare);
+        QDBusConnection plain =
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("bare"));
+        plain.registerObject(QStringLiteral("/org/quillex/Bare"), &bare,
+                             QDBusConnection::ExportAllSlots);
+        plain.registerService(QString::fromLatin1(argv[2]) + QStringLiteral("Bare"));
         registerActiveObject(argv[2], std::make_shared<Counter>());
     } catch (const Error& e) {
         std::fprintf(stderr, "%s\n", e.what());
@@ -72,3 +74,5 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     return app.exec();
 }
+
+#include "bench_server.moc"

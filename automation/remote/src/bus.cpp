@@ -154,7 +154,8 @@ Bus::Bus()
     registerMarshalling();
     if (!connection_.isConnected()) return;
     keepReading(connection_);
-    connection_.registerVirtualObject(QStringLiteral("/"), this, QDBusConnection::SubPath);
+    published_ =
+        connection_.registerVirtualObject(QStringLiteral("/"), this, QDBusConnection::SubPath);
     connect(&watcher_, &QDBusServiceWatcher::serviceUnregistered, this, &Bus::peerGone);
     // QtDBus tells nobody when a private connection closes; look now and then.
     sweep_.setInterval(500);
@@ -188,6 +189,10 @@ void Bus::registerName(std::string_view name, ObjectRef object,
                        std::shared_ptr<const ObjectNaming> naming) {
     const QString service = busName(name);
     if (!object) throw Error::objectNotSet("registering \"" + std::string(name) + "\"");
+    if (!published_)
+        throw Error(Error::kCannotCreateObject,
+                    "Cannot register \"" + std::string(name) +
+                        "\": this process has other D-Bus objects on its session bus connection");
     for (const Registered& r : names_)
         if (r.name == name)
             throw Error::invalidCall("\"" + std::string(name) +
@@ -389,14 +394,20 @@ ObjectRef Bus::Crossing::objectAt(std::string_view path) {
 }
 
 void Bus::Crossing::rollback() {
-    for (const auto& [id, holder] : std::exchange(added_, {})) bus_.unhold(id, holder);
+    for (const auto& [id, holder] : std::exchange(added_, {})) bus_.unhold(id, holder, 1);
 }
 
 std::string Bus::pathFor(const ObjectRef& object, const QString& holder,
                          std::vector<std::pair<std::uint64_t, QString>>& added) {
-    if (auto* remote = dynamic_cast<RemoteObject*>(object.get());
-        remote && remote->peer().key() == holder)
-        return remote->path().toStdString();
+    // An object of the receiving process goes back as its own path, whichever of its
+    // connections (bus or private) it came over.
+    if (auto* remote = dynamic_cast<RemoteObject*>(object.get())) {
+        const QString& from = remote->peer().key();
+        const auto fast = private_.value(holder);
+        const auto slow = private_.value(from);
+        if (from == holder || (fast && fast->key() == from) || (slow && slow->key() == holder))
+            return remote->path().toStdString();
+    }
     for (const Registered& r : names_) {
         if (r.object == object) return r.root;
         if (r.naming) {
@@ -406,12 +417,10 @@ std::string Bus::pathFor(const ObjectRef& object, const QString& holder,
     }
     auto [it, isNew] = heldIds_.try_emplace(object.get(), nextHeld_);
     if (isNew) held_.emplace(nextHeld_++, Held{object, {}});
-    Held& h = held_.at(it->second);
-    if (!h.holders.contains(holder)) {
-        h.holders.insert(holder);
-        holdings_[holder].insert(it->second);
-        added.emplace_back(it->second, holder);
-    }
+    // Counted per sending: the holder releases as many receipts as it has seen.
+    ++held_.at(it->second).holders[holder];
+    holdings_[holder].insert(it->second);
+    added.emplace_back(it->second, holder);
     return (heldPrefix_ + QString::number(it->second)).toStdString();
 }
 
@@ -444,9 +453,16 @@ ObjectRef Bus::objectAt(std::string_view path, const std::shared_ptr<Peer>& from
     return from->proxy(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())));
 }
 
-void Bus::unhold(std::uint64_t id, const QString& holder) {
+void Bus::unhold(std::uint64_t id, const QString& holder, std::uint64_t receipts) {
     auto it = held_.find(id);
-    if (it == held_.end() || !it->second.holders.remove(holder)) return;
+    if (it == held_.end()) return;
+    auto count = it->second.holders.find(holder);
+    if (count == it->second.holders.end()) return;
+    if (receipts != 0 && receipts < *count) {
+        *count -= receipts;
+        return;
+    }
+    it->second.holders.erase(count);
     if (auto h = holdings_.find(holder); h != holdings_.end()) {
         h->remove(id);
         if (h->isEmpty()) holdings_.erase(h);
@@ -460,7 +476,7 @@ void Bus::unhold(std::uint64_t id, const QString& holder) {
 
 void Bus::dropHolder(const QString& holder) {
     const QSet<std::uint64_t> ids = holdings_.value(holder);
-    for (std::uint64_t id : ids) unhold(id, holder);
+    for (std::uint64_t id : ids) unhold(id, holder, 0);
 }
 
 std::size_t Bus::heldCount() const {
@@ -593,11 +609,25 @@ Variant Bus::invoke(RemoteObject& object, std::string_view member, CallKind kind
     return result;
 }
 
-void Bus::release(Peer& peer, const QString& path) {
+void Bus::release(Peer& peer, const QString& path, std::uint64_t receipts) {
+    // While a call is answered, the answer may name the very object: the peer must read the
+    // answer before it lets go, so the release follows the answer.
+    if (answering_ > 0) {
+        pendingReleases_.push_back({peer.shared_from_this(), path, receipts});
+        return;
+    }
     if (peer.gone() || !peer.connection().isConnected()) return;
-    QDBusMessage message = QDBusMessage::createMethodCall(
-        peer.service(), path, QString::fromLatin1(kObjectInterface), QStringLiteral("Release"));
+    // Only as many receipts as this process saw: the peer may have sent the path again since.
+    QDBusMessage message =
+        QDBusMessage::createMethodCall(peer.service(), path, QString::fromLatin1(kObjectInterface),
+                                       QStringLiteral("ReleaseReceipts"));
+    message << static_cast<qulonglong>(receipts);
     QDBusConnection(peer.connection()).send(message);  // no answer is awaited
+}
+
+void Bus::sendPendingReleases() {
+    for (const PendingRelease& r : std::exchange(pendingReleases_, {}))
+        release(*r.peer, r.path, r.receipts);
 }
 
 std::string Bus::typeNameOf(Peer& peer, const QString& path) {

@@ -42,7 +42,9 @@ class Bus final : public QDBusVirtualObject {
 
     Variant invoke(RemoteObject& object, std::string_view member, CallKind kind,
                    std::span<Variant> args);
-    void release(Peer& peer, const QString& path);
+    // Gives back `receipts` sendings of a held object of `peer` (0: all of them).
+    void release(Peer& peer, const QString& path, std::uint64_t receipts);
+    void sendPendingReleases();
     std::string typeNameOf(Peer& peer, const QString& path);
 
     std::size_t heldCount() const;
@@ -75,7 +77,7 @@ class Bus final : public QDBusVirtualObject {
     };
     struct Held {
         ObjectRef object;
-        QSet<QString> holders;
+        QHash<QString, std::uint64_t> holders;  // times sent to each holder, not yet released
     };
 
     Bus();
@@ -88,7 +90,7 @@ class Bus final : public QDBusVirtualObject {
     ObjectRef objectAt(std::string_view path, const std::shared_ptr<Peer>& from);
     // This process's object at a path; nullptr when the path is not one of this process.
     ObjectRef ownObjectAt(std::string_view path);
-    void unhold(std::uint64_t id, const QString& holder);
+    void unhold(std::uint64_t id, const QString& holder, std::uint64_t receipts);
     void dropHolder(const QString& holder);
 
     // Peers.
@@ -116,6 +118,7 @@ class Bus final : public QDBusVirtualObject {
     QString nodeXml(const QString& path, const Dispatch* object) const;
 
     QDBusConnection connection_;
+    bool published_ = false;  // the process's objects are reachable on the bus
     QDBusServiceWatcher watcher_;
     QTimer sweep_;
     std::vector<Registered> names_;
@@ -125,6 +128,13 @@ class Bus final : public QDBusVirtualObject {
     QHash<QString, QSet<std::uint64_t>> holdings_;   // by holder
     QHash<QString, std::shared_ptr<Peer>> peers_;    // by key
     QHash<QString, std::shared_ptr<Peer>> private_;  // private peers by the bus name they stand for
+    int answering_ = 0;                              // calls being answered, nested ones included
+    struct PendingRelease {
+        std::shared_ptr<Peer> peer;
+        QString path;
+        std::uint64_t receipts;
+    };
+    std::vector<PendingRelease> pendingReleases_;
     QDBusServer* server_ = nullptr;
     QString serverPath_;
     QString heldPrefix_;

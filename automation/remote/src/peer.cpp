@@ -13,7 +13,10 @@ Peer::Peer(QDBusConnection connection, QString service, QString key, std::string
 
 std::shared_ptr<RemoteObject> Peer::proxy(const QString& path, std::string typeName) {
     auto& slot = proxies_[path];
-    if (auto existing = slot.lock()) return existing;
+    if (auto existing = slot.lock()) {
+        existing->addReceipt();
+        return existing;
+    }
     auto made = std::make_shared<RemoteObject>(shared_from_this(), path, std::move(typeName));
     slot = made;
     return made;
@@ -31,7 +34,7 @@ RemoteObject::~RemoteObject() {
     peer_->forget(path_);
     // Objects with an identity need no release; held ones are let go of at once.
     if (!peer_->gone() && path_.startsWith(QLatin1String(kHeldPrefix)))
-        if (Bus* bus = Bus::existing()) bus->release(*peer_, path_);
+        if (Bus* bus = Bus::existing()) bus->release(*peer_, path_, receipts_);
 }
 
 Variant RemoteObject::invoke(std::string_view member, CallKind kind, std::span<Variant> args) {

@@ -60,10 +60,13 @@ class RemoteObject final : public Dispatch {
 
     Peer& peer() const noexcept { return *peer_; }
     const QString& path() const noexcept { return path_; }
+    // The peer counts each time it sent this path; the release gives them all back.
+    void addReceipt() noexcept { ++receipts_; }
 
   private:
     std::shared_ptr<Peer> peer_;
     QString path_;
+    std::uint64_t receipts_ = 1;
     mutable std::string typeName_;
 };
 

@@ -37,6 +37,11 @@ std::size_t exportedHandleCount() {
     return bus ? bus->heldCount() : 0;
 }
 
+bool talksPrivately(const ObjectRef& proxy) {
+    const auto* remote = dynamic_cast<const RemoteObject*>(proxy.get());
+    return remote && remote->peer().service().isEmpty();
+}
+
 std::size_t peerCount() {
     Bus* bus = Bus::existing();
     return bus ? bus->peerCount() : 0;

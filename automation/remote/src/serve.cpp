@@ -140,6 +140,8 @@ const char kObjectXml[] =
     "<arg name=\"args\" type=\"av\" direction=\"in\"/>"
     "<arg name=\"value\" type=\"v\" direction=\"in\"/></method>"
     "<method name=\"Release\"/>"
+    "<method name=\"ReleaseReceipts\"><arg name=\"receipts\" type=\"t\" direction=\"in\"/>"
+    "</method>"
     "<property name=\"TypeName\" type=\"s\" access=\"read\">" QX_CONSTANT_PROPERTY
     "</property>"
     "<property name=\"MemberNames\" type=\"as\" access=\"read\">" QX_CONSTANT_PROPERTY
@@ -205,6 +207,7 @@ QString Bus::introspect(const QString& path) const {
 }
 
 void Bus::serve(const QDBusMessage& message, const QDBusConnection& connection) {
+    ++answering_;
     QDBusMessage reply;
     try {
         try {
@@ -222,6 +225,7 @@ void Bus::serve(const QDBusMessage& message, const QDBusConnection& connection) 
         reply = errorReply(message, e);
     }
     if (message.isReplyRequired()) QDBusConnection(connection).send(reply);
+    if (--answering_ == 0) sendPendingReleases();
 }
 
 QDBusMessage Bus::answer(const QDBusMessage& message, const std::shared_ptr<Peer>& peer) {
@@ -255,7 +259,8 @@ QDBusMessage Bus::answerObject(const QDBusMessage& message, const std::shared_pt
     const bool generic = interface == QLatin1String(kObjectInterface) ||
                          (interface.isEmpty() &&
                           (member == QLatin1String("Call") || member == QLatin1String("Get") ||
-                           member == QLatin1String("Put") || member == QLatin1String("Release")));
+                           member == QLatin1String("Put") || member == QLatin1String("Release") ||
+                           member == QLatin1String("ReleaseReceipts")));
     // Refused before its arguments are read: a message may be large.
     if (!generic && !interface.isEmpty() && interface != typeInterface(object->typeName()))
         return unknown(message, "UnknownInterface",
@@ -266,11 +271,14 @@ QDBusMessage Bus::answerObject(const QDBusMessage& message, const std::shared_pt
     Budget budget(limits);
     Crossing crossing(*this, peer);
     try {
-        if (generic && member == QLatin1String("Release")) {
-            for (const Registered& r : names_)
-                if (r.object == object) return message.createReply();
+        const bool releaseAll = member == QLatin1String("Release");
+        if (generic && (releaseAll || member == QLatin1String("ReleaseReceipts"))) {
+            const qulonglong receipts = releaseAll ? 0 : in.value(0).toULongLong();
+            if (!releaseAll && (in.size() != 1 || receipts == 0))
+                throw badArguments("(t receipts), a count above 0");
+            // Objects with an identity are not held: nothing to let go of.
             if (auto it = heldIds_.find(object.get()); it != heldIds_.end())
-                unhold(it->second, peer->key());
+                unhold(it->second, peer->key(), receipts);
             return message.createReply();
         }
         if (generic && (member == QLatin1String("Call") || member == QLatin1String("Get"))) {

@@ -6,6 +6,7 @@
 #include <QDBusMessage>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -39,6 +40,7 @@ QCoreApplication& app() {
 // A helper process that runs until the test ends or kills it.
 class PeerProcess {
   public:
+    qint64 pid() const { return process_.processId(); }
     PeerProcess(const char* mode, const std::string& name,
                 const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
         process_.setProcessEnvironment(env);
@@ -273,6 +275,38 @@ TEST_F(Remote, AKilledClientsHandlesAreReleased) {
     root().call("Hold", ObjectRef());
 }
 
+// The tests run with a runtime folder of their own, so the server listens on a private socket.
+TEST_F(Remote, ProxiesTalkOverThePrivateSocketAndTheBusServesTheSameObjects) {
+    const QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/quillex");
+    ASSERT_EQ(
+        QFileInfo(folder).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)
+        << "the socket's folder must be the user's alone";
+    const Ref fast = root();
+    EXPECT_TRUE(remote::talksPrivately(fast.object()));
+
+    remote::setPeerToPeer(false);
+    const Ref slow(getActiveObject(kName));
+    remote::setPeerToPeer(true);
+    EXPECT_FALSE(remote::talksPrivately(slow.object()));
+    const Ref made(fast.call("Make", u"both ways"));
+    EXPECT_EQ(slow.call("Same", made.asVariant(), made.asVariant()), Variant(true));
+    EXPECT_EQ(Ref(slow.call("Echo", made.asVariant())).get("Name"), Variant(u"both ways"));
+
+    if (::getuid() != 0 || !QFile::exists(QStringLiteral("/usr/bin/setpriv"))) return;
+    // Another user cannot even reach the socket.
+    QProcess other;
+    other.start(QStringLiteral("/usr/bin/setpriv"),
+                {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                 QStringLiteral("--clear-groups"), QStringLiteral("/usr/bin/dbus-send"),
+                 QStringLiteral("--address=unix:path=") + folder + QStringLiteral("/automation-") +
+                     QString::number(server_->pid()),
+                 QStringLiteral("--print-reply"), QStringLiteral("/Quillex/RemoteTest"),
+                 QStringLiteral("org.freedesktop.DBus.Peer.Ping")});
+    ASSERT_TRUE(other.waitForFinished(20000));
+    EXPECT_NE(other.exitCode(), 0) << other.readAllStandardOutput().toStdString();
+}
+
 TEST(RemoteHost, AGoneOrStuckServerFailsWithinTheTimeout) {
     app();
     struct Case {
@@ -372,10 +406,10 @@ class Hostile : public Remote {
 TEST_F(Hostile, BadCallsAreAnsweredWithErrorRepliesAndTheServerLivesOn) {
     remote::DBusValue deep = remote::DBusValue::ofInteger('i', 1);
     for (int i = 0; i < 10; ++i) deep = list({deep});
+    // Past the text a message may hold; the count of values is bounded the same way.
     remote::DBusValue huge;
-    huge.type = 'a';
-    huge.signature = "i";
-    huge.items.assign((1u << 20) + 1, remote::DBusValue::ofInteger('i', 1));
+    huge.type = 's';
+    huge.text.assign((8u << 20) + 1, u'x');
     struct Case {
         const char* what;
         std::function<QDBusMessage()> send;
@@ -383,7 +417,7 @@ TEST_F(Hostile, BadCallsAreAnsweredWithErrorRepliesAndTheServerLivesOn) {
         std::string text;
     };
     const Case cases[] = {
-        {"oversized array", [&] { return call(rootPath(), "Echo", list({huge})); },
+        {"oversized text", [&] { return call(rootPath(), "Echo", list({huge})); },
          "org.quillex.Automation1.Error.AutomationError", "exceeds the limit"},
         {"deep nesting", [&] { return call(rootPath(), "Echo", list({deep})); },
          "org.quillex.Automation1.Error.AutomationError", "array nesting"},

@@ -67,6 +67,9 @@ std::chrono::milliseconds callTimeout();
 // with false they talk over the bus only.
 void setPeerToPeer(bool enabled);
 
+// Whether calls through this proxy go over the private socket of the process that serves it.
+bool talksPrivately(const ObjectRef& proxy);
+
 // Diagnostics: objects this process holds for other connections (one per object and
 // connection), not yet released.
 std::size_t exportedHandleCount();
