@@ -7,8 +7,9 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusServer>
 #include <QDBusVariant>
-#include <QDir>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <QTimer>
 
