@@ -43,10 +43,14 @@ std::uint64_t hashName(std::string_view name) noexcept {
 }
 }  // namespace
 
-MemberIndex::MemberIndex(std::vector<std::string_view> names) : names_(std::move(names)) {
+MemberIndex::MemberIndex(std::string_view typeName, std::vector<std::string_view> names)
+    : names_(std::move(names)) {
     entries_.reserve(names_.size());
-    for (std::size_t i = 0; i < names_.size(); ++i)
+    wheres_.reserve(names_.size());
+    for (std::size_t i = 0; i < names_.size(); ++i) {
         entries_.push_back({hashName(names_[i]), static_cast<int>(i)});
+        wheres_.push_back(std::string(typeName) + "." + std::string(names_[i]));
+    }
     std::stable_sort(entries_.begin(), entries_.end(),
                      [](const Entry& a, const Entry& b) { return a.hash < b.hash; });
 }
@@ -61,20 +65,21 @@ int MemberIndex::find(std::string_view name) const noexcept {
 }
 
 void checkCall(std::string_view typeName, std::string_view member, CallKind kind,
-               std::size_t argCount, bool hasGet, bool hasPut, std::uint8_t minArgs,
-               std::uint8_t maxArgs) {
+               std::size_t argCount, CallShape shape) {
     if (kind == CallKind::Put) {
-        if (!hasPut || argCount < std::size_t{minArgs} + 1 || argCount > std::size_t{maxArgs} + 1)
+        const std::size_t min = std::size_t{shape.minArgs} + 1,
+                          max = std::size_t{shape.maxArgs} + 1;
+        if (!shape.hasPut || argCount < min || argCount > max)
             throw Error::wrongArgumentCount(typeName, member);
         return;
     }
-    if (!hasGet || argCount > maxArgs) throw Error::wrongArgumentCount(typeName, member);
-    // Required arguments left off the end are reported by the handler as "not optional".
-    (void)minArgs;
+    if (!shape.hasGet || argCount > shape.maxArgs)
+        throw Error::wrongArgumentCount(typeName, member);
+    if (argCount < shape.minArgs) throw Error::argumentNotOptional(typeName, member, argCount);
 }
 
-void rethrowAsAutomationError(std::string_view typeName, std::string_view member) {
-    const std::string where = std::string(typeName) + "." + std::string(member);
+void rethrowAsAutomationError(std::string_view whereView) {
+    const std::string where(whereView);
     try {
         throw;
     } catch (const std::bad_alloc&) {

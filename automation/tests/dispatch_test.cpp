@@ -9,18 +9,20 @@ namespace {
 
 // A tiny object with a method, a read-write property and a by-reference parameter.
 class Counter : public Dispatchable<Counter> {
-public:
+  public:
     static constexpr std::string_view kTypeName = "Counter";
     static std::span<const Member<Counter>> members() {
         static const Member<Counter> table[] = {
             {.name = "Value", .get = &Counter::getValue, .put = &Counter::putValue},
             {.name = "Add", .get = &Counter::add, .minArgs = 1, .maxArgs = 2},
             {.name = "Swap", .get = &Counter::swap, .minArgs = 1, .maxArgs = 1},
+            {.name = "Between", .get = &Counter::between, .minArgs = 2, .maxArgs = 3},
+            {.name = "Limit", .put = &Counter::putLimit, .minArgs = 1, .maxArgs = 1},
         };
         return table;
     }
 
-private:
+  private:
     Variant getValue(Args&) { return value_; }
     void putValue(Args& a) { value_ = a.value().toI4(); }
     Variant add(Args& a) {
@@ -33,7 +35,20 @@ private:
         a.out(0) = old;
         return {};
     }
+    // Counts the handlers that ran: a refused call must not reach one.
+    Variant between(Args& a) {
+        ++handled;
+        return Variant(value_ >= a[0].toI4() && value_ <= a[1].toI4());
+    }
+    void putLimit(Args& a) {
+        ++handled;
+        limit_[a[0].toI4() & 1] = a.value().toI4();
+    }
     std::int32_t value_ = 0;
+    std::int32_t limit_[2] = {};
+
+  public:
+    int handled = 0;
 };
 
 TEST(Dispatch, NamesInAnyCaseAndContractOrder) {
@@ -41,7 +56,7 @@ TEST(Dispatch, NamesInAnyCaseAndContractOrder) {
     c.put("vALUE", 5);
     EXPECT_EQ(c.get("value").toI4(), 5);
     EXPECT_EQ(c.call("ADD", 2).toI4(), 7);
-    const std::vector<std::string_view> order{"Value", "Add", "Swap"};
+    const std::vector<std::string_view> order{"Value", "Add", "Swap", "Between", "Limit"};
     EXPECT_EQ(c.object()->memberNames(), order);
 }
 
@@ -61,8 +76,11 @@ TEST(Dispatch, ByReferenceArgumentsAreWrittenBack) {
     EXPECT_EQ(c.get("Value").toI4(), 4);
 }
 
+// The numbers and descriptions callers' error handlers see; the count checks are the
+// dispatcher's, made before any handler runs.
 TEST(Dispatch, StandardErrors) {
-    Ref c(std::make_shared<Counter>());
+    auto counter = std::make_shared<Counter>();
+    Ref c(counter);
     struct Case {
         std::function<void()> call;
         std::int32_t number;
@@ -71,12 +89,27 @@ TEST(Dispatch, StandardErrors) {
     const Case cases[] = {
         {[&] { c.call("Nope"); }, Error::kMemberNotFound,
          "Object doesn't support this property or method: Counter.Nope"},
+        // Too many arguments, for a method and for a put.
         {[&] { c.call("Add", 1, 2, 3); }, Error::kWrongArgumentCount,
          "Wrong number of arguments or invalid property assignment: Counter.Add"},
-        {[&] { c.call("Add"); }, Error::kArgumentNotOptional,
-         "Argument not optional: Counter.Add argument 1"},
+        {[&] { c.put("Value", 1, 2); }, Error::kWrongArgumentCount,
+         "Wrong number of arguments or invalid property assignment: Counter.Value"},
+        // A kind of call the member has no handler for.
         {[&] { c.put("Add", 1); }, Error::kWrongArgumentCount,
          "Wrong number of arguments or invalid property assignment: Counter.Add"},
+        {[&] { c.get("Limit"); }, Error::kWrongArgumentCount,
+         "Wrong number of arguments or invalid property assignment: Counter.Limit"},
+        // A put whose index argument is missing, so no value is left to assign.
+        {[&] { c.put("Limit", 5); }, Error::kWrongArgumentCount,
+         "Wrong number of arguments or invalid property assignment: Counter.Limit"},
+        // Required arguments left off the end: the first missing one is named.
+        {[&] { c.call("Add"); }, Error::kArgumentNotOptional,
+         "Argument not optional: Counter.Add argument 1"},
+        {[&] { c.call("Between", 1); }, Error::kArgumentNotOptional,
+         "Argument not optional: Counter.Between argument 2"},
+        // A required argument passed as the omitted marker.
+        {[&] { c.call("Between", Variant::missing(), 2); }, Error::kArgumentNotOptional,
+         "Argument not optional: Counter.Between argument 1"},
         {[&] { c.call("Add", u"x"); }, Error::kTypeMismatch, "Type mismatch"},
         {[] { Ref().call("Add"); }, Error::kObjectNotSet, "Object variable not set: Add"},
     };
@@ -90,6 +123,22 @@ TEST(Dispatch, StandardErrors) {
             EXPECT_EQ(e.description(), k.description);
         }
     }
+    EXPECT_EQ(counter->handled, 1) << "only the call with the omitted marker reaches a handler";
+}
+
+// Answers the context its handler was given.
+struct Probe : Dispatchable<Probe> {
+    static constexpr std::string_view kTypeName = "Probe";
+    static std::span<const Member<Probe>> members() {
+        static const Member<Probe> table[] = {{.name = "Where", .get = &Probe::where}};
+        return table;
+    }
+    Variant where(Args& a) { return Variant(std::u16string(a.where().begin(), a.where().end())); }
+};
+
+TEST(Dispatch, HandlersSeeTheirContext) {
+    Ref p(std::make_shared<Probe>());
+    EXPECT_EQ(p.call("wHERE"), Variant(u"Probe.Where")) << "the table's spelling, not the caller's";
 }
 
 }  // namespace

@@ -52,6 +52,35 @@ TEST(RegenContract, MissingByReferenceSlotFailsWithoutWriting) {
     EXPECT_EQ(args[0], Variant(u"keep"));
 }
 
+// A call that does not fit a member's parameters is refused by the dispatcher with the standard
+// number before the member runs; Regen's own recovery never sees it.
+TEST(RegenContract, CallsWithTheWrongArgumentsAreRefusedWithTheStandardNumber) {
+    FakeHost host;
+    const std::shared_ptr<FakeObject> graphic = host.object("Graphic");
+    struct Case {
+        std::string_view member;
+        std::vector<Variant> args;
+        std::int32_t number;
+    };
+    const Case cases[] = {
+        {"Regen", {}, automation::Error::kArgumentNotOptional},
+        {"Regen", {Variant(graphic), Variant(graphic)}, automation::Error::kWrongArgumentCount},
+        {"OnNewGraphic", {Variant(graphic)}, automation::Error::kArgumentNotOptional},
+        {"GetWizardInfo", {Variant(), Variant()}, automation::Error::kWrongArgumentCount},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.member) + " with " + std::to_string(k.args.size()));
+        Regen regen;
+        try {
+            call(regen, k.member, k.args);
+            ADD_FAILURE() << "no error";
+        } catch (const automation::Error& e) {
+            EXPECT_EQ(e.number(), k.number);
+        }
+    }
+    EXPECT_TRUE(host.log().calls().empty()) << "no host call was made";
+}
+
 TEST(RegenContract, GetEnumNamesOnlyForTheDateStyle) {
     Regen regen;
     const Outcome style = call(regen, "GetEnumNames", {i4(1), Variant(), Variant()});

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -44,8 +45,10 @@ class Dispatch {
 // The arguments of one call as a member handler sees them.
 class Args {
   public:
-    Args(std::span<Variant> args, std::string_view typeName, std::string_view member) noexcept
-        : args_(args), typeName_(typeName), member_(member) {}
+    // `where` is "Type.Member", kept by the member table so no call builds it.
+    Args(std::span<Variant> args, std::string_view typeName, std::string_view member,
+         std::string_view where) noexcept
+        : args_(args), typeName_(typeName), member_(member), where_(where) {}
 
     std::size_t size() const noexcept { return args_.size(); }
     // Present and not the omitted marker.
@@ -59,15 +62,20 @@ class Args {
 
     std::string_view member() const noexcept { return member_; }
     std::string_view typeName() const noexcept { return typeName_; }
+    // "Type.Member": the context every error of this call names.
+    std::string_view where() const noexcept { return where_; }
 
   private:
     std::span<Variant> args_;
     std::string_view typeName_;
     std::string_view member_;
+    std::string_view where_;
 };
 
 // One row of a member table. `get` serves methods and property gets, `put` property puts.
-// `minArgs`/`maxArgs` count the arguments of the get/method form; a put takes one more.
+// `minArgs`/`maxArgs` count the arguments of the get/method form; a put takes one more. The
+// dispatcher enforces both, so a handler may read every argument below `minArgs` unchecked
+// (reading one passed as the omitted marker still raises "Argument not optional").
 template <class T>
 struct Member {
     std::string_view name;
@@ -78,12 +86,15 @@ struct Member {
 };
 
 namespace detail {
-// Case-insensitive name -> row index, built once per member table.
+// Case-insensitive name -> row index, and each row's "Type.Member", built once per table.
 class MemberIndex {
   public:
-    explicit MemberIndex(std::vector<std::string_view> names);
+    MemberIndex(std::string_view typeName, std::vector<std::string_view> names);
     // -1 when no row has that name.
     int find(std::string_view name) const noexcept;
+    std::string_view where(int row) const noexcept {
+        return wheres_[static_cast<std::size_t>(row)];
+    }
 
   private:
     struct Entry {
@@ -91,16 +102,25 @@ class MemberIndex {
         int row;
     };
     std::vector<std::string_view> names_;
+    std::vector<std::string> wheres_;
     std::vector<Entry> entries_;  // sorted by hash
 };
 
-// Checks count and kind, raising the standard errors; returns false when the row cannot
-// serve this kind of call.
+// What a row accepts.
+struct CallShape {
+    bool hasGet = false;
+    bool hasPut = false;
+    std::uint8_t minArgs = 0;
+    std::uint8_t maxArgs = 0;
+};
+
+// Raises the standard error when a call does not fit its row: "Wrong number of arguments" for a
+// kind the row has no handler for, too many arguments, or a put without its value; "Argument
+// not optional" (naming the first one missing) when required arguments are left off the end.
 void checkCall(std::string_view typeName, std::string_view member, CallKind kind,
-               std::size_t argCount, bool hasGet, bool hasPut, std::uint8_t minArgs,
-               std::uint8_t maxArgs);
+               std::size_t argCount, CallShape shape);
 // Converts any exception other than automation::Error into one.
-[[noreturn]] void rethrowAsAutomationError(std::string_view typeName, std::string_view member);
+[[noreturn]] void rethrowAsAutomationError(std::string_view where);
 }  // namespace detail
 
 // Base for objects whose members are a table: `T` provides
@@ -111,14 +131,14 @@ template <class T>
 class Dispatchable : public Dispatch {
   public:
     Variant invoke(std::string_view member, CallKind kind, std::span<Variant> args) final {
-        static const detail::MemberIndex index(rowNames());
+        static const detail::MemberIndex index(T::kTypeName, rowNames());
         const auto table = T::members();
         const int row = index.find(member);
         if (row < 0) throw Error::memberNotFound(T::kTypeName, member);
         const Member<T>& m = table[static_cast<std::size_t>(row)];
-        detail::checkCall(T::kTypeName, m.name, kind, args.size(), m.get != nullptr,
-                          m.put != nullptr, m.minArgs, m.maxArgs);
-        Args a(args, T::kTypeName, m.name);
+        detail::checkCall(T::kTypeName, m.name, kind, args.size(),
+                          {m.get != nullptr, m.put != nullptr, m.minArgs, m.maxArgs});
+        Args a(args, T::kTypeName, m.name, index.where(row));
         T& self = static_cast<T&>(*this);
         try {
             if (kind == CallKind::Put) {
@@ -129,7 +149,7 @@ class Dispatchable : public Dispatch {
         } catch (const Error&) {
             throw;
         } catch (...) {
-            detail::rethrowAsAutomationError(T::kTypeName, m.name);
+            detail::rethrowAsAutomationError(index.where(row));
         }
     }
 

@@ -93,7 +93,8 @@ Variant invokeGuarded(const ObjectRef& object, std::string_view member, CallKind
     } catch (const Error&) {
         throw;
     } catch (...) {
-        detail::rethrowAsAutomationError(object->typeName(), member);
+        detail::rethrowAsAutomationError(std::string(object->typeName()) + "." +
+                                         std::string(member));
     }
 }
 

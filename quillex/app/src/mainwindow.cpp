@@ -162,7 +162,7 @@ void MainWindow::watchEngine() {
     const engine::DrawingId activeId = activeDrawingId(app_);
     if (activeId != seenActive_) {
         seenActive_ = activeId;
-        if (activeId != 0 && activeId != drawingId_) {
+        if (!activeId.isNone() && activeId != drawingId_) {
             bindActiveDrawing();
             return;
         }
@@ -269,7 +269,7 @@ bool MainWindow::openFile(const QString& path) {
     const Busy busy(busy_);
     // The shown drawing gives way to the opened one; unsaved changes are asked about first and
     // dropped only once the new drawing is open, so a failed open loses nothing.
-    const engine::DrawingId replaced = drawing_ ? drawingId_ : 0;
+    const engine::DrawingId replaced = drawing_ ? drawingId_ : engine::DrawingId{};
     if (!mayDiscard(replaced)) return false;
     const OpenResult r = openDrawing(app_, path, this);
     if (r.cancelled) {
@@ -292,7 +292,7 @@ bool MainWindow::openFile(const QString& path) {
 }
 
 void MainWindow::mnuFileNew_Click() {
-    const engine::DrawingId replaced = drawing_ ? drawingId_ : 0;
+    const engine::DrawingId replaced = drawing_ ? drawingId_ : engine::DrawingId{};
     if (!mayDiscard(replaced)) return;
     guarded([&] {
         Ref(app_.get("Drawings")).call("Add");

@@ -156,11 +156,11 @@ class MainWindow : public QMainWindow {
     QHash<QString, QString> regenDescriptions_;
     automation::Ref drawing_;
     automation::Ref view_;
-    engine::DrawingId drawingId_ = 0;  // the engine's id of drawing_
-    engine::ViewId viewId_ = 0;        // and of view_
+    engine::DrawingId drawingId_ = {};  // the engine's id of drawing_
+    engine::ViewId viewId_ = {};        // and of view_
 
     // What the window last showed, compared by watchEngine.
-    engine::DrawingId seenActive_ = 0;
+    engine::DrawingId seenActive_ = {};
     std::uint64_t shownRevision_ = 0;
     bool shownModified_ = false;
     std::string shownTitle_;

@@ -16,7 +16,7 @@ Drawing& Application::addDrawing() {
 }
 
 Drawing& Application::adopt(std::unique_ptr<Drawing> drawing) {
-    drawing->setId(nextDrawingId_++);
+    drawing->setId(DrawingId{nextDrawingId_++});
     drawing->setRegenHandler(regen_);
     drawings_.push_back(std::move(drawing));
     active_ = drawings_.back()->id();
@@ -36,14 +36,14 @@ void Application::close(DrawingId id) {
         drawings_.erase(it);
         break;
     }
-    if (active_ == id) active_ = drawings_.empty() ? 0 : drawings_.back()->id();
+    if (active_ == id) active_ = drawings_.empty() ? DrawingId{} : drawings_.back()->id();
 }
 
 void Application::closeAll() {
     if (busy_ > 0)
         for (auto& d : drawings_) closed_.push_back(std::move(d));
     drawings_.clear();
-    active_ = 0;
+    active_ = {};
 }
 
 double Application::aperture() const {

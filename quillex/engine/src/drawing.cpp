@@ -115,35 +115,36 @@ Index Drawing::find(GraphicId id) const noexcept {
 }
 
 Index Drawing::findAny(GraphicId id) const noexcept {
-    if (id <= 0) return kNone;
-    if (static_cast<std::size_t>(id) < denseIds_.size()) return denseIds_[id];
+    if (id.value() <= 0) return kNone;
+    if (static_cast<std::size_t>(id.value()) < denseIds_.size()) return denseIds_[id.value()];
     const auto it = sparseIds_.find(id);
     return it == sparseIds_.end() ? kNone : it->second;
 }
 
-GraphicId Drawing::allocateId(GraphicId wanted) {
+GraphicId Drawing::allocateId(GraphicId wantedId) {
+    std::int32_t wanted = wantedId.value();
     if (wanted < 0) throw EngineError("a graphic id must be positive");
     if (wanted == 0) {
-        if (maxId_ < std::numeric_limits<GraphicId>::max()) {
+        if (maxId_ < std::numeric_limits<std::int32_t>::max()) {
             wanted = maxId_ + 1;
         } else {
             // Ids run out only after a file used the largest one; take the lowest free one.
-            for (GraphicId i = 1; i < maxId_; ++i)
-                if (findAny(i) == kNone) {
+            for (std::int32_t i = 1; i < maxId_; ++i)
+                if (findAny(GraphicId{i}) == kNone) {
                     wanted = i;
                     break;
                 }
             if (wanted == 0) throw EngineError("the drawing has no free graphic id left");
         }
-    } else if (findAny(wanted) != kNone) {
+    } else if (findAny(wantedId) != kNone) {
         throw EngineError("the graphic id " + std::to_string(wanted) + " is already used");
     }
     maxId_ = std::max(maxId_, wanted);
-    return wanted;
+    return GraphicId{wanted};
 }
 
 void Drawing::mapId(GraphicId id, Index g) {
-    const auto u = static_cast<std::size_t>(id);
+    const auto u = static_cast<std::size_t>(id.value());
     if (u < denseIds_.size()) {
         denseIds_[u] = g;
     } else if (u <= denseIds_.size() * 2 + 65536) {
@@ -155,7 +156,7 @@ void Drawing::mapId(GraphicId id, Index g) {
 }
 
 void Drawing::releaseId(GraphicId id) {
-    const auto u = static_cast<std::size_t>(id);
+    const auto u = static_cast<std::size_t>(id.value());
     if (u < denseIds_.size())
         denseIds_[u] = kNone;
     else
@@ -695,7 +696,7 @@ void Drawing::checkBlockName(const std::string& name) const {
 
 Index Drawing::addEmptyBlock(std::string name) {
     checkBlockName(name);
-    blocks_.push_back(Block{nextBlockId_++, std::move(name), {}});
+    blocks_.push_back(Block{BlockId{nextBlockId_++}, std::move(name), {}});
     ++revision_;
     modified_ = true;
     return static_cast<Index>(blocks_.size() - 1);
@@ -726,7 +727,7 @@ Index Drawing::findBlock(BlockId id) const noexcept {
 
 UndoId Drawing::openUndoRecord(std::string caption) {
     discardRedo();
-    undoRecords_.push_back(UndoRecord{nextUndoId_++, std::move(caption), {}, false, false});
+    undoRecords_.push_back(UndoRecord{UndoId{nextUndoId_++}, std::move(caption), {}, false, false});
     return undoRecords_.back().id;
 }
 
@@ -748,7 +749,7 @@ void Drawing::addToUndoRecord(UndoId id, Index g) {
         throw EngineError("a graphic of a block definition cannot be recorded for undo");
     for (const auto& e : r->entries)
         if (e.graphic == records_[g].id) return;
-    r->entries.push_back({records_[g].id, 0, 0});
+    r->entries.push_back({records_[g].id, GraphicId{}, 0});
 }
 
 void Drawing::removeUnderUndoRecord(UndoId id, Index g) {
@@ -758,7 +759,7 @@ void Drawing::removeUnderUndoRecord(UndoId id, Index g) {
     if (records_[g].flags & graphicflag::kInBlock)
         throw EngineError("a graphic of a block definition cannot be recorded for undo");
     setSelected(g, false);
-    UndoRecord::Entry e{records_[g].id, 0, 0, true};
+    UndoRecord::Entry e{records_[g].id, GraphicId{}, 0, true};
     takeOut(e);
     r->entries.push_back(e);
     ++revision_;
@@ -799,7 +800,7 @@ void Drawing::takeOut(UndoRecord::Entry& e) {
     const Index g = find(e.graphic);
     if (g == kNone) return;
     const GraphicRecord& r = records_[g];
-    e.parent = r.parent == kNone ? 0 : records_[r.parent].id;
+    e.parent = r.parent == kNone ? GraphicId{} : records_[r.parent].id;
     const bool top = r.parent == kNone;
     if (top) pickIndex_.touch(g);
     e.position = detach(g);
@@ -811,7 +812,7 @@ void Drawing::putBack(const UndoRecord::Entry& e) {
     const Index g = findAny(e.graphic);
     if (g == kNone || !(records_[g].flags & graphicflag::kRemoved)) return;
     Container where = Container::topLevel();
-    if (e.parent != 0) {
+    if (!e.parent.isNone()) {
         const Index p = find(e.parent);
         if (p == kNone) return;  // its parent is gone: it stays out
         where = Container::graphic(p);
@@ -908,7 +909,7 @@ void Drawing::discardRedo() {
 
 ViewId Drawing::addView() {
     auto v = std::make_unique<View>();
-    v->id = nextViewId_++;
+    v->id = ViewId{nextViewId_++};
     v->space = tileMode();
     views_.push_back(std::move(v));
     return views_.back()->id;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <type_traits>
 
 #include "quillex/engine/application.h"
 #include "quillex/engine/drawing.h"
@@ -16,30 +17,41 @@ std::vector<GraphicId> topIds(const Drawing& d) {
     return out;
 }
 
+// Ids of different entities do not mix, and none passes for a plain number.
+static_assert(!std::is_convertible_v<std::int32_t, GraphicId>);
+static_assert(!std::is_convertible_v<GraphicId, std::int32_t>);
+static_assert(!std::is_constructible_v<ViewId, DrawingId>);
+static_assert(!std::is_constructible_v<DrawingId, ViewId>);
+template <class Key>
+concept FindsAView = requires(Drawing& d, Key key) {
+    d.view(key);
+};
+static_assert(FindsAView<ViewId> && !FindsAView<DrawingId> && !FindsAView<std::int32_t>);
+
 TEST(Drawing, IdsArePositiveUniqueAndFindTheirGraphic) {
     Drawing d;
     std::set<GraphicId> ids;
     for (int i = 0; i < 100; ++i) {
         const Index g = d.addLine(Container::topLevel(), {0, 0, 0}, {1, 1, 0});
         const GraphicId id = d.record(g).id;
-        EXPECT_GT(id, 0);
+        EXPECT_GT(id.value(), 0);
         EXPECT_TRUE(ids.insert(id).second);
         EXPECT_EQ(d.find(id), g);
     }
     // Given ids are kept, far ones too; a used one is refused.
-    const Index far = d.addGraphic(Container::topLevel(), "GRAPHIC", 2'000'000'000);
-    EXPECT_EQ(d.find(2'000'000'000), far);
-    EXPECT_THROW(d.addGraphic(Container::topLevel(), "GRAPHIC", 5), EngineError);
-    EXPECT_THROW(d.addGraphic(Container::topLevel(), "GRAPHIC", -3), EngineError);
-    EXPECT_EQ(d.find(0), kNone);
-    EXPECT_EQ(d.find(-1), kNone);
+    const Index far = d.addGraphic(Container::topLevel(), "GRAPHIC", GraphicId{2'000'000'000});
+    EXPECT_EQ(d.find(GraphicId{2'000'000'000}), far);
+    EXPECT_THROW(d.addGraphic(Container::topLevel(), "GRAPHIC", GraphicId{5}), EngineError);
+    EXPECT_THROW(d.addGraphic(Container::topLevel(), "GRAPHIC", GraphicId{-3}), EngineError);
+    EXPECT_EQ(d.find(GraphicId{0}), kNone);
+    EXPECT_EQ(d.find(GraphicId{-1}), kNone);
 }
 
 TEST(Drawing, IdsKeepComingAfterTheLargestOneWasUsed) {
     Drawing d;
-    d.addGraphic(Container::topLevel(), "GRAPHIC", 2147483647);
+    d.addGraphic(Container::topLevel(), "GRAPHIC", GraphicId{2147483647});
     const Index g = d.addGraphic(Container::topLevel(), "GRAPHIC");
-    EXPECT_EQ(d.record(g).id, 1);
+    EXPECT_EQ(d.record(g).id, GraphicId{1});
 }
 
 TEST(Drawing, RemovedGraphicsAreGoneAndTheirSlotsReused) {

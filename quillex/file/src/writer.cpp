@@ -67,7 +67,7 @@ class Writer {
     void graphic(engine::Index g, int depth) {
         const engine::GraphicRecord& r = d_.record(g);
         out_ += "{\"id\":";
-        appendInt(out_, r.id);
+        appendInt(out_, r.id.value());
         out_ += ",\"type\":";
         appendString(out_, d_.typeName(g));
         if (r.cosmetic()) out_ += ",\"cosmetic\":true";

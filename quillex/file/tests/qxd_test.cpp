@@ -21,6 +21,7 @@ namespace {
 
 using quillex::engine::Container;
 using quillex::engine::Drawing;
+using quillex::engine::GraphicId;
 using quillex::engine::Index;
 using quillex::engine::Value;
 namespace file = quillex::file;
@@ -72,14 +73,14 @@ class Everything : public testing::Test {
 };
 
 TEST_F(Everything, KeepsNumbersBitForBit) {
-    const Index g = d.find(3);
+    const Index g = d.find(GraphicId{3});
     ASSERT_NE(g, quillex::engine::kNone);
     EXPECT_EQ(d.vertex(g, 0).x, 0.1);
     EXPECT_EQ(d.vertex(g, 0).y, 0.1 + 0.2);
     EXPECT_TRUE(std::signbit(d.vertex(g, 0).z)) << "-0 must stay negative zero";
     EXPECT_EQ(d.vertex(g, 1).x, 1e300);
     EXPECT_EQ(d.vertex(g, 1).z, 5e-324);  // the smallest subnormal
-    const Index h = d.find(7);
+    const Index h = d.find(GraphicId{7});
     EXPECT_EQ(d.vertex(h, 0).z, -3);
     EXPECT_EQ(d.vertexFlags(h, 0), quillex::engine::vertexflag::kDefault);
     EXPECT_EQ(d.vertexFlags(h, 1), 6);
@@ -95,7 +96,7 @@ TEST_F(Everything, KeepsPropertyTypesTextsChildrenAndBlocks) {
     EXPECT_TRUE(std::isnan(dp.get("Odd")->value.asR8()));
     EXPECT_EQ(dp.get("Far")->value, Value::r8(-INFINITY));
 
-    const Index g = d.find(9);
+    const Index g = d.find(GraphicId{9});
     ASSERT_TRUE(d.isParametric(g));
     EXPECT_EQ(d.typeName(g), "Todaymark.Regen");
     const auto& props = d.extra(g)->properties;
@@ -105,14 +106,14 @@ TEST_F(Everything, KeepsPropertyTypesTextsChildrenAndBlocks) {
     EXPECT_EQ(props.get("Big")->value, Value::i4(INT32_MIN));
     const auto kids = d.children(Container::graphic(g));
     ASSERT_EQ(kids.size(), 1u);
-    EXPECT_EQ(d.record(kids[0]).id, 10);
+    EXPECT_EQ(d.record(kids[0]).id, GraphicId{10});
     EXPECT_EQ(d.extra(kids[0])->text, "5/30/2002");
-    EXPECT_DOUBLE_EQ(d.extra(d.find(12))->rotation, M_PI / 2);
+    EXPECT_DOUBLE_EQ(d.extra(d.find(GraphicId{12}))->rotation, M_PI / 2);
 
     ASSERT_EQ(d.blocks().size(), 1u);
     EXPECT_EQ(d.blocks()[0].name, "Star");
-    EXPECT_FALSE(d.record(d.find(20)).drawn()) << "block graphics are definitions only";
-    EXPECT_EQ(d.children(Container::graphic(d.find(20))).size(), 1u);
+    EXPECT_FALSE(d.record(d.find(GraphicId{20})).drawn()) << "block graphics are definitions only";
+    EXPECT_EQ(d.children(Container::graphic(d.find(GraphicId{20}))).size(), 1u);
     EXPECT_EQ(d.children(Container::topLevel()).size(), 4u);
 }
 
@@ -125,12 +126,12 @@ TEST(Read, IgnoresUnknownFieldsAndAcceptsAnyKeyOrder) {
         "format":"quillex-drawing"})";
     Drawing d;
     file::readDrawing(text, "sorted.qxd", d);
-    const Index g = d.find(4);
+    const Index g = d.find(GraphicId{4});
     ASSERT_NE(g, quillex::engine::kNone);
     EXPECT_EQ(d.typeName(g), "GROUP");
     EXPECT_EQ(d.vertexCount(g), 2u);
     ASSERT_EQ(d.children(Container::graphic(g)).size(), 1u);
-    EXPECT_EQ(d.record(d.children(Container::graphic(g))[0]).id, 5);
+    EXPECT_EQ(d.record(d.children(Container::graphic(g))[0]).id, GraphicId{5});
 }
 
 // The plain type is recognised without unescaping; strings that only begin like it are not it.
@@ -145,7 +146,7 @@ TEST(Read, TellsThePlainTypeFromStringsThatBeginLikeIt) {
     const std::pair<int, std::string_view> cases[] = {
         {1, "GRAPHIC"}, {2, "GRAPHICS"}, {3, "GRAPHICS"}, {4, "GRAPHIC\""}};
     for (const auto& [id, type] : cases) {
-        const Index g = d.find(id);
+        const Index g = d.find(GraphicId{id});
         ASSERT_NE(g, quillex::engine::kNone) << id;
         EXPECT_EQ(d.typeName(g), type) << id;
     }
@@ -411,7 +412,7 @@ TEST_F(Files, ALeadingByteOrderMarkIsSkipped) {
     file::readDrawingFile(path, fromFile);
     file::readDrawing(text, "bom.qxd", fromBytes);
     for (const Drawing* d : {&fromFile, &fromBytes}) {
-        const Index g = d->find(7);
+        const Index g = d->find(GraphicId{7});
         ASSERT_NE(g, quillex::engine::kNone);
         EXPECT_EQ(d->vertex(g, 1), (quillex::engine::Point3{1, 2, 3}));
     }

@@ -23,13 +23,6 @@ std::string installationFolder() {
 }
 }  // namespace
 
-std::string memberName(const Args& a) {
-    std::string m(a.typeName());
-    m += '.';
-    m += a.member();
-    return m;
-}
-
 automation::ObjectRef makeGraphic(const SessionPtr& s, engine::DrawingId d, engine::GraphicId g) {
     return std::make_shared<GraphicObject>(s, d, g);
 }
@@ -60,39 +53,39 @@ std::span<const Member<ApplicationObject>> ApplicationObject::members() {
 }
 
 Variant ApplicationObject::drawings(Args& a) {
-    s_->checkAlive(memberName(a));
+    s_->checkAlive(a.where());
     return Variant(std::make_shared<DrawingsObject>(s_));
 }
 
 Variant ApplicationObject::activeDrawing(Args& a) {
-    s_->checkAlive(memberName(a));
+    s_->checkAlive(a.where());
     engine::Drawing* d = s_->app.activeDrawing();
     if (!d) return Variant(automation::ObjectRef());
     return Variant(std::make_shared<DrawingObject>(s_, d->id()));
 }
 
 Variant ApplicationObject::properties(Args& a) {
-    s_->checkAlive(memberName(a));
+    s_->checkAlive(a.where());
     return Variant(std::make_shared<PropertiesObject>(s_, PropertiesOwner{}));
 }
 
 Variant ApplicationObject::snapMode(Args& a) {
-    s_->checkAlive(memberName(a));
+    s_->checkAlive(a.where());
     return Variant(s_->app.snapMode());
 }
 
 void ApplicationObject::setSnapMode(Args& a) {
-    s_->checkAlive(memberName(a));
+    s_->checkAlive(a.where());
     s_->app.setSnapMode(argInteger(a, a.size() - 1));
 }
 
 Variant ApplicationObject::path(Args& a) {
-    s_->checkAlive(memberName(a));
+    s_->checkAlive(a.where());
     return Variant(utf16(s_->app.path()));
 }
 
 Variant ApplicationObject::quit(Args& a) {
-    s_->checkAlive(memberName(a));
+    s_->checkAlive(a.where());
     s_->bindings.clear();
     s_->app.quit();
     s_->regenMethods.clear();

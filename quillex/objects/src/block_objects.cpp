@@ -16,11 +16,11 @@ std::span<const Member<BlocksObject>> BlocksObject::members() {
 }
 
 Variant BlocksObject::count(Args& a) {
-    return Variant(static_cast<std::int32_t>(s_->drawing(drawing_, memberName(a)).blocks().size()));
+    return Variant(static_cast<std::int32_t>(s_->drawing(drawing_, a.where()).blocks().size()));
 }
 
 Variant BlocksObject::item(Args& a) {
-    const std::string m = memberName(a);
+    const std::string_view m = a.where();
     engine::Drawing& d = s_->drawing(drawing_, m);
     const auto blocks = d.blocks();
     if (a[0].isString()) {
@@ -37,7 +37,7 @@ Variant BlocksObject::item(Args& a) {
 }
 
 Variant BlocksObject::add(Args& a) {
-    const std::string m = memberName(a);
+    const std::string_view m = a.where();
     engine::Drawing& d = s_->drawing(drawing_, m);
     std::string name = argText(a, 0);
     auto& source = objectArg<GraphicObject>(a, 1, "graphic");
@@ -63,7 +63,7 @@ std::span<const Member<BlockObject>> BlockObject::members() {
 }
 
 Variant BlockObject::name(Args& a) {
-    const std::string m = memberName(a);
+    const std::string_view m = a.where();
     engine::Drawing& d = s_->drawing(drawing_, m);
     const engine::Index b = d.findBlock(block_);
     if (b == engine::kNone) gone(m, "The block has been deleted");
@@ -71,11 +71,11 @@ Variant BlockObject::name(Args& a) {
 }
 
 Variant BlockObject::graphics(Args& a) {
-    const std::string m = memberName(a);
+    const std::string_view m = a.where();
     engine::Drawing& d = s_->drawing(drawing_, m);
     if (d.findBlock(block_) == engine::kNone) gone(m, "The block has been deleted");
     return Variant(std::make_shared<GraphicsObject>(
-        s_, drawing_, GraphicsOwner{GraphicsOwner::Kind::Block, 0, block_}));
+        s_, drawing_, GraphicsOwner{GraphicsOwner::Kind::Block, {}, block_}));
 }
 
 }  // namespace quillex::objects

@@ -111,6 +111,9 @@ class ViewObject : public automation::Dispatchable<ViewObject> {
 
   private:
     engine::View& v(std::string_view member);
+    // The view with its bound window's current pixel size taken in first: for the members that
+    // map window pixels, since the box may have changed size since the view last looked.
+    engine::View& atWindowSize(std::string_view member);
     Variant windowHandle(Args&);
     void setWindowHandle(Args&);
     Variant left(Args&);
@@ -170,8 +173,8 @@ class CameraObject : public automation::Dispatchable<CameraObject> {
 // Where a Graphics collection looks.
 struct GraphicsOwner {
     enum class Kind { Drawing, Graphic, Block } kind = Kind::Drawing;
-    engine::GraphicId graphic = 0;
-    engine::BlockId block = 0;
+    engine::GraphicId graphic = {};
+    engine::BlockId block = {};
 };
 
 class GraphicsObject : public automation::Dispatchable<GraphicsObject> {
@@ -274,8 +277,8 @@ class VertexObject : public automation::Dispatchable<VertexObject> {
     void setZ(Args& a) { set(a, 2); }
     Variant clone(Args&);
     SessionPtr s_;
-    engine::DrawingId drawing_ = 0;
-    engine::GraphicId graphic_ = 0;  // 0: a free vertex
+    engine::DrawingId drawing_ = {};
+    engine::GraphicId graphic_ = {};  // 0: a free vertex
     std::uint32_t index_ = 0;
     engine::Point3 point_;
 };
@@ -283,8 +286,8 @@ class VertexObject : public automation::Dispatchable<VertexObject> {
 // Whose properties a Properties collection holds.
 struct PropertiesOwner {
     enum class Kind { Application, Drawing, Graphic } kind = Kind::Application;
-    engine::DrawingId drawing = 0;
-    engine::GraphicId graphic = 0;
+    engine::DrawingId drawing = {};
+    engine::GraphicId graphic = {};
 };
 
 class PropertiesObject : public automation::Dispatchable<PropertiesObject> {
@@ -325,8 +328,8 @@ engine::PropertyList& propertyList(Session& s, const PropertiesOwner& owner,
                                    std::string_view member);
 
 struct PickData {
-    engine::GraphicId graphic = 0;
-    engine::GraphicId vertexGraphic = 0;  // 0: no vertex
+    engine::GraphicId graphic = {};
+    engine::GraphicId vertexGraphic = {};  // 0: no vertex
     std::uint32_t vertex = 0;
     double distance2 = 0;
 };
@@ -443,19 +446,13 @@ template <class T>
 T& objectArg(const Args& a, std::size_t i, std::string_view what) {
     const automation::ObjectRef o = a[i].toObject();
     T* t = dynamic_cast<T*>(o.get());
-    if (!t) {
-        std::string m(a.typeName());
-        m += '.';
-        m += a.member();
-        fail(m,
+    if (!t)
+        fail(a.where(),
              std::string("argument ") + std::to_string(i + 1) + " must be a " + std::string(what) +
                  " of this host",
              automation::Error::kTypeMismatch);
-    }
     return *t;
 }
-// "Type.Member" of a call.
-std::string memberName(const Args& a);
 
 // Creates the properties of a new parametric graphic, calls OnNewGraphic and regenerates it.
 void initialiseParametric(const SessionPtr& s, engine::DrawingId d, engine::GraphicId g,

@@ -12,9 +12,7 @@ using automation::VarType;
 
 namespace {
 std::string argName(const automation::Args& a, std::size_t i) {
-    std::string s(a.typeName());
-    s += '.';
-    s += a.member();
+    std::string s(a.where());
     s += " argument ";
     s += std::to_string(i + 1);
     return s;

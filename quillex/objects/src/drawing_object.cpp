@@ -26,36 +26,36 @@ std::span<const Member<DrawingObject>> DrawingObject::members() {
 }
 
 Variant DrawingObject::graphics(Args& a) {
-    d(memberName(a));
+    d(a.where());
     return Variant(std::make_shared<GraphicsObject>(s_, id_, GraphicsOwner{}));
 }
 
 Variant DrawingObject::views(Args& a) {
-    d(memberName(a));
+    d(a.where());
     return Variant(std::make_shared<ViewsObject>(s_, id_));
 }
 
 Variant DrawingObject::blocks(Args& a) {
-    d(memberName(a));
+    d(a.where());
     return Variant(std::make_shared<BlocksObject>(s_, id_));
 }
 
 Variant DrawingObject::properties(Args& a) {
-    d(memberName(a));
+    d(a.where());
     return Variant(std::make_shared<PropertiesObject>(
-        s_, PropertiesOwner{PropertiesOwner::Kind::Drawing, id_, 0}));
+        s_, PropertiesOwner{PropertiesOwner::Kind::Drawing, id_, {}}));
 }
 
 Variant DrawingObject::title(Args& a) {
-    return Variant(utf16(d(memberName(a)).title()));
+    return Variant(utf16(d(a.where()).title()));
 }
 
 Variant DrawingObject::fullName(Args& a) {
-    return Variant(utf16(d(memberName(a)).path()));
+    return Variant(utf16(d(a.where()).path()));
 }
 
 Variant DrawingObject::addUndoRecord(Args& a) {
-    const std::string m = memberName(a);
+    const std::string_view m = a.where();
     engine::Drawing& dr = d(m);
     const std::string caption = a.given(0) ? argText(a, 0) : std::string();
     const engine::UndoId u = dr.openUndoRecord(caption);
@@ -63,7 +63,7 @@ Variant DrawingObject::addUndoRecord(Args& a) {
 }
 
 namespace {
-std::int32_t stepCount(Args& a, const std::string& m) {
+std::int32_t stepCount(Args& a, std::string_view m) {
     const std::int32_t count = a.given(0) ? argInteger(a, 0) : 1;
     if (count < 0) fail(m, "the count must not be negative");
     return count;
@@ -71,7 +71,7 @@ std::int32_t stepCount(Args& a, const std::string& m) {
 }  // namespace
 
 Variant DrawingObject::undo(Args& a) {
-    const std::string m = memberName(a);
+    const std::string_view m = a.where();
     engine::Drawing& dr = d(m);
     const std::int32_t done = dr.undo(stepCount(a, m));
     if (a.size() > 1) a.out(1) = Variant(done);
@@ -79,7 +79,7 @@ Variant DrawingObject::undo(Args& a) {
 }
 
 Variant DrawingObject::redo(Args& a) {
-    const std::string m = memberName(a);
+    const std::string_view m = a.where();
     engine::Drawing& dr = d(m);
     const std::int32_t done = dr.redo(stepCount(a, m));
     if (a.size() > 1) a.out(1) = Variant(done);
@@ -87,7 +87,7 @@ Variant DrawingObject::redo(Args& a) {
 }
 
 Variant DrawingObject::close(Args& a) {
-    const std::string m = memberName(a);
+    const std::string_view m = a.where();
     engine::Drawing& dr = d(m);
     if (argBool(a, 0, false)) {
         std::string path = a.given(1) && !a[1].isEmpty() ? argFileName(a, 1) : dr.path();
@@ -102,7 +102,7 @@ Variant DrawingObject::close(Args& a) {
 }
 
 Variant DrawingObject::saveAs(Args& a) {
-    const std::string m = memberName(a);
+    const std::string_view m = a.where();
     engine::Drawing& dr = d(m);
     const std::string path = argFileName(a, 0);
     if (path.empty()) fail(m, "no file name was given");
@@ -117,7 +117,7 @@ Variant DrawingObject::saveAs(Args& a) {
 }
 
 Variant DrawingObject::activate(Args& a) {
-    d(memberName(a));
+    d(a.where());
     s_->app.activate(id_);
     return {};
 }

@@ -45,7 +45,7 @@ void regenerateAll(const SessionPtr& s, engine::DrawingId id) {
 }  // namespace
 
 Variant DrawingsObject::add(Args& a) {
-    const std::string m = memberName(a);
+    const std::string_view m = a.where();
     s_->checkAlive(m);
     std::string templatePath;
     if (a.given(0) && !a[0].isEmpty()) templatePath = argFileName(a, 0);
@@ -66,7 +66,7 @@ Variant DrawingsObject::add(Args& a) {
 }
 
 Variant DrawingsObject::open(Args& a) {
-    const std::string m = memberName(a);
+    const std::string_view m = a.where();
     s_->checkAlive(m);
     const std::string path = argFileName(a, 0);
     const bool readOnly = argBool(a, 1, false);
@@ -86,19 +86,19 @@ Variant DrawingsObject::open(Args& a) {
 }
 
 Variant DrawingsObject::closeAll(Args& a) {
-    s_->checkAlive(memberName(a));
+    s_->checkAlive(a.where());
     s_->bindings.clear();
     s_->app.closeAll();
     return {};
 }
 
 Variant DrawingsObject::count(Args& a) {
-    s_->checkAlive(memberName(a));
+    s_->checkAlive(a.where());
     return Variant(static_cast<std::int32_t>(s_->app.drawingCount()));
 }
 
 Variant DrawingsObject::item(Args& a) {
-    const std::string m = memberName(a);
+    const std::string_view m = a.where();
     s_->checkAlive(m);
     const std::int32_t i = argInteger(a, 0);
     if (i < 0 || static_cast<std::size_t>(i) >= s_->app.drawingCount())

@@ -37,20 +37,21 @@ engine::Container GraphicsObject::container(engine::Drawing& d, std::string_view
 }
 
 Variant GraphicsObject::count(Args& a) {
-    const std::string m = memberName(a);
+    const std::string_view m = a.where();
     engine::Drawing& d = s_->drawing(drawing_, m);
     return Variant(static_cast<std::int32_t>(d.children(container(d, m)).size()));
 }
 
 namespace {
 // The graphic an index or a "#id" names in a collection.
-engine::Index pickItem(engine::Drawing& d, engine::Container c, Args& a, const std::string& m) {
+engine::Index pickItem(engine::Drawing& d, engine::Container c, Args& a, std::string_view m) {
     if (const std::u16string* s = a[0].ifString(); s && !s->empty() && (*s)[0] == u'#') {
         const std::string text = automation::toUtf8(s->substr(1));
-        engine::GraphicId id = 0;
+        std::int32_t id = 0;
         const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), id);
-        const engine::Index g =
-            ec == std::errc() && end == text.data() + text.size() ? d.find(id) : engine::kNone;
+        const engine::Index g = ec == std::errc() && end == text.data() + text.size()
+                                    ? d.find(engine::GraphicId{id})
+                                    : engine::kNone;
         if (g == engine::kNone || !(d.containerOf(g) == c))
             fail(m, "no graphic " + automation::toUtf8(*s) + " in this collection",
                  automation::Error::kSubscriptOutOfRange);
@@ -68,21 +69,21 @@ engine::Index pickItem(engine::Drawing& d, engine::Container c, Args& a, const s
 }  // namespace
 
 Variant GraphicsObject::item(Args& a) {
-    const std::string m = memberName(a);
+    const std::string_view m = a.where();
     engine::Drawing& d = s_->drawing(drawing_, m);
     const engine::Index g = pickItem(d, container(d, m), a, m);
     return Variant(makeGraphic(s_, drawing_, d.record(g).id));
 }
 
 Variant GraphicsObject::add(Args& a) {
-    const std::string m = memberName(a);
+    const std::string_view m = a.where();
     engine::Drawing& d = s_->drawing(drawing_, m);
     const engine::Container c = container(d, m);
     std::string type = a.given(0) && !a[0].isEmpty() ? argText(a, 0) : std::string();
     const std::string method = a.given(1) && !a[1].isEmpty() ? argText(a, 1) : std::string();
     if (!method.empty()) type = method;
     if (type.empty()) type = "GRAPHIC";
-    engine::GraphicId id = 0;
+    engine::GraphicId id = {};
     try {
         id = d.record(d.addGraphic(c, type)).id;
     } catch (...) {
@@ -93,12 +94,12 @@ Variant GraphicsObject::add(Args& a) {
 }
 
 Variant GraphicsObject::addLineSingle(Args& a) {
-    const std::string m = memberName(a);
+    const std::string_view m = a.where();
     engine::Drawing& d = s_->drawing(drawing_, m);
     const engine::Container c = container(d, m);
     const engine::Point3 p1{argNumber(a, 0), argNumber(a, 1), argNumber(a, 2)};
     const engine::Point3 p2{argNumber(a, 3), argNumber(a, 4), argNumber(a, 5)};
-    engine::GraphicId id = 0;
+    engine::GraphicId id = {};
     try {
         id = d.record(d.addLine(c, p1, p2)).id;
     } catch (...) {
@@ -108,14 +109,14 @@ Variant GraphicsObject::addLineSingle(Args& a) {
 }
 
 Variant GraphicsObject::addText(Args& a) {
-    const std::string m = memberName(a);
+    const std::string_view m = a.where();
     engine::Drawing& d = s_->drawing(drawing_, m);
     const engine::Container c = container(d, m);
     std::string text = argText(a, 0);
     const engine::Point3 at{argNumber(a, 1), argNumber(a, 2), argNumber(a, 3)};
     const double height = argNumber(a, 4);
     const double rotation = a.given(5) ? argNumber(a, 5) : 0.0;
-    engine::GraphicId id = 0;
+    engine::GraphicId id = {};
     try {
         id = d.record(d.addText(c, std::move(text), at, height, rotation)).id;
     } catch (...) {
@@ -125,7 +126,7 @@ Variant GraphicsObject::addText(Args& a) {
 }
 
 Variant GraphicsObject::clear(Args& a) {
-    const std::string m = memberName(a);
+    const std::string_view m = a.where();
     engine::Drawing& d = s_->drawing(drawing_, m);
     // The flags select nothing in this host: every child goes.
     d.clearChildren(container(d, m));
@@ -133,7 +134,7 @@ Variant GraphicsObject::clear(Args& a) {
 }
 
 Variant GraphicsObject::unselectAll(Args& a) {
-    const std::string m = memberName(a);
+    const std::string_view m = a.where();
     engine::Drawing& d = s_->drawing(drawing_, m);
     container(d, m);
     d.unselectAll();
@@ -141,7 +142,7 @@ Variant GraphicsObject::unselectAll(Args& a) {
 }
 
 Variant GraphicsObject::remove(Args& a) {
-    const std::string m = memberName(a);
+    const std::string_view m = a.where();
     engine::Drawing& d = s_->drawing(drawing_, m);
     const engine::Container c = container(d, m);
     engine::Index g = engine::kNone;
@@ -188,54 +189,54 @@ std::pair<engine::Drawing*, engine::Index> GraphicObject::g(std::string_view mem
 }
 
 Variant GraphicObject::id(Args& a) {
-    g(memberName(a));
-    return Variant(graphic_);
+    g(a.where());
+    return Variant(graphic_.value());
 }
 
 Variant GraphicObject::type(Args& a) {
-    auto [d, i] = g(memberName(a));
+    auto [d, i] = g(a.where());
     return Variant(utf16(d->typeName(i)));
 }
 
 Variant GraphicObject::graphics(Args& a) {
-    g(memberName(a));
+    g(a.where());
     return Variant(std::make_shared<GraphicsObject>(
-        s_, drawing_, GraphicsOwner{GraphicsOwner::Kind::Graphic, graphic_, 0}));
+        s_, drawing_, GraphicsOwner{GraphicsOwner::Kind::Graphic, graphic_, {}}));
 }
 
 Variant GraphicObject::vertices(Args& a) {
-    g(memberName(a));
+    g(a.where());
     return Variant(std::make_shared<VerticesObject>(s_, drawing_, graphic_));
 }
 
 Variant GraphicObject::properties(Args& a) {
-    g(memberName(a));
+    g(a.where());
     return Variant(std::make_shared<PropertiesObject>(
         s_, PropertiesOwner{PropertiesOwner::Kind::Graphic, drawing_, graphic_}));
 }
 
 Variant GraphicObject::selected(Args& a) {
-    auto [d, i] = g(memberName(a));
+    auto [d, i] = g(a.where());
     return Variant(d->record(i).selected());
 }
 
 void GraphicObject::setSelected(Args& a) {
-    auto [d, i] = g(memberName(a));
+    auto [d, i] = g(a.where());
     d->setSelected(i, argBool(a, a.size() - 1, false));
 }
 
 Variant GraphicObject::cosmetic(Args& a) {
-    auto [d, i] = g(memberName(a));
+    auto [d, i] = g(a.where());
     return Variant(d->record(i).cosmetic());
 }
 
 void GraphicObject::setCosmetic(Args& a) {
-    auto [d, i] = g(memberName(a));
+    auto [d, i] = g(a.where());
     d->setCosmetic(i, argBool(a, a.size() - 1, false));
 }
 
 Variant GraphicObject::draw(Args& a) {
-    const std::string m = memberName(a);
+    const std::string_view m = a.where();
     auto [d, i] = g(m);
     auto& view = objectArg<ViewObject>(a, 0, "view");
     if (view.session() != s_ || view.drawingId() != drawing_)
@@ -246,7 +247,7 @@ Variant GraphicObject::draw(Args& a) {
 }
 
 Variant GraphicObject::regenerate(Args& a) {
-    const std::string m = memberName(a);
+    const std::string_view m = a.where();
     auto [d, i] = g(m);
     try {
         engine::Application::Busy busy(s_->app);
@@ -258,18 +259,18 @@ Variant GraphicObject::regenerate(Args& a) {
 }
 
 Variant GraphicObject::update(Args& a) {
-    auto [d, i] = g(memberName(a));
+    auto [d, i] = g(a.where());
     d->update(i);
     return {};
 }
 
 Variant GraphicObject::lockRegen(Args& a) {
-    auto [d, i] = g(memberName(a));
+    auto [d, i] = g(a.where());
     return Variant(d->lockRegen(i));
 }
 
 Variant GraphicObject::unlockRegen(Args& a) {
-    const std::string m = memberName(a);
+    const std::string_view m = a.where();
     auto [d, i] = g(m);
     const std::int32_t n = a.given(0) ? argInteger(a, 0) : 1;
     if (n < 0) fail(m, "the count must not be negative");
@@ -278,26 +279,26 @@ Variant GraphicObject::unlockRegen(Args& a) {
 }
 
 Variant GraphicObject::regenMethod(Args& a) {
-    auto [d, i] = g(memberName(a));
+    auto [d, i] = g(a.where());
     const engine::GraphicExtra* e = d->extra(i);
     if (!e || e->regenMethod.empty()) return Variant(automation::ObjectRef());
     return Variant(std::make_shared<RegenMethodObject>(s_, e->regenMethod));
 }
 
 Variant GraphicObject::text(Args& a) {
-    auto [d, i] = g(memberName(a));
+    auto [d, i] = g(a.where());
     const engine::GraphicExtra* e = d->extra(i);
     return Variant(utf16(e ? e->text : std::string()));
 }
 
 Variant GraphicObject::textHeight(Args& a) {
-    auto [d, i] = g(memberName(a));
+    auto [d, i] = g(a.where());
     const engine::GraphicExtra* e = d->extra(i);
     return Variant(e ? e->textHeight : 0.0);
 }
 
 Variant GraphicObject::remove(Args& a) {
-    auto [d, i] = g(memberName(a));
+    auto [d, i] = g(a.where());
     d->removeGraphic(i);
     return {};
 }

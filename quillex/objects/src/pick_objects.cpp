@@ -15,12 +15,12 @@ std::span<const Member<PickResultObject>> PickResultObject::members() {
 }
 
 Variant PickResultObject::count(Args& a) {
-    s_->drawing(drawing_, memberName(a));
+    s_->drawing(drawing_, a.where());
     return Variant(static_cast<std::int32_t>(entries_.size()));
 }
 
 Variant PickResultObject::item(Args& a) {
-    const std::string m = memberName(a);
+    const std::string_view m = a.where();
     s_->drawing(drawing_, m);
     const std::int32_t i = argInteger(a, 0);
     if (i < 0 || static_cast<std::size_t>(i) >= entries_.size())
@@ -40,22 +40,22 @@ std::span<const Member<PickEntryObject>> PickEntryObject::members() {
 }
 
 Variant PickEntryObject::graphic(Args& a) {
-    const std::string m = memberName(a);
+    const std::string_view m = a.where();
     engine::Drawing& d = s_->drawing(drawing_, m);
     s_->graphic(d, e_.graphic, m);
     return Variant(makeGraphic(s_, drawing_, e_.graphic));
 }
 
 Variant PickEntryObject::vertex(Args& a) {
-    const std::string m = memberName(a);
+    const std::string_view m = a.where();
     engine::Drawing& d = s_->drawing(drawing_, m);
-    if (e_.vertexGraphic == 0) return Variant(automation::ObjectRef());
+    if (e_.vertexGraphic.isNone()) return Variant(automation::ObjectRef());
     s_->graphic(d, e_.vertexGraphic, m);
     return Variant(std::make_shared<VertexObject>(s_, drawing_, e_.vertexGraphic, e_.vertex));
 }
 
 Variant PickEntryObject::distance(Args& a) {
-    s_->drawing(drawing_, memberName(a));
+    s_->drawing(drawing_, a.where());
     return Variant(e_.distance2);
 }
 

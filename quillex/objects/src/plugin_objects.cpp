@@ -12,7 +12,7 @@ std::span<const Member<RegenMethodObject>> RegenMethodObject::members() {
 }
 
 Variant RegenMethodObject::name(Args& a) {
-    s_->checkAlive(memberName(a));
+    s_->checkAlive(a.where());
     return Variant(utf16(name_));
 }
 
@@ -24,7 +24,7 @@ std::span<const Member<ToolObject>> ToolObject::members() {
 
 Variant ToolObject::application(Args& a) {
     if (auto* ours = dynamic_cast<ApplicationObject*>(app_.get()))
-        ours->session()->checkAlive(memberName(a));
+        ours->session()->checkAlive(a.where());
     return Variant(app_);
 }
 

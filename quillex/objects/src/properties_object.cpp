@@ -21,12 +21,12 @@ engine::PropertyList& propertyList(Session& s, const PropertiesOwner& owner,
 }
 
 namespace {
-[[noreturn]] void notFound(const std::string& m, std::string_view key) {
+[[noreturn]] void notFound(std::string_view m, std::string_view key) {
     fail(m, "Property not found: " + std::string(key), automation::Error::kInvalidCall);
 }
 
 // The name of the property a key selects: a name, or a 0-based index.
-std::string keyName(engine::PropertyList& list, Args& a, const std::string& m) {
+std::string keyName(engine::PropertyList& list, Args& a, std::string_view m) {
     if (a[0].isString()) {
         std::string key = argText(a, 0);
         const engine::Property* p = list.get(key);
@@ -54,7 +54,7 @@ std::string shown(const Variant& v) {
 // commands and by the add-ons' picking, so they keep their type and a usable value; any
 // other property keeps the Variant it is given.
 engine::Value putValue(const PropertiesOwner& owner, std::string_view name, const Variant& v,
-                       const std::string& m) {
+                       std::string_view m) {
     if (owner.kind != PropertiesOwner::Kind::Application) return toValue(v, m);
     auto converted = [&](const char* rule, auto convert) {
         try {
@@ -101,13 +101,13 @@ std::span<const Member<PropertiesObject>> PropertiesObject::members() {
 }
 
 Variant PropertiesObject::item(Args& a) {
-    const std::string m = memberName(a);
+    const std::string_view m = a.where();
     engine::PropertyList& list = propertyList(*s_, owner_, m);
     return Variant(std::make_shared<PropertyObject>(s_, owner_, keyName(list, a, m)));
 }
 
 void PropertiesObject::setItem(Args& a) {
-    const std::string m = memberName(a);
+    const std::string_view m = a.where();
     engine::PropertyList& list = propertyList(*s_, owner_, m);
     // A put by name makes a missing property: plug-ins set their flags this way.
     std::string name;
@@ -123,7 +123,7 @@ void PropertiesObject::setItem(Args& a) {
 }
 
 Variant PropertiesObject::add(Args& a) {
-    const std::string m = memberName(a);
+    const std::string_view m = a.where();
     engine::PropertyList& list = propertyList(*s_, owner_, m);
     std::string name = argText(a, 0);
     if (name.empty()) fail(m, "a property name must not be empty");
@@ -135,7 +135,7 @@ Variant PropertiesObject::add(Args& a) {
 }
 
 Variant PropertiesObject::count(Args& a) {
-    return Variant(static_cast<std::int32_t>(propertyList(*s_, owner_, memberName(a)).size()));
+    return Variant(static_cast<std::int32_t>(propertyList(*s_, owner_, a.where()).size()));
 }
 
 // --- Property --------------------------------------------------------------------------------
@@ -150,21 +150,21 @@ std::span<const Member<PropertyObject>> PropertyObject::members() {
 }
 
 namespace {
-void checkIndex(Args& a, std::size_t indexArgs, const std::string& m) {
+void checkIndex(Args& a, std::size_t indexArgs, std::string_view m) {
     if (indexArgs > 0 && a.given(0) && argInteger(a, 0) != 0)
         fail(m, "a property holds one value, at index 0", automation::Error::kSubscriptOutOfRange);
 }
 }  // namespace
 
 Variant PropertyObject::name(Args& a) {
-    const std::string m = memberName(a);
+    const std::string_view m = a.where();
     const engine::Property* p = propertyList(*s_, owner_, m).get(name_);
     if (!p) notFound(m, name_);
     return Variant(utf16(p->name));
 }
 
 Variant PropertyObject::value(Args& a) {
-    const std::string m = memberName(a);
+    const std::string_view m = a.where();
     checkIndex(a, a.size(), m);
     const engine::Property* p = propertyList(*s_, owner_, m).get(name_);
     if (!p) notFound(m, name_);
@@ -172,7 +172,7 @@ Variant PropertyObject::value(Args& a) {
 }
 
 void PropertyObject::setValue(Args& a) {
-    const std::string m = memberName(a);
+    const std::string_view m = a.where();
     checkIndex(a, a.size() - 1, m);
     engine::Property* p = propertyList(*s_, owner_, m).get(name_);
     if (!p) notFound(m, name_);

@@ -36,7 +36,7 @@ Variant UndoRecordObject::keepProperties(Args& a) {
 
 void UndoRecordObject::record(Args& a,
                               void (engine::Drawing::*how)(engine::UndoId, engine::Index)) {
-    const std::string m = memberName(a);
+    const std::string_view m = a.where();
     engine::Drawing& d = s_->drawing(drawing_, m);
     auto& g = objectArg<GraphicObject>(a, 0, "graphic");
     if (g.session() != s_ || g.drawingId() != drawing_)
@@ -50,7 +50,7 @@ void UndoRecordObject::record(Args& a,
 }
 
 Variant UndoRecordObject::close(Args& a) {
-    const std::string m = memberName(a);
+    const std::string_view m = a.where();
     engine::Drawing& d = s_->drawing(drawing_, m);
     try {
         d.closeUndoRecord(record_);
@@ -61,7 +61,7 @@ Variant UndoRecordObject::close(Args& a) {
 }
 
 Variant UndoRecordObject::caption(Args& a) {
-    const std::string m = memberName(a);
+    const std::string_view m = a.where();
     engine::Drawing& d = s_->drawing(drawing_, m);
     const engine::UndoRecord* r = d.undoRecord(record_);
     if (!r) gone(m, "The undo record has been discarded");

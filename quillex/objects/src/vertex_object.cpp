@@ -16,13 +16,13 @@ std::span<const Member<VerticesObject>> VerticesObject::members() {
 }
 
 Variant VerticesObject::count(Args& a) {
-    const std::string m = memberName(a);
+    const std::string_view m = a.where();
     engine::Drawing& d = s_->drawing(drawing_, m);
     return Variant(static_cast<std::int32_t>(d.vertexCount(s_->graphic(d, graphic_, m))));
 }
 
 Variant VerticesObject::item(Args& a) {
-    const std::string m = memberName(a);
+    const std::string_view m = a.where();
     engine::Drawing& d = s_->drawing(drawing_, m);
     const engine::Index g = s_->graphic(d, graphic_, m);
     const std::int32_t i = argInteger(a, 0);
@@ -37,7 +37,7 @@ Variant VerticesObject::item(Args& a) {
 }
 
 Variant VerticesObject::add(Args& a) {
-    const std::string m = memberName(a);
+    const std::string_view m = a.where();
     engine::Drawing& d = s_->drawing(drawing_, m);
     const engine::Index g = s_->graphic(d, graphic_, m);
     const engine::Point3 p{argNumber(a, 0), argNumber(a, 1), argNumber(a, 2)};
@@ -70,7 +70,7 @@ std::span<const Member<VertexObject>> VertexObject::members() {
 }
 
 engine::Point3 VertexObject::point(std::string_view member) {
-    if (graphic_ == 0) {
+    if (graphic_.isNone()) {
         s_->checkAlive(member);
         return point_;
     }
@@ -81,11 +81,11 @@ engine::Point3 VertexObject::point(std::string_view member) {
 }
 
 void VertexObject::set(Args& a, int axis) {
-    const std::string m = memberName(a);
+    const std::string_view m = a.where();
     engine::Point3 p = point(m);
     const double value = putNumber(a);
     (axis == 0 ? p.x : axis == 1 ? p.y : p.z) = value;
-    if (graphic_ == 0) {
+    if (graphic_.isNone()) {
         point_ = p;
         return;
     }
@@ -94,17 +94,17 @@ void VertexObject::set(Args& a, int axis) {
 }
 
 Variant VertexObject::x(Args& a) {
-    return Variant(point(memberName(a)).x);
+    return Variant(point(a.where()).x);
 }
 Variant VertexObject::y(Args& a) {
-    return Variant(point(memberName(a)).y);
+    return Variant(point(a.where()).y);
 }
 Variant VertexObject::z(Args& a) {
-    return Variant(point(memberName(a)).z);
+    return Variant(point(a.where()).z);
 }
 
 Variant VertexObject::clone(Args& a) {
-    return Variant(std::make_shared<VertexObject>(s_, point(memberName(a))));
+    return Variant(std::make_shared<VertexObject>(s_, point(a.where())));
 }
 
 }  // namespace quillex::objects

@@ -20,17 +20,17 @@ std::span<const Member<ViewsObject>> ViewsObject::members() {
 }
 
 Variant ViewsObject::add(Args& a) {
-    engine::Drawing& d = s_->drawing(drawing_, memberName(a));
+    engine::Drawing& d = s_->drawing(drawing_, a.where());
     return Variant(std::make_shared<ViewObject>(s_, drawing_, d.addView()));
 }
 
 Variant ViewsObject::count(Args& a) {
-    engine::Drawing& d = s_->drawing(drawing_, memberName(a));
+    engine::Drawing& d = s_->drawing(drawing_, a.where());
     return Variant(static_cast<std::int32_t>(d.views().size()));
 }
 
 Variant ViewsObject::item(Args& a) {
-    const std::string m = memberName(a);
+    const std::string_view m = a.where();
     engine::Drawing& d = s_->drawing(drawing_, m);
     const std::int32_t i = argInteger(a, 0);
     if (i < 0 || static_cast<std::size_t>(i) >= d.views().size())
@@ -70,17 +70,21 @@ std::span<const Member<ViewObject>> ViewObject::members() {
 
 engine::View& ViewObject::v(std::string_view member) {
     engine::Drawing& d = s_->drawing(drawing_, member);
-    engine::View& view = s_->view(d, view_, member);
+    return s_->view(d, view_, member);
+}
+
+engine::View& ViewObject::atWindowSize(std::string_view member) {
+    engine::View& view = v(member);
     syncWindowSize(view);
     return view;
 }
 
 Variant ViewObject::windowHandle(Args& a) {
-    return Variant(v(memberName(a)).windowHandle);
+    return Variant(v(a.where()).windowHandle);
 }
 
 void ViewObject::setWindowHandle(Args& a) {
-    const std::string m = memberName(a);
+    const std::string_view m = a.where();
     engine::View& view = v(m);
     const std::int32_t handle = argInteger(a, a.size() - 1);
     const auto key = std::make_pair(drawing_, view_);
@@ -95,7 +99,7 @@ void ViewObject::setWindowHandle(Args& a) {
 }
 
 namespace {
-double positive(Args& a, const std::string& m) {
+double positive(Args& a, std::string_view m) {
     const double x = putNumber(a);
     if (!(x > 0)) fail(m, "the size must be greater than 0");
     return x;
@@ -103,44 +107,44 @@ double positive(Args& a, const std::string& m) {
 }  // namespace
 
 Variant ViewObject::left(Args& a) {
-    return Variant(v(memberName(a)).rect.left);
+    return Variant(v(a.where()).rect.left);
 }
 Variant ViewObject::top(Args& a) {
-    return Variant(v(memberName(a)).rect.top);
+    return Variant(v(a.where()).rect.top);
 }
 Variant ViewObject::width(Args& a) {
-    return Variant(v(memberName(a)).rect.width);
+    return Variant(v(a.where()).rect.width);
 }
 Variant ViewObject::height(Args& a) {
-    return Variant(v(memberName(a)).rect.height);
+    return Variant(v(a.where()).rect.height);
 }
 void ViewObject::setLeft(Args& a) {
-    v(memberName(a)).rect.left = putNumber(a);
+    v(a.where()).rect.left = putNumber(a);
 }
 void ViewObject::setTop(Args& a) {
-    v(memberName(a)).rect.top = putNumber(a);
+    v(a.where()).rect.top = putNumber(a);
 }
 void ViewObject::setWidth(Args& a) {
-    const std::string m = memberName(a);
+    const std::string_view m = a.where();
     v(m).rect.width = positive(a, m);
 }
 void ViewObject::setHeight(Args& a) {
-    const std::string m = memberName(a);
+    const std::string_view m = a.where();
     v(m).rect.height = positive(a, m);
 }
 
 Variant ViewObject::viewKind(Args& a) {
-    return Variant(v(memberName(a)).viewKind);
+    return Variant(v(a.where()).viewKind);
 }
 void ViewObject::setViewKind(Args& a) {
-    v(memberName(a)).viewKind = argInteger(a, a.size() - 1);
+    v(a.where()).viewKind = argInteger(a, a.size() - 1);
 }
 
 Variant ViewObject::active(Args& a) {
-    return Variant(v(memberName(a)).active);
+    return Variant(v(a.where()).active);
 }
 void ViewObject::setActive(Args& a) {
-    const std::string m = memberName(a);
+    const std::string_view m = a.where();
     engine::View& view = v(m);
     const bool on = argBool(a, a.size() - 1, false);
     // One active view per drawing.
@@ -150,24 +154,24 @@ void ViewObject::setActive(Args& a) {
 }
 
 Variant ViewObject::autoFit(Args& a) {
-    return Variant(v(memberName(a)).autoFit);
+    return Variant(v(a.where()).autoFit);
 }
 void ViewObject::setAutoFit(Args& a) {
-    v(memberName(a)).autoFit = argBool(a, a.size() - 1, false);
+    v(a.where()).autoFit = argBool(a, a.size() - 1, false);
 }
 
 Variant ViewObject::redrawEnabled(Args& a) {
-    return Variant(v(memberName(a)).redrawEnabled);
+    return Variant(v(a.where()).redrawEnabled);
 }
 void ViewObject::setRedrawEnabled(Args& a) {
-    v(memberName(a)).redrawEnabled = argBool(a, a.size() - 1, false);
+    v(a.where()).redrawEnabled = argBool(a, a.size() - 1, false);
 }
 
 Variant ViewObject::spaceMode(Args& a) {
-    return Variant(static_cast<std::int32_t>(v(memberName(a)).space));
+    return Variant(static_cast<std::int32_t>(v(a.where()).space));
 }
 void ViewObject::setSpaceMode(Args& a) {
-    const std::string m = memberName(a);
+    const std::string_view m = a.where();
     engine::View& view = v(m);
     const std::int32_t mode = argInteger(a, a.size() - 1);
     if (mode != 0 && mode != 1) fail(m, "the space mode must be 0 (paper) or 1 (model)");
@@ -175,26 +179,26 @@ void ViewObject::setSpaceMode(Args& a) {
 }
 
 Variant ViewObject::camera(Args& a) {
-    v(memberName(a));
+    v(a.where());
     return Variant(std::make_shared<CameraObject>(s_, drawing_, view_));
 }
 
 Variant ViewObject::refresh(Args& a) {
-    const std::string m = memberName(a);
+    const std::string_view m = a.where();
     engine::View& view = v(m);
     refreshView(*s_, s_->drawing(drawing_, m), view);
     return {};
 }
 
 Variant ViewObject::zoomExtents(Args& a) {
-    const std::string m = memberName(a);
+    const std::string_view m = a.where();
     engine::View& view = v(m);
     view.fit(s_->drawing(drawing_, m).viewExtents(view.projection()));
     return {};
 }
 
 Variant ViewObject::close(Args& a) {
-    const std::string m = memberName(a);
+    const std::string_view m = a.where();
     v(m);
     s_->bindings.erase({drawing_, view_});
     s_->drawing(drawing_, m).closeView(view_);
@@ -202,8 +206,8 @@ Variant ViewObject::close(Args& a) {
 }
 
 Variant ViewObject::pickPoint(Args& a) {
-    const std::string m = memberName(a);
-    engine::View& view = v(m);
+    const std::string_view m = a.where();
+    engine::View& view = atWindowSize(m);
     engine::Drawing& d = s_->drawing(drawing_, m);
     const double x = argNumber(a, 0), y = argNumber(a, 1);
     // Generous, and only the nearest few: callers apply their own aperture to the first ones.
@@ -240,7 +244,7 @@ void setOut(Args& a, std::size_t i, double value) {
 }  // namespace
 
 Variant ViewObject::screenToView(Args& a) {
-    engine::View& view = v(memberName(a));
+    engine::View& view = atWindowSize(a.where());
     double vx = 0, vy = 0;
     view.screenToView({argNumber(a, 0), argNumber(a, 1)}, vx, vy);
     setOut(a, 2, vx);
@@ -249,7 +253,7 @@ Variant ViewObject::screenToView(Args& a) {
 }
 
 Variant ViewObject::viewToScreen(Args& a) {
-    engine::View& view = v(memberName(a));
+    engine::View& view = atWindowSize(a.where());
     const engine::WindowPoint w = view.viewToScreen(argNumber(a, 0), argNumber(a, 1));
     setOut(a, 2, w.x);
     setOut(a, 3, w.y);
@@ -258,7 +262,7 @@ Variant ViewObject::viewToScreen(Args& a) {
 }
 
 Variant ViewObject::worldToView(Args& a) {
-    engine::View& view = v(memberName(a));
+    engine::View& view = v(a.where());
     const engine::ViewPoint p =
         view.worldToView({argNumber(a, 0), argNumber(a, 1), argNumber(a, 2)});
     setOut(a, 3, p.x);
@@ -268,7 +272,7 @@ Variant ViewObject::worldToView(Args& a) {
 }
 
 Variant ViewObject::viewToWorld(Args& a) {
-    engine::View& view = v(memberName(a));
+    engine::View& view = v(a.where());
     const engine::Point3 p = view.viewToWorld({argNumber(a, 0), argNumber(a, 1), argNumber(a, 2)});
     setOut(a, 3, p.x);
     setOut(a, 4, p.y);
@@ -277,7 +281,7 @@ Variant ViewObject::viewToWorld(Args& a) {
 }
 
 Variant ViewObject::drawing(Args& a) {
-    v(memberName(a));
+    v(a.where());
     return Variant(std::make_shared<DrawingObject>(s_, drawing_));
 }
 
@@ -304,26 +308,26 @@ namespace {
 // A point from any vertex object, ours or not, read through its members.
 engine::Point3 pointArg(Args& a, std::size_t i) {
     const automation::ObjectRef o = a[i].toObject();
-    if (auto* ours = dynamic_cast<VertexObject*>(o.get())) return ours->point(memberName(a));
+    if (auto* ours = dynamic_cast<VertexObject*>(o.get())) return ours->point(a.where());
     if (!o)
-        fail(memberName(a), "argument " + std::to_string(i + 1) + " is not set",
+        fail(a.where(), "argument " + std::to_string(i + 1) + " is not set",
              automation::Error::kObjectNotSet);
     const automation::Ref r(o);
     return {r.get("X").toR8(), r.get("Y").toR8(), r.get("Z").toR8()};
 }
 
-void setCamera(engine::View& view, const engine::Camera& c, const std::string& m) {
+void setCamera(engine::View& view, const engine::Camera& c, std::string_view m) {
     if (const auto problem = engine::cameraProblem(c)) fail(m, *problem);
     view.camera = c;
 }
 }  // namespace
 
 Variant CameraObject::position(Args& a) {
-    return Variant(std::make_shared<VertexObject>(s_, v(memberName(a)).camera.eye));
+    return Variant(std::make_shared<VertexObject>(s_, v(a.where()).camera.eye));
 }
 
 void CameraObject::setPosition(Args& a) {
-    const std::string m = memberName(a);
+    const std::string_view m = a.where();
     engine::View& view = v(m);
     engine::Camera c = view.camera;
     c.eye = pointArg(a, a.size() - 1);
@@ -331,15 +335,15 @@ void CameraObject::setPosition(Args& a) {
 }
 
 Variant CameraObject::target(Args& a) {
-    return Variant(std::make_shared<VertexObject>(s_, v(memberName(a)).camera.target));
+    return Variant(std::make_shared<VertexObject>(s_, v(a.where()).camera.target));
 }
 
 Variant CameraObject::up(Args& a) {
-    return Variant(std::make_shared<VertexObject>(s_, v(memberName(a)).camera.up));
+    return Variant(std::make_shared<VertexObject>(s_, v(a.where()).camera.up));
 }
 
 Variant CameraObject::setView(Args& a) {
-    const std::string m = memberName(a);
+    const std::string_view m = a.where();
     engine::View& view = v(m);
     const engine::Camera c{pointArg(a, 0), pointArg(a, 1), pointArg(a, 2)};
     setCamera(view, c, m);
@@ -347,7 +351,7 @@ Variant CameraObject::setView(Args& a) {
 }
 
 Variant CameraObject::zoom(Args& a) {
-    const std::string m = memberName(a);
+    const std::string_view m = a.where();
     engine::View& view = v(m);
     const double factor = argNumber(a, 0);
     if (!(factor > 0)) fail(m, "the zoom factor must be greater than 0");

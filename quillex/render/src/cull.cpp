@@ -39,7 +39,7 @@ engine::ViewBox reachOf(const engine::Drawing& d, const engine::Projection& pr) 
 
 struct Cache {
     const engine::Drawing* drawing = nullptr;
-    engine::DrawingId id = 0;
+    engine::DrawingId id = {};
     std::uint64_t revision = 0;
     const void* records = nullptr;
     std::size_t size = 0;

@@ -327,8 +327,8 @@ void releaseCaches(const engine::Drawing& drawing) {
     if (tileScratch.key.drawing == &drawing) tileScratch = {};
 }
 
-void renderGraphic(const engine::Drawing& drawing, const engine::View& view, std::int32_t graphicId,
-                   QImage& surface, const RenderOptions& options) {
+void renderGraphic(const engine::Drawing& drawing, const engine::View& view,
+                   engine::GraphicId graphicId, QImage& surface, const RenderOptions& options) {
     const Index g = drawing.find(graphicId);
     if (g == engine::kNone || !view.redrawEnabled) return;
     Renderer r(drawing, view, surface, options);

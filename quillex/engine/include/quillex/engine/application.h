@@ -68,8 +68,8 @@ class Application {
 
   private:
     std::vector<std::unique_ptr<Drawing>> drawings_;
-    DrawingId active_ = 0;
-    DrawingId nextDrawingId_ = 1;
+    DrawingId active_ = {};
+    std::int32_t nextDrawingId_ = 1;
     std::int32_t untitled_ = 0;
     PropertyList properties_;
     std::int32_t snapMode_ = 0;

@@ -7,13 +7,12 @@
 #include <vector>
 
 #include "quillex/engine/graphic.h"
+#include "quillex/engine/id.h"
 
 namespace quillex::engine {
 
-using BlockId = std::int32_t;
-
 struct Block {
-    BlockId id = 0;
+    BlockId id = {};
     std::string name;  // UTF-8, unique in the drawing (exact comparison), never empty
     std::vector<Index> roots;
 };

@@ -19,14 +19,13 @@
 #include "quillex/engine/block.h"
 #include "quillex/engine/geometry.h"
 #include "quillex/engine/graphic.h"
+#include "quillex/engine/id.h"
 #include "quillex/engine/picking.h"
 #include "quillex/engine/properties.h"
 #include "quillex/engine/undo.h"
 #include "quillex/engine/view.h"
 
 namespace quillex::engine {
-
-using DrawingId = std::int32_t;
 
 class Drawing;
 // Rebuilds a parametric graphic through its regen method; supplied by the objects layer.
@@ -65,12 +64,12 @@ class Drawing {
 
     // A new empty graphic at the end of `where`. `id` 0 takes the next free id; a given id
     // must be positive and unused. Throws EngineError.
-    Index addGraphic(Container where, std::string_view type, GraphicId id = 0);
+    Index addGraphic(Container where, std::string_view type, GraphicId id = {});
     // A two-vertex line graphic ("GRAPHIC").
-    Index addLine(Container where, Point3 a, Point3 b, GraphicId id = 0);
+    Index addLine(Container where, Point3 a, Point3 b, GraphicId id = {});
     // A text graphic ("TEXT") with its insertion point as its one vertex.
     Index addText(Container where, std::string text, Point3 at, double height, double rotation,
-                  GraphicId id = 0);
+                  GraphicId id = {});
 
     // The live graphic with that id (also block graphics), or kNone.
     Index find(GraphicId id) const noexcept;
@@ -217,7 +216,7 @@ class Drawing {
     std::uint16_t internType(std::string_view type);
     void discardRedo();
 
-    DrawingId id_ = 0;
+    DrawingId id_ = {};
     std::string title_;
     std::string path_;
     bool readOnly_ = false;
@@ -241,17 +240,17 @@ class Drawing {
     // id -> record: dense for ids up to a bound, a map beyond it.
     std::vector<Index> denseIds_;
     std::unordered_map<GraphicId, Index> sparseIds_;
-    GraphicId maxId_ = 0;
+    std::int32_t maxId_ = 0;  // the largest id handed out
 
     std::vector<Block> blocks_;
-    BlockId nextBlockId_ = 1;
+    std::int32_t nextBlockId_ = 1;
 
     std::vector<UndoRecord> undoRecords_;
     std::vector<UndoId> redoStack_;
-    UndoId nextUndoId_ = 1;
+    std::int32_t nextUndoId_ = 1;
 
     std::vector<std::unique_ptr<View>> views_;
-    ViewId nextViewId_ = 1;
+    std::int32_t nextViewId_ = 1;
 
     RegenHandler regen_;
     mutable PickIndex pickIndex_;

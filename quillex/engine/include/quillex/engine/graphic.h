@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "quillex/engine/geometry.h"
+#include "quillex/engine/id.h"
 #include "quillex/engine/properties.h"
 
 namespace quillex::engine {
 
 // Unique in its drawing, positive.
-using GraphicId = std::int32_t;
 // Position in a drawing's arrays.
 using Index = std::uint32_t;
 inline constexpr Index kNone = 0xFFFFFFFFu;
@@ -45,7 +45,7 @@ inline constexpr std::uint16_t kTypeGraphic = 0;  // "GRAPHIC": lines, polylines
 inline constexpr std::uint16_t kTypeText = 1;     // "TEXT"
 
 struct GraphicRecord {
-    GraphicId id = 0;
+    GraphicId id = {};
     Index parent = kNone;   // kNone: a root (of the drawing or of a block)
     Index firstVertex = 0;  // into the drawing's vertex arrays
     std::uint32_t vertexCount = 0;

@@ -11,17 +11,16 @@
 #include <vector>
 
 #include "quillex/engine/graphic.h"
+#include "quillex/engine/id.h"
 #include "quillex/engine/properties.h"
 
 namespace quillex::engine {
 
-using UndoId = std::int32_t;
-
 struct UndoRecord {
     // Where a recorded graphic sat, so redo can put it back.
     struct Entry {
-        GraphicId graphic = 0;
-        GraphicId parent = 0;  // 0: the drawing's top level
+        GraphicId graphic = {};
+        GraphicId parent = {};  // 0: the drawing's top level
         std::uint32_t position = 0;
         bool removal = false;  // taken out under the record (else added under it)
         // The graphic's properties before the change (else it was added or removed); undo and
@@ -29,7 +28,7 @@ struct UndoRecord {
         std::optional<PropertyList> properties;
     };
 
-    UndoId id = 0;
+    UndoId id = {};
     std::string caption;
     std::vector<Entry> entries;
     bool closed = false;

@@ -8,6 +8,7 @@
 
 #include "quillex/engine/camera.h"
 #include "quillex/engine/geometry.h"
+#include "quillex/engine/id.h"
 
 namespace quillex::engine {
 
@@ -30,10 +31,8 @@ struct WindowMapping {
     }
 };
 
-using ViewId = std::int32_t;
-
 struct View {
-    ViewId id = 0;
+    ViewId id = {};
     std::int32_t windowHandle = 0;            // 0: not bound to a window
     int pixelWidth = 640, pixelHeight = 480;  // the bound window's size, or a nominal one
     ViewRect rect;

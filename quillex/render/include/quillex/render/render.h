@@ -5,9 +5,11 @@
 #include <QImage>
 #include <QRgb>
 
+#include "quillex/engine/id.h"
+
 namespace quillex::engine {
 class Drawing;
-class View;
+struct View;
 }  // namespace quillex::engine
 
 namespace quillex::render {
@@ -31,8 +33,8 @@ void renderView(const engine::Drawing& drawing, const engine::View& view, QImage
 
 // Draws one graphic (with its children) over what the surface holds; nothing when the view's
 // redrawing is disabled.
-void renderGraphic(const engine::Drawing& drawing, const engine::View& view, std::int32_t graphicId,
-                   QImage& surface, const RenderOptions& options = {});
+void renderGraphic(const engine::Drawing& drawing, const engine::View& view,
+                   engine::GraphicId graphicId, QImage& surface, const RenderOptions& options = {});
 
 // Drops what redraws keep for a drawing (its culling grid, its lines sorted by tiles); for a
 // drawing being closed.
