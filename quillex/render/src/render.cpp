@@ -54,7 +54,7 @@ struct TileScratch {
     };
     struct Key {
         const engine::Drawing* drawing = nullptr;
-        engine::DrawingId id = 0;
+        engine::DrawingId id = {};
         std::uint64_t revision = 0;
         const void* records = nullptr;
         std::size_t size = 0;
