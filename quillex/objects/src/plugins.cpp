@@ -111,7 +111,7 @@ void regenerateThroughPlugin(const SessionPtr& s, engine::Drawing& d, engine::In
     const engine::GraphicId id = d.record(g).id;
     const engine::DrawingId drawing = d.id();
     const std::string member = s->regenContext;
-    const Ref plugin(s->regenMethod(method, member, "graphic " + std::to_string(id)));
+    const Ref plugin(s->regenMethod(method, member, "graphic " + std::to_string(id.value())));
     if (s->regenDepth >= 32) fail(member, "regenerations are nested too deeply");
     struct Depth {
         int& n;
@@ -130,7 +130,7 @@ void initialiseParametric(const SessionPtr& s, engine::DrawingId drawing, engine
             if (const engine::Index g = d->find(id); g != engine::kNone) d->removeGraphic(g);
     };
     try {
-        const Ref plugin(s->regenMethod(method, member, "graphic " + std::to_string(id)));
+        const Ref plugin(s->regenMethod(method, member, "graphic " + std::to_string(id.value())));
         // The schema: names, types, ids, defaults; the result says how many are filled.
         std::array<Variant, 4> info;
         const Variant n = callPlugin(plugin, method, "GetPropertyInfo", info, member);
@@ -217,7 +217,7 @@ bool runPropertyPage(const automation::ObjectRef& graphic) {
         method = e->regenMethod;
     }
     engine::Application::Busy busy(s->app);
-    const Ref plugin(s->regenMethod(method, member, "graphic " + std::to_string(g->graphicId())));
+    const Ref plugin(s->regenMethod(method, member, "graphic " + std::to_string(g->graphicId().value())));
     const Variant methodObject(std::make_shared<RegenMethodObject>(s, method));
 
     std::array<Variant, 3> info{Variant(graphic), Variant(std::int32_t{0}), Variant()};
