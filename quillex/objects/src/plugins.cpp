@@ -217,7 +217,8 @@ bool runPropertyPage(const automation::ObjectRef& graphic) {
         method = e->regenMethod;
     }
     engine::Application::Busy busy(s->app);
-    const Ref plugin(s->regenMethod(method, member, "graphic " + std::to_string(g->graphicId().value())));
+    const Ref plugin(
+        s->regenMethod(method, member, "graphic " + std::to_string(g->graphicId().value())));
     const Variant methodObject(std::make_shared<RegenMethodObject>(s, method));
 
     std::array<Variant, 3> info{Variant(graphic), Variant(std::int32_t{0}), Variant()};
