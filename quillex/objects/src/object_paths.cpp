@@ -15,6 +15,10 @@ namespace {
 std::string id(std::int64_t v) {
     return std::to_string(v);
 }
+template <class Tag>
+std::string id(engine::Id<Tag> v) {
+    return id(v.value());
+}
 
 // Property keys in path elements: letters and digits stay, every other byte is _XX.
 std::string escapeKey(std::string_view key) {
@@ -125,7 +129,7 @@ struct ObjectIdentity {
             return o->s_.get() == &session ? graphic(o->drawing_, o->graphic_) + "/Vertices"
                                            : std::string();
         if (auto* o = dynamic_cast<const VertexObject*>(&object))
-            return o->s_.get() == &session && o->graphic_ != 0
+            return o->s_.get() == &session && !o->graphic_.isNone()
                        ? graphic(o->drawing_, o->graphic_) + "/Vertex/" + id(o->index_)
                        : std::string();  // a free vertex has no identity
         if (auto* o = dynamic_cast<const ViewsObject*>(&object))
@@ -152,16 +156,17 @@ struct ObjectIdentity {
     static automation::ObjectRef objectAt(const SessionPtr& s, std::string_view path) {
         const Elements e(path);
         const std::string member(path);
-        std::int32_t d = 0, g = 0, n = 0;
+        std::int32_t drawingNumber = 0, graphicNumber = 0, n = 0;
         if (e.size() == 1 && e.is(0, "Drawings")) return std::make_shared<DrawingsObject>(s);
         if (e.size() == 1 && e.is(0, "Properties"))
             return std::make_shared<PropertiesObject>(s, PropertiesOwner{});
         if (e.size() == 2 && e.is(0, "Property"))
             return property(s, PropertiesOwner{}, e.at(1), member);
-        if (!e.is(0, "Drawing") || !e.number(1, d)) noSuchPath(path);
+        if (!e.is(0, "Drawing") || !e.number(1, drawingNumber)) noSuchPath(path);
+        const engine::DrawingId d{drawingNumber};
         engine::Drawing& drawing = s->drawing(d, member);
         if (e.size() == 2) return std::make_shared<DrawingObject>(s, d);
-        const PropertiesOwner drawingOwner{PropertiesOwner::Kind::Drawing, d, 0};
+        const PropertiesOwner drawingOwner{PropertiesOwner::Kind::Drawing, d, {}};
         if (e.size() == 3 && e.is(2, "Graphics"))
             return std::make_shared<GraphicsObject>(s, d, GraphicsOwner{});
         if (e.size() == 3 && e.is(2, "Views")) return std::make_shared<ViewsObject>(s, d);
@@ -170,24 +175,27 @@ struct ObjectIdentity {
             return std::make_shared<PropertiesObject>(s, drawingOwner);
         if (e.size() == 4 && e.is(2, "Property")) return property(s, drawingOwner, e.at(3), member);
         if (e.is(2, "View") && e.number(3, n) && e.size() <= 5) {
-            s->view(drawing, n, member);
-            if (e.size() == 4) return std::make_shared<ViewObject>(s, d, n);
-            if (e.is(4, "Camera")) return std::make_shared<CameraObject>(s, d, n);
+            const engine::ViewId v{n};
+            s->view(drawing, v, member);
+            if (e.size() == 4) return std::make_shared<ViewObject>(s, d, v);
+            if (e.is(4, "Camera")) return std::make_shared<CameraObject>(s, d, v);
         }
         if (e.is(2, "Block") && e.number(3, n) && e.size() <= 5) {
-            if (drawing.findBlock(n) == engine::kNone) gone(member, "The block has been deleted");
-            if (e.size() == 4) return std::make_shared<BlockObject>(s, d, n);
+            const engine::BlockId b{n};
+            if (drawing.findBlock(b) == engine::kNone) gone(member, "The block has been deleted");
+            if (e.size() == 4) return std::make_shared<BlockObject>(s, d, b);
             if (e.is(4, "Graphics"))
                 return std::make_shared<GraphicsObject>(
-                    s, d, GraphicsOwner{GraphicsOwner::Kind::Block, 0, n});
+                    s, d, GraphicsOwner{GraphicsOwner::Kind::Block, {}, b});
         }
-        if (e.is(2, "Graphic") && e.number(3, g)) {
+        if (e.is(2, "Graphic") && e.number(3, graphicNumber)) {
+            const engine::GraphicId g{graphicNumber};
             const engine::Index index = s->graphic(drawing, g, member);
             const PropertiesOwner graphicOwner{PropertiesOwner::Kind::Graphic, d, g};
             if (e.size() == 4) return makeGraphic(s, d, g);
             if (e.size() == 5 && e.is(4, "Graphics"))
                 return std::make_shared<GraphicsObject>(
-                    s, d, GraphicsOwner{GraphicsOwner::Kind::Graphic, g, 0});
+                    s, d, GraphicsOwner{GraphicsOwner::Kind::Graphic, g, {}});
             if (e.size() == 5 && e.is(4, "Vertices"))
                 return std::make_shared<VerticesObject>(s, d, g);
             if (e.size() == 5 && e.is(4, "Properties"))
