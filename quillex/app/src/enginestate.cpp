@@ -13,7 +13,7 @@ const engine::Application* running(const automation::Ref& application) {
 
 engine::Drawing* openDrawing(const automation::Ref& application, engine::DrawingId id) {
     engine::Application* engine = objects::engineOf(application.object());
-    return engine && !engine->hasQuit() && id != 0 ? engine->drawing(id) : nullptr;
+    return engine && !engine->hasQuit() && !id.isNone() ? engine->drawing(id) : nullptr;
 }
 
 }  // namespace
@@ -24,14 +24,14 @@ std::optional<DrawingState> drawingState(const automation::Ref& application,
     if (!d) return std::nullopt;
     return DrawingState{
         d->title(),    d->path(),    d->readOnly(), d->modified(),
-        d->revision(), d->canUndo(), d->canRedo(),  view != 0 && d->view(view) != nullptr};
+        d->revision(), d->canUndo(), d->canRedo(),  !view.isNone() && d->view(view) != nullptr};
 }
 
 engine::DrawingId activeDrawingId(const automation::Ref& application) {
     engine::Application* engine = objects::engineOf(application.object());
-    if (!running(application)) return 0;
+    if (!running(application)) return {};
     const engine::Drawing* active = engine->activeDrawing();
-    return active ? active->id() : 0;
+    return active ? active->id() : engine::DrawingId{};
 }
 
 std::vector<engine::DrawingId> openDrawingIds(const automation::Ref& application) {
@@ -45,7 +45,7 @@ std::vector<engine::DrawingId> openDrawingIds(const automation::Ref& application
 
 engine::ViewId newestViewId(const automation::Ref& application, engine::DrawingId drawing) {
     const engine::Drawing* d = openDrawing(application, drawing);
-    return d && !d->views().empty() ? d->views().back()->id : 0;
+    return d && !d->views().empty() ? d->views().back()->id : engine::ViewId{};
 }
 
 double aperturePixels(const automation::Ref& application) {

@@ -27,7 +27,7 @@ struct DrawingState {
 
 // Nothing when the drawing is closed or the application has quit.
 std::optional<DrawingState> drawingState(const automation::Ref& application,
-                                         engine::DrawingId drawing, engine::ViewId view = 0);
+                                         engine::DrawingId drawing, engine::ViewId view = {});
 
 // The active drawing's id; 0 when there is none (or the application has quit).
 engine::DrawingId activeDrawingId(const automation::Ref& application);

@@ -103,8 +103,8 @@ void MainWindow::forgetDrawing() {
     panFrom_.reset();
     releaseView();
     drawing_ = Ref();
-    drawingId_ = 0;
-    viewId_ = 0;
+    drawingId_ = {};
+    viewId_ = {};
 }
 
 void MainWindow::bindActiveDrawing() {
@@ -112,7 +112,7 @@ void MainWindow::bindActiveDrawing() {
     seenActive_ = activeDrawingId(app_);
     try {
         drawing_ = Ref(app_.get("ActiveDrawing"));
-        drawingId_ = drawing_ ? seenActive_ : 0;
+        drawingId_ = drawing_ ? seenActive_ : engine::DrawingId{};
         if (drawing_) {
             view_ = Ref(Ref(drawing_.get("Views")).call("Add"));
             viewId_ = newestViewId(app_, drawingId_);
