@@ -485,9 +485,9 @@ TEST_F(Files, TheGeneratorsDrawingsReadBack) {
     file::readDrawingFile(path, d);
     ASSERT_EQ(d.graphicCount(), 2500u);
     EXPECT_EQ(d.properties().get("TileMode")->value, Value::i2(1));
-    quillex::engine::GraphicId id = 0;
+    std::int32_t id = 0;
     for (const Index g : d.children(Container::topLevel())) {
-        EXPECT_EQ(d.record(g).id, ++id);
+        EXPECT_EQ(d.record(g).id, GraphicId{++id});
         EXPECT_EQ(d.typeName(g), "GRAPHIC");
         ASSERT_EQ(d.vertexCount(g), 2u);
         const auto a = d.vertex(g, 0), b = d.vertex(g, 1);
