@@ -772,7 +772,7 @@ void Drawing::keepPropertiesUnderUndoRecord(UndoId id, Index g) {
     if (r->closed) throw EngineError("the undo record is closed");
     if (records_[g].flags & graphicflag::kInBlock)
         throw EngineError("a graphic of a block definition cannot be recorded for undo");
-    UndoRecord::Entry e{records_[g].id, 0, 0, false, graphicProperties(g)};
+    UndoRecord::Entry e{records_[g].id, GraphicId{}, 0, false, graphicProperties(g)};
     r->entries.push_back(std::move(e));
 }
 
