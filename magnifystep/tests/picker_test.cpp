@@ -78,10 +78,16 @@ TEST_F(PickerTest, LoadsCollapsedAtItsPlaceWithItsControls) {
     const Placement placements[] = {
         {form.Label3, {120, 125, 615, 375}, "Label3"},
         {form.cmd[0], {60, 413, 615, 375}, "0"},
+        {form.cmd[1], {60, 773, 615, 375}, "1"},
+        {form.cmd[2], {60, 1133, 615, 375}, "2"},
+        {form.cmd[3], {60, 1493, 615, 375}, "3"},
         {form.cmd[4], {60, 1853, 615, 375}, "4"},
         {form.Label2, {120, 2303, 615, 255}, "Config."},
         {form.Text1[0], {840, 443, 1000, 375}, "Text1"},
+        {form.Text1[1], {840, 773, 1000, 375}, "Text1"},
         {form.Text1[2], {840, 1133, 1000, 375}, "Text1"},
+        {form.Text1[3], {840, 1493, 1000, 375}, "Text1"},
+        {form.Text1[4], {840, 1853, 1000, 375}, "Text1"},
         {form.cmdOk, {2280, 1823, 735, 375}, "Ok"},
         {form.Label1, {2040, 383, 1215, 1335}, {}},
     };
