@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 #include "draftbench/engine/mainroutines.h"
@@ -121,6 +122,38 @@ TEST_F(RoutinesFixture, MenuNewAndCloseReportHostFailures) {
     world.drawings->fail("CloseAll", "close refused");
     routines.mnuFileClose_Click();
     EXPECT_EQ(boxes.texts(), std::vector<QString>{"close refused"});
+}
+
+TEST_F(RoutinesFixture, DocumentCommandsLeaveThePaletteThePendingPointAndTheLineCount) {
+    struct Case {
+        const char* command;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"New", [&] { routines.mnuFileNew_Click(); }},
+        {"Open",
+         [&] {
+             form.dialogAnswers = {"/drawings/a.qxd"};
+             routines.mnuFileOpen_Click();
+         }},
+        {"Close", [&] { routines.mnuFileClose_Click(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        routines.ResetInteractionState();
+        openDrawing();
+        routines.StartLineTool();
+        routines.picBox_MouseDown(platform::kLeftButton, 0, 10, 20);
+        state().LinesAdded = 2;
+        form.palette = {"fill Graphic"};
+        c.run();
+        EXPECT_TRUE(boxes.boxes().empty());
+        EXPECT_EQ(form.palette, std::vector<std::string>{"fill Graphic"});
+        EXPECT_TRUE(state().FirstPointSet);
+        EXPECT_EQ(state().FirstPointX, 10);
+        EXPECT_EQ(state().FirstPointY, 20);
+        EXPECT_EQ(state().LinesAdded, 2);
+    }
 }
 
 // ---- Tools ---------------------------------------------------------------------------------
@@ -256,6 +289,40 @@ TEST_F(RoutinesFixture, SelectToolFillsOrClearsThePaletteAndRefreshes) {
     routines.picBox_MouseDown(platform::kLeftButton, 0, 10, 10);
     EXPECT_EQ(form.palette, (std::vector<std::string>{"fill Graphic", "clear"}));
     EXPECT_EQ(world.lines().back(), "View.Refresh()");
+}
+
+TEST_F(RoutinesFixture, TheSelectClickUnselectsAllBeforeItPicks) {
+    openDrawing();
+    routines.StartSelectTool();
+    world.clearLog();
+    routines.picBox_MouseDown(platform::kLeftButton, 0, 10, 10);
+    const Lines l = world.lines();
+    const auto unselect = std::find(l.begin(), l.end(), "Graphics.UnselectAll()");
+    const auto pick = std::find(l.begin(), l.end(), "View.PickPoint(R8(5), R8(5))");
+    ASSERT_NE(pick, l.end());
+    EXPECT_LT(unselect, pick) << "the earlier selection is dropped before the pick";
+}
+
+TEST_F(RoutinesFixture, TheSelectToolReleasesTheLineButtonAndKeepsTheSelection) {
+    openDrawing();
+    routines.StartLineTool();
+    ASSERT_TRUE(form.lineButton);
+    world.clearLog();
+    routines.mnuEditSelect_Click();
+    EXPECT_FALSE(form.lineButton);
+    EXPECT_FALSE(state().LineToolOn);
+    EXPECT_TRUE(world.lines().empty()) << "nothing is unselected or picked by the switch";
+}
+
+TEST_F(RoutinesFixture, EveryFirstClickOfTheLineToolLooksForAVertexEvenWithoutSnapping) {
+    openDrawing();
+    ASSERT_FALSE(state().SnapToVertexOn);
+    routines.StartLineTool();
+    for (const float x : {10.f, 30.f, 50.f, 70.f})
+        routines.picBox_MouseDown(platform::kLeftButton, 0, x, 20);
+    EXPECT_EQ(state().LinesAdded, 2);
+    EXPECT_EQ(world.fake.log().linesOf("View.PickPoint"),
+              (Lines{"View.PickPoint(R8(5), R8(10))", "View.PickPoint(R8(25), R8(10))"}));
 }
 
 TEST_F(RoutinesFixture, RightClicksAndClicksWithoutAToolSetNoPoint) {

@@ -105,67 +105,76 @@ void MainRoutines::mnuToolsSnapVertex_Click() {
 }
 
 void MainRoutines::picBox_MouseDown(int Button, int /*Shift*/, float X, float Y) {
-    EngineModule& e = engine_;
     try {
         UpdateCurMousePosition(X, Y);
         if (!state_.LineToolOn && !state_.SelectToolOn) return;
         if (Button == platform::kLeftButton) {
-            if (state_.LineToolOn) {
-                if (!state_.FirstPointSet) {
-                    const host::Vertex vertex = e.PickVertex(X, Y);
-                    if (state_.SnapToVertexOn) {
-                        if (!vertex) {
-                            platform::beep();
-                            platform::beep();
-                            platform::beep();
-                            return;
-                        }
-                        const double vx = vertex.X();
-                        const double vy = vertex.Y();
-                        const host::Point3 inView = e.CurrentView.WorldToView(vx, vy, 0);
-                        const host::Point3 onScreen =
-                            e.CurrentView.ViewToScreen(inView.x, inView.y);
-                        state_.FirstPointX = onScreen.x;
-                        state_.FirstPointY = static_cast<float>(onScreen.y);
-                    } else {
-                        state_.FirstPointX = X;
-                        state_.FirstPointY = Y;
-                    }
-                    state_.FirstPointSet = true;
-                } else {
-                    const host::Point2 from =
-                        e.CurrentView.ScreenToView(state_.FirstPointX, state_.FirstPointY);
-                    const host::Point2 to = e.CurrentView.ScreenToView(X, Y);
-                    const host::Point3 start = e.CurrentView.ViewToWorld(from.x, from.y, 0);
-                    const host::Point3 end = e.CurrentView.ViewToWorld(to.x, to.y, 0);
-                    const host::UndoRecord record =
-                        e.CurrentDrawing.AddUndoRecord(std::u16string(u"Add Line Single"));
-                    const host::Graphic line = e.CurrentDrawing.Graphics().AddLineSingle(
-                        start.x, start.y, 0, end.x, end.y, 0);
-                    record.AddGraphic(line);
-                    record.Close();
-                    if (state_.LinesAdded == std::numeric_limits<std::int32_t>::max())
-                        throw automation::Error::overflow("LinesAdded");
-                    state_.LinesAdded += 1;
-                    state_.FirstPointSet = false;
-                }
-            } else {
-                e.CurrentDrawing.Graphics().UnselectAll();
-                const host::Graphic picked = e.PickGraphic(X, Y);
-                if (picked) {
-                    picked.setSelected(true);
-                    form_.FillPropertiesPalette(picked);
-                    e.CurrentView.Refresh();
-                } else {
-                    form_.ClearPropertiesPalette();
-                    e.CurrentView.Refresh();
-                }
-            }
+            if (!state_.LineToolOn)
+                SelectGraphicAt(X, Y);
+            else if (state_.FirstPointSet)
+                AddLineTo(X, Y);
+            else if (!SetFirstPoint(X, Y))
+                return;  // snapping found no vertex: the prompt stays as it is
         }
         UpdatePrompt();
     } catch (const automation::Error& err) {
         ReportFailure(err);
     }
+}
+
+bool MainRoutines::SetFirstPoint(float X, float Y) {
+    EngineModule& e = engine_;
+    // Looked up on every first click, snapping or not.
+    const host::Vertex vertex = e.PickVertex(X, Y);
+    if (!state_.SnapToVertexOn) {
+        state_.FirstPointX = X;
+        state_.FirstPointY = Y;
+        state_.FirstPointSet = true;
+        return true;
+    }
+    if (!vertex) {
+        platform::beep();
+        platform::beep();
+        platform::beep();
+        return false;
+    }
+    const host::Point3 inView = e.CurrentView.WorldToView(vertex.X(), vertex.Y(), 0);
+    const host::Point3 onScreen = e.CurrentView.ViewToScreen(inView.x, inView.y);
+    state_.FirstPointX = onScreen.x;
+    state_.FirstPointY = static_cast<float>(onScreen.y);
+    state_.FirstPointSet = true;
+    return true;
+}
+
+void MainRoutines::AddLineTo(float X, float Y) {
+    EngineModule& e = engine_;
+    const host::Point2 from = e.CurrentView.ScreenToView(state_.FirstPointX, state_.FirstPointY);
+    const host::Point2 to = e.CurrentView.ScreenToView(X, Y);
+    const host::Point3 start = e.CurrentView.ViewToWorld(from.x, from.y, 0);
+    const host::Point3 end = e.CurrentView.ViewToWorld(to.x, to.y, 0);
+    const host::UndoRecord record =
+        e.CurrentDrawing.AddUndoRecord(std::u16string(u"Add Line Single"));
+    const host::Graphic line =
+        e.CurrentDrawing.Graphics().AddLineSingle(start.x, start.y, 0, end.x, end.y, 0);
+    record.AddGraphic(line);
+    record.Close();
+    if (state_.LinesAdded == std::numeric_limits<std::int32_t>::max())
+        throw automation::Error::overflow("LinesAdded");
+    state_.LinesAdded += 1;
+    state_.FirstPointSet = false;
+}
+
+void MainRoutines::SelectGraphicAt(float X, float Y) {
+    EngineModule& e = engine_;
+    e.CurrentDrawing.Graphics().UnselectAll();
+    const host::Graphic picked = e.PickGraphic(X, Y);
+    if (picked) {
+        picked.setSelected(true);
+        form_.FillPropertiesPalette(picked);
+    } else {
+        form_.ClearPropertiesPalette();
+    }
+    e.CurrentView.Refresh();
 }
 
 void MainRoutines::picBox_MouseMove(int /*Button*/, int /*Shift*/, float X, float Y) {

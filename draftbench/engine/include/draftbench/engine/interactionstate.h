@@ -10,6 +10,8 @@ struct InteractionState {
     bool LineToolOn = false;
     bool SelectToolOn = false;
     bool FirstPointSet = false;
+    // X is a double and Y single precision, as the window's state declares them: a snapped
+    // start's Y is rounded to single precision, its X is not.
     double FirstPointX = 0;
     float FirstPointY = 0;
     float LastMouseX = -1;

@@ -61,6 +61,11 @@ class MainRoutines {
 
   private:
     void replaceDrawing(const QString* sFileName);
+    // The three cases of a left click in the drawing area. SetFirstPoint is false when
+    // snapping is on and no vertex lies within the aperture.
+    bool SetFirstPoint(float X, float Y);
+    void AddLineTo(float X, float Y);
+    void SelectGraphicAt(float X, float Y);
     void ZoomBy(double factor);
     void reportPaintFailure(const automation::Error& failure);
 
