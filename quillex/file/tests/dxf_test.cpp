@@ -5,6 +5,7 @@
 
 #include <QProcess>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -274,8 +275,10 @@ TEST(DxfRoundTrip, TextsKeepWhatDxfWouldOtherwiseReadAsCodes) {
 }
 
 TEST(DxfRoundTrip, ByExtensionThroughTheFileLayer) {
-    const fs::path dir = fs::temp_directory_path() / "qx_dxf_formats";
-    fs::create_directories(dir);
+    // A folder of its own: the suites of two builds may run at the same time.
+    const QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const fs::path dir = scratch.path().toStdString();
     Drawing d;
     d.addLine(Container::topLevel(), {0, 0, 0}, {1, 1, 0});
     EXPECT_EQ(file::formatOf("a/B.DXF"), file::Format::Dxf);
@@ -286,7 +289,6 @@ TEST(DxfRoundTrip, ByExtensionThroughTheFileLayer) {
     file::readFile((dir / "one.DXF").string(), back);
     EXPECT_EQ(back.graphicCount(), 1u);
     EXPECT_EQ(back.title(), "one.DXF");
-    fs::remove_all(dir);
 }
 
 // --- ezdxf reads what we write -------------------------------------------------------------
@@ -295,8 +297,10 @@ TEST(DxfAudit, EzdxfAuditsOurFilesWithoutErrors) {
 #ifndef QX_EZDXF_PYTHON
     GTEST_SKIP() << "no Python with ezdxf";
 #else
-    const fs::path dir = fs::temp_directory_path() / "qx_dxf_audit";
-    fs::create_directories(dir);
+    // A folder of its own: the suites of two builds may run at the same time.
+    const QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const fs::path dir = scratch.path().toStdString();
     Drawing d;
     file::readDrawing(
         slurp(fs::path(QXD_SOURCE_DIR) / "quillex/file/tests/fixtures/everything.qxd"),
@@ -321,7 +325,6 @@ TEST(DxfAudit, EzdxfAuditsOurFilesWithoutErrors) {
     ASSERT_TRUE(audit.waitForFinished(120000));
     EXPECT_EQ(audit.exitCode(), 0) << audit.readAllStandardOutput().toStdString()
                                    << audit.readAllStandardError().toStdString();
-    fs::remove_all(dir);
 #endif
 }
 
