@@ -52,7 +52,6 @@ constexpr automation::PluginClass kClasses[] = {
      .create = &createBroken},
 };
 
-
 }  // namespace
 
 QX_PLUGIN_ENTRY_POINTS(kClasses)

@@ -16,10 +16,10 @@ struct I2Case {
 
 TEST(VariantToI2, RoundsHalvesToEvenBeforeTheRangeCheck) {
     const I2Case cases[] = {
-        {Variant(1.5), 2},           {Variant(2.5), 2},          {Variant(-2.5), -2},
-        {Variant(32767.49), 32767},  {Variant(32767.5), {}},     {Variant(-32768.5), -32768},
-        {Variant(-32768.51), {}},    {Variant(u"1.5"), 2},       {Variant(), 0},
-        {Variant(true), -1},         {Variant(40000), {}},
+        {Variant(1.5), 2},          {Variant(2.5), 2},      {Variant(-2.5), -2},
+        {Variant(32767.49), 32767}, {Variant(32767.5), {}}, {Variant(-32768.5), -32768},
+        {Variant(-32768.51), {}},   {Variant(u"1.5"), 2},   {Variant(), 0},
+        {Variant(true), -1},        {Variant(40000), {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(automation::describe(c.input));
@@ -45,11 +45,11 @@ TEST(VariantToR8, NumericTextIsConsumedWhole) {
         std::optional<double> expected;
     };
     const Case cases[] = {
-        {u" 12 ", us, 12},        {u"-3.25", us, -3.25},   {u"(4)", us, -4},
+        {u" 12 ", us, 12},        {u"-3.25", us, -3.25},    {u"(4)", us, -4},
         {u"1,234.5", us, 1234.5}, {u"1.234,5", de, 1234.5}, {u"2,5", de, 2.5},
-        {u"1e3", us, 1000},       {u"&H10", us, 16},       {u"&HFFFF", us, -1},
-        {u"&O17", us, 15},        {u"12abc", us, {}},      {u"", us, {}},
-        {u"  ", us, {}},          {u"True", us, {}},       {u",5", us, {}},
+        {u"1e3", us, 1000},       {u"&H10", us, 16},        {u"&HFFFF", us, -1},
+        {u"&O17", us, 15},        {u"12abc", us, {}},       {u"", us, {}},
+        {u"  ", us, {}},          {u"True", us, {}},        {u",5", us, {}},
         {u"1e", us, {}},
     };
     for (const auto& c : cases) {

@@ -21,7 +21,6 @@ constexpr automation::PluginClass kClasses[] = {
      .create = &createStepTool},
 };
 
-
 }  // namespace
 
 QX_PLUGIN_ENTRY_POINTS(kClasses)

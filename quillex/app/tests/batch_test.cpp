@@ -12,7 +12,6 @@
 #include <regex>
 #include <sstream>
 
-
 namespace {
 
 namespace fs = std::filesystem;

@@ -22,7 +22,6 @@ const automation::PluginClass kClasses[] = {{
     .create = &createApplication,
 }};
 
-
 }  // namespace
 
 QX_PLUGIN_ENTRY_POINTS(kClasses)
