@@ -224,8 +224,14 @@ TEST_F(Remote, ServerCallsBackIntoClientObjectsWhileTheClientWaits) {
     server.call("Hold", counter);
     EXPECT_EQ(server.get("Held").toObject(), ObjectRef(counter));
     server.call("Hold", ObjectRef());
-    // Once the server dropped its proxies, this process holds nothing for it any more.
+    // Once the server dropped its proxies, this process holds nothing for it any more. The
+    // server releases after it has answered, so the release may still be on its way: deliver
+    // incoming calls until it has come (the limit only guards against one that never does).
     server.call("Echo", 1);
+    QElapsedTimer waited;
+    waited.start();
+    while (remote::exportedHandleCount() != 0 && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_EQ(remote::exportedHandleCount(), 0u);
 }
 
