@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/figures.h"
 #include "quillex/engine/drawing.h"
 #include "quillex/file/dxf.h"
 
@@ -36,21 +37,13 @@
 
 namespace {
 
-std::map<std::string, double>& figures() {
-    static std::map<std::string, double> f;
-    return f;
-}
-std::string key(std::string_view what, std::int64_t lines) {
-    return std::string(what) + "/" + std::to_string(lines);
-}
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-double millisecondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
-}
+using bench::figures;
+using bench::key;
+using bench::median;
+using bench::millisecondsSince;
+using bench::resetPeak;
+using bench::resident;
+using bench::Resident;
 
 const std::string& dxfFile(std::int64_t lines) {
     static std::map<std::int64_t, std::string> made;
@@ -115,30 +108,6 @@ void BM_Tokenize(benchmark::State& state) {
     figures()[key("tokenize_ms", state.range(0))] = median(ms);
     state.SetBytesProcessed(state.iterations() *
                             static_cast<std::int64_t>(std::filesystem::file_size(path)));
-}
-
-struct Resident {
-    long now = 0;
-    long peak = 0;
-};
-Resident resident() {
-    Resident r;
-    if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, f)) {
-            long kb = 0;
-            if (std::sscanf(line, "VmRSS: %ld kB", &kb) == 1) r.now = kb * 1024;
-            if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) r.peak = kb * 1024;
-        }
-        std::fclose(f);
-    }
-    return r;
-}
-void resetPeak() {
-    if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
-        std::fputs("5", f);
-        std::fclose(f);
-    }
 }
 
 void BM_Open(benchmark::State& state) {

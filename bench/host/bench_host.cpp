@@ -36,6 +36,7 @@
 
 #include "automation/error.h"
 #include "automation/ref.h"
+#include "bench/figures.h"
 #include "platform/picturebox.h"
 #include "quillex/engine/application.h"
 #include "quillex/objects/host.h"
@@ -50,22 +51,13 @@ constexpr int kHeight = 1080;
 constexpr double kExtent = 1000.0;
 constexpr double kLineLength = 5.0;
 
-// Figures the ratios at the end are made of, by name ("open/1000000").
-std::map<std::string, double>& figures() {
-    static std::map<std::string, double> f;
-    return f;
-}
-std::string key(std::string_view what, std::int64_t lines) {
-    return std::string(what) + "/" + std::to_string(lines);
-}
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-double millisecondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
-}
+using bench::figures;
+using bench::key;
+using bench::median;
+using bench::millisecondsSince;
+using bench::resetPeak;
+using bench::resident;
+using bench::Resident;
 
 QApplication& qtApp() {
     static int argc = 1;
@@ -331,32 +323,6 @@ void BM_ColdParse(benchmark::State& state) {
     figures()[key("cold_parse_ms", state.range(0))] = median(ms);
     state.SetBytesProcessed(state.iterations() *
                             static_cast<std::int64_t>(std::filesystem::file_size(path)));
-}
-
-// Resident and peak resident bytes of this process, from /proc/self/status.
-struct Resident {
-    long now = 0;
-    long peak = 0;
-};
-Resident resident() {
-    Resident r;
-    if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, f)) {
-            long kb = 0;
-            if (std::sscanf(line, "VmRSS: %ld kB", &kb) == 1) r.now = kb * 1024;
-            if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) r.peak = kb * 1024;
-        }
-        std::fclose(f);
-    }
-    return r;
-}
-// Starts the peak over from what is resident now.
-void resetPeak() {
-    if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
-        std::fputs("5", f);
-        std::fclose(f);
-    }
 }
 
 void BM_DrawingsOpen(benchmark::State& state) {
