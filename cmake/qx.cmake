@@ -45,15 +45,11 @@ function(qx_add_test module name)
   if(NOT QX_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "DBUS;SERIAL;QTEST" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "DBUS;SERIAL" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   set(target ${module}_${name}_test)
   add_executable(${target} ${T_SOURCES})
   qx_target_defaults(${target})
-  if(T_QTEST)
-    target_link_libraries(${target} PRIVATE ${T_LIBS} Qt6::Test)
-  else()
-    target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  endif()
+  target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   set(command $<TARGET_FILE:${target}>)
   if(T_DBUS)
     set(command dbus-run-session -- $<TARGET_FILE:${target}>)
@@ -80,16 +76,14 @@ function(qx_plugin target)
   set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
   target_link_libraries(${target} PRIVATE automation ${P_LIBS})
-  if(EXISTS ${CMAKE_SOURCE_DIR}/tools/qxregsvr/CMakeLists.txt)
-    add_custom_command(TARGET ${target} POST_BUILD
-      COMMAND ${CMAKE_COMMAND} -E env QX_REGISTRY_SYSTEM=${QX_REGISTRY_DIR}/system.reg
-        ASAN_OPTIONS=detect_odr_violation=0
-        LSAN_OPTIONS=suppressions=${QX_LSAN_SUPPRESSIONS}:print_suppressions=0
-        $<TARGET_FILE:qxregsvr> --system $<TARGET_FILE:${target}>
-      COMMENT "Registering ${target} in the build-tree registry"
-      VERBATIM)
-    add_dependencies(${target} qxregsvr)
-  endif()
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E env QX_REGISTRY_SYSTEM=${QX_REGISTRY_DIR}/system.reg
+      ASAN_OPTIONS=detect_odr_violation=0
+      LSAN_OPTIONS=suppressions=${QX_LSAN_SUPPRESSIONS}:print_suppressions=0
+      $<TARGET_FILE:qxregsvr> --system $<TARGET_FILE:${target}>
+    COMMENT "Registering ${target} in the build-tree registry"
+    VERBATIM)
+  add_dependencies(${target} qxregsvr)
 endfunction()
 
 # qx_fuzz_target(<name> SOURCES ... [LIBS ...] [INCLUDES ...])

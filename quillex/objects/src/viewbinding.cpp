@@ -2,16 +2,10 @@
 
 #include "classes.h"
 
-#ifdef QX_HAVE_PLATFORM
 #include "platform/picturebox.h"
-#endif
-#ifdef QX_HAVE_RENDER
 #include "quillex/render/render.h"
-#endif
 
 namespace quillex::objects {
-
-#ifdef QX_HAVE_PLATFORM
 
 ViewBinding::ViewBinding(std::weak_ptr<Session> session, engine::DrawingId d, engine::ViewId v,
                          std::int32_t handle)
@@ -59,14 +53,9 @@ void refreshView(Session&, engine::Drawing& d, engine::View& v) {
     if (!box) return;
     syncWindowSize(v);
     QImage& surface = box->surface();
-#ifdef QX_HAVE_RENDER
     render::RenderOptions options;
     options.background = box->backColor().rgb();
     render::renderView(d, v, surface, options);
-#else
-    (void)d;
-    surface.fill(box->backColor());
-#endif
     box->flush();
 }
 
@@ -74,32 +63,11 @@ void drawGraphicInView(Session&, engine::Drawing& d, engine::View& v, engine::Gr
     platform::PictureBox* box = boxOf(v);
     if (!box) return;
     syncWindowSize(v);
-#ifdef QX_HAVE_RENDER
     render::RenderOptions options;
     options.background = box->backColor().rgb();
     options.clear = false;
     render::renderGraphic(d, v, g, box->surface(), options);
-#else
-    (void)d;
-    (void)g;
-#endif
     box->flush();
 }
-
-#else  // no windows in this build
-
-ViewBinding::ViewBinding(std::weak_ptr<Session> session, engine::DrawingId d, engine::ViewId v,
-                         std::int32_t handle)
-    : session_(std::move(session)), drawing_(d), view_(v), handle_(handle) {}
-ViewBinding::~ViewBinding() = default;
-void ViewBinding::resized() {}
-bool windowExists(std::int32_t) {
-    return false;
-}
-void syncWindowSize(engine::View&) {}
-void refreshView(Session&, engine::Drawing&, engine::View&) {}
-void drawGraphicInView(Session&, engine::Drawing&, engine::View&, engine::GraphicId) {}
-
-#endif
 
 }  // namespace quillex::objects

@@ -7,19 +7,13 @@
 
 #include "quillex/engine/drawing.h"
 
-#ifdef QX_HAVE_PLATFORM
 #include <QObject>
-#endif
 
 namespace quillex::objects {
 
 struct Session;
 
-class ViewBinding
-#ifdef QX_HAVE_PLATFORM
-    : public QObject
-#endif
-{
+class ViewBinding : public QObject {
   public:
     ViewBinding(std::weak_ptr<Session> session, engine::DrawingId d, engine::ViewId v,
                 std::int32_t handle);
