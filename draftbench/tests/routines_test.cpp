@@ -18,6 +18,7 @@ namespace draftbench::testing {
 namespace {
 
 using Lines = std::vector<std::string>;
+using platform::PixelPoint;
 
 struct RoutinesFixture : ::testing::Test {
     FakeWorld world;
@@ -143,7 +144,7 @@ TEST_F(RoutinesFixture, DocumentCommandsLeaveThePaletteThePendingPointAndTheLine
         routines.ResetInteractionState();
         openDrawing();
         routines.StartLineTool();
-        routines.picBox_MouseDown(platform::kLeftButton, 0, 10, 20);
+        routines.picBox_MouseDown(platform::kLeftButton, 0, PixelPoint(10, 20));
         state().LinesAdded = 2;
         form.palette = {"fill Graphic"};
         c.run();
@@ -164,13 +165,13 @@ TEST_F(RoutinesFixture, TwoClicksAddOneLineThroughViewAndWorld) {
     EXPECT_EQ(form.panels[1], "Define the start point of the line");
     EXPECT_TRUE(form.lineButton);
     EXPECT_EQ(form.pic.pointer, platform::MousePointer::Crosshair);
-    routines.picBox_MouseDown(platform::kLeftButton, 0, 10, 20);
+    routines.picBox_MouseDown(platform::kLeftButton, 0, PixelPoint(10, 20));
     EXPECT_TRUE(state().FirstPointSet);
     EXPECT_EQ(form.panels[1], "Define the end point of the line");
     EXPECT_EQ(form.panels[2], "X = 5");
     EXPECT_EQ(form.panels[3], "Y = 10");
     world.clearLog();
-    routines.picBox_MouseDown(platform::kLeftButton, 0, 30, 40);
+    routines.picBox_MouseDown(platform::kLeftButton, 0, PixelPoint(30, 40));
     EXPECT_EQ(world.lines(),
               (Lines{"View.ScreenToView(R8(30), R8(40), R8(0), R8(0))",
                      "View.ScreenToView(R8(10), R8(20), R8(0), R8(0))",
@@ -189,15 +190,15 @@ TEST_F(RoutinesFixture, TwoClicksAddOneLineThroughViewAndWorld) {
 TEST_F(RoutinesFixture, AFailingAddKeepsTheFirstPointAndTheCount) {
     openDrawing();
     routines.StartLineTool();
-    routines.picBox_MouseDown(platform::kLeftButton, 0, 10, 20);
+    routines.picBox_MouseDown(platform::kLeftButton, 0, PixelPoint(10, 20));
     world.graphics->fail("AddLineSingle", "line refused");
-    routines.picBox_MouseDown(platform::kLeftButton, 0, 30, 40);
+    routines.picBox_MouseDown(platform::kLeftButton, 0, PixelPoint(30, 40));
     EXPECT_EQ(boxes.texts(), std::vector<QString>{"line refused"});
     EXPECT_FALSE(logged("UndoRecord.Close()"));  // the record stays open
     EXPECT_EQ(state().LinesAdded, 0);
     EXPECT_TRUE(state().FirstPointSet);
     world.graphics->heal("AddLineSingle");
-    routines.picBox_MouseDown(platform::kLeftButton, 0, 30, 40);
+    routines.picBox_MouseDown(platform::kLeftButton, 0, PixelPoint(30, 40));
     EXPECT_EQ(state().LinesAdded, 1);
 }
 
@@ -205,8 +206,8 @@ TEST_F(RoutinesFixture, TheLineCounterRefusesToOverflow) {
     openDrawing();
     routines.StartLineTool();
     state().LinesAdded = std::numeric_limits<std::int32_t>::max();
-    routines.picBox_MouseDown(platform::kLeftButton, 0, 10, 20);
-    routines.picBox_MouseDown(platform::kLeftButton, 0, 30, 40);
+    routines.picBox_MouseDown(platform::kLeftButton, 0, PixelPoint(10, 20));
+    routines.picBox_MouseDown(platform::kLeftButton, 0, PixelPoint(30, 40));
     EXPECT_EQ(state().LinesAdded, std::numeric_limits<std::int32_t>::max());
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_TRUE(boxes.boxes()[0].text.contains("Overflow"));
@@ -220,7 +221,7 @@ TEST_F(RoutinesFixture, SnappingStartsAtTheVertexOrBeepsThreeTimes) {
     routines.StartLineTool();
 
     world.pickResult->property("Count", Variant(std::int32_t(0)));
-    routines.picBox_MouseDown(platform::kLeftButton, 0, 10, 20);
+    routines.picBox_MouseDown(platform::kLeftButton, 0, PixelPoint(10, 20));
     EXPECT_EQ(beeps.count(), 3);
     EXPECT_FALSE(state().FirstPointSet);
     EXPECT_EQ(form.panels[1], "Define the start point of the line");
@@ -230,7 +231,7 @@ TEST_F(RoutinesFixture, SnappingStartsAtTheVertexOrBeepsThreeTimes) {
         .property("Y", Variant(6.0))
         .property("Z", Variant(9.0));
     world.clearLog();
-    routines.picBox_MouseDown(platform::kLeftButton, 0, 10, 20);
+    routines.picBox_MouseDown(platform::kLeftButton, 0, PixelPoint(10, 20));
     EXPECT_TRUE(state().FirstPointSet);
     EXPECT_EQ(state().FirstPointX, 8);
     EXPECT_EQ(state().FirstPointY, 12);
@@ -282,11 +283,11 @@ TEST_F(RoutinesFixture, SelectToolFillsOrClearsThePaletteAndRefreshes) {
     routines.StartSelectTool();  // does not toggle
     EXPECT_TRUE(state().SelectToolOn);
     EXPECT_EQ(form.panels[1], "Select Object");
-    routines.picBox_MouseDown(platform::kLeftButton, 0, 10, 10);
+    routines.picBox_MouseDown(platform::kLeftButton, 0, PixelPoint(10, 10));
     EXPECT_EQ(world.picked->value("Selected"), Variant(true));
     EXPECT_EQ(world.lines().back(), "View.Refresh()");
     world.pickEntry->property("Distance", Variant(100.0));
-    routines.picBox_MouseDown(platform::kLeftButton, 0, 10, 10);
+    routines.picBox_MouseDown(platform::kLeftButton, 0, PixelPoint(10, 10));
     EXPECT_EQ(form.palette, (std::vector<std::string>{"fill Graphic", "clear"}));
     EXPECT_EQ(world.lines().back(), "View.Refresh()");
 }
@@ -295,7 +296,7 @@ TEST_F(RoutinesFixture, TheSelectClickUnselectsAllBeforeItPicks) {
     openDrawing();
     routines.StartSelectTool();
     world.clearLog();
-    routines.picBox_MouseDown(platform::kLeftButton, 0, 10, 10);
+    routines.picBox_MouseDown(platform::kLeftButton, 0, PixelPoint(10, 10));
     const Lines l = world.lines();
     const auto unselect = std::find(l.begin(), l.end(), "Graphics.UnselectAll()");
     const auto pick = std::find(l.begin(), l.end(), "View.PickPoint(R8(5), R8(5))");
@@ -319,7 +320,7 @@ TEST_F(RoutinesFixture, EveryFirstClickOfTheLineToolLooksForAVertexEvenWithoutSn
     ASSERT_FALSE(state().SnapToVertexOn);
     routines.StartLineTool();
     for (const float x : {10.f, 30.f, 50.f, 70.f})
-        routines.picBox_MouseDown(platform::kLeftButton, 0, x, 20);
+        routines.picBox_MouseDown(platform::kLeftButton, 0, PixelPoint(x, 20));
     EXPECT_EQ(state().LinesAdded, 2);
     EXPECT_EQ(world.fake.log().linesOf("View.PickPoint"),
               (Lines{"View.PickPoint(R8(5), R8(10))", "View.PickPoint(R8(25), R8(10))"}));
@@ -328,12 +329,12 @@ TEST_F(RoutinesFixture, EveryFirstClickOfTheLineToolLooksForAVertexEvenWithoutSn
 TEST_F(RoutinesFixture, RightClicksAndClicksWithoutAToolSetNoPoint) {
     openDrawing();
     form.panels[1] = "untouched";
-    routines.picBox_MouseDown(platform::kLeftButton, 0, 10, 10);
+    routines.picBox_MouseDown(platform::kLeftButton, 0, PixelPoint(10, 10));
     EXPECT_EQ(world.lines(), Lines{"View.ScreenToView(R8(10), R8(10), R8(0), R8(0))"});
     EXPECT_EQ(form.panels[1], "untouched");  // the prompt is not rewritten
     routines.StartLineTool();
     form.panels[1] = "stale";
-    routines.picBox_MouseDown(platform::kRightButton, 0, 10, 10);
+    routines.picBox_MouseDown(platform::kRightButton, 0, PixelPoint(10, 10));
     EXPECT_FALSE(state().FirstPointSet);
     EXPECT_EQ(form.panels[1], "Define the start point of the line");
 }
@@ -341,11 +342,11 @@ TEST_F(RoutinesFixture, RightClicksAndClicksWithoutAToolSetNoPoint) {
 TEST_F(RoutinesFixture, TheRubberBandErasesThenDrawsInInvertMode) {
     openDrawing();
     routines.StartLineTool();
-    routines.picBox_MouseMove(0, 0, 10, 20);
-    routines.picBox_MouseDown(platform::kLeftButton, 0, 10, 20);
+    routines.picBox_MouseMove(0, 0, PixelPoint(10, 20));
+    routines.picBox_MouseDown(platform::kLeftButton, 0, PixelPoint(10, 20));
     world.clearLog();
-    routines.picBox_MouseMove(0, 0, 50, 60);
-    routines.picBox_MouseMove(0, 0, 70, 80);
+    routines.picBox_MouseMove(0, 0, PixelPoint(50, 60));
+    routines.picBox_MouseMove(0, 0, PixelPoint(70, 80));
     const std::string white = "I4(16777215)", blue = "I4(255)";
     EXPECT_EQ(world.lines(),
               (Lines{"View.ScreenToView(R8(50), R8(60), R8(0), R8(0))",
@@ -360,7 +361,7 @@ TEST_F(RoutinesFixture, TheRubberBandErasesThenDrawsInInvertMode) {
     routines.StartSelectTool();
     EXPECT_TRUE(state().FirstPointSet);
     routines.StartLineTool();
-    routines.picBox_MouseDown(platform::kLeftButton, 0, 30, 40);
+    routines.picBox_MouseDown(platform::kLeftButton, 0, PixelPoint(30, 40));
     EXPECT_EQ(state().LinesAdded, 1);
 }
 

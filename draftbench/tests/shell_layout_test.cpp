@@ -9,6 +9,7 @@
 #include <QTest>
 #include <cstdlib>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "automation/registry.h"
@@ -28,6 +29,29 @@ namespace draftbench::testing {
 namespace {
 
 using platform::geometryTwips;
+using platform::PixelPoint;
+using platform::TwipsPoint;
+
+// The drawing area's mouse signals and handlers take pixels, the splitter's take twips;
+// neither takes the other's points, nor two bare numbers.
+template <auto Handler, typename Owner, typename... Position>
+constexpr bool kTakes = std::is_invocable_v<decltype(Handler), Owner&, int, int, Position...>;
+template <auto Handler, typename Owner>
+constexpr bool kTakesOnlyPixels =
+    kTakes<Handler, Owner, PixelPoint> && !kTakes<Handler, Owner, TwipsPoint> &&
+    !kTakes<Handler, Owner, float, float>;
+template <auto Handler, typename Owner>
+constexpr bool kTakesOnlyTwips =
+    kTakes<Handler, Owner, TwipsPoint> && !kTakes<Handler, Owner, PixelPoint> &&
+    !kTakes<Handler, Owner, float, float>;
+static_assert(kTakesOnlyPixels<&platform::PictureBox::mouseDown, platform::PictureBox> &&
+              kTakesOnlyPixels<&platform::PictureBox::mouseMove, platform::PictureBox> &&
+              kTakesOnlyPixels<&platform::PictureBox::mouseUp, platform::PictureBox>);
+static_assert(kTakesOnlyPixels<&MainRoutines::picBox_MouseDown, MainRoutines> &&
+              kTakesOnlyPixels<&MainRoutines::picBox_MouseMove, MainRoutines>);
+static_assert(kTakesOnlyTwips<&frmMain::imgSplitter_MouseDown, frmMain> &&
+              kTakesOnlyTwips<&frmMain::imgSplitter_MouseMove, frmMain> &&
+              kTakesOnlyTwips<&frmMain::imgSplitter_MouseUp, frmMain>);
 
 // A value in twips as a widget can hold it (whole pixels).
 double onPixels(double twips) {
@@ -170,24 +194,42 @@ TEST_F(LayoutFixture, SplitterDragMovesOnlyTheBarUntilRelease) {
     QCoreApplication::processEvents();
     const double gripLeft = geometryTwips(*form.imgSplitter).left;
     const double treeWidth = geometryTwips(*form.tvTreeView).width;
-    form.imgSplitter_MouseDown(1, 0, 0, 0);
+    form.imgSplitter_MouseDown(1, 0, TwipsPoint(0, 0));
     EXPECT_TRUE(form.SplitterMoving);
     EXPECT_FALSE(form.picSplitter->isHidden());
     EXPECT_EQ(geometryTwips(*form.picSplitter).width, onPixels(75));
-    form.imgSplitter_MouseMove(1, 0, float(-gripLeft - 300), 0);  // far left: the margin
+    form.imgSplitter_MouseMove(1, 0,
+                               TwipsPoint(float(-gripLeft - 300), 0));  // far left: the margin
     EXPECT_EQ(geometryTwips(*form.picSplitter).left, onPixels(500));
     EXPECT_EQ(geometryTwips(*form.tvTreeView).width, treeWidth);
-    form.imgSplitter_MouseUp(1, 0, 0, 0);
+    form.imgSplitter_MouseUp(1, 0, TwipsPoint(0, 0));
     EXPECT_FALSE(form.SplitterMoving);
     EXPECT_TRUE(form.picSplitter->isHidden());
     EXPECT_EQ(geometryTwips(*form.tvTreeView).width, 1500);
 
-    form.imgSplitter_MouseMove(1, 0, 100, 0);  // not dragging: nothing moves
-    form.imgSplitter_MouseDown(1, 0, 0, 0);
-    form.imgSplitter_MouseMove(1, 0, 10000, 0);
+    form.imgSplitter_MouseMove(1, 0, TwipsPoint(100, 0));  // not dragging: nothing moves
+    form.imgSplitter_MouseDown(1, 0, TwipsPoint(0, 0));
+    form.imgSplitter_MouseMove(1, 0, TwipsPoint(10000, 0));
     EXPECT_EQ(geometryTwips(*form.picSplitter).left, onPixels(6000 - 500));
-    form.imgSplitter_MouseUp(1, 0, 0, 0);
+    form.imgSplitter_MouseUp(1, 0, TwipsPoint(0, 0));
     EXPECT_EQ(geometryTwips(*form.tvTreeView).width, 6000 - 1500);
+}
+
+TEST_F(LayoutFixture, TheSplitterGripTurnsTheMousePixelsIntoTwips) {
+    frmMain form(engine);
+    form.show();
+    platform::setWindowWidthTwips(form, 6000);
+    QCoreApplication::processEvents();
+    const double gripLeft = geometryTwips(*form.imgSplitter).left;
+    const QPoint press(2, 10);
+    QTest::mousePress(form.imgSplitter, Qt::LeftButton, {}, press);
+    ASSERT_TRUE(form.SplitterMoving);
+    QTest::mouseMove(form.imgSplitter, press + QPoint(20, 0));
+    // 22 pixels right of the grip's edge are 330 twips at 15 twips per pixel.
+    EXPECT_EQ(geometryTwips(*form.picSplitter).left, gripLeft + 22 * platform::twipsPerPixelX());
+    QTest::mouseRelease(form.imgSplitter, Qt::LeftButton, {}, press + QPoint(20, 0));
+    EXPECT_FALSE(form.SplitterMoving);
+    EXPECT_EQ(geometryTwips(*form.tvTreeView).width, gripLeft + 22 * platform::twipsPerPixelX());
 }
 
 TEST_F(LayoutFixture, SettingsDefaultsRoundTripAndMinimisedClose) {

@@ -41,6 +41,12 @@ int shiftCode(Qt::KeyboardModifiers modifiers) {
     return code;
 }
 
+// Where a mouse event happened, with its fractions of a pixel.
+PixelPoint pixelPoint(const QMouseEvent& event) {
+    const QPointF p = event.position();
+    return PixelPoint(static_cast<float>(p.x()), static_cast<float>(p.y()));
+}
+
 // A pixel position from a coordinate, kept within a range where the line walk stays short.
 int toPixel(double value) {
     constexpr double kLimit = 1 << 16;
@@ -259,21 +265,15 @@ void PictureBox::showEvent(QShowEvent* event) {
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* event) {
-    const QPointF p = event->position();
-    emit mouseDown(buttonCode(event->button()), shiftCode(event->modifiers()),
-                   static_cast<float>(p.x()), static_cast<float>(p.y()));
+    emit mouseDown(buttonCode(event->button()), shiftCode(event->modifiers()), pixelPoint(*event));
 }
 
 void PictureBox::mouseMoveEvent(QMouseEvent* event) {
-    const QPointF p = event->position();
-    emit mouseMove(buttonCode(event->buttons()), shiftCode(event->modifiers()),
-                   static_cast<float>(p.x()), static_cast<float>(p.y()));
+    emit mouseMove(buttonCode(event->buttons()), shiftCode(event->modifiers()), pixelPoint(*event));
 }
 
 void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
-    const QPointF p = event->position();
-    emit mouseUp(buttonCode(event->button()), shiftCode(event->modifiers()),
-                 static_cast<float>(p.x()), static_cast<float>(p.y()));
+    emit mouseUp(buttonCode(event->button()), shiftCode(event->modifiers()), pixelPoint(*event));
 }
 
 }  // namespace platform

@@ -45,16 +45,29 @@ double pixelsToTwipsY(int pixels) {
     return pixels * twipsPerPixelY();
 }
 
+TwipsPoint toTwips(QPoint pixels) {
+    return TwipsPoint(static_cast<float>(pixelsToTwipsX(pixels.x())),
+                      static_cast<float>(pixelsToTwipsY(pixels.y())));
+}
+
+TwipsRect toTwips(const QRect& pixels) {
+    return {pixelsToTwipsX(pixels.x()), pixelsToTwipsY(pixels.y()), pixelsToTwipsX(pixels.width()),
+            pixelsToTwipsY(pixels.height())};
+}
+
+QRect toPixels(const TwipsRect& twips) {
+    return {twipsToPixelsX(twips.left), twipsToPixelsY(twips.top), twipsToPixelsX(twips.width),
+            twipsToPixelsY(twips.height)};
+}
+
 TwipsRect geometryTwips(const QWidget& widget) {
-    const QRect g = widget.geometry();
-    return {pixelsToTwipsX(g.x()), pixelsToTwipsY(g.y()), pixelsToTwipsX(g.width()),
-            pixelsToTwipsY(g.height())};
+    return toTwips(widget.geometry());
 }
 
 void setGeometryTwips(QWidget& widget, const TwipsRect& rect) {
-    widget.setGeometry(twipsToPixelsX(rect.left), twipsToPixelsY(rect.top),
-                       std::max(0, twipsToPixelsX(rect.width)),
-                       std::max(0, twipsToPixelsY(rect.height)));
+    const QRect pixels = toPixels(rect);
+    widget.setGeometry(pixels.x(), pixels.y(), std::max(0, pixels.width()),
+                       std::max(0, pixels.height()));
 }
 
 void moveTwips(QWidget& widget, double left, double top) {

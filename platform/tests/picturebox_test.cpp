@@ -14,6 +14,7 @@ namespace {
 
 using platform::DrawMode;
 using platform::PictureBox;
+using platform::PixelPoint;
 using platform::testing::deliverPendingEvents;
 
 // A surface of varied pixels, so an inversion that misses or repeats a pixel shows.
@@ -183,11 +184,11 @@ TEST(PictureBox, MouseEventsAndPointer) {
     QApplication::sendEvent(&box, &release);
 
     ASSERT_EQ(downs.count(), 1);
-    EXPECT_EQ(downs[0], (QList<QVariant>{1, 3, 10.5f, 20.25f}));
+    EXPECT_EQ(downs[0], (QList<QVariant>{1, 3, QVariant::fromValue(PixelPoint(10.5f, 20.25f))}));
     ASSERT_EQ(moves.count(), 1);
-    EXPECT_EQ(moves[0], (QList<QVariant>{1, 0, 30.0f, 40.0f}));
+    EXPECT_EQ(moves[0], (QList<QVariant>{1, 0, QVariant::fromValue(PixelPoint(30, 40))}));
     ASSERT_EQ(ups.count(), 1);
-    EXPECT_EQ(ups[0], (QList<QVariant>{2, 4, 31.0f, 41.0f}));
+    EXPECT_EQ(ups[0], (QList<QVariant>{2, 4, QVariant::fromValue(PixelPoint(31, 41))}));
 
     box.setMousePointer(platform::MousePointer::Crosshair);
     EXPECT_EQ(box.cursor().shape(), Qt::CrossCursor);

@@ -2,14 +2,33 @@
 
 #include <QTest>
 #include <QWidget>
+#include <type_traits>
 
 #include "pendingevents.h"
 #include "platform/twips.h"
 
 namespace {
 
+using platform::PixelPoint;
+using platform::TwipsPoint;
 using platform::TwipsRect;
 using platform::testing::deliverPendingEvents;
+
+// Pixels and twips never turn into each other, and a point is never made from bare numbers
+// without naming its unit.
+static_assert(!std::is_convertible_v<PixelPoint, TwipsPoint> &&
+              !std::is_convertible_v<TwipsPoint, PixelPoint>);
+static_assert(!std::is_constructible_v<PixelPoint, TwipsPoint> &&
+              !std::is_constructible_v<TwipsPoint, PixelPoint>);
+static_assert(!std::is_constructible_v<TwipsRect, QRect> &&
+              !std::is_convertible_v<QRect, TwipsRect>);
+static_assert(!std::is_convertible_v<QPoint, TwipsPoint> &&
+              !std::is_convertible_v<QPoint, PixelPoint>);
+template <typename Point>
+concept FromBareBraces = requires(void (*take)(Point)) {
+    take({1.0f, 2.0f});
+};
+static_assert(!FromBareBraces<PixelPoint> && !FromBareBraces<TwipsPoint>);
 
 TEST(Twips, FifteenPerPixelAt96Dpi) {
     ASSERT_DOUBLE_EQ(platform::twipsPerPixelX(), 15.0) << "the offscreen screen is 96 DPI";
@@ -23,6 +42,10 @@ TEST(Twips, FifteenPerPixelAt96Dpi) {
                           {-7.5, -1}, {22.4, 1}, {22.5, 2},  {4245, 283}};
     for (const auto& c : cases) EXPECT_EQ(platform::twipsToPixelsX(c.twips), c.pixels) << c.twips;
     EXPECT_DOUBLE_EQ(platform::pixelsToTwipsY(152), 2280);
+    // Points and rectangles convert coordinate by coordinate, by the same rule.
+    EXPECT_EQ(platform::toTwips(QPoint(6, -2)), TwipsPoint(90, -30));
+    EXPECT_EQ(platform::toTwips(QRect(1, 2, 283, 96)), (TwipsRect{15, 30, 4245, 1440}));
+    EXPECT_EQ(platform::toPixels(TwipsRect{7.5, 22.4, 22.5, -7.5}), QRect(1, 1, 2, -1));
 }
 
 TEST(Twips, ControlGeometryReadsBackTheRoundedValue) {

@@ -49,11 +49,11 @@ void MainRoutines::UpdatePrompt() {
     form_.setPanelText(kPromptPanel, prompt);
 }
 
-void MainRoutines::UpdateCurMousePosition(float X, float Y) {
+void MainRoutines::UpdateCurMousePosition(platform::PixelPoint at) {
     if (!engine_.CurrentView) return;
-    const host::Point2 at = engine_.CurrentView.ScreenToView(X, Y);
-    form_.setPanelText(kXPanel, QStringLiteral("X = ") + platform::numberText(at.x));
-    form_.setPanelText(kYPanel, QStringLiteral("Y = ") + platform::numberText(at.y));
+    const host::Point2 inView = engine_.CurrentView.ScreenToView(at.x, at.y);
+    form_.setPanelText(kXPanel, QStringLiteral("X = ") + platform::numberText(inView.x));
+    form_.setPanelText(kYPanel, QStringLiteral("Y = ") + platform::numberText(inView.y));
 }
 
 void MainRoutines::PerformUndo() {
@@ -104,16 +104,16 @@ void MainRoutines::mnuToolsSnapVertex_Click() {
     }
 }
 
-void MainRoutines::picBox_MouseDown(int Button, int /*Shift*/, float X, float Y) {
+void MainRoutines::picBox_MouseDown(int Button, int /*Shift*/, platform::PixelPoint at) {
     try {
-        UpdateCurMousePosition(X, Y);
+        UpdateCurMousePosition(at);
         if (!state_.LineToolOn && !state_.SelectToolOn) return;
         if (Button == platform::kLeftButton) {
             if (!state_.LineToolOn)
-                SelectGraphicAt(X, Y);
+                SelectGraphicAt(at);
             else if (state_.FirstPointSet)
-                AddLineTo(X, Y);
-            else if (!SetFirstPoint(X, Y))
+                AddLineTo(at);
+            else if (!SetFirstPoint(at))
                 return;  // snapping found no vertex: the prompt stays as it is
         }
         UpdatePrompt();
@@ -122,13 +122,13 @@ void MainRoutines::picBox_MouseDown(int Button, int /*Shift*/, float X, float Y)
     }
 }
 
-bool MainRoutines::SetFirstPoint(float X, float Y) {
+bool MainRoutines::SetFirstPoint(platform::PixelPoint at) {
     EngineModule& e = engine_;
     // Looked up on every first click, snapping or not.
-    const host::Vertex vertex = e.PickVertex(X, Y);
+    const host::Vertex vertex = e.PickVertex(at.x, at.y);
     if (!state_.SnapToVertexOn) {
-        state_.FirstPointX = X;
-        state_.FirstPointY = Y;
+        state_.FirstPointX = at.x;
+        state_.FirstPointY = at.y;
         state_.FirstPointSet = true;
         return true;
     }
@@ -146,10 +146,10 @@ bool MainRoutines::SetFirstPoint(float X, float Y) {
     return true;
 }
 
-void MainRoutines::AddLineTo(float X, float Y) {
+void MainRoutines::AddLineTo(platform::PixelPoint at) {
     EngineModule& e = engine_;
     const host::Point2 from = e.CurrentView.ScreenToView(state_.FirstPointX, state_.FirstPointY);
-    const host::Point2 to = e.CurrentView.ScreenToView(X, Y);
+    const host::Point2 to = e.CurrentView.ScreenToView(at.x, at.y);
     const host::Point3 start = e.CurrentView.ViewToWorld(from.x, from.y, 0);
     const host::Point3 end = e.CurrentView.ViewToWorld(to.x, to.y, 0);
     const host::UndoRecord record =
@@ -164,10 +164,10 @@ void MainRoutines::AddLineTo(float X, float Y) {
     state_.FirstPointSet = false;
 }
 
-void MainRoutines::SelectGraphicAt(float X, float Y) {
+void MainRoutines::SelectGraphicAt(platform::PixelPoint at) {
     EngineModule& e = engine_;
     e.CurrentDrawing.Graphics().UnselectAll();
-    const host::Graphic picked = e.PickGraphic(X, Y);
+    const host::Graphic picked = e.PickGraphic(at.x, at.y);
     if (picked) {
         picked.setSelected(true);
         form_.FillPropertiesPalette(picked);
@@ -177,11 +177,11 @@ void MainRoutines::SelectGraphicAt(float X, float Y) {
     e.CurrentView.Refresh();
 }
 
-void MainRoutines::picBox_MouseMove(int /*Button*/, int /*Shift*/, float X, float Y) {
+void MainRoutines::picBox_MouseMove(int /*Button*/, int /*Shift*/, platform::PixelPoint at) {
     // MouseMove runs for every pointer move: a failing position update is skipped rather
     // than reported on every move, and the rubber band still follows.
     try {
-        UpdateCurMousePosition(X, Y);
+        UpdateCurMousePosition(at);
     } catch (const automation::Error&) {
     }
     if (state_.FirstPointSet) {
@@ -190,10 +190,10 @@ void MainRoutines::picBox_MouseMove(int /*Button*/, int /*Shift*/, float X, floa
                  pic.BackColor());
         pic.setDrawMode(platform::DrawMode::Invert);
         pic.setDrawWidth(1);
-        pic.Line(state_.FirstPointX, state_.FirstPointY, X, Y, kRubberBandColor);
+        pic.Line(state_.FirstPointX, state_.FirstPointY, at.x, at.y, kRubberBandColor);
     }
-    state_.LastMouseX = X;
-    state_.LastMouseY = Y;
+    state_.LastMouseX = at.x;
+    state_.LastMouseY = at.y;
 }
 
 }  // namespace draftbench

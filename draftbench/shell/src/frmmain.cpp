@@ -65,10 +65,12 @@ void frmMain::createControls() {
 
     picBox = new platform::PictureBox(client);
     picArea_ = std::make_unique<PicBoxArea>(*picBox);
-    connect(picBox, &platform::PictureBox::mouseDown, this,
-            [this](int b, int s, float x, float y) { routines_.picBox_MouseDown(b, s, x, y); });
-    connect(picBox, &platform::PictureBox::mouseMove, this,
-            [this](int b, int s, float x, float y) { routines_.picBox_MouseMove(b, s, x, y); });
+    connect(
+        picBox, &platform::PictureBox::mouseDown, this,
+        [this](int b, int s, platform::PixelPoint at) { routines_.picBox_MouseDown(b, s, at); });
+    connect(
+        picBox, &platform::PictureBox::mouseMove, this,
+        [this](int b, int s, platform::PixelPoint at) { routines_.picBox_MouseMove(b, s, at); });
     connect(picBox, &platform::PictureBox::paint, this, [this] { routines_.picBox_Paint(); });
 
     imgSplitter = new QLabel(client);
@@ -207,9 +209,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
                                : m->button() == Qt::RightButton  ? platform::kRightButton
                                : m->button() == Qt::MiddleButton ? platform::kMiddleButton
                                                                  : 0;
-            const QPointF at = m->position();
-            (this->*handler)(button, 0, float(platform::pixelsToTwipsX(qRound(at.x()))),
-                             float(platform::pixelsToTwipsY(qRound(at.y()))));
+            (this->*handler)(button, 0, platform::toTwips(m->position().toPoint()));
             return true;
         };
         switch (event->type()) {

@@ -127,7 +127,7 @@ void frmMain::SizeControls(float& X) {
     cmSpaceMode->raise();
 }
 
-void frmMain::imgSplitter_MouseDown(int, int, float, float) {
+void frmMain::imgSplitter_MouseDown(int, int, platform::TwipsPoint) {
     const auto grip = geometryTwips(*imgSplitter);
     const double barWidth = static_cast<double>(static_cast<long>(std::lround(grip.width)) / 2);
     platform::setGeometryTwips(
@@ -137,10 +137,10 @@ void frmMain::imgSplitter_MouseDown(int, int, float, float) {
     SplitterMoving = true;
 }
 
-void frmMain::imgSplitter_MouseMove(int, int, float X, float) {
+void frmMain::imgSplitter_MouseMove(int, int, platform::TwipsPoint at) {
     if (!SplitterMoving) return;
     const double Width = platform::windowWidthTwips(*this);
-    const double position = geometryTwips(*imgSplitter).left + X;
+    const double position = geometryTwips(*imgSplitter).left + at.x;
     double left = position;
     if (position < kDragMargin)
         left = kDragMargin;
@@ -149,7 +149,7 @@ void frmMain::imgSplitter_MouseMove(int, int, float X, float) {
     setLeft(*picSplitter, left);
 }
 
-void frmMain::imgSplitter_MouseUp(int, int, float, float) {
+void frmMain::imgSplitter_MouseUp(int, int, platform::TwipsPoint) {
     float x = static_cast<float>(geometryTwips(*picSplitter).left);
     SizeControls(x);
     picSplitter->hide();

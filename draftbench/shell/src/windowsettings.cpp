@@ -62,17 +62,14 @@ platform::TwipsRect StoredWindowGeometry() {
 platform::TwipsRect KeptOnScreen(const platform::TwipsRect& rect, const QRect& available) {
     if (available.isEmpty()) return rect;
     platform::TwipsRect kept = rect;
-    keepInside(kept.left, kept.width, platform::pixelsToTwipsX(available.x()),
-               platform::pixelsToTwipsX(available.width()));
-    keepInside(kept.top, kept.height, platform::pixelsToTwipsY(available.y()),
-               platform::pixelsToTwipsY(available.height()));
+    const platform::TwipsRect area = platform::toTwips(available);
+    keepInside(kept.left, kept.width, area.left, area.width);
+    keepInside(kept.top, kept.height, area.top, area.height);
     return kept;
 }
 
 QRect AvailableScreenArea(const platform::TwipsRect& rect) {
-    const double perX = platform::twipsPerPixelX();
-    const double perY = platform::twipsPerPixelY();
-    const QRectF wanted(rect.left / perX, rect.top / perY, rect.width / perX, rect.height / perY);
+    const QRectF wanted(platform::toPixels(rect));
     const QScreen* best = QGuiApplication::primaryScreen();
     double bestOverlap = 0;
     for (const QScreen* screen : QGuiApplication::screens()) {

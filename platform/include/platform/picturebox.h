@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <cstdint>
 
+#include "platform/units.h"
+
 namespace platform {
 
 // How lines are combined with the surface (the toolkit's constants).
@@ -78,10 +80,10 @@ class PictureBox : public QWidget {
 
   signals:
     // MouseDown, MouseMove, MouseUp: button (MouseButton; for moves the buttons held), shift
-    // state (ShiftState bits), and the position in pixels.
-    void mouseDown(int button, int shift, float x, float y);
-    void mouseMove(int button, int shift, float x, float y);
-    void mouseUp(int button, int shift, float x, float y);
+    // state (ShiftState bits), and the position.
+    void mouseDown(int button, int shift, platform::PixelPoint at);
+    void mouseMove(int button, int shift, platform::PixelPoint at);
+    void mouseUp(int button, int shift, platform::PixelPoint at);
     // The area needs redrawing (see the class comment).
     void paint();
     // The widget and its surface have a new size; fires before the Paint that follows.

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QPoint>
+#include <QRect>
 #include <QWidget>
+
+#include "platform/units.h"
 
 namespace platform {
 
@@ -9,21 +13,6 @@ namespace platform {
 // pixel at 96 DPI). Twips -> pixels rounds to the nearest pixel, halves away from zero;
 // pixels -> twips is exact, so a value read back after a set is the rounded value the
 // widget really has.
-
-// A distance in twips, kept apart from pixel counts so no conversion is skipped.
-struct Twips {
-    double value = 0;
-    constexpr bool operator==(const Twips&) const = default;
-};
-
-// A rectangle in twips: left, top, width, height.
-struct TwipsRect {
-    double left = 0;
-    double top = 0;
-    double width = 0;
-    double height = 0;
-    constexpr bool operator==(const TwipsRect&) const = default;
-};
 
 // Twips per logical pixel along x and y (1440 / logical DPI).
 double twipsPerPixelX();
@@ -34,6 +23,10 @@ int twipsToPixelsX(double twips);
 int twipsToPixelsY(double twips);
 double pixelsToTwipsX(int pixels);
 double pixelsToTwipsY(int pixels);
+// The same for points and rectangles, coordinate by coordinate.
+TwipsPoint toTwips(QPoint pixels);
+TwipsRect toTwips(const QRect& pixels);
+QRect toPixels(const TwipsRect& twips);
 
 // A control's geometry inside its parent, in twips.
 TwipsRect geometryTwips(const QWidget& widget);

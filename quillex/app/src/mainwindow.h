@@ -118,9 +118,9 @@ class MainWindow : public QMainWindow {
     // Tools and the mouse (mainwindow_mouse.cpp).
     void startTool(Tool tool, const QString& prompt);
     void endTool();
-    void picBox_MouseDown(int button, int shift, float x, float y);
-    void picBox_MouseMove(int button, int shift, float x, float y);
-    void picBox_MouseUp(int button, int shift, float x, float y);
+    void picBox_MouseDown(int button, int shift, platform::PixelPoint at);
+    void picBox_MouseMove(int button, int shift, platform::PixelPoint pointer);
+    void picBox_MouseUp(int button, int shift, platform::PixelPoint at);
     void addLineTo(double x, double y);
     void placeRegenGraphic(double x, double y);
     void zoomToWindow(double x, double y);

@@ -58,8 +58,10 @@ void MainWindow::mnuInsertRegen_Click(const QString& regenMethod) {
 
 // --- the mouse ------------------------------------------------------------------------------
 
-void MainWindow::picBox_MouseDown(int button, int, float x, float y) {
+void MainWindow::picBox_MouseDown(int button, int, platform::PixelPoint at) {
     if (!view_) return;
+    const float x = at.x;
+    const float y = at.y;
     if (button == platform::kMiddleButton) {
         panFrom_ = WindowPoint{x, y};
         return;
@@ -94,8 +96,10 @@ void MainWindow::picBox_MouseDown(int button, int, float x, float y) {
     });
 }
 
-void MainWindow::picBox_MouseMove(int buttons, int, float x, float y) {
+void MainWindow::picBox_MouseMove(int buttons, int, platform::PixelPoint pointer) {
     if (!view_) return;
+    const float x = pointer.x;
+    const float y = pointer.y;
     try {
         if (panFrom_ && (buttons & platform::kMiddleButton)) {
             // The point under the pointer stays under it.
@@ -117,7 +121,7 @@ void MainWindow::picBox_MouseMove(int buttons, int, float x, float y) {
     }
 }
 
-void MainWindow::picBox_MouseUp(int button, int, float, float) {
+void MainWindow::picBox_MouseUp(int button, int, platform::PixelPoint) {
     if (button == platform::kMiddleButton) panFrom_.reset();
 }
 

@@ -169,9 +169,9 @@ TEST_F(Window, LineToolAddsALineThatUndoTakesAway) {
     window->mnuFileNew_Click();
     ASSERT_TRUE(window->currentView());
     window->mnuInsertLine_Click();
-    emit window->pictureBox()->mouseDown(platform::kLeftButton, 0, 40, 60);
+    emit window->pictureBox()->mouseDown(platform::kLeftButton, 0, platform::PixelPoint(40, 60));
     EXPECT_EQ(graphicCount(), 0);
-    emit window->pictureBox()->mouseDown(platform::kLeftButton, 0, 300, 200);
+    emit window->pictureBox()->mouseDown(platform::kLeftButton, 0, platform::PixelPoint(300, 200));
     ASSERT_EQ(graphicCount(), 1);
     // The line's ends are the clicked points converted window -> view -> world.
     const Ref view = window->currentView();

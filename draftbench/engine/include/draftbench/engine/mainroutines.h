@@ -8,6 +8,7 @@
 #include "draftbench/engine/enginemodule.h"
 #include "draftbench/engine/interactionstate.h"
 #include "draftbench/engine/mainform.h"
+#include "platform/units.h"
 
 namespace draftbench {
 
@@ -50,22 +51,22 @@ class MainRoutines {
     void StartLineTool();
     void StartSelectTool();
     void UpdatePrompt();
-    void UpdateCurMousePosition(float X, float Y);
+    void UpdateCurMousePosition(platform::PixelPoint at);
     void PerformUndo();
     void mnuInsertLineSingle_Click();
     void mnuEditSelect_Click();
     void mnuEditUndo_Click();
     void mnuToolsSnapVertex_Click();
-    void picBox_MouseDown(int Button, int Shift, float X, float Y);
-    void picBox_MouseMove(int Button, int Shift, float X, float Y);
+    void picBox_MouseDown(int Button, int Shift, platform::PixelPoint at);
+    void picBox_MouseMove(int Button, int Shift, platform::PixelPoint at);
 
   private:
     void replaceDrawing(const QString* sFileName);
     // The three cases of a left click in the drawing area. SetFirstPoint is false when
     // snapping is on and no vertex lies within the aperture.
-    bool SetFirstPoint(float X, float Y);
-    void AddLineTo(float X, float Y);
-    void SelectGraphicAt(float X, float Y);
+    bool SetFirstPoint(platform::PixelPoint at);
+    void AddLineTo(platform::PixelPoint at);
+    void SelectGraphicAt(platform::PixelPoint at);
     void ZoomBy(double factor);
     void reportPaintFailure(const automation::Error& failure);
 

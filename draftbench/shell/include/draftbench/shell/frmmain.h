@@ -16,6 +16,7 @@
 #include "draftbench/shell/forms.h"
 #include "draftbench/shell/statuspanel.h"
 #include "platform/picturebox.h"
+#include "platform/units.h"
 
 namespace draftbench {
 
@@ -66,9 +67,9 @@ class frmMain : public QMainWindow, public MainForm {
     // Handlers.
     void Form_Load();
     void Form_Unload();
-    void imgSplitter_MouseDown(int Button, int Shift, float X, float Y);
-    void imgSplitter_MouseMove(int Button, int Shift, float X, float Y);
-    void imgSplitter_MouseUp(int Button, int Shift, float X, float Y);
+    void imgSplitter_MouseDown(int Button, int Shift, platform::TwipsPoint at);
+    void imgSplitter_MouseMove(int Button, int Shift, platform::TwipsPoint at);
+    void imgSplitter_MouseUp(int Button, int Shift, platform::TwipsPoint at);
     void mnuViewToolbar_Click();
     void mnuViewStatusBar_Click();
     void mnuFileExit_Click();
