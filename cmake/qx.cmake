@@ -67,7 +67,8 @@ endfunction()
 
 # qx_plugin(<target> SOURCES ... [LIBS ...])
 # A plug-in library: hidden symbols but its entry points, registered into the build-tree
-# registry (the system root of programs run from the build tree) after every build.
+# registry (the system root of programs run from the build tree) after every build. The test
+# "exports.<target>" checks what it exports (cmake/plugin_exports.cmake).
 # qxregsvr is referred to by generator expressions, so plug-ins may be defined before tools/.
 function(qx_plugin target)
   cmake_parse_arguments(P "" "" "SOURCES;LIBS" ${ARGN})
@@ -75,6 +76,8 @@ function(qx_plugin target)
   qx_target_defaults(${target})
   set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
+  # The static libraries linked in export nothing either.
+  target_link_options(${target} PRIVATE -Wl,--exclude-libs,ALL)
   target_link_libraries(${target} PRIVATE automation ${P_LIBS})
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E env QX_REGISTRY_SYSTEM=${QX_REGISTRY_DIR}/system.reg
@@ -84,6 +87,10 @@ function(qx_plugin target)
     COMMENT "Registering ${target} in the build-tree registry"
     VERBATIM)
   add_dependencies(${target} qxregsvr)
+  if(QX_TESTS)
+    add_test(NAME exports.${target} COMMAND ${CMAKE_COMMAND} -D NM=${CMAKE_NM}
+      -D LIBRARY=$<TARGET_FILE:${target}> -P ${CMAKE_SOURCE_DIR}/cmake/plugin_exports.cmake)
+  endif()
 endfunction()
 
 # qx_fuzz_target(<name> SOURCES ... [LIBS ...] [INCLUDES ...])
