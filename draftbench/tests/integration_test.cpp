@@ -4,11 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <QMenuBar>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <optional>
 
 #include "draftbench/shell/forms.h"
+#include "draftbench/shell/frmabout.h"
 #include "draftbench/shell/frmmain.h"
 #include "draftbench/shell/frmsplash.h"
 #include "draftbench/shell/mainmodule.h"
@@ -27,6 +32,32 @@
 
 namespace draftbench::testing {
 namespace {
+
+// Runs `seen` on each event of one type that any object receives, before the object handles it.
+class EventWatch : public QObject {
+  public:
+    EventWatch(QEvent::Type type, std::function<void(QObject&)> seen)
+        : type_(type), seen_(std::move(seen)) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~EventWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == type_) seen_(*watched);
+        return false;
+    }
+
+  private:
+    QEvent::Type type_;
+    std::function<void(QObject&)> seen_;
+};
+
+bool splashLoaded() {
+    const std::vector<QWidget*>& forms = Forms::loaded();
+    return std::any_of(forms.begin(), forms.end(),
+                       [](QWidget* w) { return qobject_cast<frmSplash*>(w) != nullptr; });
+}
 
 std::string firstBox(const platform::MessageCapture& boxes) {
     return boxes.boxes().empty() ? std::string() : boxes.boxes()[0].text.toStdString();
@@ -94,8 +125,13 @@ TEST(StartUp, SplashBeforeTheEngineThenTheMainWindowWithNoDrawing) {
             if (qobject_cast<frmSplash*>(w) && w->isVisible()) splashShownAtCreation = true;
         return registeredEngine()();
     });
+    std::optional<bool> splashLoadedAtMainShow;
+    EventWatch shows(QEvent::Show, [&](QObject& shown) {
+        if (qobject_cast<frmMain*>(&shown)) splashLoadedAtMainShow = splashLoaded();
+    });
     std::unique_ptr<frmMain> form = Main(engine);
     EXPECT_TRUE(splashShownAtCreation);
+    EXPECT_EQ(splashLoadedAtMainShow, false) << "the splash closes before the main window shows";
     ASSERT_EQ(Forms::loaded().size(), 1u);  // the splash is gone
     EXPECT_EQ(Forms::loaded()[0], form.get());
     EXPECT_TRUE(form->isVisible());
@@ -105,6 +141,26 @@ TEST(StartUp, SplashBeforeTheEngineThenTheMainWindowWithNoDrawing) {
     EXPECT_TRUE(boxes.boxes().empty());
     form->mnuFileExit_Click();
     EXPECT_FALSE(engine.EngineApp);
+}
+
+TEST_F(RealEngine, ExitUnloadsTheMainWindowThenStopsTheEngine) {
+    form->mnuFileNew->trigger();
+    QPointer<QWidget> about = new frmAbout;
+    about->show();
+    std::optional<bool> engineRunningAtUnload;
+    EventWatch closes(QEvent::Close, [&](QObject& closed) {
+        if (&closed == form.get())
+            engineRunningAtUnload = engine.EngineApp && engine.CurrentDrawing && engine.CurrentView;
+    });
+    form->mnuFileExit->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(engineRunningAtUnload, true) << "the window unloads while the engine still runs";
+    EXPECT_TRUE(about.isNull());  // the unload closed the other windows
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_NE(platform::getSetting("Draftbench", "Settings", "MainWidth"), "");
+    EXPECT_FALSE(engine.EngineApp || engine.EngineDrawings || engine.CurrentDrawing ||
+                 engine.CurrentView);
+    EXPECT_TRUE(boxes.boxes().empty()) << firstBox(boxes);
 }
 
 TEST_F(RealEngine, TwoClicksAddOneLineWhereTheClicksConvertTo) {
@@ -182,6 +238,22 @@ TEST_F(RealEngine, SelectToolFillsThePaletteAndEmptySpaceClearsIt) {
     click(QPoint(150, 250));
     EXPECT_EQ(form->tvTreeView->topLevelItemCount(), 0);
     EXPECT_FALSE(line.Selected());
+}
+
+TEST_F(RealEngine, PickingAnotherGraphicUnselectsTheFirst) {
+    form->mnuFileNew->trigger();
+    const host::Point3 a1 = toWorld(QPointF(50, 60)), a2 = toWorld(QPointF(250, 60));
+    const host::Point3 b1 = toWorld(QPointF(50, 160)), b2 = toWorld(QPointF(250, 160));
+    const host::Graphic first = graphics().AddLineSingle(a1.x, a1.y, 0, a2.x, a2.y, 0);
+    const host::Graphic second = graphics().AddLineSingle(b1.x, b1.y, 0, b2.x, b2.y, 0);
+    form->mnuEditSelect->trigger();
+    click(QPoint(150, 61));
+    ASSERT_TRUE(first.Selected());
+    click(QPoint(150, 159));
+    EXPECT_TRUE(second.Selected());
+    EXPECT_FALSE(first.Selected()) << "an earlier pick stays highlighted";
+    EXPECT_EQ(form->node("graphicid")->text(0), "GraphicID = " + QString::number(second.ID()));
+    EXPECT_TRUE(boxes.boxes().empty()) << firstBox(boxes);
 }
 
 TEST_F(RealEngine, PaletteNumbersFollowTheUsersLocale) {

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdlib>
+#include <functional>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -416,6 +417,35 @@ TEST_F(LayoutFixture, UnloadClosesTheOtherWindowsButNotTheEngine) {
     EXPECT_EQ(Forms::loaded(), std::vector<QWidget*>{form.get()});
     EXPECT_TRUE(world.lines().empty());  // closing the window does not stop the engine
     EXPECT_TRUE(engine.EngineApp);
+}
+
+TEST_F(LayoutFixture, ToolbarNewDropsAHostFailureAndSkipsTheRestOfTheCommand) {
+    // What ran before the failure stays done; nothing after it runs; nothing is shown.
+    struct Case {
+        const char* failing;
+        std::function<void()> fail;
+        bool viewBound;
+        QString spaceCaption;
+    };
+    const Case cases[] = {
+        {"Drawings.Add", [&] { world.drawings->fail("Add", "no room for a drawing"); }, false, "M"},
+        {"Drawing.Title", [&] { world.drawing->fail("Title", "no title"); }, true, "P"},
+    };
+    world.tileMode->property("Value", Variant(std::int16_t(0)));  // paper space: "P"
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failing);
+        c.fail();
+        frmMain form(engine);
+        form.tbButtons["New"]->trigger();
+        EXPECT_TRUE(boxes.boxes().empty());
+        EXPECT_EQ(bool(engine.CurrentView), c.viewBound);
+        EXPECT_EQ(form.cmSpaceMode->text(), c.spaceCaption);
+        EXPECT_EQ(form.windowTitle(), "Draftbench");  // the caption comes last, and is skipped
+        engine.CurrentView = {};
+        engine.CurrentDrawing = {};
+        world.drawings->heal("Add");
+        world.drawing->heal("Title");
+    }
 }
 
 TEST_F(LayoutFixture, LoadResetsTheInteractionState) {
