@@ -11,6 +11,7 @@
 #include "automation/error.h"
 #include "automation/ref.h"
 #include "tempregistry.h"
+#include "testsupport/files.h"
 
 using automation::ClassRegistration;
 using automation::Error;
@@ -19,6 +20,8 @@ using ::testing::HasSubstr;
 namespace classes = automation::classes;
 
 namespace {
+
+using testsupport::writeFile;
 
 constexpr const char* kTallyId = "{6A0B3C1E-2D4F-4A5B-9C8D-7E6F5A4B3C2D}";
 
@@ -169,7 +172,7 @@ TEST(ClassRegistry, RejectsMalformedRegistrations) {
 TEST(ClassRegistry, CreateObjectErrorsNameTheClassAndLibrary) {
     TempRegistry reg;
     const std::string garbage = (reg.dir() / "libgarbage.so").string();
-    TempRegistry::writeFile(garbage, std::string(4096, 'x'));
+    writeFile(garbage, std::string(4096, 'x'));
     const std::string plugin = std::filesystem::canonical(QX_TEST_PLUGIN).string();
     ASSERT_EQ(qxregsvr(QX_TEST_PLUGIN), 0);
     classes::add(registration("T.Missing", "{A0000000-0000-0000-0000-000000000001}",
@@ -207,7 +210,7 @@ TEST(ClassRegistry, CreateObjectErrorsNameTheClassAndLibrary) {
 TEST(ClassRegistry, QxregsvrFailsClearly) {
     TempRegistry reg;
     const std::string garbage = (reg.dir() / "libgarbage.so").string();
-    TempRegistry::writeFile(garbage, std::string(4096, 'x'));
+    writeFile(garbage, std::string(4096, 'x'));
     struct Case {
         std::string arguments;
         int status;
@@ -228,7 +231,7 @@ TEST(ClassRegistry, QxregsvrFailsClearly) {
         EXPECT_THAT(out, HasSubstr(c.message));
     }
     // A damaged registry fails the registration with the file and line.
-    TempRegistry::writeFile(reg.user(), "[A]\nbroken\n");
+    writeFile(reg.user(), "[A]\nbroken\n");
     std::string out;
     EXPECT_EQ(qxregsvr(QX_TEST_PLUGIN, &out), 1);
     EXPECT_THAT(out, HasSubstr("DllRegisterServer"));

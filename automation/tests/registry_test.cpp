@@ -6,6 +6,7 @@
 #include "automation/error.h"
 #include "automation/registry.h"
 #include "tempregistry.h"
+#include "testsupport/files.h"
 
 using automation::Error;
 using namespace automation::registry;
@@ -14,6 +15,9 @@ using ::testing::HasSubstr;
 using ::testing::UnorderedElementsAre;
 
 namespace {
+
+using testsupport::readFile;
+using testsupport::writeFile;
 
 TEST(RegistryStore, RoundTripsTextAndNumbersInAnyCase) {
     TempRegistry reg;
@@ -36,7 +40,7 @@ TEST(RegistryStore, RoundTripsTextAndNumbersInAnyCase) {
     EXPECT_TRUE(keyExists(Root::CurrentUser, "Software\\Quillex"));
     // The file is text a person can read.
     EXPECT_THAT(
-        TempRegistry::readFile(reg.user()),
+        readFile(reg.user()),
         HasSubstr("[Software\\Quillex\\Draftbench]\n@=\"default\"\n\"Count\"=dword:ffffffff"));
 
     removeKey(Root::CurrentUser, "SOFTWARE\\Quillex\\Draftbench");
@@ -122,7 +126,7 @@ TEST(RegistryStore, DamagedFileNamesFileLineAndWhatWasExpected) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempRegistry reg;
-        TempRegistry::writeFile(reg.user(), c.text);
+        writeFile(reg.user(), c.text);
         try {
             read(Root::CurrentUser, "A", "");
             ADD_FAILURE() << "no error";
@@ -133,15 +137,15 @@ TEST(RegistryStore, DamagedFileNamesFileLineAndWhatWasExpected) {
         }
         // A damaged file is never overwritten by a write.
         EXPECT_THROW(write(Root::CurrentUser, "A", "V", Value::number(1)), Error);
-        EXPECT_EQ(TempRegistry::readFile(reg.user()), c.text);
+        EXPECT_EQ(readFile(reg.user()), c.text);
     }
 }
 
 TEST(RegistryStore, AcceptsHandEditedForms) {
     TempRegistry reg;
-    TempRegistry::writeFile(reg.user(),
-                            "; comment\r\n  [A\\B]  \r\n\t\"N\" = dword:1F\r\n@= \"caf\xC3\xA9\"\n"
-                            "[a]\n[A\\B]\n\"n\"=dword:2\n");
+    writeFile(reg.user(),
+              "; comment\r\n  [A\\B]  \r\n\t\"N\" = dword:1F\r\n@= \"caf\xC3\xA9\"\n"
+              "[a]\n[A\\B]\n\"n\"=dword:2\n");
     EXPECT_EQ(read(Root::CurrentUser, "A\\B", "N"), Value::number(2));
     EXPECT_EQ(read(Root::CurrentUser, "A\\B", ""), Value::text("caf\xC3\xA9"));
     EXPECT_THAT(subkeys(Root::CurrentUser, "A"), ElementsAre("B"));

@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 class TempRegistry {
@@ -31,14 +30,6 @@ class TempRegistry {
     const std::filesystem::path& dir() const { return dir_; }
     const std::filesystem::path& user() const { return user_; }
     const std::filesystem::path& system() const { return system_; }
-
-    static void writeFile(const std::filesystem::path& file, const std::string& text) {
-        std::ofstream(file, std::ios::binary) << text;
-    }
-    static std::string readFile(const std::filesystem::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
 
   private:
     struct Saved {

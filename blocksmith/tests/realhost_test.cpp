@@ -4,21 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <qpa/qwindowsysteminterface.h>
-#include <QProcess>
 #include <QTest>
 #include <QTimer>
 
 #include "form1.h"
-#include "hostprocess.h"
 #include "platform/messagebox.h"
 #include "platform/windowhelpers.h"
+#include "testsupport/hostprocess.h"
+#include "testsupport/programrun.h"
 
 namespace blocksmith {
 namespace {
 
 using automation::Ref;
 using automation::Variant;
-using testing::HostProcess;
+using testsupport::HostProcess;
 
 const QString kSample = QStringLiteral(QUILLEX_SAMPLES "/model.qxd");
 
@@ -50,18 +50,9 @@ std::int32_t count(const Ref& object, std::string_view collection) {
     return Ref(object.get(collection)).get("Count").toI4();
 }
 
-// The result of running the click driver: its exit status and what it printed.
-struct DriverRun {
-    int exitCode = -1;
-    QString output;
-};
-
-DriverRun clickOnce() {
-    QProcess driver;
-    driver.start(QStringLiteral(CLICK_DRIVER), {});
-    EXPECT_TRUE(driver.waitForFinished(60000));
-    return {driver.exitStatus() == QProcess::NormalExit ? driver.exitCode() : -1,
-            QString::fromUtf8(driver.readAllStandardOutput())};
+// The click driver run to its end: a click on Form1's button in a process of its own.
+testsupport::ProgramRun clickOnce() {
+    return testsupport::runProgram(QStringLiteral(CLICK_DRIVER), {});
 }
 
 TEST(RealHostTest, MakeBlockBuildsTheStarBlockAndProperty) {
@@ -162,20 +153,18 @@ TEST(RealHostTest, AClickWhileTheHostIsBusyWaitsForTheBuildInProgress) {
 }
 
 TEST(RealHostTest, WithoutAHostTheProgramReportsAndEnds) {
-    const DriverRun run = clickOnce();
-    EXPECT_NE(run.exitCode, 0);
-    EXPECT_TRUE(run.output.startsWith("[Blocksmith] Run-time error '462':"))
-        << run.output.toStdString();
+    const testsupport::ProgramRun run = clickOnce();
+    EXPECT_NE(run.status, 0);
+    EXPECT_TRUE(run.out.startsWith("[Blocksmith] Run-time error '462':")) << run.out.toStdString();
 }
 
 TEST(RealHostTest, AHostWithoutAnActiveDrawingReportsAndEndsWithNothingChanged) {
     HostProcess host;
     ASSERT_TRUE(host.application());
     ASSERT_FALSE(activeDrawing(host));
-    const DriverRun run = clickOnce();
-    EXPECT_NE(run.exitCode, 0);
-    EXPECT_TRUE(run.output.startsWith("[Blocksmith] Run-time error '91':"))
-        << run.output.toStdString();
+    const testsupport::ProgramRun run = clickOnce();
+    EXPECT_NE(run.status, 0);
+    EXPECT_TRUE(run.out.startsWith("[Blocksmith] Run-time error '91':")) << run.out.toStdString();
     EXPECT_EQ(count(host.application(), "Drawings"), 0);
     EXPECT_TRUE(host.running());
 }

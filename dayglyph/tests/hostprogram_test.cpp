@@ -3,19 +3,17 @@
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
-
 #include "automation/classregistry.h"
 #include "automation/ref.h"
+#include "testsupport/programrun.h"
 
 namespace {
 
 TEST(HostProgram, OffersCurrentDateRegen) {
-    QProcess quillex;
-    quillex.start(QStringLiteral(QUILLEX_PROGRAM), {QStringLiteral("--list")});
-    ASSERT_TRUE(quillex.waitForFinished(30000)) << quillex.errorString().toStdString();
-    EXPECT_EQ(quillex.exitCode(), 0);
-    const QString listing = QString::fromUtf8(quillex.readAllStandardOutput());
+    const testsupport::ProgramRun quillex =
+        testsupport::runProgram(QStringLiteral(QUILLEX_PROGRAM), {QStringLiteral("--list")});
+    ASSERT_EQ(quillex.status, 0) << quillex.err.toStdString();
+    const QString& listing = quillex.out;
     const QString regenMethods = listing.section(QStringLiteral("Tools:"), 0, 0);
     EXPECT_TRUE(regenMethods.contains(QStringLiteral("  Todaymark.Regen\n")))
         << listing.toStdString();

@@ -8,7 +8,6 @@
 #include "draftbench/engine/enginemodule.h"
 #include "fakeworld.h"
 #include "platform/messagebox.h"
-#include "qtapp.h"
 
 namespace draftbench::testing {
 namespace {

@@ -12,7 +12,6 @@
 #include "fakeworld.h"
 #include "platform/settings.h"
 #include "platform/twips.h"
-#include "qtapp.h"
 
 namespace draftbench::testing {
 namespace {

@@ -24,7 +24,6 @@
 #include "platform/messagebox.h"
 #include "platform/settings.h"
 #include "platform/windowhelpers.h"
-#include "qtapp.h"
 
 #ifndef DRAFTBENCH_SAMPLES
 #define DRAFTBENCH_SAMPLES ""

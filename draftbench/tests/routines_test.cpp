@@ -12,7 +12,6 @@
 #include "draftbench/engine/mainroutines.h"
 #include "fakeworld.h"
 #include "platform/messagebox.h"
-#include "qtapp.h"
 
 namespace draftbench::testing {
 namespace {

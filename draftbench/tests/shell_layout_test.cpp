@@ -24,7 +24,6 @@
 #include "platform/registrylookup.h"
 #include "platform/settings.h"
 #include "platform/twips.h"
-#include "qtapp.h"
 
 namespace draftbench::testing {
 namespace {

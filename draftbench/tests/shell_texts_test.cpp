@@ -17,7 +17,6 @@
 #include "draftbench/shell/stringtable.h"
 #include "fakeworld.h"
 #include "platform/messagebox.h"
-#include "qtapp.h"
 
 namespace draftbench::testing {
 namespace {

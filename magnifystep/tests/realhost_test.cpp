@@ -4,20 +4,17 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QLabel>
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
 #include <QTest>
-#include <QThread>
 
 #include "automation/classregistry.h"
 #include "automation/ref.h"
-#include "automation/remote/running.h"
 #include "platform/messagebox.h"
 #include "platform/windowhelpers.h"
 #include "presetfolder.h"
+#include "testsupport/hostprocess.h"
 
 namespace {
 
@@ -51,25 +48,11 @@ TEST(RealHostTest, RunSetsTheRunningHostsZoomFactor) {
     magnifystep::testing::PresetFolder folder;
     folder.write("[Zoom_Factors]\nZoom1=1.25\n");
 
-    QProcess host;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QX_HOST_PATH"), folder.path());
-    host.setProcessEnvironment(env);
-    host.setProcessChannelMode(QProcess::ForwardedChannels);
-    host.start(QStringLiteral(QUILLEX_PROGRAM), {QStringLiteral("--headless")});
-    ASSERT_TRUE(host.waitForStarted(10000));
-    Ref application;
-    QElapsedTimer clock;
-    clock.start();
-    while (!application) {
-        try {
-            application = Ref(automation::getActiveObject("Quillex.Application"));
-        } catch (const automation::Error& e) {
-            ASSERT_TRUE(clock.elapsed() < 20000 && host.state() == QProcess::Running)
-                << e.description();
-            QThread::msleep(50);
-        }
-    }
+    testsupport::HostProcess host({}, env);
+    ASSERT_TRUE(host.application());
+    const Ref& application = host.application();
     EXPECT_EQ(application.get("Path").toUtf8(), folder.path().toStdString());
     EXPECT_EQ(zoomFactor(application), Variant(2.0)) << "the host's default";
 
@@ -89,10 +72,6 @@ TEST(RealHostTest, RunSetsTheRunningHostsZoomFactor) {
     EXPECT_EQ(caption, "1.25");
     // What the host's zoom commands read from now on.
     EXPECT_EQ(zoomFactor(application), Variant(1.25));
-
-    application = {};
-    host.kill();
-    host.waitForFinished(5000);
 }
 
 }  // namespace

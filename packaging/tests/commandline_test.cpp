@@ -3,44 +3,31 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "testsupport/programrun.h"
+#include "testsupport/qtapp.h"
+
 namespace {
 
-QCoreApplication& qtApp() {
-    static int argc = 1;
-    static char arg0[] = "commandline_test";
-    static char* argv[] = {arg0, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
+using testsupport::ProgramRun;
+
+QString firstLine(const QString& text) {
+    return text.section('\n', 0, 0);
 }
 
-struct Outcome {
-    int status = -1;
-    QString out, err;
-    QString firstLine(const QString& of) const { return of.section('\n', 0, 0); }
-};
-
-Outcome run(const QString& program, const QStringList& args, const QString& workDir = {}) {
-    qtApp();
-    QProcess p;
+ProgramRun run(const QString& program, const QStringList& args, const QString& workDir = {}) {
+    testsupport::coreApplication();
     // No display: each answer must come without one.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    p.setProcessEnvironment(env);
-    if (!workDir.isEmpty()) p.setWorkingDirectory(workDir);
-    p.start(QStringLiteral(QX_BIN_DIR "/") + program, args);
-    if (!p.waitForFinished(60000)) return {-1, {}, p.errorString()};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return testsupport::runProgram(QStringLiteral(QX_BIN_DIR "/") + program, args, env, workDir);
 }
 
 const char* const kPrograms[] = {"quillex", "draftbench", "draftbench_tour", "blocksmith",
@@ -62,11 +49,11 @@ TEST(CommandLine, EveryProgramAnswersTheCommonOptions) {
     for (const char* program : kPrograms) {
         for (const Case& c : cases) {
             const QString what = QString::fromUtf8(program) + ' ' + c.args.join(' ');
-            const Outcome r = run(QString::fromUtf8(program), c.args);
+            const ProgramRun r = run(QString::fromUtf8(program), c.args);
             EXPECT_EQ(r.status, c.status) << what.toStdString() << '\n' << r.err.toStdString();
             const QString& text = c.onStdout ? r.out : r.err;
             const QRegularExpression first(QString::fromUtf8(c.firstLine).arg(program));
-            EXPECT_TRUE(first.match(r.firstLine(text)).hasMatch())
+            EXPECT_TRUE(first.match(firstLine(text)).hasMatch())
                 << what.toStdString() << ": " << text.toStdString();
             EXPECT_TRUE((c.onStdout ? r.err : r.out).isEmpty()) << what.toStdString();
             if (c.args.front() == "--version") {
@@ -97,7 +84,7 @@ TEST(CommandLine, ArgumentsAProgramHasNoUseForAreRefused) {
     };
     for (const Case& c : cases) {
         QTemporaryDir cwd;
-        const Outcome r = run(QString::fromUtf8(c.program), c.args, cwd.path());
+        const ProgramRun r = run(QString::fromUtf8(c.program), c.args, cwd.path());
         const std::string what = std::string(c.program) + ' ' + c.args.join(' ').toStdString();
         EXPECT_EQ(r.status, 2) << what;
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message)))
@@ -120,13 +107,13 @@ TEST(CommandLine, WhatWasNotDoneEndsNonzero) {
         {"quillex", {"--add-regen", "Nope.Nothing"}, "no class is registered as \"Nope.Nothing\""},
     };
     for (const Case& c : cases) {
-        const Outcome r = run(QString::fromUtf8(c.program), c.args);
+        const ProgramRun r = run(QString::fromUtf8(c.program), c.args);
         const std::string what = std::string(c.program) + ' ' + c.args.join(' ').toStdString();
         EXPECT_EQ(r.status, 1) << what << ": " << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message)))
             << what << ": " << r.err.toStdString();
     }
-    const Outcome list = run(QStringLiteral("quillex"), {QStringLiteral("--list")});
+    const ProgramRun list = run(QStringLiteral("quillex"), {QStringLiteral("--list")});
     EXPECT_FALSE(list.out.contains(QStringLiteral("Nope.Nothing"))) << "nothing was stored";
 }
 

@@ -4,29 +4,19 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include "automation/error.h"
 #include "automation/ref.h"
-#include "automation/remote/running.h"
+#include "testsupport/hostprocess.h"
+#include "testsupport/qtapp.h"
 
 namespace {
 
 using automation::Ref;
-
-QCoreApplication& qtApp() {
-    static int argc = 1;
-    static char arg0[] = "install_test";
-    static char* argv[] = {arg0, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
 
 struct Installation {
     QTemporaryDir dir;
@@ -67,24 +57,10 @@ struct Installation {
     }
 };
 
-// Attaches to the running host, waiting for it to come up.
-Ref attach(QProcess& host) {
-    QElapsedTimer clock;
-    clock.start();
-    for (;;) {
-        try {
-            return Ref(automation::getActiveObject("Quillex.Application"));
-        } catch (const automation::Error&) {
-            if (clock.elapsed() > 60000 || host.state() == QProcess::NotRunning) throw;
-            QThread::msleep(50);
-        }
-    }
-}
-
 class Installed : public testing::Test {
   protected:
     static void SetUpTestSuite() {
-        qtApp();
+        testsupport::coreApplication();
         installation = new Installation;
         ASSERT_TRUE(installation->install()) << installation->output.toStdString();
     }
@@ -104,7 +80,7 @@ TEST_F(Installed, HostOpensADrawingAndRegeneratesADateGraphic) {
                {QStringLiteral("--headless"), installation->sample("model.qxd")});
     ASSERT_TRUE(host.waitForStarted(10000));
     {
-        Ref app = attach(host);
+        Ref app = testsupport::attachWhenUp(host, std::chrono::seconds(60));
         Ref drawing(app.get("ActiveDrawing"));
         ASSERT_TRUE(drawing) << "the drawing named on the command line is open";
         EXPECT_EQ(drawing.get("Title").toUtf8(), "model.qxd");

@@ -8,17 +8,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "safewrite/atomicfile.h"
 #include "safewrite/filelock.h"
 #include "safewrite/filesizelimit.h"
+#include "testsupport/files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::readFile;
+using testsupport::writeFile;
 
 class AtomicFileTest : public ::testing::Test {
   protected:
@@ -29,13 +31,6 @@ class AtomicFileTest : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    static void put(const fs::path& file, const std::string& text) {
-        std::ofstream(file, std::ios::binary) << text;
-    }
-    static std::string get(const fs::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
     // Every name in the folder: a temporary file left behind shows here.
     std::vector<std::string> names() const {
         std::vector<std::string> all;
@@ -49,12 +44,12 @@ class AtomicFileTest : public ::testing::Test {
 
 TEST_F(AtomicFileTest, ReplacesTheFileWholeAndKeepsItsPermissions) {
     const fs::path file = dir_ / "a.ini";
-    put(file, "old content that is longer than the new one\n");
+    writeFile(file, "old content that is longer than the new one\n");
     ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
 
     safewrite::writeFile(file, "new\n");
 
-    EXPECT_EQ(get(file), "new\n");
+    EXPECT_EQ(readFile(file), "new\n");
     struct stat st {};
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
@@ -63,13 +58,13 @@ TEST_F(AtomicFileTest, ReplacesTheFileWholeAndKeepsItsPermissions) {
 
 TEST_F(AtomicFileTest, ALinkIsFollowedAndKept) {
     fs::create_directory(dir_ / "real");
-    put(dir_ / "real" / "a.conf", "old");
+    writeFile(dir_ / "real" / "a.conf", "old");
     fs::create_symlink("real/a.conf", dir_ / "link.conf");
 
     safewrite::writeFile(dir_ / "link.conf", "new");
 
     EXPECT_TRUE(fs::is_symlink(dir_ / "link.conf"));
-    EXPECT_EQ(get(dir_ / "real" / "a.conf"), "new");
+    EXPECT_EQ(readFile(dir_ / "real" / "a.conf"), "new");
 }
 
 // A full disk part-way through: the old file (or its absence) stays, no temporary file is left,
@@ -91,7 +86,7 @@ TEST_F(AtomicFileTest, AFullDiskKeepsTheOldFileAndSaysWhy) {
         SCOPED_TRACE(c.name);
         const fs::path file = dir_ / "drawing.qxd";
         fs::remove(file);
-        if (c.existing) put(file, "the old drawing");
+        if (c.existing) writeFile(file, "the old drawing");
         const std::string text(c.newSize, 'x');
         const bool pieces = c.newSize == (64 << 10);
 
@@ -117,7 +112,7 @@ TEST_F(AtomicFileTest, AFullDiskKeepsTheOldFileAndSaysWhy) {
 
         EXPECT_EQ(status, 0) << "1: success was reported, 2: the error did not say what and why";
         if (c.existing)
-            EXPECT_EQ(get(file), "the old drawing");
+            EXPECT_EQ(readFile(file), "the old drawing");
         else
             EXPECT_FALSE(fs::exists(file));
         EXPECT_EQ(names(), c.existing ? std::vector<std::string>{"drawing.qxd"}
@@ -138,12 +133,12 @@ TEST_F(AtomicFileTest, AMissingFolderIsNamedInTheError) {
 
 TEST_F(AtomicFileTest, AnUncommittedFileLeavesNothingBehind) {
     const fs::path file = dir_ / "a.ini";
-    put(file, "old");
+    writeFile(file, "old");
     {
         safewrite::AtomicFile out(file);
         out.write("half");
     }
-    EXPECT_EQ(get(file), "old");
+    EXPECT_EQ(readFile(file), "old");
     EXPECT_EQ(names(), std::vector<std::string>{"a.ini"});
 }
 
@@ -158,7 +153,7 @@ TEST_F(AtomicFileTest, LockedReadModifyWriteLosesNothingAcrossProcesses) {
         if (child == 0) {
             for (int i = 0; i < kRounds; ++i) {
                 safewrite::FileLock lock(file);
-                const std::string text = get(file);
+                const std::string text = readFile(file);
                 safewrite::writeFile(file, std::to_string(text.empty() ? 1 : std::stoi(text) + 1));
             }
             ::_exit(0);
@@ -170,7 +165,7 @@ TEST_F(AtomicFileTest, LockedReadModifyWriteLosesNothingAcrossProcesses) {
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
-    EXPECT_EQ(get(file), std::to_string(kProcesses * kRounds));
+    EXPECT_EQ(readFile(file), std::to_string(kProcesses * kRounds));
 }
 
 }  // namespace

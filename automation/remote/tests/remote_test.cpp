@@ -23,19 +23,12 @@
 #include "automation/remote/running.h"
 #include "marshal.h"
 #include "protocol.h"
+#include "testsupport/qtapp.h"
 
 using namespace automation;
 using namespace std::chrono_literals;
 
 namespace {
-
-QCoreApplication& app() {
-    static int argc = 1;
-    static char name[] = "remote_test";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication instance(argc, argv);
-    return instance;
-}
 
 // A helper process that runs until the test ends or kills it.
 class PeerProcess {
@@ -90,7 +83,7 @@ class Callback final : public Dispatchable<Callback> {
 class Remote : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        app();
+        testsupport::coreApplication();
         remote::setCallTimeout(10s);
         server_ = new PeerProcess("server", kName);
     }
@@ -314,7 +307,7 @@ TEST_F(Remote, ProxiesTalkOverThePrivateSocketAndTheBusServesTheSameObjects) {
 }
 
 TEST(RemoteHost, AGoneOrStuckServerFailsWithinTheTimeout) {
-    app();
+    testsupport::coreApplication();
     struct Case {
         int signal;  // SIGKILL: the host has gone; SIGSTOP: it does not answer
         const char* expected;
@@ -345,7 +338,7 @@ TEST(RemoteHost, AGoneOrStuckServerFailsWithinTheTimeout) {
 }
 
 TEST(RemoteHost, AttachingFailsClearlyWhenNothingRuns) {
-    app();
+    testsupport::coreApplication();
     try {
         getActiveObject("Quillex.Application");
         ADD_FAILURE() << "attached to nothing";
@@ -364,7 +357,7 @@ TEST(RemoteHost, AttachingFailsClearlyWhenNothingRuns) {
 }
 
 TEST(RemoteHost, AnObjectRegisteredHereIsAttachedDirectly) {
-    app();
+    testsupport::coreApplication();
     auto counter = std::make_shared<Callback>();
     registerActiveObject("Quillex.Local", counter);
     EXPECT_EQ(getActiveObject("Quillex.Local"), ObjectRef(counter));
@@ -491,7 +484,7 @@ TEST_F(Hostile, AReleasedObjectsPathErrorsForEveryConnection) {
 // A caller of another user reaches the server only on a bus that lets every user in; the
 // server itself must then refuse it.
 TEST(RemoteSecurity, CallersOfAnotherUserAreRefused) {
-    app();
+    testsupport::coreApplication();
     if (::getuid() != 0) GTEST_SKIP() << "running a caller as another user needs root";
     for (const char* tool : {"/usr/bin/dbus-daemon", "/usr/bin/setpriv", "/usr/bin/dbus-send"})
         if (!QFile::exists(QString::fromLatin1(tool))) GTEST_SKIP() << tool << " is missing";

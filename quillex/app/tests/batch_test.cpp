@@ -5,39 +5,27 @@
 
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 #include <QSvgRenderer>
 #include <filesystem>
-#include <fstream>
 #include <regex>
-#include <sstream>
+
+#include "testsupport/files.h"
+#include "testsupport/programrun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status;
-    std::string errors;
-};
+using testsupport::ProgramRun;
+using testsupport::readFile;
+using testsupport::writeFile;
 
-Outcome quillex(const QStringList& arguments) {
-    QProcess p;
-    p.start(QStringLiteral(QUILLEX_PROGRAM), arguments);
-    if (!p.waitForFinished(120000)) return {-1, "did not finish"};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            p.readAllStandardError().toStdString()};
+ProgramRun quillex(const QStringList& arguments) {
+    return testsupport::runProgram(QStringLiteral(QUILLEX_PROGRAM), arguments);
 }
 
 QString q(const fs::path& p) {
     return QString::fromStdString(p.string());
-}
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 class Batch : public testing::Test {
@@ -47,8 +35,9 @@ class Batch : public testing::Test {
         fs::remove_all(dir);
         fs::create_directories(dir);
         // One line from (0, 0) to (100, 50), as DXF.
-        std::ofstream(dir / "line.dxf") << "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n"
-                                           "30\n0\n11\n100\n21\n50\n31\n0\n0\nENDSEC\n0\nEOF\n";
+        writeFile(dir / "line.dxf",
+                  "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n"
+                  "30\n0\n11\n100\n21\n50\n31\n0\n0\nENDSEC\n0\nEOF\n");
     }
     fs::path dir;
 };
@@ -77,8 +66,8 @@ TEST_F(Batch, RenderPutsTheDrawingWhereItsPointsFall) {
     for (const char* kind : {"png", "svg"}) {
         SCOPED_TRACE(kind);
         const fs::path out = dir / (std::string("line.") + kind);
-        const Outcome r = quillex({"--render", q(dir / "line.dxf"), q(out), "--size", "220"});
-        ASSERT_EQ(r.status, 0) << r.errors;
+        const ProgramRun r = quillex({"--render", q(dir / "line.dxf"), q(out), "--size", "220"});
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
         QImage image;
         if (std::string(kind) == "png") {
             image.load(q(out));
@@ -93,17 +82,17 @@ TEST_F(Batch, RenderPutsTheDrawingWhereItsPointsFall) {
         }
         expectTheLine(image);
     }
-    const Outcome pdf = quillex({"--render", q(dir / "line.dxf"), q(dir / "line.pdf")});
-    ASSERT_EQ(pdf.status, 0) << pdf.errors;
-    EXPECT_TRUE(slurp(dir / "line.pdf").starts_with("%PDF-"));
+    const ProgramRun pdf = quillex({"--render", q(dir / "line.dxf"), q(dir / "line.pdf")});
+    ASSERT_EQ(pdf.status, 0) << pdf.err.toStdString();
+    EXPECT_TRUE(readFile(dir / "line.pdf").starts_with("%PDF-"));
 }
 
 TEST_F(Batch, RenderTakesItsColoursSizeAndArea) {
     const fs::path out = dir / "options.png";
-    const Outcome r =
+    const ProgramRun r =
         quillex({"--render", q(dir / "line.dxf"), q(out), "--size", "100x100", "--background",
                  "#102030", "--foreground", "yellow", "--area", "0,0,100,100"});
-    ASSERT_EQ(r.status, 0) << r.errors;
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
     const QImage image(q(out));
     ASSERT_EQ(image.size(), QSize(100, 100));
     EXPECT_EQ(image.pixel(99, 0), qRgb(0x10, 0x20, 0x30));
@@ -124,17 +113,17 @@ TEST_F(Batch, ConvertToDxfAndBackKeepsTheDrawing) {
     for (const char* sample : {"model.qxd", "paper.qxd"}) {
         SCOPED_TRACE(sample);
         const fs::path in = fs::path(QUILLEX_SAMPLES) / sample;
-        const Outcome there = quillex({"--convert", q(in), q(dir / "sample.dxf")});
-        ASSERT_EQ(there.status, 0) << there.errors;
-        const Outcome back = quillex({"--convert", q(dir / "sample.dxf"), q(dir / "back.qxd")});
-        ASSERT_EQ(back.status, 0) << back.errors;
-        EXPECT_EQ(withoutIds(slurp(dir / "back.qxd")), withoutIds(slurp(in)));
+        const ProgramRun there = quillex({"--convert", q(in), q(dir / "sample.dxf")});
+        ASSERT_EQ(there.status, 0) << there.err.toStdString();
+        const ProgramRun back = quillex({"--convert", q(dir / "sample.dxf"), q(dir / "back.qxd")});
+        ASSERT_EQ(back.status, 0) << back.err.toStdString();
+        EXPECT_EQ(withoutIds(readFile(dir / "back.qxd")), withoutIds(readFile(in)));
     }
 }
 
 TEST_F(Batch, AFailureNamesTheFileAndWritesNothing) {
-    std::ofstream(dir / "broken.dxf") << "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\nnot a number\n";
-    std::ofstream(dir / "kept.qxd") << "what was there";
+    writeFile(dir / "broken.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\nnot a number\n");
+    writeFile(dir / "kept.qxd", "what was there");
     const struct {
         const char* name;
         QStringList arguments;
@@ -177,13 +166,13 @@ TEST_F(Batch, AFailureNamesTheFileAndWritesNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const bool existed = fs::exists(c.untouched);
-        const std::string before = existed ? slurp(c.untouched) : std::string();
-        const Outcome r = quillex(c.arguments);
-        EXPECT_EQ(r.status, c.status) << r.errors;
-        EXPECT_NE(r.errors.find(c.named), std::string::npos) << r.errors;
+        const std::string before = existed ? readFile(c.untouched) : std::string();
+        const ProgramRun r = quillex(c.arguments);
+        EXPECT_EQ(r.status, c.status) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromStdString(c.named))) << r.err.toStdString();
         EXPECT_EQ(fs::exists(c.untouched), existed);
         if (existed) {
-            EXPECT_EQ(slurp(c.untouched), before);
+            EXPECT_EQ(readFile(c.untouched), before);
         }
     }
     // No temporary file was left beside the outputs either.

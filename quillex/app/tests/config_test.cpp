@@ -8,7 +8,6 @@
 #include <csignal>
 #include <cstring>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,18 +19,12 @@
 #include "automation/classregistry.h"
 #include "config.h"
 #include "platform/settings.h"
+#include "testsupport/programrun.h"
+#include "testsupport/qtapp.h"
 
 namespace {
 
 using quillex::app::PluginConfig;
-
-QCoreApplication& qtApp() {
-    static int argc = 1;
-    static char arg0[] = "config_test";
-    static char* argv[] = {arg0, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
 
 QString settingsPath() {
     return platform::settingsFile(QStringLiteral("Quillex"));
@@ -52,7 +45,7 @@ QByteArray readSettings() {
 class Config : public testing::Test {
   protected:
     void SetUp() override {
-        qtApp();
+        testsupport::coreApplication();
         QFile::remove(settingsPath());
     }
     void TearDown() override { QFile::remove(settingsPath()); }
@@ -102,17 +95,10 @@ TEST(NameProblem, TakesRegisteredNamesOnly) {
         EXPECT_FALSE(quillex::app::nameProblem(QString::fromUtf8(bad)).isEmpty()) << bad;
 }
 
-struct ProgramRun {
-    int code;
-    QString out, err;
-};
+using testsupport::ProgramRun;
 
 ProgramRun quillex(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(QUILLEX_PROGRAM), args);
-    if (!p.waitForFinished(30000)) return {-1, {}, p.errorString()};
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return testsupport::runProgram(QStringLiteral(QUILLEX_PROGRAM), args);
 }
 
 // The command line refuses what is no name, and a name no class is registered under, and
@@ -131,20 +117,20 @@ TEST_F(Config, TheCommandLineChecksNames) {
     };
     for (const Case& c : cases) {
         const ProgramRun r = quillex(c.args);
-        EXPECT_EQ(r.code, c.code) << c.args.join(' ').toStdString();
+        EXPECT_EQ(r.status, c.code) << c.args.join(' ').toStdString();
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r.err.toStdString();
         EXPECT_FALSE(QFile::exists(settingsPath())) << "nothing is stored";
     }
     // A name no class is registered under is not added: the host could never create it.
     const ProgramRun refused = quillex({"--add-tool", "No.Such.Tool", "--list"});
-    EXPECT_EQ(refused.code, 1) << refused.err.toStdString();
+    EXPECT_EQ(refused.status, 1) << refused.err.toStdString();
     EXPECT_TRUE(refused.err.contains("no class is registered as \"No.Such.Tool\""))
         << refused.err.toStdString();
     EXPECT_FALSE(QFile::exists(settingsPath())) << "nothing is stored";
     // A registered one is.
-    ASSERT_EQ(quillex({"--remove-tool", quillex::app::kDefaultTool}).code, 0);
+    ASSERT_EQ(quillex({"--remove-tool", quillex::app::kDefaultTool}).status, 0);
     const ProgramRun added = quillex({"--add-tool", quillex::app::kDefaultTool, "--list"});
-    EXPECT_EQ(added.code, 0) << added.err.toStdString();
+    EXPECT_EQ(added.status, 0) << added.err.toStdString();
     EXPECT_FALSE(added.err.contains("not added")) << added.err.toStdString();
     EXPECT_EQ(PluginConfig::load().tools, QStringList{quillex::app::kDefaultTool});
 }

@@ -4,11 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
@@ -20,37 +18,17 @@
 #include "automation/error.h"
 #include "automation/ref.h"
 #include "automation/remote/running.h"
+#include "testsupport/hostprocess.h"
+#include "testsupport/qtapp.h"
 
 namespace {
 
 using automation::Ref;
 
-QCoreApplication& qtApp() {
-    static int argc = 1;
-    static char arg0[] = "host_dbus_test";
-    static char* argv[] = {arg0, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
-
-// Attaches to the running host, waiting for it to come up.
-Ref attach(QProcess& host) {
-    QElapsedTimer clock;
-    clock.start();
-    for (;;) {
-        try {
-            return Ref(automation::getActiveObject("Quillex.Application"));
-        } catch (const automation::Error& e) {
-            if (clock.elapsed() > 20000 || host.state() == QProcess::NotRunning) throw;
-            QThread::msleep(50);
-        }
-    }
-}
-
 class HostProgram : public testing::Test {
   protected:
     void SetUp() override {
-        qtApp();
+        testsupport::coreApplication();
         host.setProcessChannelMode(QProcess::ForwardedChannels);
         host.start(QStringLiteral(QUILLEX_PROGRAM),
                    {QStringLiteral("--headless"), QStringLiteral(QUILLEX_SAMPLES "/model.qxd")});
@@ -66,7 +44,7 @@ class HostProgram : public testing::Test {
 };
 
 TEST_F(HostProgram, OpensAddsReadsBackAndQuits) {
-    Ref app = attach(host);
+    Ref app = testsupport::attachWhenUp(host);
     // The drawing named on the command line is open and active.
     Ref active(app.get("ActiveDrawing"));
     ASSERT_TRUE(active);
@@ -110,12 +88,12 @@ TEST_F(HostProgram, OpensAddsReadsBackAndQuits) {
 // The program with its window (offscreen): the window follows a client's opening, adding and
 // closing without a message of its own in the way, and Quit still ends it without a question.
 TEST(HostWindow, FollowsAClientAndQuits) {
-    qtApp();
+    testsupport::coreApplication();
     QProcess host;
     host.setProcessChannelMode(QProcess::ForwardedChannels);
     host.start(QStringLiteral(QUILLEX_PROGRAM), {QStringLiteral(QUILLEX_SAMPLES "/model.qxd")});
     ASSERT_TRUE(host.waitForStarted(10000));
-    Ref app = attach(host);
+    Ref app = testsupport::attachWhenUp(host);
     Ref drawings(app.get("Drawings"));
     auto settle = [] { QThread::msleep(250); };  // past the window's look at the engine
     Ref(Ref(app.get("ActiveDrawing")).get("Graphics"))
@@ -162,7 +140,7 @@ ToolRun runTool(const QString& program, const QStringList& args) {
 
 // Each step is a program of its own, so a path must outlive the connection that received it.
 TEST_F(HostProgram, BusctlAndGdbusDriveItOneInvocationAtATime) {
-    attach(host);
+    testsupport::attachWhenUp(host);
     const QString paper = QStringLiteral(QUILLEX_SAMPLES "/paper.qxd");
     QString line;  // the path of the line added, once known
     struct Step {
@@ -259,7 +237,7 @@ TEST_F(HostProgram, BusctlAndGdbusDriveItOneInvocationAtATime) {
 
 // Twenty processes calling at once over the bus all finish: no call waits past its answer.
 TEST_F(HostProgram, TwentyConcurrentClientsAllFinish) {
-    attach(host);
+    testsupport::attachWhenUp(host);
     std::vector<std::unique_ptr<QProcess>> clients;
     for (int i = 0; i < 20; ++i) {
         clients.push_back(std::make_unique<QProcess>());
@@ -277,7 +255,7 @@ TEST_F(HostProgram, TwentyConcurrentClientsAllFinish) {
 // messages at once, each get an answer, and the host goes on serving everybody else on the
 // bus and on its private socket.
 TEST_F(HostProgram, OversizedMessagesLeaveItAnswering) {
-    Ref app = attach(host);
+    Ref app = testsupport::attachWhenUp(host);
     struct Case {
         int senders;
         qsizetype bytes;

@@ -27,6 +27,7 @@
 #include "platform/windowhelpers.h"
 #include "question.h"
 #include "quillex/objects/host.h"
+#include "windowtesting.h"
 
 // Readable failures for titles and texts.
 void PrintTo(const QString& s, std::ostream* os) {
@@ -37,26 +38,9 @@ namespace {
 
 using automation::Ref;
 using automation::Variant;
-
-QApplication& qtApp() {
-    static int argc = 1;
-    static char arg0[] = "window_test";
-    static char* argv[] = {arg0, nullptr};
-    // Never destroyed: a QApplication torn down among the static destructors crashes.
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
+using windowtesting::pixelOf;
 
 const QString kModel = QStringLiteral(QUILLEX_SAMPLES "/model.qxd");
-
-// Where a world point shows in the view's window, in whole pixels.
-QPoint pixelOf(const Ref& view, double x, double y) {
-    std::array<Variant, 6> wv{x, y, 0.0, Variant(), Variant(), Variant()};
-    view.invoke("WorldToView", automation::CallKind::Method, wv);
-    std::array<Variant, 5> sv{wv[3], wv[4], Variant(), Variant(), Variant()};
-    view.invoke("ViewToScreen", automation::CallKind::Method, sv);
-    return {static_cast<int>(std::floor(sv[2].toR8())), static_cast<int>(std::floor(sv[3].toR8()))};
-}
 
 void setAppProperty(const Ref& app, const char16_t* key, Variant value) {
     Ref(Ref(app.get("Properties")).get("Item", key))
@@ -66,7 +50,7 @@ void setAppProperty(const Ref& app, const char16_t* key, Variant value) {
 class Window : public testing::Test {
   protected:
     void SetUp() override {
-        qtApp();
+        testsupport::widgetApplication();
         app = Ref(quillex::objects::createApplication());
         // No plug-ins: this tests the window, not them; a missing tool must not stop it.
         quillex::app::PluginConfig config;
@@ -570,7 +554,7 @@ TEST_F(Window, OpeningALargeDrawingCanBeCancelled) {
 // are built), the window offers them: Insert by the method's description, the tool's menu item
 // from its command name, with its picture.
 TEST(WindowPlugins, OffersRegisteredRegenMethodsAndTools) {
-    qtApp();
+    testsupport::widgetApplication();
     if (!automation::classes::find("Todaymark.Regen") ||
         !automation::classes::find("MagnifyStep.StepTool"))
         GTEST_SKIP() << "the plug-ins are not registered in this build";

@@ -165,7 +165,7 @@ const WindowCase kWindows[] = {
 };
 
 TEST(WindowFit, EveryWindowShowsEveryTextWholeOnTheScreen) {
-    windowtesting::qtApp();
+    testsupport::widgetApplication();
     for (const char* locale : {"en_US", "de_DE"}) {
         platform::setUserLocale(QLocale(QString::fromLatin1(locale)));
         QLocale::setDefault(QLocale(QString::fromLatin1(locale)));

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the host window's test files share: the application object, a window on a fresh
-// engine (no plug-ins), and where world points show in the window.
+// What the host window's test files share: a window on a fresh engine (no plug-ins), and where
+// world points show in the window.
 
 #include <gtest/gtest.h>
 
@@ -16,17 +16,9 @@
 #include "mainwindow.h"
 #include "platform/settings.h"
 #include "quillex/objects/host.h"
+#include "testsupport/qtapp.h"
 
 namespace windowtesting {
-
-inline QApplication& qtApp() {
-    static int argc = 1;
-    static char arg0[] = "window_test";
-    static char* argv[] = {arg0, nullptr};
-    // Never destroyed: a QApplication torn down among the static destructors crashes.
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
 
 // Where a world point shows in the view's window, in whole pixels.
 inline QPoint pixelOf(const automation::Ref& view, double x, double y) {
@@ -51,7 +43,7 @@ inline std::array<double, 2> viewOf(const automation::Ref& view, QPointF p) {
 class HostWindow : public testing::Test {
   protected:
     void SetUp() override {
-        qtApp();
+        testsupport::widgetApplication();
         QFile::remove(platform::settingsFile(QStringLiteral("Quillex")));
         app = automation::Ref(quillex::objects::createApplication());
         window = std::make_unique<quillex::app::MainWindow>(app, quillex::app::PluginConfig{});

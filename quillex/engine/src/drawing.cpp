@@ -1,13 +1,12 @@
 #include "quillex/engine/drawing.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
 
+#include "hugepages.h"
 #include "quillex/engine/error.h"
 
 namespace quillex::engine {
@@ -88,18 +87,6 @@ void Drawing::reserve(std::size_t graphics, std::size_t vertices) {
     // room is address space: its pages are touched only when used).
     graphics = std::min(graphics + graphics / 4 + 1024, kMaxGraphics);
     vertices = std::min(vertices + vertices / 4 + 2048, kMaxVertices);
-    // The large arrays a load fills at once ask for huge pages where the system offers them:
-    // a million lines then cost a few dozen page faults, not tens of thousands.
-    auto reserveHuge = [](auto& v, std::size_t n) {
-        v.reserve(n);
-#ifdef MADV_HUGEPAGE
-        constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
-        const auto begin = reinterpret_cast<std::uintptr_t>(v.data());
-        const std::uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1);
-        const std::uintptr_t last = (begin + v.capacity() * sizeof(v[0])) & ~(kHuge - 1);
-        if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-#endif
-    };
     reserveHuge(records_, graphics);
     reserveHuge(topLevel_, graphics);
     reserveHuge(denseIds_, graphics + 1);

@@ -1,9 +1,8 @@
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
+#include "hugepages.h"
 #include "quillex/engine/drawing.h"
 #include "quillex/engine/picking.h"
 
@@ -11,20 +10,6 @@ namespace quillex::engine {
 
 namespace {
 constexpr std::size_t kLeafSize = 8;
-
-// Large arrays the build fills at once are asked for in huge pages where the system offers
-// them: a million entries then cost a few dozen page faults, not tens of thousands.
-template <class T>
-void reserveHuge(std::vector<T>& v, std::size_t n) {
-    v.reserve(n);
-#ifdef MADV_HUGEPAGE
-    constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
-    const auto begin = reinterpret_cast<std::uintptr_t>(v.data());
-    const std::uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1);
-    const std::uintptr_t last = (begin + v.capacity() * sizeof(T)) & ~(kHuge - 1);
-    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-#endif
-}
 constexpr std::size_t kFanout = 4;
 
 // The position of (x, y) along the Hilbert curve through a 65536 x 65536 grid: neighbours on

@@ -8,16 +8,15 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <numbers>
 #include <regex>
-#include <sstream>
 
 #include "quillex/engine/drawing.h"
 #include "quillex/file/dxf.h"
 #include "quillex/file/formats.h"
 #include "quillex/file/qxd.h"
+#include "testsupport/files.h"
 
 namespace {
 
@@ -28,13 +27,7 @@ using quillex::engine::Point3;
 using quillex::engine::Value;
 namespace file = quillex::file;
 namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::readFile;
 
 std::vector<Index> top(const Drawing& d) {
     auto c = d.children(Container::topLevel());
@@ -240,7 +233,7 @@ std::string withoutIds(const std::string& qxd) {
 
 TEST(DxfRoundTrip, KeepsEverythingTheModelHoldsButIds) {
     const std::string text =
-        slurp(fs::path(QXD_SOURCE_DIR) / "quillex/file/tests/fixtures/everything.qxd");
+        readFile(fs::path(QXD_SOURCE_DIR) / "quillex/file/tests/fixtures/everything.qxd");
     Drawing d;
     file::readDrawing(text, "everything.qxd", d);
     const std::string dxf = file::writeDxf(d);
@@ -284,7 +277,7 @@ TEST(DxfRoundTrip, ByExtensionThroughTheFileLayer) {
     EXPECT_EQ(file::formatOf("a/B.DXF"), file::Format::Dxf);
     EXPECT_EQ(file::formatOf("a/b.dxf.qxd"), file::Format::Qxd);
     file::writeFile(d, (dir / "one.DXF").string());
-    EXPECT_TRUE(slurp(dir / "one.DXF").starts_with("  0\nSECTION\n"));
+    EXPECT_TRUE(readFile(dir / "one.DXF").starts_with("  0\nSECTION\n"));
     Drawing back;
     file::readFile((dir / "one.DXF").string(), back);
     EXPECT_EQ(back.graphicCount(), 1u);
@@ -303,7 +296,7 @@ TEST(DxfAudit, EzdxfAuditsOurFilesWithoutErrors) {
     const fs::path dir = scratch.path().toStdString();
     Drawing d;
     file::readDrawing(
-        slurp(fs::path(QXD_SOURCE_DIR) / "quillex/file/tests/fixtures/everything.qxd"),
+        readFile(fs::path(QXD_SOURCE_DIR) / "quillex/file/tests/fixtures/everything.qxd"),
         "everything.qxd", d);
     d.graphicProperties(top(d)[0]).set("Layer", Value::string("Walls"));
     d.graphicProperties(top(d)[0]).set("Layout", Value::string("*Paper_Space"));

@@ -11,11 +11,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "quillex/engine/drawing.h"
 #include "quillex/file/qxd.h"
 #include "safewrite/filesizelimit.h"
+#include "testsupport/files.h"
 
 namespace {
 
@@ -26,13 +26,8 @@ using quillex::engine::Index;
 using quillex::engine::Value;
 namespace file = quillex::file;
 namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::readFile;
+using testsupport::writeFile;
 
 std::string roundTrip(const std::string& text, const std::string& name) {
     Drawing d;
@@ -46,7 +41,7 @@ class Fixture : public testing::TestWithParam<std::string> {};
 
 TEST_P(Fixture, ReadsAndWritesBackTheSameBytes) {
     const fs::path path = fs::path(QXD_SOURCE_DIR) / GetParam();
-    const std::string text = slurp(path);
+    const std::string text = readFile(path);
     ASSERT_FALSE(text.empty()) << path;
     const std::string once = roundTrip(text, path.string());
     EXPECT_EQ(once, text);
@@ -66,7 +61,7 @@ class Everything : public testing::Test {
   protected:
     void SetUp() override {
         file::readDrawing(
-            slurp(fs::path(QXD_SOURCE_DIR) / "quillex/file/tests/fixtures/everything.qxd"),
+            readFile(fs::path(QXD_SOURCE_DIR) / "quillex/file/tests/fixtures/everything.qxd"),
             "everything.qxd", d);
     }
     Drawing d;
@@ -321,7 +316,7 @@ TEST(Read, CancelsFromTheProgressCallback) {
 std::string variedDrawing() {
     Drawing d;
     file::readDrawing(
-        slurp(fs::path(QXD_SOURCE_DIR) / "quillex/file/tests/fixtures/everything.qxd"),
+        readFile(fs::path(QXD_SOURCE_DIR) / "quillex/file/tests/fixtures/everything.qxd"),
         "everything.qxd", d);
     for (int i = 0; i < 3000; ++i) {
         const double x = i * 0.37, y = (i % 101) * 1e-3;
@@ -407,7 +402,7 @@ TEST_F(Files, ALeadingByteOrderMarkIsSkipped) {
     const std::string text =
         "\xEF\xBB\xBF" + kHead + R"("graphics":[{"id":7,"vertices":[[0,0,0],[1,2,3]]}]})";
     const std::string path = (dir / "bom.qxd").string();
-    { std::ofstream(path, std::ios::binary) << text; }
+    writeFile(path, text);
     Drawing fromFile, fromBytes;
     file::readDrawingFile(path, fromFile);
     file::readDrawing(text, "bom.qxd", fromBytes);
@@ -449,7 +444,7 @@ TEST_F(Files, AHugeSparseFileIsRefusedWithoutMemoryForItsSize) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = (dir / "sparse.qxd").string();
-        { std::ofstream(path, std::ios::binary) << c.head; }
+        writeFile(path, c.head);
         ASSERT_EQ(::truncate(path.c_str(), kSize), 0);
         {
             std::ofstream reset("/proc/self/clear_refs");
@@ -512,7 +507,7 @@ TEST_F(Files, WritesByReplacingTheFileWholeAndReadsItBack) {
     d.properties().set("TileMode", Value::i2(0));
     d.addLine(Container::topLevel(), {0, 0, 0}, {3, 4, 0});
     const std::string path = (dir / "a.qxd").string();
-    { std::ofstream(path) << "old"; }
+    writeFile(path, "old");
     const auto before = fs::status(path);
     struct stat st1 {};
     ::stat(path.c_str(), &st1);
@@ -544,7 +539,7 @@ TEST_F(Files, AFullDiskFailsTheSaveAndKeepsTheOldDrawing) {
     Drawing d;
     d.addLine(Container::topLevel(), {0, 0, 0}, {3, 4, 0});
     const std::string path = (dir / "a.qxd").string();
-    { std::ofstream(path) << "the old drawing"; }
+    writeFile(path, "the old drawing");
     const int status = safewrite::testing::runWithFileSizeLimit(64, [&] {
         try {
             file::writeDrawingFile(d, path);
@@ -558,7 +553,7 @@ TEST_F(Files, AFullDiskFailsTheSaveAndKeepsTheOldDrawing) {
         }
     });
     EXPECT_EQ(status, 0) << "1: the save reported success, 2: the error did not say what and why";
-    EXPECT_EQ(slurp(path), "the old drawing");
+    EXPECT_EQ(readFile(path), "the old drawing");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
 

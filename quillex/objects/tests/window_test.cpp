@@ -95,11 +95,3 @@ TEST_F(Window, UnknownHandlesAreRefusedAndClosedViewsLetGo) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    // Never destroyed: destroying it joins Qt's painting threads, and one may still be ending as
-    // the process exits, which LeakSanitizer on a busy machine reports as a leak.
-    new QApplication(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

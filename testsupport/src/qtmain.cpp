@@ -1,4 +1,5 @@
-// GoogleTest main for tests that need a QApplication (offscreen in the test environment).
+// GoogleTest main for test programs whose tests need a QApplication (offscreen in the test
+// environment).
 #include <gtest/gtest.h>
 
 #include <QApplication>
