@@ -178,10 +178,12 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     auto& f = figures();
+    // A goal of 0 is none: the ratio only shows where something stands.
     auto ratio = [&](const char* label, const std::string& a, const std::string& b, double goal) {
         if (f.count(a) == 0 || f.count(b) == 0 || f[b] <= 0) return;
-        std::printf("%-40s %8.1f / %8.1f ms = %5.2f (goal <= %.2f)\n", label, f[a], f[b],
-                    f[a] / f[b], goal);
+        std::printf("%-40s %8.1f / %8.1f ms = %5.2f", label, f[a], f[b], f[a] / f[b]);
+        if (goal > 0) std::printf(" (goal <= %.2f)", goal);
+        std::printf("\n");
     };
     const std::int64_t n = 1'000'000;
     ratio("DXF open / tokenize, 1M lines", key("open_ms", n), key("tokenize_ms", n), 2.0);

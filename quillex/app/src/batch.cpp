@@ -73,7 +73,9 @@ class ReadProgress {
 void read(const QString& path, engine::Drawing& d) {
     ReadProgress progress(path);
     try {
-        file::readFile(path.toStdString(), d, {}, [](const std::string& warning) {
+        file::ReadOptions options;
+        options.preparePicking = false;  // the drawing is only drawn
+        file::readFile(path.toStdString(), d, options, [](const std::string& warning) {
             std::fprintf(stderr, "quillex: warning: %s\n", warning.c_str());
         });
     } catch (const file::FileError& e) {

@@ -221,7 +221,7 @@ void readDrawingFile(const std::string& path, engine::Drawing& drawing,
     drawing.setPath(path);
     drawing.setTitle(std::filesystem::path(path).filename().string());
     // A drawing just opened is about to be shown and picked in.
-    drawing.preparePicking();
+    if (options.preparePicking) drawing.preparePicking();
 }
 
 }  // namespace quillex::file

@@ -6,7 +6,9 @@
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <numbers>
@@ -325,6 +327,49 @@ TEST(DxfAudit, EzdxfAuditsOurFilesWithoutErrors) {
 
 std::string minimal(std::string_view entities) {
     return "0\nSECTION\n2\nENTITIES\n" + std::string(entities) + "0\nENDSEC\n0\nEOF\n";
+}
+
+// Numbers are read as the standard library reads them, to the last bit, whichever way through
+// the reader they take (plain decimals of every length, signs, exponents, spaces).
+TEST(DxfNumbers, ReadExactly) {
+    const char* numbers[] = {"0",
+                             "-0",
+                             "7",
+                             "-12.375",
+                             "0.1",
+                             "0.3",
+                             "123.4567",
+                             ".5",
+                             "5.",
+                             "12345678",
+                             "123456789",
+                             "12345678.9",
+                             "1.23456789012345",
+                             "99999999.9999999",
+                             "123456789012345",
+                             "1234567890123456",
+                             "0.000000000000001",
+                             "-0.0000000000000001",
+                             "1e3",
+                             "-2.5E-7",
+                             " 7.25 ",
+                             "+3.5",
+                             "1.7976931348623157e308"};
+    for (const char* n : numbers) {
+        SCOPED_TRACE(n);
+        Drawing d;
+        file::readDxf(minimal("0\nLINE\n10\n" + std::string(n) + "\n"), "n.dxf", d);
+        ASSERT_EQ(top(d).size(), 1u);
+        const double x = d.vertex(top(d)[0], 0).x;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(x),
+                  std::bit_cast<std::uint64_t>(std::strtod(n, nullptr)));
+    }
+    for (const char* n : {"-", ".", "-.", "1.2.3", "1..", "12a", "--1", "1-2", "0x10", "1 2"}) {
+        SCOPED_TRACE(n);
+        Drawing d;
+        EXPECT_THROW(file::readDxf(minimal("0\nLINE\n10\n" + std::string(n) + "\n"), "n.dxf", d),
+                     file::FileError);
+    }
 }
 
 TEST(DxfDamaged, FailsWithTheLineAndNeverCrashes) {

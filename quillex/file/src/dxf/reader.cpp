@@ -697,6 +697,8 @@ DxfReport readDxfFile(const std::string& path, engine::Drawing& drawing,
     DxfReport report = read(source, path, drawing, options);
     drawing.setPath(path);
     drawing.setTitle(std::filesystem::path(path).filename().string());
+    // A drawing just opened is about to be shown and picked in.
+    if (options.preparePicking) drawing.preparePicking();
     return report;
 }
 

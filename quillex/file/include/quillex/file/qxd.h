@@ -59,6 +59,9 @@ struct ReadOptions {
     // About how many bytes are read and parsed at a time; a longer member of the drawing or a
     // longer top-level graphic is taken whole.
     std::size_t pieceBytes = std::size_t{1} << 20;
+    // The drawing is to be shown: its picking is prepared once it is read (a large one's on a
+    // worker thread). Off where nobody picks, as in converting or rendering from the command line.
+    bool preparePicking = true;
 };
 
 // Reads a drawing from bytes into `drawing`, which should be empty. `name` names the source in
