@@ -133,9 +133,7 @@ TEST_F(Form1Test, WindowControlsAndFocusOrder) {
     };
     for (const Placement& p : placements) {
         SCOPED_TRACE(p.control->objectName().toStdString());
-        const QRect expected(
-            platform::twipsToPixelsX(p.twips.left), platform::twipsToPixelsY(p.twips.top),
-            platform::twipsToPixelsX(p.twips.width), platform::twipsToPixelsY(p.twips.height));
+        const QRect expected = platform::toPixels(p.twips);
         EXPECT_EQ(p.control->geometry(), expected);
         EXPECT_EQ(p.control->property("text").toString(), p.text);
     }

@@ -465,10 +465,7 @@ TEST_F(PageTest, WindowLayout) {
     };
     for (const Control& c : controls) {
         const QPoint origin = c.widget->mapTo(&w, QPoint(0, 0));
-        const platform::TwipsRect place{platform::pixelsToTwipsX(origin.x()),
-                                        platform::pixelsToTwipsY(origin.y()),
-                                        platform::pixelsToTwipsX(c.widget->width()),
-                                        platform::pixelsToTwipsY(c.widget->height())};
+        const platform::TwipsRect place = platform::toTwips(QRect(origin, c.widget->size()));
         // In its place; as large as designed, or larger where this platform's font needs it.
         EXPECT_EQ(place.left, c.place.left) << c.widget->objectName().toStdString();
         EXPECT_EQ(place.top, c.place.top) << c.widget->objectName().toStdString();

@@ -318,10 +318,9 @@ struct StoredGeometryCase {
 
 // The window's outer rectangle on the screen, in pixels.
 QRect outerPixels(const frmMain& form) {
-    return {platform::twipsToPixelsX(platform::windowLeftTwips(form)),
-            platform::twipsToPixelsY(platform::windowTopTwips(form)),
-            platform::twipsToPixelsX(platform::windowWidthTwips(form)),
-            platform::twipsToPixelsY(platform::windowHeightTwips(form))};
+    return platform::toPixels({platform::windowLeftTwips(form), platform::windowTopTwips(form),
+                               platform::windowWidthTwips(form),
+                               platform::windowHeightTwips(form)});
 }
 
 TEST_F(LayoutFixture, AStoredValueThatIsNoSoundNumberReadsAsItsDefault) {

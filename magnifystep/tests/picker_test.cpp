@@ -93,9 +93,7 @@ TEST_F(PickerTest, LoadsCollapsedAtItsPlaceWithItsControls) {
     };
     for (const Placement& p : placements) {
         SCOPED_TRACE(p.control->objectName().toStdString());
-        const QRect expected(
-            platform::twipsToPixelsX(p.twips.left), platform::twipsToPixelsY(p.twips.top),
-            platform::twipsToPixelsX(p.twips.width), platform::twipsToPixelsY(p.twips.height));
+        const QRect expected = platform::toPixels(p.twips);
         // In its place; as large as designed, or wider where this platform's font needs it.
         EXPECT_EQ(p.control->pos(), expected.topLeft());
         EXPECT_GE(p.control->width(), expected.width());
