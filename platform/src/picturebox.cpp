@@ -25,22 +25,6 @@ HandleTable& handles() {
     return table;
 }
 
-int buttonCode(Qt::MouseButtons buttons) {
-    int code = 0;
-    if (buttons & Qt::LeftButton) code |= kLeftButton;
-    if (buttons & Qt::RightButton) code |= kRightButton;
-    if (buttons & Qt::MiddleButton) code |= kMiddleButton;
-    return code;
-}
-
-int shiftCode(Qt::KeyboardModifiers modifiers) {
-    int code = 0;
-    if (modifiers & Qt::ShiftModifier) code |= kShiftMask;
-    if (modifiers & Qt::ControlModifier) code |= kCtrlMask;
-    if (modifiers & Qt::AltModifier) code |= kAltMask;
-    return code;
-}
-
 // Where a mouse event happened, with its fractions of a pixel.
 PixelPoint pixelPoint(const QMouseEvent& event) {
     const QPointF p = event.position();
@@ -55,6 +39,22 @@ int toPixel(double value) {
 }
 
 }  // namespace
+
+int mouseButtonCode(Qt::MouseButtons buttons) {
+    int code = 0;
+    if (buttons & Qt::LeftButton) code |= kLeftButton;
+    if (buttons & Qt::RightButton) code |= kRightButton;
+    if (buttons & Qt::MiddleButton) code |= kMiddleButton;
+    return code;
+}
+
+int shiftStateCode(Qt::KeyboardModifiers modifiers) {
+    int code = 0;
+    if (modifiers & Qt::ShiftModifier) code |= kShiftMask;
+    if (modifiers & Qt::ControlModifier) code |= kCtrlMask;
+    if (modifiers & Qt::AltModifier) code |= kAltMask;
+    return code;
+}
 
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
     {
@@ -265,15 +265,18 @@ void PictureBox::showEvent(QShowEvent* event) {
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* event) {
-    emit mouseDown(buttonCode(event->button()), shiftCode(event->modifiers()), pixelPoint(*event));
+    emit mouseDown(mouseButtonCode(event->button()), shiftStateCode(event->modifiers()),
+                   pixelPoint(*event));
 }
 
 void PictureBox::mouseMoveEvent(QMouseEvent* event) {
-    emit mouseMove(buttonCode(event->buttons()), shiftCode(event->modifiers()), pixelPoint(*event));
+    emit mouseMove(mouseButtonCode(event->buttons()), shiftStateCode(event->modifiers()),
+                   pixelPoint(*event));
 }
 
 void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
-    emit mouseUp(buttonCode(event->button()), shiftCode(event->modifiers()), pixelPoint(*event));
+    emit mouseUp(mouseButtonCode(event->button()), shiftStateCode(event->modifiers()),
+                 pixelPoint(*event));
 }
 
 }  // namespace platform

@@ -205,11 +205,9 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     } else if (watched == imgSplitter) {
         auto mouse = [&](auto handler) {
             auto* m = static_cast<QMouseEvent*>(event);
-            const int button = m->button() == Qt::LeftButton     ? platform::kLeftButton
-                               : m->button() == Qt::RightButton  ? platform::kRightButton
-                               : m->button() == Qt::MiddleButton ? platform::kMiddleButton
-                                                                 : 0;
-            (this->*handler)(button, 0, platform::toTwips(m->position().toPoint()));
+            (this->*handler)(platform::mouseButtonCode(m->button()),
+                             platform::shiftStateCode(m->modifiers()),
+                             platform::toTwips(m->position().toPoint()));
             return true;
         };
         switch (event->type()) {

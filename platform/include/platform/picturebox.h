@@ -27,6 +27,9 @@ enum class MousePointer : int {
 // Mouse buttons and shift state as event handlers receive them.
 enum MouseButton : int { kLeftButton = 1, kRightButton = 2, kMiddleButton = 4 };
 enum ShiftState : int { kShiftMask = 1, kCtrlMask = 2, kAltMask = 4 };
+// The toolkit's buttons and modifiers in those codes.
+int mouseButtonCode(Qt::MouseButtons buttons);
+int shiftStateCode(Qt::KeyboardModifiers modifiers);
 
 // A picture area backed by a persistent drawing surface. Everything drawn goes to the
 // surface (a QImage of Format_RGB32 the size of the widget, in logical pixels) and shows at
