@@ -1,7 +1,9 @@
 // bench_draftbench: the drawing area's MouseMove with a first point held, on a 1920x1080 area
 // with a 1M-line drawing open, beside the two bare invert line draws it makes; and start-up
-// as whole processes from exec to the main window painted, beside a minimal Qt Widgets program
-// showing a main window of the same size (startup_floor).
+// of the draftbench program as whole processes from exec to the main window painted, beside a
+// minimal Qt Widgets program showing a main window of the same size (startup_floor).
+//
+//   bench_draftbench [--draftbench=PROGRAM] [benchmark options]
 
 #include <benchmark/benchmark.h>
 #include <spawn.h>
@@ -9,7 +11,6 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -23,7 +24,6 @@
 
 #include "draftbench/shell/frmmain.h"
 #include "draftbench/shell/mainmodule.h"
-#include "paintwatch.h"
 #include "platform/filedialog.h"
 #include "platform/messagebox.h"
 
@@ -152,26 +152,37 @@ BENCHMARK(BM_TwoInvertLines)->Unit(benchmark::kMicrosecond);
 
 // --- Start-up, as whole processes ------------------------------------------------------
 
-// Starts a program with its standard output on a pipe and waits for its first line; the
-// seconds from just before the exec to that line, and the line. The program exits by itself.
+// Starts a program with its standard output on a pipe and the paint watcher preloaded, and
+// waits for its first line; the seconds from just before the exec to that line, and the line.
+// The program exits by itself once its main window has been painted.
 struct Started {
     double seconds = -1;
     std::string line;
 };
 Started startAndWaitForLine(const std::vector<std::string>& args) {
+    static const std::vector<std::string> environment = [] {
+        std::vector<std::string> env{std::string("LD_PRELOAD=") + PAINTWATCH_PATH};
+        for (char** e = environ; *e != nullptr; ++e)
+            if (!std::string_view(*e).starts_with("LD_PRELOAD=")) env.emplace_back(*e);
+        return env;
+    }();
+    std::vector<char*> envp;
+    for (const std::string& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+
     int out[2];
     if (::pipe(out) != 0) return {};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
     Started s;
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
     if (rc == 0) {
@@ -187,44 +198,49 @@ Started startAndWaitForLine(const std::vector<std::string>& args) {
     return s;
 }
 
-std::string g_self;   // this program, which starts Draftbench itself with --startup-child
-std::string g_floor;  // the minimal Qt Widgets program beside it
+std::string g_draftbench = DRAFTBENCH_PATH;  // the program timed; --draftbench=PATH for another
+std::string g_floor = STARTUP_FLOOR_PATH;    // the minimal Qt Widgets program beside it
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
 }
-double g_draftbenchMs = 0;
-double g_floorMs = 0;
+struct StartUpMedians {
+    double draftbench = 0, emptyFloor = 0, widgetsFloor = 0;
+} g_startUp;
 
 // Draftbench from exec to its main window shown and painted, beside the minimal Qt program
-// showing a main window of the same size; each a fresh process, taken in turns so that a
-// change in the machine's load falls on both. The time reported is Draftbench's.
+// showing a main window of the same size, empty and with the same kinds of widgets; each a
+// fresh process, taken in turns so that a change in the machine's load falls on all three.
+// The time reported is Draftbench's.
 void BM_StartUpProcess(benchmark::State& state) {
-    std::vector<double> draftbench, floor;
+    std::vector<double> draftbench, emptyFloor, widgetsFloor;
     for (auto _ : state) {
-        const Started d = startAndWaitForLine({g_self, "--startup-child"});
+        const Started d = startAndWaitForLine({g_draftbench});
         if (d.seconds < 0) {
             state.SkipWithError("Draftbench did not report its painted window");
             return;
         }
         int width = 0, height = 0;
         std::sscanf(d.line.c_str(), "painted %d %d", &width, &height);
-        const Started f =
-            startAndWaitForLine({g_floor, std::to_string(width), std::to_string(height)});
-        if (f.seconds < 0) {
+        const std::string w = std::to_string(width), h = std::to_string(height);
+        const Started e = startAndWaitForLine({g_floor, w, h});
+        const Started f = startAndWaitForLine({g_floor, "--widgets", w, h});
+        if (e.seconds < 0 || f.seconds < 0) {
             state.SkipWithError("the minimal Qt program did not report its painted window");
             return;
         }
         state.SetIterationTime(d.seconds);
         draftbench.push_back(d.seconds * 1000);
-        floor.push_back(f.seconds * 1000);
+        emptyFloor.push_back(e.seconds * 1000);
+        widgetsFloor.push_back(f.seconds * 1000);
     }
-    g_draftbenchMs = median(draftbench);
-    g_floorMs = median(floor);
-    state.counters["draftbench_median_ms"] = g_draftbenchMs;
-    state.counters["floor_median_ms"] = g_floorMs;
-    state.counters["ratio"] = g_floorMs > 0 ? g_draftbenchMs / g_floorMs : 0;
+    g_startUp = {median(draftbench), median(emptyFloor), median(widgetsFloor)};
+    state.counters["draftbench_median_ms"] = g_startUp.draftbench;
+    state.counters["empty_floor_median_ms"] = g_startUp.emptyFloor;
+    state.counters["widgets_floor_median_ms"] = g_startUp.widgetsFloor;
+    state.counters["ratio_empty"] = g_startUp.draftbench / g_startUp.emptyFloor;
+    state.counters["ratio_widgets"] = g_startUp.draftbench / g_startUp.widgetsFloor;
 }
 BENCHMARK(BM_StartUpProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
@@ -234,18 +250,13 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // The benchmark's window geometry must not replace the user's stored one.
     qputenv("XDG_CONFIG_HOME", scratch().path().toLocal8Bit());
-    if (argc == 2 && std::string_view(argv[1]) == "--startup-child") {
-        qAddPreRoutine([] {
-            QCoreApplication::instance()->installEventFilter(
-                new benchsupport::FirstPaint("draftbench::frmMain"));
-        });
-        // Draftbench as started with no arguments: the option is this program's, not its.
-        static int childArgc = 1;
-        static char* childArgv[] = {argv[0], nullptr};
-        return draftbench::RunDraftbench(childArgc, childArgv);
+    constexpr std::string_view kProgramOption = "--draftbench=";
+    if (argc > 1 && std::string_view(argv[1]).starts_with(kProgramOption)) {
+        g_draftbench = argv[1] + kProgramOption.size();
+        argv[1] = argv[0];
+        --argc;
+        ++argv;
     }
-    g_self = QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath().toStdString();
-    g_floor = STARTUP_FLOOR_PATH;
     {
         QApplication app(argc, argv);
         QApplication::setApplicationName("Draftbench");
@@ -255,10 +266,13 @@ int main(int argc, char** argv) {
         // The main window goes before the application it lives in.
         g_workbench.reset();
     }
-    if (g_draftbenchMs > 0 && g_floorMs > 0)
+    if (g_startUp.draftbench > 0 && g_startUp.emptyFloor > 0 && g_startUp.widgetsFloor > 0)
         std::printf(
-            "start-up (exec to main window painted, medians): Draftbench %.1f ms, "
-            "minimal Qt main window %.1f ms, ratio %.2f\n",
-            g_draftbenchMs, g_floorMs, g_draftbenchMs / g_floorMs);
+            "start-up (exec to main window painted, medians): %s %.1f ms; minimal Qt main "
+            "window, empty %.1f ms (ratio %.2f), with the same kinds of widgets %.1f ms "
+            "(ratio %.2f)\n",
+            g_draftbench.c_str(), g_startUp.draftbench, g_startUp.emptyFloor,
+            g_startUp.draftbench / g_startUp.emptyFloor, g_startUp.widgetsFloor,
+            g_startUp.draftbench / g_startUp.widgetsFloor);
     return 0;
 }
