@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMainWindow>
-#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 
@@ -16,23 +15,26 @@ namespace {
 class FirstPaint : public QObject {
   public:
     bool eventFilter(QObject* object, QEvent* event) override {
-        if (event->type() != QEvent::Paint || seen_) return false;
+        if (event->type() != QEvent::Paint || window_ != nullptr) return false;
         auto* widget = qobject_cast<QWidget*>(object);
         if (widget == nullptr || qobject_cast<QMainWindow*>(widget->window()) == nullptr)
             return false;
-        seen_ = true;
-        // Every widget of the window paints in the same pass; report once it has ended.
-        QWidget* window = widget->window();
-        QTimer::singleShot(0, [window] {
-            std::printf("painted %d %d\n", window->width(), window->height());
-            std::fflush(stdout);
-            std::_Exit(0);
-        });
+        window_ = widget->window();
+        // Every widget of the window paints in the same pass; report once it has ended, ahead
+        // of whatever else the program queued meanwhile.
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User), Qt::HighEventPriority);
         return false;
     }
 
+    bool event(QEvent* event) override {
+        if (event->type() != QEvent::User) return QObject::event(event);
+        std::printf("painted %d %d\n", window_->width(), window_->height());
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
+
   private:
-    bool seen_ = false;
+    QWidget* window_ = nullptr;
 };
 
 void watchFirstPaint() {
