@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QEvent>
+#include <QTimer>
+#include <functional>
 
 #include "draftbench/shell/frmsplash.h"
 #include "platform/commandline.h"
@@ -11,6 +14,33 @@
 #include "platform/translations.h"
 
 namespace draftbench {
+
+namespace {
+
+// Runs `then` once, after the first pass that paints any part of `window`.
+class AfterFirstPaint : public QObject {
+  public:
+    AfterFirstPaint(QWidget& window, std::function<void()> then)
+        : window_(window), then_(std::move(then)) {
+        qApp->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* object, QEvent* event) override {
+        auto* widget = qobject_cast<QWidget*>(object);
+        if (event->type() == QEvent::Paint && widget != nullptr && widget->window() == &window_) {
+            qApp->removeEventFilter(this);
+            // The rest of the window paints in the same pass.
+            QTimer::singleShot(0, this, then_);
+        }
+        return false;
+    }
+
+  private:
+    QWidget& window_;
+    std::function<void()> then_;
+};
+
+}  // namespace
 
 std::unique_ptr<frmMain> Main(EngineModule& engine) {
     {
@@ -38,11 +68,14 @@ int RunDraftbench(int argc, char** argv, EngineFactory factory) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Draftbench");
     platform::setProgramTitle("Draftbench");
-    platform::setProgramIcon(QStringLiteral("draftbench"));
     platform::installTranslations();
     platform::installUserNumberFormat();
     EngineModule engine(std::move(factory));
     std::unique_ptr<frmMain> main = Main(engine);
+    // Reading the icon's pictures (and, on X11, handing each window every size) waits until
+    // the main window has been painted: neither window's content depends on it.
+    const AfterFirstPaint setIcon(*main,
+                                  [] { platform::setProgramIcon(QStringLiteral("draftbench")); });
     if (!files.isEmpty()) main->routines().OpenChosenFile(files.front());
     return app.exec();
 }
