@@ -8,32 +8,13 @@
 
 #include "automation/dispatch.h"
 #include "automation/error.h"
+#include "pathtable.h"
 #include "values.h"
 
 using namespace automation;
 using namespace automation::remote;
 
 namespace {
-
-class Thing final : public Dispatchable<Thing> {
-  public:
-    static constexpr std::string_view kTypeName = "Thing";
-    static std::span<const Member<Thing>> members() { return {}; }
-};
-
-// Two objects at /0 and /1; any other path names nothing.
-class TwoObjects final : public ObjectPaths {
-  public:
-    std::string pathOf(const ObjectRef& object) override {
-        return object == things[0] ? "/0" : object == things[1] ? "/1" : "/none";
-    }
-    ObjectRef objectAt(std::string_view path) override {
-        if (path == "/0") return things[0];
-        if (path == "/1") return things[1];
-        throw Error(Error::kObjectNotSet, "no object at that path");
-    }
-    ObjectRef things[2] = {std::make_shared<Thing>(), std::make_shared<Thing>()};
-};
 
 class Spelling {
   public:
@@ -52,7 +33,7 @@ class Spelling {
             case 'g':
                 for (std::size_t n = next() % 8; n > 0; --n)
                     v.text.push_back(n == 1 && v.type == 'o' ? u'/' : char16_t(next()));
-                if (v.type == 'o' && next() % 2) v.text = next() % 2 ? u"/1" : u"/";
+                if (v.type == 'o' && next() % 2) v.text = next() % 2 ? u"/t/1" : u"/";
                 break;
             case 'v':
                 v.items.push_back(value(depth + 1));
@@ -88,7 +69,9 @@ class Spelling {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    TwoObjects paths;
+    // Two objects at /t/0 and /t/1; any other path names nothing.
+    testing::PathTable paths;
+    paths.objects = {std::make_shared<testing::Thing>(), std::make_shared<testing::Thing>()};
     const DBusValue received = Spelling(data, size).value(0);
     Variant once;
     try {

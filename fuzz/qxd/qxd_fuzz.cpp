@@ -3,37 +3,18 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <string>
 #include <string_view>
 
-#include "quillex/engine/drawing.h"
-#include "quillex/file/qxd.h"
+#include "roundtrip.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    quillex::file::ReadOptions options;
-    // Small limits keep each run fast while still reaching every limit check.
-    options.limits.maxNesting = 16;
-    options.limits.maxGraphics = 10000;
-    options.limits.maxVertices = 100000;
-    options.limits.maxStringBytes = 4096;
+    quillex::file::ReadOptions options = fuzz::smallLimits();
     // Pieces of a few bytes, so that the document is split everywhere it can be.
     options.pieceBytes = size % 61 + 1;
-    std::string first;
-    try {
-        quillex::engine::Drawing d;
-        quillex::file::readDrawing(bytes, "fuzz.qxd", d, options);
-        first = quillex::file::writeDrawing(d);
-    } catch (const quillex::file::FileError&) {
-        return 0;
-    }
-    try {
-        quillex::engine::Drawing again;
-        quillex::file::readDrawing(first, "again.qxd", again, options);
-        if (quillex::file::writeDrawing(again) != first) std::abort();
-    } catch (const quillex::file::FileError&) {
-        std::abort();  // the writer produced a file the reader refuses
-    }
-    return 0;
+    return fuzz::checkRoundTrip(
+        std::string_view(reinterpret_cast<const char*>(data), size),
+        [&](std::string_view text, quillex::engine::Drawing& d) {
+            quillex::file::readDrawing(text, "fuzz.qxd", d, options);
+        },
+        [](const quillex::engine::Drawing& d) { return quillex::file::writeDrawing(d); });
 }

@@ -19,11 +19,6 @@ namespace {
 
 using testing::PresetFolder;
 
-QByteArray contents(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // Each test's own per-user configuration folder.
 class UserCopy : public ::testing::Test {
   protected:
@@ -51,23 +46,20 @@ TEST_F(UserCopy, IsWhereTheUserWritesWhenTheFolderCannotBeWritten) {
     EXPECT_FALSE(QFile::exists(copy())) << "reading makes no copy";
     ASSERT_TRUE(writePreset(installed, 0, 3.5));
     ASSERT_TRUE(writePreset(installed, 4, 0.25));
-    EXPECT_EQ(contents(copy()), "[Zoom_Factors]\nZoom0=3.5\nZoom4=0.25\n");
+    EXPECT_EQ(testsupport::readFile(copy()), "[Zoom_Factors]\nZoom0=3.5\nZoom4=0.25\n");
     EXPECT_EQ(readPreset(installed, 0), 3.5);
     EXPECT_EQ(readPreset(installed, 4), 0.25);
 }
 
 TEST_F(UserCopy, IsLeftAloneWhenTheFolderCanBeWritten) {
     QDir().mkpath(QFileInfo(copy()).absolutePath());
-    QFile stale(copy());
-    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
-    stale.write("[Zoom_Factors]\nZoom0=9\n");
-    stale.close();
+    testsupport::writeFile(copy(), "[Zoom_Factors]\nZoom0=9\n");
     folder.write("[Zoom_Factors]\nZoom0=1.5\n");
 
     EXPECT_EQ(readPreset(folder.file(), 0), 1.5);
     ASSERT_TRUE(writePreset(folder.file(), 1, 4));
     EXPECT_EQ(folder.read(), "[Zoom_Factors]\nZoom0=1.5\nZoom1=4\n");
-    EXPECT_EQ(contents(copy()), "[Zoom_Factors]\nZoom0=9\n");
+    EXPECT_EQ(testsupport::readFile(copy()), "[Zoom_Factors]\nZoom0=9\n");
 }
 
 // An installation folder that holds a preset file but is not the user's to write: as root the
@@ -79,8 +71,10 @@ TEST_F(UserCopy, StartsFromTheInstallationsFileAndThenReadsInItsPlace) {
         EXPECT_EQ(readPreset(installed, 1), 0.75)
             << "read from the installation until a copy exists";
         EXPECT_TRUE(writePreset(installed, 0, 3));
-        EXPECT_EQ(contents(copy()), "; shipped\n[Zoom_Factors]\nZoom0=3\nZoom1=0.75\n");
-        EXPECT_EQ(contents(installed), "; shipped\n[Zoom_Factors]\nZoom0=1.5\nZoom1=0.75\n");
+        EXPECT_EQ(testsupport::readFile(copy()),
+                  "; shipped\n[Zoom_Factors]\nZoom0=3\nZoom1=0.75\n");
+        EXPECT_EQ(testsupport::readFile(installed),
+                  "; shipped\n[Zoom_Factors]\nZoom0=1.5\nZoom1=0.75\n");
         EXPECT_EQ(readPreset(installed, 0), 3);
     };
     ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0555), 0);

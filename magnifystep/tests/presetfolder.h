@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "platform/locale.h"
+#include "testsupport/qtfiles.h"
 
 namespace magnifystep::testing {
 
@@ -25,15 +26,8 @@ class PresetFolder {
     QString file() const { return dir_.path() + QStringLiteral("/MagnifySteps.ini"); }
     bool exists() const { return QFile::exists(file()); }
 
-    void write(const QByteArray& text) const {
-        QFile f(file());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(text);
-    }
-    QByteArray read() const {
-        QFile f(file());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    void write(const QByteArray& text) const { testsupport::writeFile(file(), text); }
+    QByteArray read() const { return testsupport::readFile(file()); }
 
   private:
     QTemporaryDir dir_;

@@ -12,6 +12,7 @@
 #include "automation/error.h"
 #include "automation/ref.h"
 #include "testsupport/hostprocess.h"
+#include "testsupport/programrun.h"
 #include "testsupport/qtapp.h"
 
 namespace {
@@ -109,18 +110,15 @@ TEST_F(Installed, HostOpensADrawingAndRegeneratesADateGraphic) {
 }
 
 TEST_F(Installed, DraftbenchTourRuns) {
-    QProcess tour;
-    tour.setProcessEnvironment(installation->environment());
-    tour.setProcessChannelMode(QProcess::MergedChannels);
     const QString shots = installation->dir.filePath(QStringLiteral("tour"));
     QTemporaryDir cwd;
-    tour.setWorkingDirectory(cwd.path());
-    tour.start(installation->bin("draftbench_tour"),
-               {QStringLiteral("--drawing"), installation->sample("model.qxd"),
-                QStringLiteral("--output"), shots});
-    ASSERT_TRUE(tour.waitForFinished(120000));
-    const QString log = QString::fromUtf8(tour.readAll());
-    EXPECT_EQ(tour.exitCode(), 0) << log.toStdString();
+    const testsupport::ProgramRun tour =
+        testsupport::runProgram(installation->bin("draftbench_tour"),
+                                {QStringLiteral("--drawing"), installation->sample("model.qxd"),
+                                 QStringLiteral("--output"), shots},
+                                installation->environment(), cwd.path());
+    const QString log = tour.out + tour.err;
+    EXPECT_EQ(tour.status, 0) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("lines added: 2, messages: 0"))) << log.toStdString();
     EXPECT_TRUE(QFile::exists(shots + QStringLiteral("/5-selected.png")));
     EXPECT_TRUE(QDir(cwd.path()).isEmpty()) << "the tour wrote only where it was told";
@@ -130,14 +128,11 @@ TEST_F(Installed, DraftbenchTourRuns) {
 
 // A plug-in registered by a user goes into that user's registry, not the installation's.
 TEST_F(Installed, QxregsvrRegistersIntoTheUsersRegistry) {
-    QProcess reg;
-    reg.setProcessEnvironment(installation->environment());
-    reg.setProcessChannelMode(QProcess::MergedChannels);
     const QString plugin =
         installation->prefix + QStringLiteral("/" QX_INSTALL_PLUGINDIR "/libdayglyph.so");
-    reg.start(installation->bin("qxregsvr"), {plugin});
-    ASSERT_TRUE(reg.waitForFinished(30000));
-    EXPECT_EQ(reg.exitCode(), 0) << reg.readAll().toStdString();
+    const testsupport::ProgramRun reg = testsupport::runProgram(
+        installation->bin("qxregsvr"), {plugin}, installation->environment());
+    EXPECT_EQ(reg.status, 0) << (reg.out + reg.err).toStdString();
     EXPECT_TRUE(
         QFile::exists(installation->home + QStringLiteral("/.config/quillex/registry/user.reg")));
 }

@@ -10,23 +10,15 @@
 
 #include "platform/profile.h"
 #include "safewrite/filesizelimit.h"
+#include "testsupport/qtfiles.h"
 
 namespace {
 
 using platform::getProfileString;
 using platform::ProfileDocument;
 using platform::writeProfileString;
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
+using testsupport::readFile;
+using testsupport::writeFile;
 
 const std::string k60(60, 'x');
 
@@ -189,11 +181,11 @@ TEST(ProfileFile, WriteThenReadWithABackslashJoinedPath) {
     QTemporaryDir dir;
     const QString joined = dir.path() + "\\MagnifySteps.ini";
     EXPECT_TRUE(writeProfileString("Zoom_Factors", "Zoom3", "0.75", joined));
-    EXPECT_EQ(readAll(dir.filePath("MagnifySteps.ini")), "[Zoom_Factors]\nZoom3=0.75\n");
+    EXPECT_EQ(readFile(dir.filePath("MagnifySteps.ini")), "[Zoom_Factors]\nZoom3=0.75\n");
     EXPECT_EQ(getProfileString("Zoom_Factors", "Zoom3", "2", 50, joined), "0.75");
     EXPECT_TRUE(writeProfileString("Zoom_Factors", "Zoom3", "1.5", joined));
     EXPECT_TRUE(writeProfileString("Zoom_Factors", "Zoom4", "3", joined));
-    EXPECT_EQ(readAll(dir.filePath("MagnifySteps.ini")), "[Zoom_Factors]\nZoom3=1.5\nZoom4=3\n");
+    EXPECT_EQ(readFile(dir.filePath("MagnifySteps.ini")), "[Zoom_Factors]\nZoom3=1.5\nZoom4=3\n");
     // Nothing but the file itself is left in the folder (no temporary files).
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"MagnifySteps.ini"});
 }
@@ -205,7 +197,7 @@ TEST(ProfileFile, FailedWritesReportFalseAndChangeNothing) {
     // A "folder" that is a file.
     writeFile(dir.filePath("plain"), "x");
     EXPECT_FALSE(writeProfileString("S", "K", "v", dir.filePath("plain") + "\\p.ini"));
-    EXPECT_EQ(readAll(dir.filePath("plain")), "x");
+    EXPECT_EQ(readFile(dir.filePath("plain")), "x");
     // An empty path.
     EXPECT_FALSE(writeProfileString("S", "K", "v", QString()));
     // A folder no one may write into, whatever their rights (/proc takes no new files).
@@ -213,7 +205,7 @@ TEST(ProfileFile, FailedWritesReportFalseAndChangeNothing) {
     // A name that would corrupt the file.
     writeFile(dir.filePath("p.ini"), "[S]\nK=1\n");
     EXPECT_FALSE(writeProfileString("S", "K", "1\n[T]", dir.filePath("p.ini")));
-    EXPECT_EQ(readAll(dir.filePath("p.ini")), "[S]\nK=1\n");
+    EXPECT_EQ(readFile(dir.filePath("p.ini")), "[S]\nK=1\n");
 }
 
 // A disk that fills during the write: false, and the file as it was (no empty or cut file).
@@ -225,7 +217,7 @@ TEST(ProfileFile, AFullDiskFailsTheWriteAndKeepsTheFile) {
     const int status = safewrite::testing::runWithFileSizeLimit(
         8, [&] { return writeProfileString("Zoom_Factors", "Zoom1", "4", path) ? 1 : 0; });
     EXPECT_EQ(status, 0) << "the write reported success";
-    EXPECT_EQ(readAll(path), before);
+    EXPECT_EQ(readFile(path), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"MagnifySteps.ini"});
 }
 

@@ -10,8 +10,12 @@
 #include "platform/registrylookup.h"
 #include "platform/settings.h"
 #include "safewrite/filesizelimit.h"
+#include "testsupport/qtfiles.h"
 
 namespace {
+
+using testsupport::readFile;
+using testsupport::writeFile;
 
 // Points a variable elsewhere for one test.
 class ScopedEnv {
@@ -58,17 +62,6 @@ TEST(Settings, TextComesBackExactly) {
         ASSERT_TRUE(platform::saveSetting("App", "Section", "Key", text));
         EXPECT_EQ(platform::getSetting("App", "Section", "Key", "default"), text);
     }
-}
-
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void putBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 // The file keeps QSettings' form: what one writes the other reads back exactly, for names
@@ -127,13 +120,13 @@ TEST(Settings, AFullDiskFailsTheWriteAndKeepsTheFile) {
     const QString file = platform::settingsFile("Draftbench");
     QByteArray before = "[Settings]\n";
     for (int i = 0; i < 20; ++i) before += "Key" + QByteArray::number(i) + "=1215\n";
-    putBytes(file, before);
+    writeFile(file, before);
     // Room for any file but the settings grown by one key.
     const int status = safewrite::testing::runWithFileSizeLimit(before.size(), [] {
         return platform::saveSetting("Draftbench", "Settings", "MainTop", "2400") ? 1 : 0;
     });
     EXPECT_EQ(status, 0) << "the write reported success";
-    EXPECT_EQ(fileBytes(file), before);
+    EXPECT_EQ(readFile(file), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Draftbench.conf"});
 }
 
@@ -144,7 +137,7 @@ TEST(Settings, SeveralValuesAreWrittenAllOrNone) {
     ScopedEnv config("XDG_CONFIG_HOME", dir.path().toUtf8());
     const QString file = platform::settingsFile("Draftbench");
     const QByteArray before = "[Settings]\nMainLeft=1\nMainTop=1\nMainWidth=1\nMainHeight=1\n";
-    putBytes(file, before);
+    writeFile(file, before);
     const int status = safewrite::testing::runWithFileSizeLimit(before.size() + 4, [] {
         return platform::saveSettings("Draftbench", "Settings",
                                       {{"MainLeft", "12345"},
@@ -155,11 +148,11 @@ TEST(Settings, SeveralValuesAreWrittenAllOrNone) {
                    : 0;
     });
     EXPECT_EQ(status, 0) << "the write reported success";
-    EXPECT_EQ(fileBytes(file), before);
+    EXPECT_EQ(readFile(file), before);
 
     ASSERT_TRUE(platform::saveSettings("Draftbench", "Settings",
                                        {{"MainLeft", "1215"}, {"MainHeight", "5400"}}));
-    EXPECT_EQ(fileBytes(file),
+    EXPECT_EQ(readFile(file),
               "[Settings]\nMainLeft=1215\nMainTop=1\nMainWidth=1\nMainHeight=5400\n");
 }
 
@@ -185,9 +178,9 @@ TEST(Settings, LinesNotUnderstoodAreKept) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        putBytes(file, c.before);
+        writeFile(file, c.before);
         EXPECT_TRUE(platform::saveSetting("Draftbench", "Settings", "MainLeft", "1215"));
-        EXPECT_EQ(fileBytes(file), c.after);
+        EXPECT_EQ(readFile(file), c.after);
         EXPECT_EQ(platform::getSetting("Draftbench", "Settings", "MainLeft"), "1215");
         platform::deleteSetting("Draftbench", "Settings", "MainLeft");
         EXPECT_EQ(platform::getSetting("Draftbench", "Settings", "MainLeft", "gone"), "gone");
@@ -231,10 +224,7 @@ TEST(RegistryLookup, ADamagedStoreReadsAsMissing) {
     QTemporaryDir dir;
     const QString file = dir.filePath("system.reg");
     ScopedEnv system("QX_REGISTRY_SYSTEM", file.toUtf8());
-    QFile damaged(file);
-    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
-    damaged.write("\x01\x02 this is not a registry file [[[\n=\n");
-    damaged.close();
+    writeFile(file, "\x01\x02 this is not a registry file [[[\n=\n");
     EXPECT_NO_THROW(
         { EXPECT_FALSE(platform::RegistryKey::open(platform::kHkeyLocalMachine, "SOFTWARE\\X")); });
 }

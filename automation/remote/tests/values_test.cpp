@@ -8,6 +8,7 @@
 
 #include "automation/dispatch.h"
 #include "automation/error.h"
+#include "pathtable.h"
 #include "values.h"
 
 using namespace automation;
@@ -15,38 +16,20 @@ using namespace automation::remote;
 
 namespace {
 
-class Thing final : public Dispatchable<Thing> {
-  public:
-    static constexpr std::string_view kTypeName = "Thing";
-    static std::span<const Member<Thing>> members() { return {}; }
-};
-
-// Numbers objects by their position in a list, as a process's table does with paths.
-class TablePaths final : public ObjectPaths {
-  public:
-    std::string pathOf(const ObjectRef& object) override {
-        objects.push_back(object);
-        return "/t/" + std::to_string(objects.size() - 1);
-    }
-    ObjectRef objectAt(std::string_view path) override {
-        const std::size_t i = std::stoul(std::string(path.substr(3)));
-        if (i >= objects.size()) throw Error(Error::kObjectNotSet, "no such object");
-        return objects[i];
-    }
-    std::vector<ObjectRef> objects;
-};
+using automation::remote::testing::PathTable;
+using automation::remote::testing::Thing;
 
 DBusValue integer(char type, std::int64_t v) {
     return DBusValue::ofInteger(type, v);
 }
 
-Variant toAndBack(const Variant& v, TablePaths& paths) {
+Variant toAndBack(const Variant& v, PathTable& paths) {
     Budget budget{Limits{}};
     return fromDBus(DBusValue::variant(toDBus(v, paths, budget)), paths);
 }
 
 TEST(Values, EveryKindHasItsOwnSignatureAndComesBack) {
-    TablePaths paths;
+    PathTable paths;
     const ObjectRef thing = std::make_shared<Thing>();
     Array bounded({{-2, 2}, {3, 2}});
     bounded.at(-2, 3) = u"\u00e9";
@@ -89,7 +72,7 @@ TEST(Values, EveryKindHasItsOwnSignatureAndComesBack) {
 }
 
 TEST(Values, AnyIntegerWidthIsTakenWithARangeCheck) {
-    TablePaths paths;
+    PathTable paths;
     struct Case {
         DBusValue value;
         Variant expected;  // Empty: an Overflow is expected
@@ -161,7 +144,7 @@ DBusValue nested(std::size_t depth) {
 }
 
 TEST(Values, WhatHasNoVariantFormIsRefused) {
-    TablePaths paths;
+    PathTable paths;
     DBusValue fd;
     fd.type = 'h';
     DBusValue dict = array("{sv}", {});
@@ -211,7 +194,7 @@ TEST(Values, WhatHasNoVariantFormIsRefused) {
 }
 
 TEST(Values, TheBudgetStopsAMessageBeforeItIsBuilt) {
-    TablePaths paths;
+    PathTable paths;
     Limits small;
     small.maxValues = 10;
     small.maxTextUnits = 4;

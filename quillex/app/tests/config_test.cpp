@@ -21,6 +21,7 @@
 #include "platform/settings.h"
 #include "testsupport/programrun.h"
 #include "testsupport/qtapp.h"
+#include "testsupport/qtfiles.h"
 
 namespace {
 
@@ -32,14 +33,11 @@ QString settingsPath() {
 
 void writeSettings(const QByteArray& text) {
     QDir().mkpath(QFileInfo(settingsPath()).absolutePath());
-    QFile f(settingsPath());
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(text);
+    testsupport::writeFile(settingsPath(), text);
 }
 
 QByteArray readSettings() {
-    QFile f(settingsPath());
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return testsupport::readFile(settingsPath());
 }
 
 class Config : public testing::Test {

@@ -19,6 +19,7 @@
 #include "platform/filedialog.h"
 #include "platform/messagebox.h"
 #include "platform/windowhelpers.h"
+#include "testsupport/qtfiles.h"
 #include "windowtesting.h"
 
 void PrintTo(const QString& s, std::ostream* os) {
@@ -361,10 +362,9 @@ TEST_F(Editing, ZoomInNeverLosesTheDrawing) {
 TEST_F(Editing, OpenErrorsSayInPlainWordsWhatWentWrong) {
     QTemporaryDir dir;
     auto write = [&](const char* name, const QByteArray& bytes) {
-        QFile f(dir.filePath(QString::fromLatin1(name)));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return f.fileName();
+        const QString file = dir.filePath(QString::fromLatin1(name));
+        testsupport::writeFile(file, bytes);
+        return file;
     };
     struct Case {
         QString path;

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <bit>
@@ -19,6 +18,7 @@
 #include "quillex/file/formats.h"
 #include "quillex/file/qxd.h"
 #include "testsupport/files.h"
+#include "testsupport/programrun.h"
 
 namespace {
 
@@ -313,13 +313,10 @@ TEST(DxfAudit, EzdxfAuditsOurFilesWithoutErrors) {
         file::writeDxfFile(s, out.string());
         files << QString::fromStdString(out.string());
     }
-    QProcess audit;
-    audit.start(
+    const testsupport::ProgramRun audit = testsupport::runProgram(
         QStringLiteral(QX_EZDXF_PYTHON),
         QStringList{QStringLiteral(QXD_SOURCE_DIR "/quillex/file/tests/dxf/audit.py")} + files);
-    ASSERT_TRUE(audit.waitForFinished(120000));
-    EXPECT_EQ(audit.exitCode(), 0) << audit.readAllStandardOutput().toStdString()
-                                   << audit.readAllStandardError().toStdString();
+    EXPECT_EQ(audit.status, 0) << (audit.out + audit.err).toStdString();
 #endif
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
-// Whole files as bytes, for tests that compare what a program wrote.
+// Whole files as bytes, for tests that compare what a program wrote. The Qt forms, for tests
+// that name files by QString, are in qtfiles.h.
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,9 +18,12 @@ inline std::string readFile(const std::filesystem::path& file) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// Replaces the file's content with `bytes`.
+// Replaces the file's content with `bytes`; the test fails when that cannot be done.
 inline void writeFile(const std::filesystem::path& file, const std::string& bytes) {
-    std::ofstream(file, std::ios::binary) << bytes;
+    std::ofstream out(file, std::ios::binary);
+    out << bytes;
+    out.close();
+    if (!out) ADD_FAILURE() << "cannot write " << file;
 }
 
 }  // namespace testsupport
