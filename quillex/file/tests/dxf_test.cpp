@@ -406,6 +406,56 @@ TEST(DxfDamaged, FailsWithTheLineAndNeverCrashes) {
     }
 }
 
+// A file large enough to be cut into pairs on a thread of its own reads as a small one does:
+// every pair, line ends of either kind, a line longer than a piece, and faults by their lines.
+TEST(DxfLarge, ReadsAsASmallFileDoes) {
+    constexpr int kLines = 70000;
+    std::string entities;
+    for (int i = 0; i < kLines; ++i)
+        entities += "  0\r\nLINE\r\n  8\r\n0\r\n 10\r\n" + std::to_string(i) + ".25\r\n 11\r\n" +
+                    std::to_string(i) + "\r\n 21\r\n-1.5\r\n";
+    const std::string longText(300000, 'x');
+    entities += "  0\nTEXT\n  1\n" + longText + "\n";
+    const std::string bytes = minimal(entities);
+    ASSERT_GT(bytes.size(), std::size_t{4} << 20);
+    {
+        Drawing d;
+        file::readDxf(bytes, "large.dxf", d);
+        const auto graphics = top(d);
+        ASSERT_EQ(graphics.size(), std::size_t{kLines} + 1);
+        for (int i : {0, 1, kLines / 2, kLines - 1}) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(d.vertex(graphics[i], 0), (Point3{i + 0.25, 0, 0}));
+            EXPECT_EQ(d.vertex(graphics[i], 1), (Point3{double(i), -1.5, 0}));
+        }
+        EXPECT_EQ(d.extra(graphics.back())->text, longText);
+    }
+    // Lines: four before the entities, ten a line, four the text.
+    const int textLine = 5 + 10 * kLines;
+    struct Case {
+        std::string name, bytes, says;
+        std::int64_t line;
+    } cases[] = {
+        {"bad code", minimal(entities + "x\n1\n"), "group code", textLine + 4},
+        {"bad number", minimal(entities + "  0\nLINE\n 10\n1,5\n"), "expected a number",
+         textLine + 6},
+        {"cut short", bytes.substr(0, bytes.size() - 10), "cut short", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Drawing d;
+        try {
+            file::readDxf(c.bytes, "large.dxf", d);
+            ADD_FAILURE() << "read without complaint";
+        } catch (const file::FileError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+            if (c.line > 0) {
+                EXPECT_EQ(e.line(), c.line) << e.what();
+            }
+        }
+    }
+}
+
 TEST(DxfDamaged, InsertsThatMultiplyBeyondTheFileAreRefused) {
     // Five levels of a hundred inserts each: 10^10 lines from a file of a few kilobytes.
     std::string blocks = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB0\n0\nLINE\n11\n1\n0\nENDBLK\n";

@@ -28,7 +28,6 @@ using engine::Index;
 using engine::Value;
 
 constexpr double kDegree = std::numbers::pi / 180;
-constexpr std::string_view kBinarySentinel = "AutoCAD Binary DXF\r\n\x1a";
 
 std::string upper(std::string_view s) {
     std::string u(s);
@@ -153,7 +152,6 @@ class Reader {
         : source_(source), t_(source, options), name_(name), d_(drawing), options_(options) {}
 
     DxfReport run() {
-        checkNotBinary();
         // Room for what a file of this size holds when it is all lines (the room is address
         // space; only what is used is touched).
         if (const std::int64_t bytes = source_.total(); bytes > (std::int64_t{1} << 20))
@@ -200,15 +198,6 @@ class Reader {
                  std::string(t_.value().substr(0, 40)));
     }
     bool atZero(std::string_view value) const { return t_.code() == 0 && t_.value() == value; }
-
-    void checkNotBinary() {
-        if (t_.head(kBinarySentinel.size()) == kBinarySentinel)
-            t_.fault(
-                "this is a binary DXF file; only ASCII DXF can be read (save it as ASCII "
-                "DXF in the program that made it)");
-        constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-        if (t_.head(kByteOrderMark.size()) == kByteOrderMark) t_.skip(kByteOrderMark.size());
-    }
 
     // Reads the entity that starts at the current 0 pair, up to the next 0 pair.
     void readEntity(Entity& e) {
@@ -434,8 +423,10 @@ class Reader {
         Extra parsed;
         if (!e.xdata.empty()) parsed = readExtra(e.xdata);
         const Extra& x = e.xdata.empty() ? kNoExtra : parsed;
-        const Xform O = Xform::ocs(e.extrusion);
-        const Xform TO = T * O;
+        // Lines and points are given in world coordinates: no object coordinates to map.
+        const bool world = e.kind == Kind::Line || e.kind == Kind::Point;
+        const Xform O = world ? Xform{} : Xform::ocs(e.extrusion);
+        const Xform TO = world ? Xform{} : T * O;
         std::vector<Point3>& pts = points_;
         pts.clear();
         switch (e.kind) {

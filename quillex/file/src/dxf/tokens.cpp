@@ -19,13 +19,93 @@ namespace dxf {
 
 namespace {
 
-constexpr std::size_t kPiece = std::size_t{1} << 20;
+constexpr std::size_t kPiece = std::size_t{256} << 10;
 constexpr std::int64_t kProgressStep = std::int64_t{4} << 20;
+// From this size on, pieces are cut on a thread of their own.
+constexpr std::int64_t kThreadedFrom = std::int64_t{4} << 20;
+constexpr std::string_view kBinarySentinel = "AutoCAD Binary DXF\r\n\x1a";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 inline std::string_view trimmed(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
     return s;
+}
+
+// DXF lines are short: looking at eight bytes at a time finds their end sooner than a call to
+// memchr, with one predictable step for most lines.
+inline const char* newline(const char* p, const char* end) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+    for (int step = 0; step < 4 && end - p >= 8; ++step, p += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+        const std::uint64_t x = word ^ (kOnes * '\n');
+        // The lowest byte of x that is zero sets its high bit here (higher ones may be wrong).
+        const std::uint64_t zero = (x - kOnes) & ~x & kHighs;
+        if (zero) return p + (std::countr_zero(zero) >> 3);
+    }
+    return p == end ? nullptr : static_cast<const char*>(std::memchr(p, '\n', end - p));
+}
+
+// The codes whose values are reals: converted where the pairs are cut.
+inline bool holdsReal(int code) {
+    return (code >= 10 && code <= 59) || (code >= 110 && code <= 149) ||
+           (code >= 210 && code <= 239) || (code >= 460 && code <= 469) ||
+           (code >= 1010 && code <= 1059);
+}
+
+// The plain decimals DXF files are made of ("-12.375"), exactly: up to 15 digits are an exact
+// integer and a power of ten up to 10^15 an exact double, so one division rounds correctly.
+// False for anything else (spaces, exponents, long mantissas), which from_chars takes.
+bool plainDecimal(std::string_view s, double& out) {
+    const char* p = s.data();
+    const char* end = p + s.size();
+    const bool negative = p < end && *p == '-';
+    p += negative;
+    const char* first = p;
+    std::uint64_t mantissa = 0;
+    for (; p < end && static_cast<unsigned>(*p - '0') < 10; ++p)
+        mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+    std::ptrdiff_t digits = p - first, decimals = 0;
+    if (p < end && *p == '.') {
+        const char* fraction = ++p;
+        for (; p < end && static_cast<unsigned>(*p - '0') < 10; ++p)
+            mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+        decimals = p - fraction;
+        digits += decimals;
+    }
+    if (p != end || digits == 0 || digits > 15) return false;
+    static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double v = static_cast<double>(mantissa) / kTens[decimals];
+    out = negative ? -v : v;
+    return true;
+}
+
+// The group code of a code line; throws SyntaxError at `line`.
+int groupCode(std::string_view codeLine, std::int64_t line) {
+    const char* c = codeLine.data();
+    const char* end = c + codeLine.size();
+    while (c < end && (*c == ' ' || *c == '\t')) ++c;
+    const bool negative = c < end && *c == '-';
+    c += negative;
+    int code = 0, digits = 0;
+    for (; c < end && static_cast<unsigned>(*c - '0') < 10 && digits < 6; ++c, ++digits)
+        code = code * 10 + (*c - '0');
+    while (c < end && (*c == ' ' || *c == '\t')) ++c;
+    if (negative) code = -code;
+    if (digits == 0 || c != end) [[unlikely]]
+        throw SyntaxError{line, "expected a group code (a whole number), found \"" +
+                                    std::string(codeLine.substr(0, 40)) + "\""};
+    if (code < -5 || code > 1071) [[unlikely]]
+        throw SyntaxError{line, "group code " + std::to_string(code) + " is out of range"};
+    return code;
+}
+
+std::string_view withoutReturn(const char* start, const char* stop) {
+    if (stop > start && stop[-1] == '\r') --stop;
+    return {start, static_cast<std::size_t>(stop - start)};
 }
 
 }  // namespace
@@ -71,124 +151,187 @@ std::size_t FileSource::read(char* into, std::size_t size) {
 }
 
 Tokenizer::Tokenizer(ByteSource& source, const ReadOptions& options)
-    : source_(source), options_(options), buffer_(new char[kPiece]), capacity_(kPiece) {}
+    : source_(source), options_(options) {
+    if (source_.total() >= kThreadedFrom) worker_ = std::thread([this] { work(); });
+}
 
-bool Tokenizer::fill() {
-    if (eof_) return false;
-    if (begin_ > 0) {
-        std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
-        consumed_ += static_cast<std::int64_t>(begin_);
-        end_ -= begin_;
-        begin_ = 0;
+Tokenizer::~Tokenizer() {
+    if (!worker_.joinable()) return;
+    {
+        const std::lock_guard lock(mutex_);
+        stop_ = true;
     }
-    if (end_ == capacity_) {
-        // One line fills the whole buffer: grow it, up to the longest value allowed.
+    changed_.notify_all();
+    worker_.join();
+}
+
+// --- cutting pieces into pairs --------------------------------------------------------------
+
+void Tokenizer::cut(Piece& piece) {
+    piece.pairs.clear();
+    piece.fault = nullptr;
+    piece.last = false;
+    piece.firstLine = carryLine_;
+    try {
+        // A line longer than a piece makes the next piece larger, up to the longest allowed.
         const auto most = static_cast<std::size_t>(options_.limits.maxStringBytes) + 64;
-        if (capacity_ >= most) fault("a line is longer than " + std::to_string(most) + " bytes");
-        const std::size_t grown = std::min(capacity_ * 2, most);
-        std::unique_ptr<char[]> bigger(new char[grown]);
-        std::memcpy(bigger.get(), buffer_.get(), end_);
-        buffer_ = std::move(bigger);
-        capacity_ = grown;
+        if (carry_.size() >= most)
+            throw SyntaxError{carryLine_,
+                              "a line is longer than " + std::to_string(most) + " bytes"};
+        const std::size_t wanted = std::max(kPiece, std::min(2 * carry_.size(), most + 64));
+        if (piece.capacity < wanted) {
+            piece.bytes.reset(new char[wanted]);
+            piece.capacity = wanted;
+        }
+        std::memcpy(piece.bytes.get(), carry_.data(), carry_.size());
+        std::size_t size = carry_.size();
+        bool atEnd = false;
+        while (size < piece.capacity) {
+            const std::size_t n = source_.read(piece.bytes.get() + size, piece.capacity - size);
+            if (n == 0) {
+                atEnd = true;
+                break;
+            }
+            size += n;
+            carryDone_ += static_cast<std::int64_t>(n);
+        }
+        piece.doneBytes = carryDone_;
+        std::size_t begin = 0;
+        if (!started_) {
+            started_ = true;
+            const std::string_view head(piece.bytes.get(), size);
+            if (head.starts_with(kBinarySentinel))
+                throw SyntaxError{1,
+                                  "this is a binary DXF file; only ASCII DXF can be read (save "
+                                  "it as ASCII DXF in the program that made it)"};
+            if (head.starts_with(kByteOrderMark)) begin = kByteOrderMark.size();
+        }
+        cutPairs(piece, begin, size, atEnd);
+    } catch (...) {
+        piece.fault = std::current_exception();
+        piece.last = true;
     }
-    const std::size_t n = source_.read(buffer_.get() + end_, capacity_ - end_);
-    if (n == 0) {
-        eof_ = true;
-        return false;
-    }
-    end_ += n;
-    if (consumed_ - reported_ >= kProgressStep) {
-        reported_ = consumed_;
-        const Progress& progress = options_.progress ? options_.progress : detail::threadProgress();
-        if (progress && !progress(consumed_, source_.total()))
-            throw Cancelled("reading was cancelled");
-    }
-    return true;
 }
 
-namespace {
-// DXF lines are short: looking at eight bytes at a time finds their end sooner than a call to
-// memchr, with one predictable step for most lines.
-inline const char* newline(const char* p, const char* end) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
-    for (int step = 0; step < 4 && end - p >= 8; ++step, p += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p, 8);
-        if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-        const std::uint64_t x = word ^ (kOnes * '\n');
-        // The lowest byte of x that is zero sets its high bit here (higher ones may be wrong).
-        const std::uint64_t zero = (x - kOnes) & ~x & kHighs;
-        if (zero) return p + (std::countr_zero(zero) >> 3);
-    }
-    return p == end ? nullptr : static_cast<const char*>(std::memchr(p, '\n', end - p));
-}
-}  // namespace
-
-bool Tokenizer::nextLine(std::string_view& line) {
+void Tokenizer::cutPairs(Piece& piece, std::size_t begin, std::size_t size, bool atEnd) {
+    const char* bytes = piece.bytes.get();
+    const char* p = bytes + begin;
+    const char* end = bytes + size;
+    std::int64_t line = piece.firstLine;
+    auto add = [&](std::string_view codeLine, std::string_view value) {
+        Pair pair;
+        pair.code = static_cast<std::int16_t>(groupCode(codeLine, line));
+        pair.begin = static_cast<std::uint32_t>(value.data() - bytes);
+        pair.end = static_cast<std::uint32_t>(value.data() + value.size() - bytes);
+        pair.numeric = holdsReal(pair.code) && plainDecimal(value, pair.number);
+        piece.pairs.push_back(pair);
+        line += 2;
+    };
     for (;;) {
-        const char* start = buffer_.get() + begin_;
-        if (const char* nl = newline(start, buffer_.get() + end_)) {
-            const char* stop = nl;
-            begin_ = static_cast<std::size_t>(stop - buffer_.get()) + 1;
-            if (stop > start && stop[-1] == '\r') --stop;
-            line = std::string_view(start, static_cast<std::size_t>(stop - start));
-            ++line_;
+        const char* codeEnd = newline(p, end);
+        if (!codeEnd) break;
+        const char* valueEnd = newline(codeEnd + 1, end);
+        if (!valueEnd) break;
+        add(withoutReturn(p, codeEnd), withoutReturn(codeEnd + 1, valueEnd));
+        p = valueEnd + 1;
+    }
+    carryLine_ = line;
+    if (!atEnd) {
+        carry_.assign(p, end);
+        return;
+    }
+    // The last lines: without a line end, or a code without its value.
+    carry_.clear();
+    piece.last = true;
+    if (p == end) return;
+    const char* codeEnd = newline(p, end);
+    const int code = groupCode(withoutReturn(p, codeEnd ? codeEnd : end), line);
+    if (!codeEnd || codeEnd + 1 == end)
+        throw SyntaxError{line, "the file ends after group code " + std::to_string(code) +
+                                    " without its value: it may have been cut short"};
+    add(withoutReturn(p, codeEnd), withoutReturn(codeEnd + 1, end));
+}
+
+void Tokenizer::work() {
+    for (;;) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return stop_ || cutCount_ - doneCount_ < kPieces; });
+        if (stop_) return;
+        Piece& piece = pieces_[cutCount_ % kPieces];
+        lock.unlock();
+        cut(piece);
+        lock.lock();
+        ++cutCount_;
+        changed_.notify_all();
+        if (piece.last) return;
+    }
+}
+
+// --- taking pairs ---------------------------------------------------------------------------
+
+const Tokenizer::Piece& Tokenizer::take() {
+    if (!worker_.joinable()) {
+        // One piece at a time, cut when it is needed.
+        cut(pieces_[0]);
+        return pieces_[0];
+    }
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return cutCount_ > doneCount_; });
+    return pieces_[doneCount_ % kPieces];
+}
+
+void Tokenizer::release() {
+    if (!worker_.joinable()) return;
+    {
+        const std::lock_guard lock(mutex_);
+        ++doneCount_;
+    }
+    changed_.notify_all();
+}
+
+bool Tokenizer::nextPiece() {
+    for (;;) {
+        if (piece_) {
+            if (piece_->fault) std::rethrow_exception(piece_->fault);
+            if (piece_->last) {
+                pair_ = &none_;
+                codeLine_ = piece_->firstLine + 2 * static_cast<std::int64_t>(count_);
+                return false;
+            }
+            release();
+        }
+        piece_ = &take();
+        index_ = 0;
+        count_ = piece_->pairs.size();
+        codeLine_ = piece_->firstLine;
+        if (piece_->doneBytes - reported_ >= kProgressStep) {
+            reported_ = piece_->doneBytes;
+            const Progress& progress =
+                options_.progress ? options_.progress : detail::threadProgress();
+            if (progress && !progress(piece_->doneBytes, source_.total()))
+                throw Cancelled("reading was cancelled");
+        }
+        if (count_ > 0) {
+            pair_ = piece_->pairs.data();
             return true;
         }
-        if (!fill()) break;
     }
-    if (begin_ == end_) return false;
-    // The last line has no line end.
-    const char* start = buffer_.get() + begin_;
-    std::size_t size = end_ - begin_;
-    begin_ = end_;
-    if (start[size - 1] == '\r') --size;
-    line = std::string_view(start, size);
-    ++line_;
-    return true;
-}
-
-bool Tokenizer::next() {
-    std::string_view codeLine;
-    codeLine_ = line_;
-    if (!nextLine(codeLine)) return false;
-    const char* c = codeLine.data();
-    const char* end = c + codeLine.size();
-    while (c < end && (*c == ' ' || *c == '\t')) ++c;
-    const bool negative = c < end && *c == '-';
-    c += negative;
-    int code = 0, digits = 0;
-    for (; c < end && static_cast<unsigned>(*c - '0') < 10 && digits < 6; ++c, ++digits)
-        code = code * 10 + (*c - '0');
-    while (c < end && (*c == ' ' || *c == '\t')) ++c;
-    if (negative) code = -code;
-    if (digits == 0 || c != end) [[unlikely]]
-        fault("expected a group code (a whole number), found \"" +
-              std::string(codeLine.substr(0, 40)) + "\"");
-    if (code < -5 || code > 1071) fault("group code " + std::to_string(code) + " is out of range");
-    // A full line of the code keeps value_ valid: the value's line is read after it.
-    if (!nextLine(value_)) {
-        fault("the file ends after group code " + std::to_string(code) +
-              " without its value: it may have been cut short");
-    }
-    code_ = code;
-    return true;
 }
 
 double Tokenizer::slowReal() const {
-    const std::string_view s = trimmed(value_);
+    const std::string_view s = trimmed(value());
     double v = 0;
     const char* first = s.data();
     if (!s.empty() && *first == '+') ++first;
     const auto r = std::from_chars(first, s.data() + s.size(), v);
     if (s.empty() || r.ec != std::errc() || r.ptr != s.data() + s.size())
-        fault("expected a number for group code " + std::to_string(code_) + ", found \"" +
-              std::string(value_.substr(0, 40)) + "\"");
+        fault("expected a number for group code " + std::to_string(code()) + ", found \"" +
+              std::string(value().substr(0, 40)) + "\"");
     return v;
 }
 
 std::int32_t Tokenizer::integer() const {
-    const std::string_view s = trimmed(value_);
+    const std::string_view s = trimmed(value());
     std::int64_t v = 0;
     const char* first = s.data();
     if (!s.empty() && *first == '+') ++first;
@@ -199,18 +342,8 @@ std::int32_t Tokenizer::integer() const {
     // Some writers put a real where an integer belongs ("1.0").
     const double d = real();
     if (d >= INT32_MIN && d <= INT32_MAX) return static_cast<std::int32_t>(d);
-    fault("group code " + std::to_string(code_) + " holds " + std::string(s.substr(0, 40)) +
+    fault("group code " + std::to_string(code()) + " holds " + std::string(s.substr(0, 40)) +
           ", too large for a whole number");
-}
-
-std::string_view Tokenizer::head(std::size_t size) {
-    while (end_ - begin_ < size && fill()) {
-    }
-    return std::string_view(buffer_.get() + begin_, std::min(size, end_ - begin_));
-}
-
-void Tokenizer::skip(std::size_t size) {
-    begin_ += std::min(size, end_ - begin_);
 }
 
 void Tokenizer::fault(std::string what) const {

@@ -1,12 +1,19 @@
 #pragma once
 
 // The group code / value pairs of an ASCII DXF file, read in bounded pieces: a file is never
-// held whole, so a large drawing costs its model and one buffer, not its bytes.
+// held whole, so a large drawing costs its model and a few pieces, not its bytes. The pieces
+// of a large file are cut into pairs, and their numbers converted, on a thread of their own
+// while the reader takes the pairs before them.
 
+#include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include "quillex/file/qxd.h"
 
@@ -23,12 +30,14 @@ class ByteSource {
 
 class MemorySource final : public ByteSource {
   public:
-    explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
+    explicit MemorySource(std::string_view bytes)
+        : bytes_(bytes), total_(static_cast<std::int64_t>(bytes.size())) {}
     std::size_t read(char* into, std::size_t size) override;
-    std::int64_t total() const override { return static_cast<std::int64_t>(bytes_.size()); }
+    std::int64_t total() const override { return total_; }
 
   private:
-    std::string_view bytes_;
+    std::string_view bytes_;  // what is still to be read
+    std::int64_t total_;
 };
 
 class FileSource final : public ByteSource {
@@ -55,76 +64,86 @@ struct SyntaxError {
 
 class Tokenizer {
   public:
+    // A binary DXF file, or a fault of the pairs, is a SyntaxError once the pairs before it
+    // have been taken.
     Tokenizer(ByteSource& source, const ReadOptions& options);
+    ~Tokenizer();
+    Tokenizer(const Tokenizer&) = delete;
+    Tokenizer& operator=(const Tokenizer&) = delete;
 
     // Reads the next pair; false at the end of the input (only between pairs: a code line
-    // without its value is a fault). Throws SyntaxError.
-    bool next();
-    int code() const noexcept { return code_; }
+    // without its value is a fault). Throws SyntaxError, FileError or Cancelled.
+    bool next() {
+        if (++index_ < count_) {
+            ++pair_;
+            codeLine_ += 2;
+            return true;
+        }
+        return nextPiece();
+    }
+    int code() const noexcept { return pair_->code; }
     // The value line without its line end; valid until the next call.
-    std::string_view value() const noexcept { return value_; }
+    std::string_view value() const noexcept {
+        return {piece_->bytes.get() + pair_->begin, pair_->end - pair_->begin};
+    }
     // The line of the group code of the current pair (counting from 1).
     std::int64_t line() const noexcept { return codeLine_; }
 
     // The value as a number; a SyntaxError naming the line when it is none.
-    double real() const {
-        double v;
-        return plainDecimal(value_, v) ? v : slowReal();
-    }
+    double real() const { return pair_->numeric ? pair_->number : slowReal(); }
     std::int32_t integer() const;
 
     [[noreturn]] void fault(std::string what) const;
 
-    // Before the first pair: the file's first bytes (fewer when it is shorter).
-    std::string_view head(std::size_t size);
-    // Before the first pair: steps over bytes that are not part of the pairs (a byte order mark).
-    void skip(std::size_t size);
-
   private:
-    // The plain decimals DXF files are made of ("-12.375"), exactly: up to 15 digits are an
-    // exact integer and a power of ten up to 10^15 an exact double, so one division rounds
-    // correctly. False for anything else (spaces, exponents, long mantissas).
-    static bool plainDecimal(std::string_view s, double& out) {
-        const char* p = s.data();
-        const char* end = p + s.size();
-        const bool negative = p < end && *p == '-';
-        p += negative;
-        const char* first = p;
-        std::uint64_t mantissa = 0;
-        for (; p < end && static_cast<unsigned>(*p - '0') < 10; ++p)
-            mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
-        std::ptrdiff_t digits = p - first, decimals = 0;
-        if (p < end && *p == '.') {
-            const char* fraction = ++p;
-            for (; p < end && static_cast<unsigned>(*p - '0') < 10; ++p)
-                mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
-            decimals = p - fraction;
-            digits += decimals;
-        }
-        if (p != end || digits == 0 || digits > 15) return false;
-        static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-        const double v = static_cast<double>(mantissa) / kTens[decimals];
-        out = negative ? -v : v;
-        return true;
-    }
+    struct Pair {
+        double number;  // when numeric: the value of a code that holds a real, converted
+        std::uint32_t begin, end;
+        std::int16_t code;
+        bool numeric;
+    };
+    // Bytes read at once and the pairs found in them; a pair cut by the piece's end is carried
+    // into the next piece.
+    struct Piece {
+        std::unique_ptr<char[]> bytes;
+        std::size_t capacity = 0;
+        std::vector<Pair> pairs;
+        std::int64_t firstLine = 1;
+        std::int64_t doneBytes = 0;  // of the file, up to the end of the last pair
+        bool last = false;
+        std::exception_ptr fault;  // after the pairs
+    };
+    static constexpr std::size_t kPieces = 4;
+
     double slowReal() const;
-    bool fill();
-    // The next line without its end, or false at the end of the input.
-    bool nextLine(std::string_view& line);
+    bool nextPiece();
+    // Fills the next piece (on the cutting thread, or on the reader's for a small file).
+    void cut(Piece& piece);
+    void cutPairs(Piece& piece, std::size_t begin, std::size_t size, bool atEnd);
+    void work();
+    const Piece& take();
+    void release();
 
     ByteSource& source_;
     const ReadOptions& options_;
-    std::unique_ptr<char[]> buffer_;
-    std::size_t capacity_;
-    std::size_t begin_ = 0, end_ = 0;
-    bool eof_ = false;
-    std::int64_t consumed_ = 0;  // bytes before buffer_[0]
-    std::int64_t reported_ = 0;
-    std::int64_t line_ = 1;  // of the next line to read
+    Piece pieces_[kPieces];
+    // The cutting side's own: what the last piece left over, its line, the bytes read.
+    std::string carry_;
+    std::int64_t carryLine_ = 1, carryDone_ = 0;
+    bool started_ = false;
+    // Pieces cut and pieces the reader is done with, counted from the start.
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::size_t cutCount_ = 0, doneCount_ = 0;
+    bool stop_ = false;
+    std::thread worker_;
+    // The reader's side.
+    Pair none_{};
+    const Piece* piece_ = nullptr;
+    const Pair* pair_ = &none_;
+    std::size_t index_ = 0, count_ = 0;
     std::int64_t codeLine_ = 1;
-    int code_ = 0;
-    std::string_view value_;
+    std::int64_t reported_ = 0;
 };
 
 }  // namespace quillex::file::dxf
