@@ -2,7 +2,7 @@
 //
 //   Refresh   View.Refresh of 100k, 1M and 4M short lines on 1920x1080, full view and zoomed
 //             in 10x on one corner, beside QPainter::drawLines and a plain line rasterizer on
-//             the same surface and segments.
+//             the same surface and segments; and a selection change with the Refresh after it.
 //   Pick      View.PickPoint at 10k, 100k, 1M and 4M graphics.
 //   Open      Drawings.Open of 1M- and 4M-line files beside a cold parse of the same file
 //             (read from the file into fresh memory, parsed by a fresh simdjson parser) and a
@@ -225,7 +225,28 @@ void refreshArgs(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMillisecond);
 }
 
+// A click selecting one graphic and the redraw that shows it (the next iteration unselects it
+// again): what is kept for the view, sorted lines or culling grid, is not made anew.
+void BM_SelectAndRefresh(benchmark::State& state) {
+    Scene& s = scene(state.range(0));
+    prepare(s, state.range(1) != 0);
+    s.view.call("Refresh");
+    const quillex::engine::Index g = s.engineDrawing->children(Container::topLevel())[0];
+    bool on = false;
+    for (auto _ : state) {
+        on = !on;
+        s.engineDrawing->setSelected(g, on);
+        s.view.call("Refresh");
+    }
+    s.engineDrawing->setSelected(g, false);
+}
+
 BENCHMARK(BM_Refresh)->Apply(refreshArgs);
+BENCHMARK(BM_SelectAndRefresh)
+    ->ArgNames({"lines", "zoomed"})
+    ->Args({1'000'000, 0})
+    ->Args({1'000'000, 1})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QPainterDrawLines)->Apply(refreshArgs);
 BENCHMARK(BM_PlainRasterizer)->Apply(refreshArgs);
 

@@ -6,8 +6,8 @@
 #include <limits>
 #include <optional>
 
-#include "hugepages.h"
 #include "quillex/engine/error.h"
+#include "quillex/engine/hugepages.h"
 
 namespace quillex::engine {
 
@@ -423,6 +423,7 @@ void Drawing::setSelected(Index g, bool on) {
     r.flags = on ? (r.flags | graphicflag::kSelected) : (r.flags & ~graphicflag::kSelected);
     selectedCount_ = on ? selectedCount_ + 1 : selectedCount_ - 1;
     ++revision_;
+    ++selectionChanges_;
 }
 
 void Drawing::setCosmetic(Index g, bool on) {
@@ -436,6 +437,7 @@ void Drawing::unselectAll() {
     for (GraphicRecord& r : records_) r.flags &= ~graphicflag::kSelected;
     selectedCount_ = 0;
     ++revision_;
+    ++selectionChanges_;
 }
 
 void Drawing::setSubtreeFlag(Index top, std::uint8_t flag, bool on) {
@@ -662,6 +664,12 @@ Box3 Drawing::extents() const {
 }
 
 ViewBox Drawing::viewExtents(const Projection& projection) const {
+    KeptViewExtents& kept = viewExtents_;
+    const Projection& pr = kept.projection;
+    if (kept.revision == revisionBesidesSelection() && pr.origin == projection.origin &&
+        pr.right == projection.right && pr.up == projection.up &&
+        pr.direction == projection.direction)
+        return kept.box;
     ViewBox box;
     for (Index g = 0; g < records_.size(); ++g) {
         if (!records_[g].drawn()) continue;
@@ -670,6 +678,7 @@ ViewBox Drawing::viewExtents(const Projection& projection) const {
             box.add(v.x, v.y);
         });
     }
+    kept = {revisionBesidesSelection(), projection, box};
     return box;
 }
 

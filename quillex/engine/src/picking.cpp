@@ -2,8 +2,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "hugepages.h"
 #include "quillex/engine/drawing.h"
+#include "quillex/engine/hugepages.h"
 #include "quillex/engine/picking.h"
 
 namespace quillex::engine {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "hugepages.h"
+#include "quillex/engine/hugepages.h"
 
 namespace {
 

@@ -29,14 +29,6 @@ engine::ViewBox boxOf(const engine::Drawing& d, const engine::Projection& pr, In
     return pr.project(d.extents(g));
 }
 
-// The view-plane box of every vertex the drawing holds (block definitions and children
-// too): a cheap, sequential bound on what a redraw can reach, without a look at a record.
-engine::ViewBox reachOf(const engine::Drawing& d, const engine::Projection& pr) {
-    engine::Box3 world;
-    for (const engine::Point3& p : d.vertexPositions()) world.add(p);
-    return world.empty() ? engine::ViewBox{} : pr.project(world);
-}
-
 struct Cache {
     const engine::Drawing* drawing = nullptr;
     engine::DrawingId id = {};
@@ -44,11 +36,11 @@ struct Cache {
     const void* records = nullptr;
     std::size_t size = 0;
     engine::Projection projection;
-    engine::ViewBox reach;
+    engine::ViewBox reach;  // of what a redraw can reach: the drawn extents
     std::unique_ptr<Grid> grid;
 
     bool matches(const engine::Drawing& d, const engine::Projection& pr) const {
-        return drawing == &d && id == d.id() && revision == d.revision() &&
+        return drawing == &d && id == d.id() && revision == d.revisionBesidesSelection() &&
                records == d.records().data() && size == d.records().size() &&
                projection.origin == pr.origin && projection.right == pr.right &&
                projection.up == pr.up && projection.direction == pr.direction;
@@ -69,11 +61,11 @@ Cache& cacheFor(const engine::Drawing& d, const engine::Projection& pr) {
     auto c = std::make_unique<Cache>();
     c->drawing = &d;
     c->id = d.id();
-    c->revision = d.revision();
+    c->revision = d.revisionBesidesSelection();
     c->records = d.records().data();
     c->size = d.records().size();
     c->projection = pr;
-    c->reach = reachOf(d, pr);
+    c->reach = d.viewExtents(pr);
     if (caches.size() >= 4) caches.pop_back();
     caches.insert(caches.begin(), std::move(c));
     return *caches.front();
@@ -164,7 +156,6 @@ void Grid::build(const engine::Drawing& d, const engine::Projection& pr,
             s.item.y1 = static_cast<float>(e.y - oy);
             s.item.home |= GridItem::kPlainLine;
         }
-        if (r.selected()) s.item.home |= GridItem::kSelected;
         spans.push_back(s);
         ++start_[static_cast<std::size_t>(y0) * cols_ + x0 + 1];
     }

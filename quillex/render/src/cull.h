@@ -1,7 +1,7 @@
 #pragma once
 
 // Culling for zoomed-in views of large drawings: a uniform grid over the view-plane boxes of a
-// drawing's top-level graphics, kept per drawing revision and projection.
+// drawing's top-level graphics, kept per drawing revision (selection aside) and projection.
 
 #include <algorithm>
 #include <cstdint>
@@ -19,10 +19,10 @@ struct ViewWindow {
 };
 
 // One graphic in a grid cell. A plain line carries its ends, relative to its home cell's
-// corner, so that drawing it needs nothing else of the drawing.
+// corner, so that drawing it needs nothing else of the drawing (but whether it is selected,
+// which the grid does not keep: selecting builds no new grid).
 struct GridItem {
     static constexpr std::uint32_t kPlainLine = 1u << 31;
-    static constexpr std::uint32_t kSelected = 1u << 30;
     static constexpr std::uint32_t kCellMask = 0x7FF;
 
     engine::Index graphic;

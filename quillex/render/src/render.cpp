@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "cull.h"
+#include "parts.h"
 #include "quillex/engine/drawing.h"
+#include "quillex/engine/hugepages.h"
 #include "quillex/engine/view.h"
 #include "quillex/render/raster.h"
 
@@ -46,8 +48,9 @@ struct PixelMap {
     double y(const engine::Point3& q) const { return cx * q.x + cy * q.y + cz * q.z + by; }
 };
 
-// What a redraw by tiles sorts, kept for the next redraw of the same drawing, revision,
-// surface size and view.
+// What a redraw by tiles sorts, kept for the next redraw of the same drawing, revision
+// (selection aside), surface size and view; and the selected graphics, kept for the same
+// revision.
 struct TileScratch {
     struct Line {
         std::uint16_t x0, y0, x1, y1;
@@ -63,11 +66,14 @@ struct TileScratch {
         bool operator==(const Key&) const = default;
     };
     Key key;
-    std::vector<Index> others, selected;  // drawn before the lines, and after them
-    std::vector<Line> sorted;
-    // Sorting space, given back after each sort.
-    std::vector<std::uint32_t> tile, start;
-    std::vector<Line> line;
+    std::vector<Index> others;  // drawn before the lines, in drawing order
+    // Each chunk of the drawing's lines sorted by tile in its own run of `lines`: tile t of
+    // chunk c holds lines [runs[c * (tiles + 1) + t], runs[c * (tiles + 1) + t + 1]).
+    std::unique_ptr<Line[]> lines;
+    std::vector<std::uint32_t> runs;
+    std::size_t chunks = 0, tiles = 0;
+    Key selectionKey;             // with the whole revision
+    std::vector<Index> selected;  // drawn after the lines
 };
 
 // Redraws happen on the thread that owns the drawing's windows.
@@ -84,7 +90,8 @@ class Renderer {
           map_(PixelMap::of(v, surface.width(), surface.height())),
           window_(engine::WindowMapping::of(v.rect, surface.width(), surface.height())),
           positions_(d.vertexPositions()),
-          flags_(d.vertexFlagArray()) {}
+          flags_(d.vertexFlagArray()),
+          anySelected_(d.selectedCount() > 0) {}
 
     bool usable() const { return !raster_.empty(); }
 
@@ -122,19 +129,40 @@ class Renderer {
     // Every top-level graphic of a large drawing the surface shows whole. Plain lines with
     // both ends on the surface (most of them) are sorted by the tile of the surface they
     // start in, so that the pixels written one after another lie close together; the other
-    // graphics go first in drawing order, and selected ones last, as through the grid. The
-    // sort is kept for the next redraw of the same view.
+    // graphics go first in drawing order, and selected ones last (over their unselected
+    // selves, which cover the same pixels), as through the grid. The sort is kept for the next
+    // redraw of the same view, whatever is selected by then.
     void allByTiles(TileScratch& s) {
-        const TileScratch::Key key{
-            &d_,  d_.id(),       d_.revision(), d_.records().data(), d_.records().size(),
-            map_, raster_.width, raster_.height};
+        TileScratch::Key key{&d_,
+                             d_.id(),
+                             d_.revisionBesidesSelection(),
+                             d_.records().data(),
+                             d_.records().size(),
+                             map_,
+                             raster_.width,
+                             raster_.height};
         if (!(s.key == key)) {
+            s.key = {};  // until the sort is done
             sortByTiles(s);
             s.key = key;
         }
-        for (const Index g : s.others) graphic(g, false);
-        for (const TileScratch::Line& l : s.sorted)
-            detail::bresenham(raster_, l.x0, l.y0, l.x1, l.y1, options_.foreground);
+        key.revision = d_.revision();
+        if (!(s.selectionKey == key)) {
+            findSelected(s.selected);
+            s.selectionKey = key;
+        }
+        for (const Index g : s.others)
+            if (!d_.record(g).selected()) graphic(g, false);
+        const std::size_t stride = s.tiles + 1;
+        for (std::size_t t = 0; t < s.tiles; ++t) {
+            for (std::size_t c = 0; c < s.chunks; ++c) {
+                const std::uint32_t* run = s.runs.data() + c * stride + t;
+                for (std::uint32_t i = run[0]; i < run[1]; ++i) {
+                    const TileScratch::Line& l = s.lines[i];
+                    detail::bresenham(raster_, l.x0, l.y0, l.x1, l.y1, options_.foreground);
+                }
+            }
+        }
         for (const Index g : s.selected) graphic(g, false);
     }
 
@@ -156,7 +184,7 @@ class Renderer {
             return;
         }
         for (const GridItem& item : items) {
-            if (item.home & GridItem::kSelected) {
+            if (anySelected_ && d_.record(item.graphic).selected()) {
                 selected.push_back(item.graphic);
             } else if (item.home & GridItem::kPlainLine) {
                 drawLine(raster_, bx + item.x0 * s, by - item.y0 * s, bx + item.x1 * s,
@@ -168,60 +196,85 @@ class Renderer {
     }
 
   private:
+    // A counting sort by tile, split across threads: each chunk of the drawing sorts its own
+    // lines into its own run, and a redraw takes each tile from every chunk in turn, so that
+    // each tile's lines are drawn in drawing order.
     void sortByTiles(TileScratch& s) {
         constexpr int kTileShift = 6;  // 64 x 64 pixels
         const int tilesX = (raster_.width >> kTileShift) + 1;
-        const int tiles = tilesX * ((raster_.height >> kTileShift) + 1);
+        const auto tiles = static_cast<std::size_t>(tilesX) * ((raster_.height >> kTileShift) + 1);
+        auto tileOf = [tilesX](const TileScratch::Line& l) {
+            return static_cast<std::size_t>((l.y0 >> kTileShift) * tilesX + (l.x0 >> kTileShift));
+        };
         const double w = raster_.width, h = raster_.height;
         const auto top = d_.children(engine::Container::topLevel());
+        // Filled in chunks and read once each, so left uninitialised; in huge pages, so that
+        // first touching them costs few page faults.
+        auto lineBuffer = [n = top.size()] {
+            auto lines = std::make_unique_for_overwrite<TileScratch::Line[]>(n);
+            engine::adviseHugePages(lines.get(), n * sizeof(TileScratch::Line));
+            return lines;
+        };
+        const std::unique_ptr<TileScratch::Line[]> unsorted = lineBuffer();
+        s.lines = lineBuffer();
+        constexpr std::size_t kChunk = 16384;
+        s.chunks = std::max<std::size_t>(1, (top.size() + kChunk - 1) / kChunk);
+        s.tiles = tiles;
+        s.runs.assign(s.chunks * (tiles + 1), 0);
+        std::vector<std::vector<Index>> others(s.chunks);
+        inChunks(s.chunks, threadsFor(top.size()), [&](std::size_t c) {
+            const std::size_t first = c * kChunk, last = std::min(top.size(), first + kChunk);
+            std::uint32_t* const run = s.runs.data() + c * (tiles + 1);
+            TileScratch::Line* const out = unsorted.get() + first;
+            std::size_t n = 0;
+            for (std::size_t k = first; k < last; ++k) {
+                const Index g = top[k];
+                const engine::GraphicRecord& r = d_.record(g);
+                if (!r.drawn()) continue;
+                if (r.children != engine::kNone || r.vertexCount != 2 ||
+                    r.type == engine::kTypeText ||
+                    (flags_[r.firstVertex + 1] & engine::vertexflag::kPenDown) == 0) {
+                    others[c].push_back(g);
+                    continue;
+                }
+                const engine::Point3* ends = positions_.data() + r.firstVertex;
+                const double x0 = map_.x(ends[0]), y0 = map_.y(ends[0]);
+                const double x1 = map_.x(ends[1]), y1 = map_.y(ends[1]);
+                // As drawLine: both ends on the surface take the integer path; others are
+                // clipped.
+                if (!(x0 >= 0.0 && x0 < w && y0 >= 0.0 && y0 < h && x1 >= 0.0 && x1 < w &&
+                      y1 >= 0.0 && y1 < h)) {
+                    others[c].push_back(g);
+                    continue;
+                }
+                const TileScratch::Line line{
+                    static_cast<std::uint16_t>(x0), static_cast<std::uint16_t>(y0),
+                    static_cast<std::uint16_t>(x1), static_cast<std::uint16_t>(y1)};
+                out[n++] = line;
+                ++run[tileOf(line) + 1];
+            }
+            run[0] = static_cast<std::uint32_t>(first);
+            for (std::size_t t = 0; t < tiles; ++t) run[t + 1] += run[t];
+            std::vector<std::uint32_t> at(run, run + tiles);
+            for (std::size_t i = 0; i < n; ++i) s.lines[at[tileOf(out[i])]++] = out[i];
+        });
         s.others.clear();
-        s.selected.clear();
-        s.tile.resize(top.size());
-        s.line.resize(top.size());
-        s.start.assign(static_cast<std::size_t>(tiles) + 1, 0);
-        std::size_t n = 0;
-        for (const Index g : top) {
-            const engine::GraphicRecord& r = d_.record(g);
-            if (!r.drawn()) continue;
-            if (r.selected()) {
-                s.selected.push_back(g);
-                continue;
-            }
-            if (r.children != engine::kNone || r.vertexCount != 2 || r.type == engine::kTypeText ||
-                (flags_[r.firstVertex + 1] & engine::vertexflag::kPenDown) == 0) {
-                s.others.push_back(g);
-                continue;
-            }
-            const engine::Point3* p = positions_.data() + r.firstVertex;
-            const double x0 = map_.x(p[0]), y0 = map_.y(p[0]);
-            const double x1 = map_.x(p[1]), y1 = map_.y(p[1]);
-            // As drawLine: both ends on the surface take the integer path; others are clipped.
-            if (!(x0 >= 0.0 && x0 < w && y0 >= 0.0 && y0 < h && x1 >= 0.0 && x1 < w && y1 >= 0.0 &&
-                  y1 < h)) {
-                s.others.push_back(g);
-                continue;
-            }
-            const TileScratch::Line line{
-                static_cast<std::uint16_t>(x0), static_cast<std::uint16_t>(y0),
-                static_cast<std::uint16_t>(x1), static_cast<std::uint16_t>(y1)};
-            const auto t = static_cast<std::uint32_t>((line.y0 >> kTileShift) * tilesX +
-                                                      (line.x0 >> kTileShift));
-            s.line[n] = line;
-            s.tile[n++] = t;
-            ++s.start[t + 1u];
-        }
-        for (int t = 0; t < tiles; ++t) s.start[t + 1] += s.start[t];
-        s.sorted.resize(n);
-        for (std::size_t i = 0; i < n; ++i) s.sorted[s.start[s.tile[i]]++] = s.line[i];
-        // Only the sorted lines are kept between redraws.
-        s.tile = {};
-        s.line = {};
+        for (const std::vector<Index>& o : others)
+            s.others.insert(s.others.end(), o.begin(), o.end());
+    }
+
+    // The selected top-level graphics, in drawing order.
+    void findSelected(std::vector<Index>& out) const {
+        out.clear();
+        if (d_.selectedCount() == 0) return;
+        for (const Index g : d_.children(engine::Container::topLevel()))
+            if (d_.record(g).drawn() && d_.record(g).selected()) out.push_back(g);
     }
 
     void inside(std::span<const GridItem> items, double bx, double by, double s,
                 std::vector<Index>& selected) {
         for (const GridItem& item : items) {
-            if (item.home & GridItem::kSelected) {
+            if (anySelected_ && d_.record(item.graphic).selected()) {
                 selected.push_back(item.graphic);
             } else if (item.home & GridItem::kPlainLine) {
                 detail::bresenham(raster_, static_cast<int>(bx + item.x0 * s),
@@ -278,6 +331,7 @@ class Renderer {
     engine::WindowMapping window_;
     std::span<const engine::Point3> positions_;
     std::span<const std::uint8_t> flags_;
+    bool anySelected_;
     std::optional<QPainter> painter_;
 };
 
@@ -318,7 +372,13 @@ void renderView(const engine::Drawing& drawing, const engine::View& view, QImage
         [&](int x, int y, std::span<const GridItem> items) {
             r.cell(*grid, x, y, items, selected);
         },
-        [&](Index g) { r.graphic(g, false); });
+        [&](Index g) {
+            if (drawing.record(g).selected()) {
+                selected.push_back(g);
+            } else {
+                r.graphic(g, false);
+            }
+        });
     for (Index g : selected) r.graphic(g, false);
 }
 

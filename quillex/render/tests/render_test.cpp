@@ -238,6 +238,20 @@ TEST_F(Render, CullingAndTileOrderDrawWhatAWalkOneByOneDraws) {
          }},
         {"whole, after a line was selected", shifted,
          [](engine::Drawing& dr) { dr.setSelected(dr.children(Container::topLevel())[99], true); }},
+        {"whole, after it was unselected again", shifted,
+         [](engine::Drawing& dr) {
+             dr.setSelected(dr.children(Container::topLevel())[99], false);
+         }},
+        // Selecting builds no new grid: the grid's items follow the selection all the same.
+        {"zoomed in, after lines there were selected", corner,
+         [](engine::Drawing& dr) {
+             for (const engine::Index g : dr.children(Container::topLevel()))
+                 if (dr.vertexCount(g) > 0 && dr.vertex(g, 0).x < 60 && dr.vertex(g, 0).y < 40)
+                     dr.setSelected(g, true);
+         }},
+        {"zoomed in, after all was unselected", corner,
+         [](engine::Drawing& dr) { dr.unselectAll(); }},
+        {"whole, with nothing selected", whole, nullptr},
         {"zoomed in, after an edit", corner,
          [](engine::Drawing& dr) {
              dr.addLine(Container::topLevel(), {19.05, 30.05, 0}, {21.05, 30.05, 0});

@@ -52,6 +52,11 @@ class Drawing {
     void setModified(bool m) noexcept { modified_ = m; }
     // Grows on every change; caches compare it.
     std::uint64_t revision() const noexcept { return revision_; }
+    // Grows on every change but of which graphics are selected: caches of where graphics lie
+    // and what they are compare it, so that a selection click rebuilds none of them.
+    std::uint64_t revisionBesidesSelection() const noexcept {
+        return revision_ - selectionChanges_;
+    }
 
     // Drawing properties ("TileMode": I2, 1 model space, 0 paper space).
     PropertyList& properties() noexcept { return properties_; }
@@ -98,6 +103,8 @@ class Drawing {
     void setSelected(Index g, bool on);
     void setCosmetic(Index g, bool on);
     void unselectAll();
+    // Selected records (of any level); none when 0.
+    std::size_t selectedCount() const noexcept { return selectedCount_; }
 
     // Vertices of a graphic.
     std::uint32_t vertexCount(Index g) const { return records_[g].vertexCount; }
@@ -131,7 +138,9 @@ class Drawing {
     void update(Index g);
 
     // Extents: of one graphic with its children, of the drawn drawing, and as seen through a
-    // projection (projects every vertex, so it is exact for any camera).
+    // projection (projects every vertex, so it is exact for any camera; the last one is kept
+    // for the same revision, selection aside, and projection: fitting a view and then drawing
+    // it looks at the vertices once).
     Box3 extents(Index g) const;
     Box3 extents() const;
     ViewBox viewExtents(const Projection& projection) const;
@@ -222,6 +231,7 @@ class Drawing {
     bool readOnly_ = false;
     bool modified_ = false;
     std::uint64_t revision_ = 0;
+    std::uint64_t selectionChanges_ = 0;  // of the revisions
     PropertyList properties_;
 
     std::vector<GraphicRecord> records_;
@@ -253,6 +263,12 @@ class Drawing {
     std::int32_t nextViewId_ = 1;
 
     RegenHandler regen_;
+    struct KeptViewExtents {
+        std::uint64_t revision = ~std::uint64_t{0};
+        Projection projection;
+        ViewBox box;
+    };
+    mutable KeptViewExtents viewExtents_;
     mutable PickIndex pickIndex_;
     std::size_t selectedCount_ = 0;
 };
