@@ -29,40 +29,72 @@ function(qx_target_defaults target)
   target_link_libraries(${target} PRIVATE qx_options)
 endfunction()
 
-# The environment every test runs in: offscreen, its own home, runtime folder and registry user root,
-# the build-tree registry as the system root.
-function(qx_test_environment test name)
+include(GoogleTest)
+
+# The environment every test of the suite <name> runs in, as VAR=value entries: offscreen, the
+# suite's own home, runtime folder and registry user root, the build-tree registry as the
+# system root.
+function(qx_test_environment_entries out name)
   set(home ${CMAKE_BINARY_DIR}/testhome/${name})
   file(MAKE_DIRECTORY ${home}/runtime)
-  set_tests_properties(${test} PROPERTIES ENVIRONMENT
-    "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${home}/config;HOME=${home};XDG_RUNTIME_DIR=${home}/runtime;QX_REGISTRY_USER=${home}/user.reg;QX_REGISTRY_SYSTEM=${QX_REGISTRY_DIR}/system.reg;LSAN_OPTIONS=suppressions=${QX_LSAN_SUPPRESSIONS}:print_suppressions=0;ASAN_OPTIONS=detect_odr_violation=0;UBSAN_OPTIONS=print_stacktrace=1;LC_ALL=C.UTF-8")
+  set(${out} QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME=${home}/config HOME=${home}
+    XDG_RUNTIME_DIR=${home}/runtime QX_REGISTRY_USER=${home}/user.reg
+    QX_REGISTRY_SYSTEM=${QX_REGISTRY_DIR}/system.reg
+    LSAN_OPTIONS=suppressions=${QX_LSAN_SUPPRESSIONS}:print_suppressions=0
+    ASAN_OPTIONS=detect_odr_violation=0 UBSAN_OPTIONS=print_stacktrace=1 LC_ALL=C.UTF-8
+    PARENT_SCOPE)
 endfunction()
 
-# qx_add_test(<module> <name> SOURCES ... [LIBS ...] [DBUS] [SERIAL] [TIMEOUT s])
-# Builds a GoogleTest executable and runs it through CTest as "<module>.<name>". DBUS gives the
-# test a private session bus of its own.
+# Gives a test that is not a GoogleTest program the environment of the suite <name>.
+function(qx_test_environment test name)
+  qx_test_environment_entries(entries ${name})
+  set_tests_properties(${test} PROPERTIES ENVIRONMENT "${entries}")
+endfunction()
+
+# qx_add_test(<module> <name> SOURCES ... [LIBS ...] [DBUS] [SERIAL] [WHOLE] [TIMEOUT s]
+#             [ENVIRONMENT VAR=value ...] [PROPERTIES <test property> <value> ...])
+# Builds a GoogleTest executable "<module>_<name>_test". Each of its cases is a CTest test
+# "<module>.<name>.<Suite>.<Case>" (`ctest -R` picks one), listed when the program is built.
+# All cases of the suite share its environment and its home, so they never run at once; DBUS
+# gives every case a private session bus of its own. WHOLE runs the program as one test
+# "<module>.<name>", for a suite whose SetUpTestSuite does heavy work once for all its cases.
+# TIMEOUT (default 300 s) holds for each test; ENVIRONMENT adds to the suite's environment.
 function(qx_add_test module name)
   if(NOT QX_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "DBUS;SERIAL" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "DBUS;SERIAL;WHOLE" "TIMEOUT" "SOURCES;LIBS;ENVIRONMENT;PROPERTIES"
+    ${ARGN})
   set(target ${module}_${name}_test)
   add_executable(${target} ${T_SOURCES})
   qx_target_defaults(${target})
   target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  set(command $<TARGET_FILE:${target}>)
+
+  set(suite ${module}.${name})
+  qx_test_environment_entries(environment ${suite})
+  set(launcher env ${environment} ${T_ENVIRONMENT})
   if(T_DBUS)
-    set(command dbus-run-session -- $<TARGET_FILE:${target}>)
-  endif()
-  add_test(NAME ${module}.${name} COMMAND ${command})
-  qx_test_environment(${module}.${name} ${module}.${name})
-  if(T_SERIAL)
-    set_tests_properties(${module}.${name} PROPERTIES RUN_SERIAL TRUE)
+    list(APPEND launcher dbus-run-session --)
   endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  set_tests_properties(${module}.${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
+  set(properties TIMEOUT ${T_TIMEOUT} RESOURCE_LOCK ${suite} ${T_PROPERTIES})
+  if(T_SERIAL)
+    list(APPEND properties RUN_SERIAL TRUE)
+  endif()
+
+  if(T_WHOLE)
+    add_test(NAME ${suite} COMMAND ${launcher} $<TARGET_FILE:${target}>)
+    set_tests_properties(${suite} PROPERTIES ${properties})
+  else()
+    # The emulator is the one launcher gtest_discover_tests puts before the program, both when
+    # it lists the cases and in every case's command: the environment, and the bus, reach both.
+    # A parameterised case is named by its parameter's name or number, not its printed value.
+    set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")
+    gtest_discover_tests(${target} TEST_PREFIX ${suite}. NO_PRETTY_VALUES DISCOVERY_TIMEOUT 120
+      PROPERTIES ${properties})
+  endif()
 endfunction()
 
 # qx_plugin(<target> SOURCES ... [LIBS ...])
