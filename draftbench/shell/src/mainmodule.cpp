@@ -1,10 +1,14 @@
 #include "draftbench/shell/mainmodule.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCommandLineParser>
 #include <QEvent>
+#include <QFontMetrics>
+#include <QImageReader>
 #include <QTimer>
 #include <functional>
+#include <thread>
 
 #include "draftbench/shell/frmsplash.h"
 #include "platform/commandline.h"
@@ -40,6 +44,22 @@ class AfterFirstPaint : public QObject {
     std::function<void()> then_;
 };
 
+// Two steps the first windows wait for without needing this thread, each started on a worker
+// as soon as the application object exists: setting up fonts (reading the font configuration,
+// filling the font database, loading the window font) and loading Qt's image format plug-ins
+// (the first picture read loads every one; the style's frame and the menu bar read theirs
+// before the first paint). Qt makes both thread-safe: this thread, when it gets there, waits
+// for what a worker is still doing instead of doing it again.
+class WarmUp {
+    std::jthread fonts_{[] { QFontMetrics(QGuiApplication::font()).height(); }};
+    std::jthread imagePlugins_{[] {
+        QBuffer nothing;
+        nothing.open(QIODevice::ReadOnly);
+        // No format and no content: every plug-in is asked.
+        QImageReader(&nothing).canRead();
+    }};
+};
+
 }  // namespace
 
 std::unique_ptr<frmMain> Main(EngineModule& engine) {
@@ -66,6 +86,7 @@ int RunDraftbench(int argc, char** argv, EngineFactory factory) {
         platform::commandLineError(parser, QStringLiteral("give at most one drawing to open"));
 
     QApplication app(argc, argv);
+    const WarmUp warmUp;
     QApplication::setApplicationName("Draftbench");
     platform::setProgramTitle("Draftbench");
     platform::installTranslations();
