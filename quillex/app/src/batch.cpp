@@ -1,5 +1,6 @@
 #include "batch.h"
 
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <QColor>
@@ -83,13 +84,31 @@ void read(const QString& path, engine::Drawing& d) {
     }
 }
 
-void write(const QString& path, const std::string& bytes) {
-    try {
-        safewrite::writeFile(path.toStdString(), bytes);
-    } catch (const safewrite::Error& e) {
-        throw Failure{QString::fromStdString(e.what())};
+// The new file as a device: the picture goes into it as it is encoded, not first into memory.
+class NewFileDevice final : public QIODevice {
+  public:
+    explicit NewFileDevice(safewrite::AtomicFile& file) : file_(file) {
+        open(QIODevice::WriteOnly);
     }
-}
+    // What the file system refused, when it did.
+    const QString& failure() const noexcept { return failure_; }
+
+  protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        try {
+            file_.write({data, static_cast<std::size_t>(size)});
+            return size;
+        } catch (const safewrite::Error& e) {
+            failure_ = QString::fromStdString(e.what());
+            return -1;
+        }
+    }
+
+  private:
+    safewrite::AtomicFile& file_;
+    QString failure_;
+};
 
 QColor colour(const QCommandLineParser& parser, const QCommandLineOption& option, QColor fallback) {
     if (!parser.isSet(option)) return fallback;
@@ -193,6 +212,11 @@ int BatchOptions::run(const QCommandLineParser& parser, int argc, char** argv) c
     const QSize requestedSize = converting ? QSize() : pictureSize(parser, size);
     const auto shown = converting ? std::nullopt : shownArea(parser, area);
 
+#ifdef PR_SET_THP_DISABLE
+    // One file is made and the process ends: huge pages, which round each of a large drawing's
+    // arrays up to 2 MiB, would cost more memory than their fewer faults save time.
+    ::prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0);
+#endif
     try {
         engine::Drawing d;
         read(in, d);
@@ -218,15 +242,19 @@ int BatchOptions::run(const QCommandLineParser& parser, int argc, char** argv) c
             pixels.setHeight(follow(shape, pixels.width()));
         }
         picture.pixels = pixels;
-        std::string bytes;
-        if (kind == u"png")
-            bytes = picture.png(d);
-        else if (kind == u"svg")
-            bytes = picture.svg(d, QFileInfo(in).fileName());
-        else
-            bytes = picture.pdf(d, QFileInfo(in).fileName());
-        if (bytes.empty()) throw Failure{QStringLiteral("cannot draw \"%1\"").arg(out)};
-        write(out, bytes);
+        try {
+            safewrite::AtomicFile file(out.toStdString());
+            NewFileDevice device(file);
+            const QString title = QFileInfo(in).fileName();
+            const bool drawn = kind == u"png"   ? picture.png(d, device)
+                               : kind == u"svg" ? picture.svg(d, title, device)
+                                                : picture.pdf(d, title, device);
+            if (!device.failure().isEmpty()) throw Failure{device.failure()};
+            if (!drawn) throw Failure{QStringLiteral("cannot draw \"%1\"").arg(out)};
+            file.commit();
+        } catch (const safewrite::Error& e) {
+            throw Failure{QString::fromStdString(e.what())};
+        }
         return 0;
     } catch (const Failure& f) {
         std::fprintf(stderr, "quillex: %s\n", qPrintable(f.message));

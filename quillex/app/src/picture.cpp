@@ -1,6 +1,5 @@
 #include "picture.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
@@ -18,10 +17,6 @@ namespace quillex::app {
 namespace {
 
 using engine::Index;
-
-std::string bytesOf(const QByteArray& a) {
-    return std::string(a.constData(), static_cast<std::size_t>(a.size()));
-}
 
 // Draws what the host's renderer draws, as paths and texts: every drawn graphic with its
 // children, segments whose end vertex has its pen down, texts from their first vertex.
@@ -112,59 +107,49 @@ engine::ViewRect Picture::extents(const engine::Drawing& d) const {
     return v.rect;
 }
 
-std::string Picture::png(const engine::Drawing& d) const {
+bool Picture::png(const engine::Drawing& d, QIODevice& out) const {
     const bool clear = background.alpha() < 255;
     QImage image(pixels, clear ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    if (image.isNull()) return {};
+    if (image.isNull()) return false;
     render::RenderOptions options;
     options.background = background.rgba();
     options.foreground = foreground.rgba();
     render::renderView(d, view(d), image, options);
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
     // Light compression: a third of the default's time for a file half again as large.
     constexpr int kQuality = 80;
-    if (!image.save(&buffer, "PNG", kQuality)) return {};
-    return bytesOf(out);
+    return image.save(&out, "PNG", kQuality);
 }
 
-std::string Picture::svg(const engine::Drawing& d, const QString& title) const {
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
+bool Picture::svg(const engine::Drawing& d, const QString& title, QIODevice& out) const {
     QSvgGenerator svg;
-    svg.setOutputDevice(&buffer);
+    svg.setOutputDevice(&out);
     svg.setSize(pixels);
     svg.setViewBox(QRect(QPoint(0, 0), pixels));
     svg.setTitle(title);
     {
         QPainter p(&svg);
-        if (!p.isActive()) return {};
+        if (!p.isActive()) return false;
         if (background.alpha() > 0) p.fillRect(QRect(QPoint(0, 0), pixels), background);
         VectorPainter(d, view(d), p, foreground).all();
     }
-    return bytesOf(out);
+    return true;
 }
 
-std::string Picture::pdf(const engine::Drawing& d, const QString& title) const {
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
+bool Picture::pdf(const engine::Drawing& d, const QString& title, QIODevice& out) const {
     {
         // One point per pixel: the page is the picture's size at 72 dots per inch.
-        QPdfWriter pdf(&buffer);
+        QPdfWriter pdf(&out);
         pdf.setTitle(title);
         pdf.setResolution(72);
         pdf.setPageSize(
             QPageSize(QSizeF(pixels), QPageSize::Point, QString(), QPageSize::ExactMatch));
         pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
         QPainter p(&pdf);
-        if (!p.isActive()) return {};
+        if (!p.isActive()) return false;
         if (background.alpha() > 0) p.fillRect(QRect(QPoint(0, 0), pixels), background);
         VectorPainter(d, view(d), p, foreground).all();
     }
-    return bytesOf(out);
+    return true;
 }
 
 }  // namespace quillex::app

@@ -4,10 +4,10 @@
 // or PDF drawing of vector paths and texts.
 
 #include <QColor>
+#include <QIODevice>
 #include <QSize>
 #include <QString>
 #include <optional>
-#include <string>
 
 #include "quillex/engine/view.h"
 
@@ -27,10 +27,10 @@ struct Picture {
     // The drawing's extents with the host's margin, as the chosen space sees them.
     engine::ViewRect extents(const engine::Drawing& d) const;
 
-    // The encoded file; empty when it could not be made.
-    std::string png(const engine::Drawing& d) const;
-    std::string svg(const engine::Drawing& d, const QString& title) const;
-    std::string pdf(const engine::Drawing& d, const QString& title) const;
+    // Writes the encoded file to `out` as it is made; false when it could not be made.
+    bool png(const engine::Drawing& d, QIODevice& out) const;
+    bool svg(const engine::Drawing& d, const QString& title, QIODevice& out) const;
+    bool pdf(const engine::Drawing& d, const QString& title, QIODevice& out) const;
 
   private:
     engine::View view(const engine::Drawing& d) const;

@@ -19,7 +19,7 @@ namespace dxf {
 
 namespace {
 
-constexpr std::size_t kPiece = std::size_t{256} << 10;
+constexpr std::size_t kPiece = std::size_t{128} << 10;
 constexpr std::int64_t kProgressStep = std::int64_t{4} << 20;
 // From this size on, pieces are cut on a thread of their own.
 constexpr std::int64_t kThreadedFrom = std::int64_t{4} << 20;
