@@ -1,4 +1,5 @@
-<?xml version='1.0' encoding='utf-8'?>
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
     <name>StringTable</name>
@@ -140,11 +141,11 @@
     </message>
     <message>
         <source>Copyright</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Company</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Warning</source>
@@ -160,7 +161,7 @@
     </message>
     <message>
         <source>CompanyProduct</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Product</source>
@@ -168,7 +169,7 @@
     </message>
     <message>
         <source>LicenseTo</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Options</source>
@@ -216,7 +217,7 @@
     </message>
     <message>
         <source>Draftbench</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>App Description</source>
@@ -436,11 +437,17 @@
     </message>
     <message numerus="yes">
         <source>%n graphic(s) deleted</source>
-        <translation><numerusform>%n Grafik gelöscht</numerusform><numerusform>%n Grafiken gelöscht</numerusform></translation>
+        <translation>
+            <numerusform>%n Grafik gelöscht</numerusform>
+            <numerusform>%n Grafiken gelöscht</numerusform>
+        </translation>
     </message>
     <message numerus="yes">
         <source>%n graphic(s) selected</source>
-        <translation><numerusform>%n Grafik ausgewählt</numerusform><numerusform>%n Grafiken ausgewählt</numerusform></translation>
+        <translation>
+            <numerusform>%n Grafik ausgewählt</numerusform>
+            <numerusform>%n Grafiken ausgewählt</numerusform>
+        </translation>
     </message>
     <message>
         <source>Text</source>

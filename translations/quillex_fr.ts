@@ -1,4 +1,5 @@
-<?xml version='1.0' encoding='utf-8'?>
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
 <TS version="2.1" language="fr_FR">
 <context>
     <name>StringTable</name>
@@ -56,11 +57,11 @@
     </message>
     <message>
         <source>&amp;Toolbar</source>
-        <translation>&amp;Barre d'outils</translation>
+        <translation>&amp;Barre d&apos;outils</translation>
     </message>
     <message>
         <source>Status &amp;Bar</source>
-        <translation>Barre d'é&amp;tat</translation>
+        <translation>Barre d&apos;é&amp;tat</translation>
     </message>
     <message>
         <source>&amp;Refresh</source>
@@ -108,7 +109,7 @@
     </message>
     <message>
         <source>&amp;Search For Help On...</source>
-        <translation>&amp;Rechercher de l'aide sur...</translation>
+        <translation>&amp;Rechercher de l&apos;aide sur...</translation>
     </message>
     <message>
         <source>&amp;About </source>
@@ -140,11 +141,11 @@
     </message>
     <message>
         <source>Copyright</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Company</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Warning</source>
@@ -160,7 +161,7 @@
     </message>
     <message>
         <source>CompanyProduct</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Product</source>
@@ -168,7 +169,7 @@
     </message>
     <message>
         <source>LicenseTo</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Options</source>
@@ -216,11 +217,11 @@
     </message>
     <message>
         <source>Draftbench</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>App Description</source>
-        <translation>Description de l'application</translation>
+        <translation>Description de l&apos;application</translation>
     </message>
 </context>
 <context>
@@ -281,35 +282,35 @@
     </message>
     <message>
         <source>%1 cannot be opened: there is no such file.</source>
-        <translation>%1 ne peut pas être ouvert : ce fichier n'existe pas.</translation>
+        <translation>%1 ne peut pas être ouvert : ce fichier n&apos;existe pas.</translation>
     </message>
     <message>
         <source>%1 cannot be opened: it is a folder, not a drawing.</source>
-        <translation>%1 ne peut pas être ouvert : c'est un dossier, pas un dessin.</translation>
+        <translation>%1 ne peut pas être ouvert : c&apos;est un dossier, pas un dessin.</translation>
     </message>
     <message>
         <source>%1 cannot be opened: you are not allowed to read it.</source>
-        <translation>%1 ne peut pas être ouvert : vous n'avez pas le droit de le lire.</translation>
+        <translation>%1 ne peut pas être ouvert : vous n&apos;avez pas le droit de le lire.</translation>
     </message>
     <message>
         <source>%1 is not a DXF drawing that Quillex can read.</source>
-        <translation>%1 n'est pas un dessin DXF que Quillex sait lire.</translation>
+        <translation>%1 n&apos;est pas un dessin DXF que Quillex sait lire.</translation>
     </message>
     <message>
         <source>%1 is not a Quillex drawing, or it is damaged.</source>
-        <translation>%1 n'est pas un dessin Quillex, ou il est endommagé.</translation>
+        <translation>%1 n&apos;est pas un dessin Quillex, ou il est endommagé.</translation>
     </message>
     <message>
         <source>%1 cannot be saved: its folder does not exist.</source>
-        <translation>%1 ne peut pas être enregistré : son dossier n'existe pas.</translation>
+        <translation>%1 ne peut pas être enregistré : son dossier n&apos;existe pas.</translation>
     </message>
     <message>
         <source>%1 cannot be saved: you are not allowed to write in its folder.</source>
-        <translation>%1 ne peut pas être enregistré : vous n'avez pas le droit d'écrire dans son dossier.</translation>
+        <translation>%1 ne peut pas être enregistré : vous n&apos;avez pas le droit d&apos;écrire dans son dossier.</translation>
     </message>
     <message>
         <source>%1 could not be saved; the file as it was is kept.</source>
-        <translation>%1 n'a pas pu être enregistré ; le fichier reste tel qu'il était.</translation>
+        <translation>%1 n&apos;a pas pu être enregistré ; le fichier reste tel qu&apos;il était.</translation>
     </message>
     <message>
         <source>Left click</source>
@@ -317,7 +318,7 @@
     </message>
     <message>
         <source>Select the graphic under the pointer, or give the point a tool asks for</source>
-        <translation>Sélectionner le graphique sous le pointeur, ou donner le point qu'un outil demande</translation>
+        <translation>Sélectionner le graphique sous le pointeur, ou donner le point qu&apos;un outil demande</translation>
     </message>
     <message>
         <source>Wheel</source>
@@ -349,7 +350,7 @@
     </message>
     <message>
         <source>Free software: you may use, change and share it under the terms of the licence that comes with it (the LICENSE file).</source>
-        <translation>Logiciel libre : vous pouvez l'utiliser, le modifier et le partager selon les termes de la licence qui l'accompagne (le fichier LICENSE).</translation>
+        <translation>Logiciel libre : vous pouvez l&apos;utiliser, le modifier et le partager selon les termes de la licence qui l&apos;accompagne (le fichier LICENSE).</translation>
     </message>
 </context>
 <context>
@@ -372,11 +373,11 @@
     </message>
     <message>
         <source>Regen method %1 is not available: %2</source>
-        <translation>La méthode de régénération %1 n'est pas disponible : %2</translation>
+        <translation>La méthode de régénération %1 n&apos;est pas disponible : %2</translation>
     </message>
     <message>
         <source>Tool %1 is not available: %2</source>
-        <translation>L'outil %1 n'est pas disponible : %2</translation>
+        <translation>L&apos;outil %1 n&apos;est pas disponible : %2</translation>
     </message>
     <message>
         <source>&amp;Tools</source>
@@ -392,7 +393,7 @@
     </message>
     <message>
         <source>Opening %1 was cancelled</source>
-        <translation>L'ouverture de %1 a été annulée</translation>
+        <translation>L&apos;ouverture de %1 a été annulée</translation>
     </message>
     <message>
         <source>Open</source>
@@ -432,15 +433,21 @@
     </message>
     <message>
         <source>Nothing is selected.</source>
-        <translation>Rien n'est sélectionné.</translation>
+        <translation>Rien n&apos;est sélectionné.</translation>
     </message>
     <message numerus="yes">
         <source>%n graphic(s) deleted</source>
-        <translation><numerusform>%n graphique supprimé</numerusform><numerusform>%n graphiques supprimés</numerusform></translation>
+        <translation>
+            <numerusform>%n graphique supprimé</numerusform>
+            <numerusform>%n graphiques supprimés</numerusform>
+        </translation>
     </message>
     <message numerus="yes">
         <source>%n graphic(s) selected</source>
-        <translation><numerusform>%n graphique sélectionné</numerusform><numerusform>%n graphiques sélectionnés</numerusform></translation>
+        <translation>
+            <numerusform>%n graphique sélectionné</numerusform>
+            <numerusform>%n graphiques sélectionnés</numerusform>
+        </translation>
     </message>
     <message>
         <source>Text</source>
@@ -460,7 +467,7 @@
     </message>
     <message>
         <source>Select a graphic first: click it, or press Tab to step through the graphics.</source>
-        <translation>Sélectionnez d'abord un graphique : cliquez dessus, ou parcourez les graphiques avec Tab.</translation>
+        <translation>Sélectionnez d&apos;abord un graphique : cliquez dessus, ou parcourez les graphiques avec Tab.</translation>
     </message>
     <message>
         <source>&amp;Help</source>
@@ -640,7 +647,7 @@
     </message>
     <message>
         <source>Open one of the drawings used last</source>
-        <translation>Ouvrir l'un des derniers dessins utilisés</translation>
+        <translation>Ouvrir l&apos;un des derniers dessins utilisés</translation>
     </message>
     <message>
         <source>Cancel</source>
@@ -672,7 +679,7 @@
     </message>
     <message>
         <source>Click the end point of the line</source>
-        <translation>Cliquez sur le point d'arrivée de la ligne</translation>
+        <translation>Cliquez sur le point d&apos;arrivée de la ligne</translation>
     </message>
     <message>
         <source>Click the opposite corner</source>
