@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "automation/ref.h"
+#include "objecttesting.h"
 #include "quillex/objects/host.h"
 
 using automation::Error;
@@ -15,9 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Ref get(const Ref& r, std::string_view member) {
-    return Ref(r.get(member));
-}
+using objecttesting::get;
 
 class Files : public ::testing::Test {
   protected:

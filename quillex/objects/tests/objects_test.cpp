@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "automation/ref.h"
+#include "objecttesting.h"
 #include "quillex/objects/host.h"
 
 using automation::CallKind;
@@ -16,9 +17,7 @@ using automation::VarType;
 
 namespace {
 
-Ref get(const Ref& r, std::string_view member) {
-    return Ref(r.get(member));
-}
+using objecttesting::get;
 
 class Objects : public ::testing::Test {
   protected:

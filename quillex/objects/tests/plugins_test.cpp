@@ -8,6 +8,7 @@
 
 #include "automation/classregistry.h"
 #include "automation/ref.h"
+#include "objecttesting.h"
 #include "quillex/objects/host.h"
 #include "quillex/objects/plugins.h"
 
@@ -18,9 +19,7 @@ using automation::VarType;
 
 namespace {
 
-Ref get(const Ref& r, std::string_view member) {
-    return Ref(r.get(member));
-}
+using objecttesting::get;
 Variant prop(const Ref& g, const char16_t* key) {
     return Ref(get(g, "Properties").get("Item", key)).get("Value", std::int16_t{0});
 }

@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "automation/ref.h"
+#include "objecttesting.h"
 #include "platform/picturebox.h"
 #include "quillex/objects/host.h"
 
@@ -12,9 +13,7 @@ using automation::Variant;
 
 namespace {
 
-Ref get(const Ref& r, std::string_view member) {
-    return Ref(r.get(member));
-}
+using objecttesting::get;
 
 int nonBackground(const QImage& image, QRgb background) {
     int n = 0;
