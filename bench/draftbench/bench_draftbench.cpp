@@ -212,7 +212,7 @@ struct StartUpMedians {
 // Draftbench from exec to its main window shown and painted, beside the minimal Qt program
 // showing a main window of the same size, empty and with the same kinds of widgets; each a
 // fresh process, taken in turns so that a change in the machine's load falls on all three.
-// The time reported is Draftbench's.
+// The time reported is Draftbench's; 31 rounds, as single runs on a busy machine vary by half.
 void BM_StartUpProcess(benchmark::State& state) {
     std::vector<double> draftbench, emptyFloor, widgetsFloor;
     for (auto _ : state) {
@@ -242,7 +242,7 @@ void BM_StartUpProcess(benchmark::State& state) {
     state.counters["ratio_empty"] = g_startUp.draftbench / g_startUp.emptyFloor;
     state.counters["ratio_widgets"] = g_startUp.draftbench / g_startUp.widgetsFloor;
 }
-BENCHMARK(BM_StartUpProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_StartUpProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(31);
 
 }  // namespace
 
