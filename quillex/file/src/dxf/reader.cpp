@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <numbers>
+#include <optional>
 #include <unordered_map>
 
 #include "entity.h"
@@ -420,9 +421,9 @@ class Reader {
     void emit(const Entity& e, Container where, const Xform& T, int depth,
               const std::string* layout) {
         static const Extra kNoExtra;
-        Extra parsed;
+        std::optional<Extra> parsed;
         if (!e.xdata.empty()) parsed = readExtra(e.xdata);
-        const Extra& x = e.xdata.empty() ? kNoExtra : parsed;
+        const Extra& x = parsed ? *parsed : kNoExtra;
         // Lines and points are given in world coordinates: no object coordinates to map.
         const bool world = e.kind == Kind::Line || e.kind == Kind::Point;
         const Xform O = world ? Xform{} : Xform::ocs(e.extrusion);

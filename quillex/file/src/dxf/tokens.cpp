@@ -83,24 +83,42 @@ bool plainDecimal(std::string_view s, double& out) {
     return true;
 }
 
-// The group code of a code line; throws SyntaxError at `line`.
-int groupCode(std::string_view codeLine, std::int64_t line) {
-    const char* c = codeLine.data();
-    const char* end = c + codeLine.size();
+// The group code at the start of a code line: its value and where its digits end (with what
+// follows them unchecked).
+struct CodeStart {
+    int code;
+    const char* after;
+    bool any;  // digits were found
+};
+
+inline CodeStart codeStart(const char* c, const char* end) {
     while (c < end && (*c == ' ' || *c == '\t')) ++c;
     const bool negative = c < end && *c == '-';
     c += negative;
     int code = 0, digits = 0;
     for (; c < end && static_cast<unsigned>(*c - '0') < 10 && digits < 6; ++c, ++digits)
         code = code * 10 + (*c - '0');
-    while (c < end && (*c == ' ' || *c == '\t')) ++c;
-    if (negative) code = -code;
-    if (digits == 0 || c != end) [[unlikely]]
-        throw SyntaxError{line, "expected a group code (a whole number), found \"" +
-                                    std::string(codeLine.substr(0, 40)) + "\""};
+    return {negative ? -code : code, c, digits > 0};
+}
+
+[[noreturn, gnu::cold]] void badCode(std::string_view codeLine, std::int64_t line) {
+    throw SyntaxError{line, "expected a group code (a whole number), found \"" +
+                                std::string(codeLine.substr(0, 40)) + "\""};
+}
+
+inline int checkedCode(int code, std::int64_t line) {
     if (code < -5 || code > 1071) [[unlikely]]
         throw SyntaxError{line, "group code " + std::to_string(code) + " is out of range"};
     return code;
+}
+
+// The group code of a whole code line; throws SyntaxError at `line`.
+int groupCode(std::string_view codeLine, std::int64_t line) {
+    const char* end = codeLine.data() + codeLine.size();
+    CodeStart s = codeStart(codeLine.data(), end);
+    while (s.after < end && (*s.after == ' ' || *s.after == '\t')) ++s.after;
+    if (!s.any || s.after != end) badCode(codeLine, line);
+    return checkedCode(s.code, line);
 }
 
 std::string_view withoutReturn(const char* start, const char* stop) {
@@ -218,9 +236,9 @@ void Tokenizer::cutPairs(Piece& piece, std::size_t begin, std::size_t size, bool
     const char* p = bytes + begin;
     const char* end = bytes + size;
     std::int64_t line = piece.firstLine;
-    auto add = [&](std::string_view codeLine, std::string_view value) {
+    auto add = [&](int code, std::string_view value) {
         Pair pair;
-        pair.code = static_cast<std::int16_t>(groupCode(codeLine, line));
+        pair.code = static_cast<std::int16_t>(code);
         pair.begin = static_cast<std::uint32_t>(value.data() - bytes);
         pair.end = static_cast<std::uint32_t>(value.data() + value.size() - bytes);
         pair.numeric = holdsReal(pair.code) && plainDecimal(value, pair.number);
@@ -228,11 +246,20 @@ void Tokenizer::cutPairs(Piece& piece, std::size_t begin, std::size_t size, bool
         line += 2;
     };
     for (;;) {
-        const char* codeEnd = newline(p, end);
-        if (!codeEnd) break;
+        // Most code lines are digits right up to their line end, found as they are read.
+        const CodeStart s = codeStart(p, end);
+        const char* codeEnd = s.after;
+        int code;
+        if (s.any && codeEnd < end && *codeEnd == '\n') {
+            code = checkedCode(s.code, line);
+        } else {
+            codeEnd = newline(p, end);
+            if (!codeEnd) break;
+            code = groupCode(withoutReturn(p, codeEnd), line);
+        }
         const char* valueEnd = newline(codeEnd + 1, end);
         if (!valueEnd) break;
-        add(withoutReturn(p, codeEnd), withoutReturn(codeEnd + 1, valueEnd));
+        add(code, withoutReturn(codeEnd + 1, valueEnd));
         p = valueEnd + 1;
     }
     carryLine_ = line;
@@ -249,7 +276,7 @@ void Tokenizer::cutPairs(Piece& piece, std::size_t begin, std::size_t size, bool
     if (!codeEnd || codeEnd + 1 == end)
         throw SyntaxError{line, "the file ends after group code " + std::to_string(code) +
                                     " without its value: it may have been cut short"};
-    add(withoutReturn(p, codeEnd), withoutReturn(codeEnd + 1, end));
+    add(code, withoutReturn(codeEnd + 1, end));
 }
 
 void Tokenizer::work() {
