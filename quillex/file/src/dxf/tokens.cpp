@@ -21,7 +21,7 @@ namespace {
 
 constexpr std::size_t kPiece = std::size_t{128} << 10;
 constexpr std::int64_t kProgressStep = std::int64_t{4} << 20;
-// From this size on, pieces are cut on a thread of their own.
+// From this size on, pieces are cut, and their reals converted, on threads of their own.
 constexpr std::int64_t kThreadedFrom = std::int64_t{4} << 20;
 constexpr std::string_view kBinarySentinel = "AutoCAD Binary DXF\r\n\x1a";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -170,17 +170,20 @@ std::size_t FileSource::read(char* into, std::size_t size) {
 
 Tokenizer::Tokenizer(ByteSource& source, const ReadOptions& options)
     : source_(source), options_(options) {
-    if (source_.total() >= kThreadedFrom) worker_ = std::thread([this] { work(); });
+    if (source_.total() < kThreadedFrom) return;
+    cutter_ = std::thread([this] { cutAll(); });
+    converter_ = std::thread([this] { convertAll(); });
 }
 
 Tokenizer::~Tokenizer() {
-    if (!worker_.joinable()) return;
+    if (!cutter_.joinable()) return;
     {
         const std::lock_guard lock(mutex_);
         stop_ = true;
     }
     changed_.notify_all();
-    worker_.join();
+    cutter_.join();
+    converter_.join();
 }
 
 // --- cutting pieces into pairs --------------------------------------------------------------
@@ -241,7 +244,7 @@ void Tokenizer::cutPairs(Piece& piece, std::size_t begin, std::size_t size, bool
         pair.code = static_cast<std::int16_t>(code);
         pair.begin = static_cast<std::uint32_t>(value.data() - bytes);
         pair.end = static_cast<std::uint32_t>(value.data() + value.size() - bytes);
-        pair.numeric = holdsReal(pair.code) && plainDecimal(value, pair.number);
+        pair.numeric = false;
         piece.pairs.push_back(pair);
         line += 2;
     };
@@ -279,7 +282,14 @@ void Tokenizer::cutPairs(Piece& piece, std::size_t begin, std::size_t size, bool
     add(code, withoutReturn(codeEnd + 1, end));
 }
 
-void Tokenizer::work() {
+void Tokenizer::convert(Piece& piece) {
+    const char* bytes = piece.bytes.get();
+    for (Pair& pair : piece.pairs)
+        if (holdsReal(pair.code))
+            pair.numeric = plainDecimal({bytes + pair.begin, pair.end - pair.begin}, pair.number);
+}
+
+void Tokenizer::cutAll() {
     for (;;) {
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [&] { return stop_ || cutCount_ - doneCount_ < kPieces; });
@@ -294,21 +304,37 @@ void Tokenizer::work() {
     }
 }
 
+void Tokenizer::convertAll() {
+    for (;;) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return stop_ || convertedCount_ < cutCount_; });
+        if (stop_) return;
+        Piece& piece = pieces_[convertedCount_ % kPieces];
+        lock.unlock();
+        convert(piece);
+        lock.lock();
+        ++convertedCount_;
+        changed_.notify_all();
+        if (piece.last) return;
+    }
+}
+
 // --- taking pairs ---------------------------------------------------------------------------
 
 const Tokenizer::Piece& Tokenizer::take() {
-    if (!worker_.joinable()) {
-        // One piece at a time, cut when it is needed.
+    if (!cutter_.joinable()) {
+        // One piece at a time, made when it is needed.
         cut(pieces_[0]);
+        convert(pieces_[0]);
         return pieces_[0];
     }
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return cutCount_ > doneCount_; });
+    changed_.wait(lock, [&] { return convertedCount_ > doneCount_; });
     return pieces_[doneCount_ % kPieces];
 }
 
 void Tokenizer::release() {
-    if (!worker_.joinable()) return;
+    if (!cutter_.joinable()) return;
     {
         const std::lock_guard lock(mutex_);
         ++doneCount_;

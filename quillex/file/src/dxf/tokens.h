@@ -2,8 +2,8 @@
 
 // The group code / value pairs of an ASCII DXF file, read in bounded pieces: a file is never
 // held whole, so a large drawing costs its model and a few pieces, not its bytes. The pieces
-// of a large file are cut into pairs, and their numbers converted, on a thread of their own
-// while the reader takes the pairs before them.
+// of a large file are cut into pairs on one thread and their reals converted on another, while
+// the reader takes the pairs before them.
 
 #include <condition_variable>
 #include <cstdint>
@@ -120,7 +120,10 @@ class Tokenizer {
     // Fills the next piece (on the cutting thread, or on the reader's for a small file).
     void cut(Piece& piece);
     void cutPairs(Piece& piece, std::size_t begin, std::size_t size, bool atEnd);
-    void work();
+    // Converts the reals of a piece just cut.
+    void convert(Piece& piece);
+    void cutAll();
+    void convertAll();
     const Piece& take();
     void release();
 
@@ -131,12 +134,12 @@ class Tokenizer {
     std::string carry_;
     std::int64_t carryLine_ = 1, carryDone_ = 0;
     bool started_ = false;
-    // Pieces cut and pieces the reader is done with, counted from the start.
+    // Pieces cut, converted and done with by the reader, counted from the start.
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::size_t cutCount_ = 0, doneCount_ = 0;
+    std::size_t cutCount_ = 0, convertedCount_ = 0, doneCount_ = 0;
     bool stop_ = false;
-    std::thread worker_;
+    std::thread cutter_, converter_;
     // The reader's side.
     Pair none_{};
     const Piece* piece_ = nullptr;
