@@ -37,6 +37,8 @@ include(GoogleTest)
 function(qx_test_environment_entries out name)
   set(home ${CMAKE_BINARY_DIR}/testhome/${name})
   file(MAKE_DIRECTORY ${home}/runtime)
+  # A runtime folder is the user's alone (0700), as Qt expects of XDG_RUNTIME_DIR.
+  file(CHMOD ${home}/runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
   set(${out} QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME=${home}/config HOME=${home}
     XDG_RUNTIME_DIR=${home}/runtime QX_REGISTRY_USER=${home}/user.reg
     QX_REGISTRY_SYSTEM=${QX_REGISTRY_DIR}/system.reg
