@@ -179,32 +179,47 @@ void Splitter::hand(std::uint64_t first, std::uint64_t last, char open, char clo
 #ifdef __SSE2__
 namespace {
 
-// Bit i of the result is set where byte i of the 64 at p equals c.
-std::uint64_t equal(const char* p, char c) {
-    const __m128i v = _mm_set1_epi8(c);
-    std::uint64_t m = 0;
-    for (int i = 0; i < 4; ++i) {
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-        m |= static_cast<std::uint64_t>(
-                 static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, v))))
-             << (16 * i);
-    }
-    return m;
-}
+// The 64 bytes at p, four vectors of 16, loaded once for all the masks below.
+struct Block {
+    __m128i v[4];
 
-// Bytes below 0x20.
-std::uint64_t controls(const char* p) {
-    const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
-    const __m128i limit = _mm_set1_epi8(static_cast<char>(0x20 ^ 0x80));
-    std::uint64_t m = 0;
-    for (int i = 0; i < 4; ++i) {
-        const __m128i b =
-            _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i)), flip);
-        m |= static_cast<std::uint64_t>(
-                 static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmplt_epi8(b, limit))))
-             << (16 * i);
+    explicit Block(const char* p) : v{load(p), load(p + 16), load(p + 32), load(p + 48)} {}
+    static __m128i load(const char* p) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     }
-    return m;
+    // Bit i set where byte i satisfies `test` (a vector of 0xFF or 0 bytes).
+    template <class Test>
+    std::uint64_t mask(Test test) const {
+        auto bits = [&](int i) {
+            return static_cast<std::uint64_t>(
+                static_cast<std::uint32_t>(_mm_movemask_epi8(test(v[i]))));
+        };
+        return bits(0) | bits(1) << 16 | bits(2) << 32 | bits(3) << 48;
+    }
+    std::uint64_t equal(char c) const {
+        const __m128i cv = _mm_set1_epi8(c);
+        return mask([&](__m128i b) { return _mm_cmpeq_epi8(b, cv); });
+    }
+    // '{' and '[' (or '}' and ']') differ only in the bit 0x20.
+    std::uint64_t equalEitherCase(char c) const {
+        const __m128i cv = _mm_set1_epi8(c), bit = _mm_set1_epi8(0x20);
+        return mask([&](__m128i b) { return _mm_cmpeq_epi8(_mm_or_si128(b, bit), cv); });
+    }
+    // Bytes below 0x20.
+    std::uint64_t controls() const {
+        const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
+        const __m128i limit = _mm_set1_epi8(static_cast<char>(0x20 ^ 0x80));
+        return mask([&](__m128i b) { return _mm_cmplt_epi8(_mm_xor_si128(b, flip), limit); });
+    }
+};
+
+// The set bits of x, inline: the baseline instruction set has no popcount, and the library's
+// stands-in is a call.
+int countBits(std::uint64_t x) {
+    x -= (x >> 1) & 0x5555555555555555u;
+    x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return static_cast<int>((x * 0x0101010101010101u) >> 56);
 }
 
 // Bit i set when an odd number of the bits up to i are set.
@@ -220,36 +235,40 @@ std::uint64_t Splitter::skipAhead(std::uint64_t at, Scan& scan, std::uint64_t li
 #ifdef __SSE2__
     while (at + 64 <= limit) {
         if (at + 64 > start_ + length_ && !have(at + 63)) break;
-        const char* p = pointer(at);
+        const Block block(pointer(at));
         // Escapes are left to the byte-wise scan, and so are control characters (which end
         // the document), blanks aside.
-        if (equal(p, '\\') != 0) break;
-        const std::uint64_t blanks = equal(p, '\t') | equal(p, '\n') | equal(p, '\r');
-        const std::uint64_t control = controls(p);
-        if ((control & ~blanks) != 0) break;
+        if (block.equal('\\') != 0) break;
+        if (const std::uint64_t control = block.controls(); control != 0) {
+            const std::uint64_t blanks = block.equal('\t') | block.equal('\n') | block.equal('\r');
+            if ((control & ~blanks) != 0) break;
+        }
         // Within strings: from an opening quote up to its closing one.
         const std::uint64_t inString =
-            prefixXor(equal(p, '"')) ^ (scan.inString ? ~std::uint64_t{0} : 0);
-        const std::uint64_t opens = (equal(p, '{') | equal(p, '[')) & ~inString;
-        const std::uint64_t closes = (equal(p, '}') | equal(p, ']')) & ~inString;
-        // The brackets in order: the block is skipped whole unless one closes what the scan
-        // started in, or nests too deep.
-        int depth = scan.depth;
-        bool stop = false;
-        for (std::uint64_t b = opens | closes; b != 0; b &= b - 1) {
-            if (opens & b & -b) {
-                if (scan.outerDepth + ++depth > maxDepth_) {
-                    stop = true;
-                    break;
-                }
-            } else if (depth-- == 0) {
-                stop = true;
-                break;
-            }
+            prefixXor(block.equal('"')) ^ (scan.inString ? ~std::uint64_t{0} : 0);
+        const std::uint64_t opens = block.equalEitherCase('{') & ~inString;
+        const std::uint64_t closes = block.equalEitherCase('}') & ~inString;
+        // The block is skipped whole unless a bracket closes what the scan started in (the
+        // k-th close of the block comes after fewer than k - depth opens), or nests too deep.
+        const int depth = scan.depth;
+        const int opened = countBits(opens), closed = countBits(closes);
+        if (scan.outerDepth + depth + opened > maxDepth_) {
+            int d = depth;
+            bool tooDeep = false;
+            for (std::uint64_t b = opens | closes; b != 0 && !tooDeep; b &= b - 1)
+                tooDeep = (opens & b & -b) ? scan.outerDepth + ++d > maxDepth_ : --d < 0;
+            if (tooDeep) break;
+        } else if (closed > depth) {
+            bool closesOuter = false;
+            int k = 0;
+            for (std::uint64_t c = closes; c != 0 && !closesOuter; c &= c - 1)
+                closesOuter = ++k > depth + countBits(opens & ((c & -c) - 1));
+            if (closesOuter) break;
         }
-        if (stop) break;
-        if (~(blanks | equal(p, ' ')) != 0) scan.sawValue = true;
-        scan.depth = depth;
+        if (!scan.sawValue &&
+            ~(block.equal(' ') | block.equal('\t') | block.equal('\n') | block.equal('\r')) != 0)
+            scan.sawValue = true;
+        scan.depth = depth + opened - closed;
         scan.inString = (inString >> 63) != 0;
         at += 64;
     }
