@@ -129,25 +129,30 @@ void PickIndex::invalidate() noexcept {
 
 void PickIndex::touch(Index graphic) {
     if (!built_ && !preparing_) return;
-    if (built_ && graphic < entryOf_.size() && entryOf_[graphic] != kNone)
-        entryStale_[entryOf_[graphic]] = 1;
-    if (graphic >= inTail_.size())
-        inTail_.resize(std::max<std::size_t>(graphic + 1, inTail_.size() * 2), 0);
-    if (inTail_[graphic]) {
-        tail_[inTail_[graphic] - 1].dirty = true;
+    if (touched(graphic)) {
+        tail_[tailSlot_.at(graphic)].dirty = true;
         return;
     }
+    const std::size_t word = graphic / 64;
+    if (word >= touched_.size())
+        touched_.resize(std::max<std::size_t>(word + 1, touched_.size() * 2), 0);
+    touched_[word] |= std::uint64_t{1} << (graphic % 64);
+    tailSlot_.emplace(graphic, static_cast<std::uint32_t>(tail_.size()));
     tail_.push_back({graphic, true, {}});
-    inTail_[graphic] = static_cast<std::uint32_t>(tail_.size());
+}
+
+bool PickIndex::touched(Index graphic) const noexcept {
+    const std::size_t word = graphic / 64;
+    return word < touched_.size() && ((touched_[word] >> (graphic % 64)) & 1) != 0;
 }
 
 void PickIndex::resetTail(std::size_t records) {
     tail_.clear();
     tail_.shrink_to_fit();
+    tailSlot_.clear();
     // Room for the graphics added after the build, so the first edits copy nothing.
     const std::size_t room = records + records / 4 + 1024;
-    inTail_.assign(room, 0);
-    entryOf_.assign(room, kNone);
+    touched_.assign((room + 63) / 64, 0);
 }
 
 PickIndex::Boxes PickIndex::boxesOf(const Drawing& drawing) {
@@ -295,13 +300,7 @@ void PickIndex::adopt(Tree tree) {
     entryBoxes_ = std::move(tree.sorted.boxes);
     nodes_ = std::move(tree.nodes);
     root_ = tree.root;
-    const std::size_t n = entries_.size();
-    buildSize_ = n;
-    entryStale_.assign(n, 0);
-    for (std::uint32_t k = 0; k < n; ++k) entryOf_[entries_[k].graphic] = k;
-    for (const TailEntry& t : tail_)
-        if (t.graphic < entryOf_.size() && entryOf_[t.graphic] != kNone)
-            entryStale_[entryOf_[t.graphic]] = 1;
+    buildSize_ = entries_.size();
     built_ = true;
 }
 
@@ -421,7 +420,7 @@ std::vector<PickCandidate> PickIndex::pick(const Drawing& drawing, const Project
         for (std::size_t k = 0; k < entries.size(); ++k) {
             if (boxDistance2(boxes[k].min, boxes[k].max) > bound()) continue;
             const Entry& e = entries[k];
-            if (e.graphic < inTail_.size() && inTail_[e.graphic]) continue;
+            if (touched(e.graphic)) continue;
             if (e.vertexCount != kComplex)
                 measurePlain(e);
             else
@@ -449,8 +448,9 @@ std::vector<PickCandidate> PickIndex::pick(const Drawing& drawing, const Project
                 std::uint32_t near[kLeafSize];
                 std::size_t count = 0;
                 for (std::uint32_t k = n.first; k < n.first + n.count; ++k) {
-                    if (entryStale_[k]) continue;
-                    if (boxDistance2(entryBoxes_[k].min, entryBoxes_[k].max) > bound()) continue;
+                    if (boxDistance2(entryBoxes_[k].min, entryBoxes_[k].max) > bound() ||
+                        touched(entries_[k].graphic))
+                        continue;
                     if (entries_[k].vertexCount != kComplex)
                         __builtin_prefetch(&positions[entries_[k].firstVertex]);
                     near[count++] = k;

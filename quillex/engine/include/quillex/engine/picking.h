@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "quillex/engine/camera.h"
@@ -90,6 +91,7 @@ class PickIndex {
     static Tree assemble(const Boxes& boxes, const std::atomic<bool>& cancel);
     void adopt(Tree tree);
     void resetTail(std::size_t records);
+    bool touched(Index graphic) const noexcept;
     void stopWorker() noexcept;
     static FloatBox toFloat(const Box3& box);
 
@@ -105,8 +107,6 @@ class PickIndex {
     std::uint32_t root_ = 0;
     std::vector<Entry> entries_;  // in leaf order
     std::vector<FloatBox> entryBoxes_;
-    std::vector<std::uint8_t> entryStale_;  // in leaf order: touched since the build
-    std::vector<std::uint32_t> entryOf_;    // per graphic record: its entry, or kNone
     // Touched since the build, with boxes brought up to date at the next pick.
     struct TailEntry {
         Index graphic;
@@ -114,7 +114,9 @@ class PickIndex {
         FloatBox box;
     };
     std::vector<TailEntry> tail_;
-    std::vector<std::uint32_t> inTail_;  // per graphic record: its tail slot + 1, or 0
+    // A bit per graphic record: in the tail (its entry, if any, is passed over); and its slot.
+    std::vector<std::uint64_t> touched_;
+    std::unordered_map<Index, std::uint32_t> tailSlot_;
     std::uint64_t buildSize_ = 0;
 };
 
