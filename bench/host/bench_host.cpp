@@ -5,8 +5,9 @@
 //             the same surface and segments; and a selection change with the Refresh after it.
 //   Pick      View.PickPoint at 10k, 100k, 1M and 4M graphics.
 //   Open      Drawings.Open of 1M- and 4M-line files beside a cold parse of the same file
-//             (read from the file into fresh memory, parsed by a fresh simdjson parser) and a
-//             plain read; the resident bytes kept per line and the peak while opening.
+//             (read from the file into fresh memory, parsed by a fresh simdjson parser; also
+//             just before each open, paired) and a plain read; the resident bytes kept per
+//             line and the peak while opening.
 //   After     the first View.Refresh, View.PickPoint and Graphics.AddLineSingle after opening
 //             the 1M- and 4M-line files (each iteration opens it afresh, untimed), the
 //             Refresh beside the steady ones that follow.
@@ -322,24 +323,29 @@ void BM_PlainRead(benchmark::State& state) {
 }
 
 // The floor of Drawings.Open: the file read into fresh memory and parsed by a fresh parser,
-// as an open does, so that both pay for the read and for touching new memory.
+// as an open does, so that both pay for the read and for touching new memory. In
+// milliseconds; false when the file could not be read or parsed.
+bool coldParse(const std::string& path, double& ms) {
+    malloc_trim(0);
+    const auto start = std::chrono::steady_clock::now();
+    simdjson::padded_string bytes;
+    if (simdjson::padded_string::load(path).get(bytes) != simdjson::SUCCESS) return false;
+    simdjson::dom::parser parser;
+    simdjson::dom::element doc;
+    if (parser.parse(bytes).get(doc) != simdjson::SUCCESS) return false;
+    benchmark::DoNotOptimize(doc);
+    ms = millisecondsSince(start);
+    return true;
+}
+
 void BM_ColdParse(benchmark::State& state) {
     const std::string& path = largeFile(state.range(0));
     std::vector<double> ms;
     for (auto _ : state) {
-        malloc_trim(0);
-        const auto start = std::chrono::steady_clock::now();
-        {
-            simdjson::padded_string bytes;
-            if (simdjson::padded_string::load(path).get(bytes) != simdjson::SUCCESS)
-                state.SkipWithError("read");
-            simdjson::dom::parser parser;
-            simdjson::dom::element doc;
-            if (parser.parse(bytes).get(doc) != simdjson::SUCCESS) state.SkipWithError("parse");
-            benchmark::DoNotOptimize(doc);
-            ms.push_back(millisecondsSince(start));
-        }
-        state.SetIterationTime(ms.back() / 1000);
+        double t = 0;
+        if (!coldParse(path, t)) state.SkipWithError("cold parse");
+        ms.push_back(t);
+        state.SetIterationTime(t / 1000);
     }
     figures()[key("cold_parse_ms", state.range(0))] = median(ms);
     state.SetBytesProcessed(state.iterations() *
@@ -354,14 +360,19 @@ void BM_DrawingsOpen(benchmark::State& state) {
     Ref app(quillex::objects::createApplication());
     Ref drawings(app.get("Drawings"));
     double kept = 0, peak = 0;
-    std::vector<double> ms;
+    // Each open follows a cold parse of the same file, so that the two meet the same load on a
+    // shared machine: the ratio is the median of the pairs'.
+    std::vector<double> ms, ratios;
     for (auto _ : state) {
+        double parse = 0;
+        if (!coldParse(path, parse)) state.SkipWithError("cold parse");
         malloc_trim(0);
         resetPeak();
         const Resident before = resident();
         const auto start = std::chrono::steady_clock::now();
         Ref d(drawings.call("Open", automation::toUtf16(path)));
         ms.push_back(millisecondsSince(start));
+        ratios.push_back(ms.back() / parse);
         state.SetIterationTime(ms.back() / 1000);
         const Resident during = resident();
         malloc_trim(0);
@@ -370,6 +381,8 @@ void BM_DrawingsOpen(benchmark::State& state) {
         d.call("Close", false);
     }
     figures()[key("open_ms", lines)] = median(ms);
+    figures()[key("open_over_cold_parse", lines)] = median(ratios);
+    state.counters["open_over_cold_parse"] = median(ratios);
     state.counters["resident_bytes_per_line"] = kept / static_cast<double>(lines);
     state.counters["peak_bytes_per_line"] = peak / static_cast<double>(lines);
     state.counters["peak_over_kept"] = kept > 0 ? peak / kept : 0;
@@ -477,6 +490,10 @@ int main(int argc, char** argv) {
               key("steady_refresh_ms", n), 1.5);
         ratio(("Drawings.Open / cold parse, " + lines).c_str(), key("open_ms", n),
               key("cold_parse_ms", n), 1.3);
+        if (f.count(key("open_over_cold_parse", n)))
+            std::printf("%-46s %5.2f (goal <= 1.30)\n",
+                        ("Drawings.Open / cold parse just before, " + lines).c_str(),
+                        f[key("open_over_cold_parse", n)]);
         if (f.count(key("peak_over_kept", n)))
             std::printf("%-46s %5.2f (goal <= 1.50), kept %.1f B/line (goal <= 100)\n",
                         ("peak RSS during Open / RSS kept, " + lines).c_str(),
