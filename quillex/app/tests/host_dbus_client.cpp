@@ -10,7 +10,10 @@
 #include "automation/remote/running.h"
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // Never destroyed: destroying it joins Qt's bus thread, which may still be ending as the
+    // process exits on a busy machine, and LeakSanitizer then reports its thread data and
+    // fails the exit status the test reads.
+    new QCoreApplication(argc, argv);
     if (argc < 2) return 2;
     const long count = std::stol(argv[1]);
     try {
