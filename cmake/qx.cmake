@@ -60,7 +60,8 @@ endfunction()
 # All cases of the suite share its environment and its home, so they never run at once; DBUS
 # gives every case a private session bus of its own. WHOLE runs the program as one test
 # "<module>.<name>", for a suite whose SetUpTestSuite does heavy work once for all its cases.
-# TIMEOUT (default 300 s) holds for each test; ENVIRONMENT adds to the suite's environment.
+# TIMEOUT (default 300 s) holds for each test; ENVIRONMENT adds to the suite's environment and
+# PROPERTIES to every test's properties.
 function(qx_add_test module name)
   if(NOT QX_TESTS)
     return()
