@@ -66,12 +66,9 @@ struct TileScratch {
         bool operator==(const Key&) const = default;
     };
     Key key;
-    std::vector<Index> others;  // drawn before the lines, in drawing order
-    // Each chunk of the drawing's lines sorted by tile in its own run of `lines`: tile t of
-    // chunk c holds lines [runs[c * (tiles + 1) + t], runs[c * (tiles + 1) + t + 1]).
-    std::unique_ptr<Line[]> lines;
-    std::vector<std::uint32_t> runs;
-    std::size_t chunks = 0, tiles = 0;
+    std::vector<Index> others;       // drawn before the lines, in drawing order
+    std::unique_ptr<Line[]> sorted;  // `lines` of them, tile after tile
+    std::size_t lines = 0;
     Key selectionKey;             // with the whole revision
     std::vector<Index> selected;  // drawn after the lines
 };
@@ -153,15 +150,9 @@ class Renderer {
         }
         for (const Index g : s.others)
             if (!d_.record(g).selected()) graphic(g, false);
-        const std::size_t stride = s.tiles + 1;
-        for (std::size_t t = 0; t < s.tiles; ++t) {
-            for (std::size_t c = 0; c < s.chunks; ++c) {
-                const std::uint32_t* run = s.runs.data() + c * stride + t;
-                for (std::uint32_t i = run[0]; i < run[1]; ++i) {
-                    const TileScratch::Line& l = s.lines[i];
-                    detail::bresenham(raster_, l.x0, l.y0, l.x1, l.y1, options_.foreground);
-                }
-            }
+        for (std::size_t i = 0; i < s.lines; ++i) {
+            const TileScratch::Line& l = s.sorted[i];
+            detail::bresenham(raster_, l.x0, l.y0, l.x1, l.y1, options_.foreground);
         }
         for (const Index g : s.selected) graphic(g, false);
     }
@@ -196,9 +187,9 @@ class Renderer {
     }
 
   private:
-    // A counting sort by tile, split across threads: each chunk of the drawing sorts its own
-    // lines into its own run, and a redraw takes each tile from every chunk in turn, so that
-    // each tile's lines are drawn in drawing order.
+    // A counting sort by tile, its passes over the drawing split across threads: each chunk
+    // of the drawing sorts out its own lines and counts them by tile, and the chunks' lines go
+    // to their tiles in chunk order, so that each tile holds its lines in drawing order.
     void sortByTiles(TileScratch& s) {
         constexpr int kTileShift = 6;  // 64 x 64 pixels
         const int tilesX = (raster_.width >> kTileShift) + 1;
@@ -210,21 +201,21 @@ class Renderer {
         const auto top = d_.children(engine::Container::topLevel());
         // Filled in chunks and read once each, so left uninitialised; in huge pages, so that
         // first touching them costs few page faults.
-        auto lineBuffer = [n = top.size()] {
+        auto lineBuffer = [](std::size_t n) {
             auto lines = std::make_unique_for_overwrite<TileScratch::Line[]>(n);
             engine::adviseHugePages(lines.get(), n * sizeof(TileScratch::Line));
             return lines;
         };
-        const std::unique_ptr<TileScratch::Line[]> unsorted = lineBuffer();
-        s.lines = lineBuffer();
         constexpr std::size_t kChunk = 16384;
-        s.chunks = std::max<std::size_t>(1, (top.size() + kChunk - 1) / kChunk);
-        s.tiles = tiles;
-        s.runs.assign(s.chunks * (tiles + 1), 0);
-        std::vector<std::vector<Index>> others(s.chunks);
-        inChunks(s.chunks, threadsFor(top.size()), [&](std::size_t c) {
+        const std::size_t chunks = std::max<std::size_t>(1, (top.size() + kChunk - 1) / kChunk);
+        const std::unique_ptr<TileScratch::Line[]> unsorted = lineBuffer(top.size());
+        std::vector<std::size_t> made(chunks, 0);          // lines, at the chunk's start
+        std::vector<std::uint32_t> at(chunks * tiles, 0);  // per chunk and tile: count, then place
+        std::vector<std::vector<Index>> others(chunks);
+        const std::size_t threads = threadsFor(top.size());
+        inChunks(chunks, threads, [&](std::size_t c) {
             const std::size_t first = c * kChunk, last = std::min(top.size(), first + kChunk);
-            std::uint32_t* const run = s.runs.data() + c * (tiles + 1);
+            std::uint32_t* const count = at.data() + c * tiles;
             TileScratch::Line* const out = unsorted.get() + first;
             std::size_t n = 0;
             for (std::size_t k = first; k < last; ++k) {
@@ -251,12 +242,24 @@ class Renderer {
                     static_cast<std::uint16_t>(x0), static_cast<std::uint16_t>(y0),
                     static_cast<std::uint16_t>(x1), static_cast<std::uint16_t>(y1)};
                 out[n++] = line;
-                ++run[tileOf(line) + 1];
+                ++count[tileOf(line)];
             }
-            run[0] = static_cast<std::uint32_t>(first);
-            for (std::size_t t = 0; t < tiles; ++t) run[t + 1] += run[t];
-            std::vector<std::uint32_t> at(run, run + tiles);
-            for (std::size_t i = 0; i < n; ++i) s.lines[at[tileOf(out[i])]++] = out[i];
+            made[c] = n;
+        });
+        std::uint32_t next = 0;
+        for (std::size_t t = 0; t < tiles; ++t) {
+            for (std::size_t c = 0; c < chunks; ++c) {
+                const std::uint32_t n = at[c * tiles + t];
+                at[c * tiles + t] = next;
+                next += n;
+            }
+        }
+        s.sorted = lineBuffer(next);
+        s.lines = next;
+        inChunks(chunks, threads, [&](std::size_t c) {
+            std::uint32_t* const place = at.data() + c * tiles;
+            const TileScratch::Line* const in = unsorted.get() + c * kChunk;
+            for (std::size_t i = 0; i < made[c]; ++i) s.sorted[place[tileOf(in[i])]++] = in[i];
         });
         s.others.clear();
         for (const std::vector<Index>& o : others)
