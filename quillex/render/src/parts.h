@@ -7,7 +7,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
-#include <system_error>
+#include <exception>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -22,24 +23,34 @@ inline std::size_t threadsFor(std::size_t n) {
 
 // Runs job(c) for every chunk c in [0, chunks) on up to `threads` threads, the calling one
 // among them, each taking the next chunk none has taken: a thread the machine holds up takes
-// fewer, and the others do not wait for its share. The job must not throw.
+// fewer, and the others do not wait for its share. The first exception a job throws (running
+// out of memory, say) ends the handing out of chunks and is rethrown here once every thread
+// has finished.
 template <class Job>
 void inChunks(std::size_t chunks, std::size_t threads, Job&& job) {
     std::atomic<std::size_t> next{0};
+    std::mutex failedLock;
+    std::exception_ptr failed;
     auto work = [&] {
-        for (std::size_t c; (c = next.fetch_add(1, std::memory_order_relaxed)) < chunks;) job(c);
+        try {
+            for (std::size_t c; (c = next.fetch_add(1, std::memory_order_relaxed)) < chunks;)
+                job(c);
+        } catch (...) {
+            next.store(chunks, std::memory_order_relaxed);
+            const std::lock_guard lock(failedLock);
+            if (!failed) failed = std::current_exception();
+        }
     };
     std::vector<std::thread> helpers;
-    helpers.reserve(threads);
-    for (std::size_t t = 1; t < std::min(threads, chunks); ++t) {
-        try {
-            helpers.emplace_back(work);
-        } catch (const std::system_error&) {
-            break;  // the threads there are do it all
-        }
+    try {
+        helpers.reserve(threads);
+        for (std::size_t t = 1; t < std::min(threads, chunks); ++t) helpers.emplace_back(work);
+    } catch (const std::exception&) {
+        // The threads there are do it all.
     }
     work();
     for (std::thread& t : helpers) t.join();
+    if (failed) std::rethrow_exception(failed);
 }
 
 }  // namespace quillex::render
