@@ -41,6 +41,7 @@ using bench::figures;
 using bench::key;
 using bench::median;
 using bench::millisecondsSince;
+using bench::printRatio;
 using bench::resetPeak;
 using bench::resident;
 using bench::Resident;
@@ -181,19 +182,12 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     auto& f = figures();
-    // A goal of 0 is none: the ratio only shows where something stands.
-    auto ratio = [&](const char* label, const std::string& a, const std::string& b, double goal) {
-        if (f.count(a) == 0 || f.count(b) == 0 || f[b] <= 0) return;
-        std::printf("%-40s %8.1f / %8.1f ms = %5.2f", label, f[a], f[b], f[a] / f[b]);
-        if (goal > 0) std::printf(" (goal <= %.2f)", goal);
-        std::printf("\n");
-    };
     const std::int64_t n = 1'000'000;
-    ratio("DXF open / tokenize, 1M lines", key("open_ms", n), key("tokenize_ms", n), 2.0);
-    ratio("dxflib read / tokenize, 1M lines", key("dxflib_ms", n), key("tokenize_ms", n), 0);
-    ratio("DXF open / dxflib read, 1M lines", key("open_ms", n), key("dxflib_ms", n), 1.0);
+    printRatio("DXF open / tokenize, 1M lines", key("open_ms", n), key("tokenize_ms", n), 2.0);
+    printRatio("dxflib read / tokenize, 1M lines", key("dxflib_ms", n), key("tokenize_ms", n), 0);
+    printRatio("DXF open / dxflib read, 1M lines", key("open_ms", n), key("dxflib_ms", n), 1.0);
     if (f.count(key("peak_over_kept", n)))
-        std::printf("%-40s %5.2f (goal <= 1.50), kept %.1f B/line\n",
+        std::printf("%-46s %5.2f (goal <= 1.50), kept %.1f B/line\n",
                     "peak RSS during open / RSS kept, 1M", f[key("peak_over_kept", n)],
                     f[key("kept_bytes_per_line", n)]);
     return 0;

@@ -56,6 +56,7 @@ using bench::figures;
 using bench::key;
 using bench::median;
 using bench::millisecondsSince;
+using bench::printRatio;
 using bench::resetPeak;
 using bench::resident;
 using bench::Resident;
@@ -479,17 +480,12 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     auto& f = figures();
-    auto ratio = [&](const char* label, const std::string& a, const std::string& b, double goal) {
-        if (f.count(a) == 0 || f.count(b) == 0 || f[b] <= 0) return;
-        std::printf("%-46s %8.3f / %8.3f = %5.2f (goal <= %.2f)\n", label, f[a], f[b], f[a] / f[b],
-                    goal);
-    };
     for (std::int64_t n : {1'000'000, 4'000'000}) {
         const std::string lines = std::to_string(n / 1'000'000) + "M";
-        ratio(("first Refresh / steady Refresh, " + lines).c_str(), key("first_refresh_ms", n),
-              key("steady_refresh_ms", n), 1.5);
-        ratio(("Drawings.Open / cold parse, " + lines).c_str(), key("open_ms", n),
-              key("cold_parse_ms", n), 1.3);
+        printRatio("first Refresh / steady Refresh, " + lines, key("first_refresh_ms", n),
+                   key("steady_refresh_ms", n), 1.5);
+        printRatio("Drawings.Open / cold parse, " + lines, key("open_ms", n),
+                   key("cold_parse_ms", n), 1.3);
         if (f.count(key("open_over_cold_parse", n)))
             std::printf("%-46s %5.2f (goal <= 1.30)\n",
                         ("Drawings.Open / cold parse just before, " + lines).c_str(),

@@ -31,6 +31,17 @@ inline double millisecondsSince(std::chrono::steady_clock::time_point start) {
         .count();
 }
 
+// Prints "label  a / b = a/b", and the goal where there is one (a goal of 0 is none: the
+// ratio only shows where something stands); nothing when a figure is missing.
+inline void printRatio(const std::string& label, const std::string& a, const std::string& b,
+                       double goal) {
+    auto& f = figures();
+    if (f.count(a) == 0 || f.count(b) == 0 || f[b] <= 0) return;
+    std::printf("%-46s %8.3f / %8.3f = %5.2f", label.c_str(), f[a], f[b], f[a] / f[b]);
+    if (goal > 0) std::printf(" (goal <= %.2f)", goal);
+    std::printf("\n");
+}
+
 // Resident and peak resident bytes of this process, from /proc/self/status.
 struct Resident {
     long now = 0;
