@@ -22,17 +22,12 @@
 #include "testsupport/qtfiles.h"
 #include "windowtesting.h"
 
-void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
 
 using automation::Ref;
+using windowtesting::kModel;
 using windowtesting::pixelOf;
 using windowtesting::viewOf;
-
-const QString kModel = QStringLiteral(QUILLEX_SAMPLES "/model.qxd");
 
 class Editing : public windowtesting::HostWindow {
   protected:

@@ -29,50 +29,23 @@
 #include "quillex/objects/host.h"
 #include "windowtesting.h"
 
-// Readable failures for titles and texts.
-void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
 
 using automation::Ref;
 using automation::Variant;
+using windowtesting::kModel;
 using windowtesting::pixelOf;
-
-const QString kModel = QStringLiteral(QUILLEX_SAMPLES "/model.qxd");
 
 void setAppProperty(const Ref& app, const char16_t* key, Variant value) {
     Ref(Ref(app.get("Properties")).get("Item", key))
         .put("Value", std::move(value), std::int32_t{0});
 }
 
-class Window : public testing::Test {
+class Window : public windowtesting::HostWindow {
   protected:
-    void SetUp() override {
-        testsupport::widgetApplication();
-        app = Ref(quillex::objects::createApplication());
-        // No plug-ins: this tests the window, not them; a missing tool must not stop it.
-        quillex::app::PluginConfig config;
-        config.tools = {QStringLiteral("No.Such.Tool")};
-        window = std::make_unique<quillex::app::MainWindow>(app, config);
-        window->resize(400, 300);
-        window->show();
-        QApplication::processEvents();
-    }
-    void TearDown() override {
-        window.reset();
-        app.call("Quit");
-    }
-    // A fresh application and window, as SetUp makes them.
-    void restart() {
-        TearDown();
-        SetUp();
-    }
+    // No plug-ins: this tests the window, not them; a missing tool must not stop it.
+    Window() { config.tools = {QStringLiteral("No.Such.Tool")}; }
 
-    int graphicCount() {
-        return Ref(Ref(app.get("ActiveDrawing")).get("Graphics")).get("Count").toI4();
-    }
     double propertyValue(const Ref& view, const char* name) { return view.get(name).toR8(); }
     // Waits for `rounds` more rounds of the window's poll of the engine, however long the
     // machine takes; the window has looked at the engine by the time the spy sees a round.
@@ -100,9 +73,6 @@ class Window : public testing::Test {
         }
         return ids;
     }
-
-    Ref app;
-    std::unique_ptr<quillex::app::MainWindow> window;
 };
 
 TEST_F(Window, OpensASampleAndDrawsItWhereItsPointsConvertTo) {
