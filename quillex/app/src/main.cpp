@@ -20,6 +20,7 @@
 #include "platform/commandline.h"
 #include "platform/messagebox.h"
 #include "platform/programicon.h"
+#include "platform/termination.h"
 #include "platform/translations.h"
 
 namespace {
@@ -166,6 +167,8 @@ int main(int argc, char** argv) {
         host.registerRunning();
         if (!host.registered())
             std::fputs("quillex: running headless but unreachable (no session bus)\n", stderr);
+        // A service manager or a shell's Ctrl+C stops it the way Quit does.
+        platform::quitOnTerminationSignals();
         return application.exec();
     }
 

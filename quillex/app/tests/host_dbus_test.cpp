@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
+#include <csignal>
 
 #include <functional>
 #include <memory>
@@ -83,6 +84,25 @@ TEST_F(HostProgram, OpensAddsReadsBackAndQuits) {
     ASSERT_TRUE(host.waitForFinished(10000)) << "the host did not end after Quit";
     EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(host.exitCode(), 0);
+}
+
+// A service manager's SIGTERM, a shell's Ctrl+C or a closed terminal ends the headless host the
+// way Quit does: a normal exit, not death by the signal.
+TEST(HeadlessHost, EndsNormallyOnTerminationSignals) {
+    testsupport::coreApplication();
+    for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(number);
+        QProcess host;
+        host.setProcessChannelMode(QProcess::ForwardedChannels);
+        host.start(QStringLiteral(QUILLEX_PROGRAM), {QStringLiteral("--headless")});
+        ASSERT_TRUE(host.waitForStarted(10000));
+        Ref app = testsupport::attachWhenUp(host);
+        Ref(Ref(app.get("Drawings")).call("Add")).get("Title");
+        ::kill(static_cast<pid_t>(host.processId()), number);
+        ASSERT_TRUE(host.waitForFinished(10000)) << "the host did not end";
+        EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(host.exitCode(), 0);
+    }
 }
 
 // The program with its window (offscreen): the window follows a client's opening, adding and
