@@ -53,19 +53,85 @@ inline int pixel(double v, int limit) {
     return std::clamp(static_cast<int>(v), 0, limit - 1);
 }
 
+// The part of a segment on a w x h surface, ends moved onto it; false when nothing is left.
+bool clippedEnds(double& x0, double& y0, double& x1, double& y1, int w, int h) {
+    if (!(std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1)))
+        return false;
+    return clip(x0, y0, x1, y1, w, h);
+}
+
 }  // namespace
 
 namespace detail {
 
 void drawClippedLine(const Raster& r, double x0, double y0, double x1, double y1, QRgb colour) {
     if (r.empty()) return;
-    if (!(std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1))) return;
-    if (!clip(x0, y0, x1, y1, r.width, r.height)) return;
+    if (!clippedEnds(x0, y0, x1, y1, r.width, r.height)) return;
     bresenham(r, pixel(x0, r.width), pixel(y0, r.height), pixel(x1, r.width), pixel(y1, r.height),
               colour);
 }
 
+void bresenhamInRows(const Raster& r, int top, int x0, int y0, int x1, int y1, std::uint32_t c) {
+    const int end = top + r.height;
+    if (std::max(y0, y1) < top || std::min(y0, y1) >= end) return;
+    if (std::min(y0, y1) >= top && std::max(y0, y1) < end) {
+        bresenham(r, x0, y0 - top, x1, y1 - top, c);
+        return;
+    }
+    // The line crosses an edge of the rows, so it is not horizontal: dy >= 1. As bresenham
+    // steps, after k steps along the longer axis it has made m(k) steps along the other, where
+    // err = half - k * minor + m(k) * major stays in [0, major); so the steps that fall in
+    // the rows, and the state of the loop at the first of them, follow without walking there.
+    const std::int64_t dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
+    const int sx = x1 < x0 ? -1 : 1, sy = y1 < y0 ? -1 : 1;
+    const bool xMajor = dx >= dy;
+    const std::int64_t major = xMajor ? dx : dy, minor = xMajor ? dy : dx, half = major / 2;
+    auto minorSteps = [&](std::int64_t k) { return (k * minor - half + major - 1) / major; };
+    // The first step after which `n` >= 1 steps along the other axis have been made (x-major).
+    auto stepOfMinor = [&](std::int64_t n) {
+        return (n * major + half - major + 1 + minor - 1) / minor;
+    };
+    // Steps along y from y0 to the first and the last row held.
+    const std::int64_t first = std::max<std::int64_t>(0, sy > 0 ? top - y0 : y0 - (end - 1));
+    const std::int64_t last = std::min<std::int64_t>(dy, sy > 0 ? end - 1 - y0 : y0 - top);
+    const std::int64_t k0 = xMajor ? (first == 0 ? 0 : stepOfMinor(first)) : first;
+    const std::int64_t k1 = xMajor ? std::min(major, stepOfMinor(last + 1) - 1) : last;
+    if (k1 < k0) return;
+    const std::int64_t m0 = minorSteps(k0);
+    const std::int64_t x = x0 + sx * (xMajor ? k0 : m0), y = y0 + sy * (xMajor ? m0 : k0);
+    std::uint32_t* p = r.bits + (y - top) * r.stride + x;
+    const std::ptrdiff_t stepX = sx, stepY = static_cast<std::ptrdiff_t>(sy) * r.stride;
+    const std::ptrdiff_t stepMajor = xMajor ? stepX : stepY, stepMinor = xMajor ? stepY : stepX;
+    std::int64_t err = half - k0 * minor + m0 * major;
+    for (std::int64_t k = k0; k <= k1; ++k) {
+        *p = c;
+        err -= minor;
+        if (err < 0) {
+            err += major;
+            p += stepMinor;
+        }
+        p += stepMajor;
+    }
+}
+
 }  // namespace detail
+
+void drawLineInRows(const Raster& r, int top, int height, double x0, double y0, double x1,
+                    double y1, QRgb colour) {
+    if (r.empty()) return;
+    // Lines wholly above or below the rows (which also rejects none that would show).
+    if ((y0 < top && y1 < top) || (y0 >= top + r.height && y1 >= top + r.height)) return;
+    const double w = r.width, h = height;
+    if (!(x0 >= 0.0 && x0 < w && y0 >= 0.0 && y0 < h && x1 >= 0.0 && x1 < w && y1 >= 0.0 &&
+          y1 < h)) {
+        if (!clippedEnds(x0, y0, x1, y1, r.width, height)) return;
+        detail::bresenhamInRows(r, top, pixel(x0, r.width), pixel(y0, height), pixel(x1, r.width),
+                                pixel(y1, height), colour);
+        return;
+    }
+    detail::bresenhamInRows(r, top, static_cast<int>(x0), static_cast<int>(y0),
+                            static_cast<int>(x1), static_cast<int>(y1), colour);
+}
 
 void drawMark(const Raster& r, double x, double y, int size, QRgb colour) {
     if (r.empty() || size <= 0 || !std::isfinite(x) || !std::isfinite(y)) return;

@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -76,19 +77,34 @@ struct TileScratch {
 // Redraws happen on the thread that owns the drawing's windows.
 thread_local TileScratch tileScratch;
 
+// What a picture drawn band by band keeps of a drawing shown whole, from its first band to its
+// last: the plain lines on the picture, the other graphics, the selected ones.
+struct OneShotLines {
+    std::vector<TileScratch::Line> lines;
+    std::vector<Index> others, selected;
+};
+
 class Renderer {
   public:
+    // Draws on `surface`, which holds rows [top, top + its height) of a picture `height` rows
+    // tall and as wide as the surface.
     Renderer(const engine::Drawing& d, const engine::View& v, QImage& surface,
-             const RenderOptions& o)
+             const RenderOptions& o, int top, int height)
         : d_(d),
           surface_(surface),
           raster_(Raster::of(surface)),
           options_(o),
-          map_(PixelMap::of(v, surface.width(), surface.height())),
-          window_(engine::WindowMapping::of(v.rect, surface.width(), surface.height())),
+          map_(PixelMap::of(v, surface.width(), height)),
+          window_(engine::WindowMapping::of(v.rect, surface.width(), height)),
           positions_(d.vertexPositions()),
           flags_(d.vertexFlagArray()),
-          anySelected_(d.selectedCount() > 0) {}
+          anySelected_(d.selectedCount() > 0),
+          top_(top),
+          height_(height),
+          whole_(top == 0 && height == surface.height()) {}
+    Renderer(const engine::Drawing& d, const engine::View& v, QImage& surface,
+             const RenderOptions& o)
+        : Renderer(d, v, surface, o, 0, surface.height()) {}
 
     bool usable() const { return !raster_.empty(); }
 
@@ -108,7 +124,7 @@ class Renderer {
             double x0 = map_.x(p[0]), y0 = map_.y(p[0]);
             for (std::uint32_t i = 1; i < r.vertexCount; ++i) {
                 const double x1 = map_.x(p[i]), y1 = map_.y(p[i]);
-                if (f[i] & engine::vertexflag::kPenDown) drawLine(raster_, x0, y0, x1, y1, colour);
+                if (f[i] & engine::vertexflag::kPenDown) line(x0, y0, x1, y1, colour);
                 x0 = x1;
                 y0 = y1;
             }
@@ -137,7 +153,7 @@ class Renderer {
                              d_.records().size(),
                              map_,
                              raster_.width,
-                             raster_.height};
+                             height_};
         if (!(s.key == key)) {
             s.key = {};  // until the sort is done
             sortByTiles(s);
@@ -157,6 +173,27 @@ class Renderer {
         for (const Index g : s.selected) graphic(g, false);
     }
 
+    // Sorts the top-level graphics out as the tile sort does, but not by tile, for a picture
+    // drawn once, band by band: drawn from them, every band shows what allByTiles draws (the
+    // plain lines all have one colour, so their order does not matter), and no band walks the
+    // whole drawing again.
+    void sortOut(OneShotLines& s) const {
+        for (const Index g : d_.children(engine::Container::topLevel())) {
+            const engine::GraphicRecord& r = d_.record(g);
+            if (!r.drawn()) continue;
+            if (const auto line = lineOnSurface(r))
+                s.lines.push_back(*line);
+            else if (!r.selected())
+                s.others.push_back(g);
+            if (r.selected()) s.selected.push_back(g);
+        }
+    }
+    void allSorted(const OneShotLines& s) {
+        for (const Index g : s.others) graphic(g, false);
+        for (const TileScratch::Line& l : s.lines) pixels(l.x0, l.y0, l.x1, l.y1);
+        for (const Index g : s.selected) graphic(g, false);
+    }
+
     // The items of one grid cell: plain lines are drawn from the grid alone, the rest (and
     // selected graphics, which go last) from the drawing.
     void cell(const Grid& grid, int x, int y, std::span<const GridItem> items,
@@ -170,7 +207,7 @@ class Renderer {
             window_.halfWidth + (grid.cellLeft(x + Grid::kMaxSpan) - window_.centreX) * s;
         const double top =
             window_.halfHeight - (grid.cellBottom(y + Grid::kMaxSpan) - window_.centreY) * s;
-        if (bx >= 1.0 && by <= raster_.height - 1.0 && right <= raster_.width - 1.0 && top >= 1.0) {
+        if (bx >= 1.0 && by <= height_ - 1.0 && right <= raster_.width - 1.0 && top >= 1.0) {
             inside(items, bx, by, s, selected);
             return;
         }
@@ -178,8 +215,8 @@ class Renderer {
             if (anySelected_ && d_.record(item.graphic).selected()) {
                 selected.push_back(item.graphic);
             } else if (item.home & GridItem::kPlainLine) {
-                drawLine(raster_, bx + item.x0 * s, by - item.y0 * s, bx + item.x1 * s,
-                         by - item.y1 * s, options_.foreground);
+                line(bx + item.x0 * s, by - item.y0 * s, bx + item.x1 * s, by - item.y1 * s,
+                     options_.foreground);
             } else {
                 graphic(item.graphic, false);
             }
@@ -187,6 +224,40 @@ class Renderer {
     }
 
   private:
+    void line(double x0, double y0, double x1, double y1, QRgb colour) {
+        if (whole_)
+            drawLine(raster_, x0, y0, x1, y1, colour);
+        else
+            drawLineInRows(raster_, top_, height_, x0, y0, x1, y1, colour);
+    }
+    // The pixels of a line in the foreground colour, both ends on the picture.
+    void pixels(int x0, int y0, int x1, int y1) {
+        if (whole_)
+            detail::bresenham(raster_, x0, y0, x1, y1, options_.foreground);
+        else
+            detail::bresenhamInRows(raster_, top_, x0, y0, x1, y1, options_.foreground);
+    }
+
+    // A plain line with both ends on the picture, as the tile sort takes them (lines that
+    // drawLine would clip are drawn as graphics): its ends in pixels. Inlined in the loops
+    // over every line, as the code it replaced there was.
+    [[gnu::always_inline]] std::optional<TileScratch::Line> lineOnSurface(
+        const engine::GraphicRecord& r) const {
+        if (r.children != engine::kNone || r.vertexCount != 2 || r.type == engine::kTypeText ||
+            (flags_[r.firstVertex + 1] & engine::vertexflag::kPenDown) == 0)
+            return std::nullopt;
+        const engine::Point3* ends = positions_.data() + r.firstVertex;
+        const double x0 = map_.x(ends[0]), y0 = map_.y(ends[0]);
+        const double x1 = map_.x(ends[1]), y1 = map_.y(ends[1]);
+        const double w = raster_.width, h = height_;
+        // As drawLine: both ends on the surface take the integer path; others are clipped.
+        if (!(x0 >= 0.0 && x0 < w && y0 >= 0.0 && y0 < h && x1 >= 0.0 && x1 < w && y1 >= 0.0 &&
+              y1 < h))
+            return std::nullopt;
+        return TileScratch::Line{static_cast<std::uint16_t>(x0), static_cast<std::uint16_t>(y0),
+                                 static_cast<std::uint16_t>(x1), static_cast<std::uint16_t>(y1)};
+    }
+
     // A counting sort by tile, its passes over the drawing split across threads: each chunk
     // of the drawing sorts out its own lines and counts them by tile, and the chunks' lines go
     // to their tiles in chunk order, so that each tile holds its lines in drawing order.
@@ -197,7 +268,6 @@ class Renderer {
         auto tileOf = [tilesX](const TileScratch::Line& l) {
             return static_cast<std::size_t>((l.y0 >> kTileShift) * tilesX + (l.x0 >> kTileShift));
         };
-        const double w = raster_.width, h = raster_.height;
         const auto top = d_.children(engine::Container::topLevel());
         // Filled in chunks and read once each, so left uninitialised; in huge pages, so that
         // first touching them costs few page faults.
@@ -222,27 +292,13 @@ class Renderer {
                 const Index g = top[k];
                 const engine::GraphicRecord& r = d_.record(g);
                 if (!r.drawn()) continue;
-                if (r.children != engine::kNone || r.vertexCount != 2 ||
-                    r.type == engine::kTypeText ||
-                    (flags_[r.firstVertex + 1] & engine::vertexflag::kPenDown) == 0) {
+                const std::optional<TileScratch::Line> line = lineOnSurface(r);
+                if (!line) {
                     others[c].push_back(g);
                     continue;
                 }
-                const engine::Point3* ends = positions_.data() + r.firstVertex;
-                const double x0 = map_.x(ends[0]), y0 = map_.y(ends[0]);
-                const double x1 = map_.x(ends[1]), y1 = map_.y(ends[1]);
-                // As drawLine: both ends on the surface take the integer path; others are
-                // clipped.
-                if (!(x0 >= 0.0 && x0 < w && y0 >= 0.0 && y0 < h && x1 >= 0.0 && x1 < w &&
-                      y1 >= 0.0 && y1 < h)) {
-                    others[c].push_back(g);
-                    continue;
-                }
-                const TileScratch::Line line{
-                    static_cast<std::uint16_t>(x0), static_cast<std::uint16_t>(y0),
-                    static_cast<std::uint16_t>(x1), static_cast<std::uint16_t>(y1)};
-                out[n++] = line;
-                ++count[tileOf(line)];
+                out[n++] = *line;
+                ++count[tileOf(*line)];
             }
             made[c] = n;
         });
@@ -280,10 +336,8 @@ class Renderer {
             if (anySelected_ && d_.record(item.graphic).selected()) {
                 selected.push_back(item.graphic);
             } else if (item.home & GridItem::kPlainLine) {
-                detail::bresenham(raster_, static_cast<int>(bx + item.x0 * s),
-                                  static_cast<int>(by - item.y0 * s),
-                                  static_cast<int>(bx + item.x1 * s),
-                                  static_cast<int>(by - item.y1 * s), options_.foreground);
+                pixels(static_cast<int>(bx + item.x0 * s), static_cast<int>(by - item.y0 * s),
+                       static_cast<int>(bx + item.x1 * s), static_cast<int>(by - item.y1 * s));
             } else {
                 graphic(item.graphic, false);
             }
@@ -293,7 +347,7 @@ class Renderer {
     void marks(const engine::GraphicRecord& r) {
         for (std::uint32_t i = 0; i < r.vertexCount; ++i) {
             const engine::Point3& p = positions_[r.firstVertex + i];
-            drawMark(raster_, map_.x(p), map_.y(p), options_.vertexMark, options_.selection);
+            drawMark(raster_, map_.x(p), map_.y(p) - top_, options_.vertexMark, options_.selection);
         }
     }
 
@@ -322,6 +376,7 @@ class Renderer {
         if (!painter_) {
             painter_.emplace(&surface_);
             painter_->setRenderHint(QPainter::TextAntialiasing);
+            painter_->translate(0, -top_);
         }
         return *painter_;
     }
@@ -335,23 +390,23 @@ class Renderer {
     std::span<const engine::Point3> positions_;
     std::span<const std::uint8_t> flags_;
     bool anySelected_;
+    int top_;     // the picture's row that is the surface's first
+    int height_;  // the picture's
+    bool whole_;  // the surface is the whole picture
     std::optional<QPainter> painter_;
 };
 
-}  // namespace
-
-void renderView(const engine::Drawing& drawing, const engine::View& view, QImage& surface,
-                const RenderOptions& options) {
-    if (!view.redrawEnabled) return;
-    Renderer r(drawing, view, surface, options);
-    if (!r.usable()) return;
-    if (options.clear) r.clear();
+// Draws the drawing on a picture `width` x `height` pixels large, through the renderer (which
+// holds the picture or some of its rows). A drawing the window shows whole is drawn through a
+// sort by tiles, kept for the next redraw, or with `oneShot` from the lines sorted out there
+// (once, for all the picture's bands).
+void drawView(Renderer& r, const engine::Drawing& drawing, const engine::View& view, int width,
+              int height, std::optional<OneShotLines>* oneShot) {
     // A large drawing is walked through its culling grid: only the cells the window shows, in
     // cell order, which also keeps the writes to the surface close together; one the window
     // shows whole needs no culling and no grid, only that order.
     const engine::Projection projection = view.projection();
-    const engine::WindowMapping m =
-        engine::WindowMapping::of(view.rect, surface.width(), surface.height());
+    const engine::WindowMapping m = engine::WindowMapping::of(view.rect, width, height);
     const ViewWindow visible{m.centreX - m.halfWidth / m.scale, m.centreY - m.halfHeight / m.scale,
                              m.centreX + m.halfWidth / m.scale, m.centreY + m.halfHeight / m.scale};
     const Walk walk = chooseWalk(drawing, projection, visible);
@@ -360,8 +415,13 @@ void renderView(const engine::Drawing& drawing, const engine::View& view, QImage
         return;
     }
     // Surfaces up to the tiles' 16-bit coordinates.
-    if (walk.kind == Walk::ByTiles && surface.width() < 32768 && surface.height() < 32768) {
-        r.allByTiles(tileScratch);
+    if (walk.kind == Walk::ByTiles && width < 32768 && height < 32768) {
+        if (oneShot == nullptr) {
+            r.allByTiles(tileScratch);
+            return;
+        }
+        if (!*oneShot) r.sortOut(oneShot->emplace());
+        r.allSorted(**oneShot);
         return;
     }
     if (walk.grid == nullptr) {
@@ -383,6 +443,33 @@ void renderView(const engine::Drawing& drawing, const engine::View& view, QImage
             }
         });
     for (Index g : selected) r.graphic(g, false);
+}
+
+}  // namespace
+
+void renderView(const engine::Drawing& drawing, const engine::View& view, QImage& surface,
+                const RenderOptions& options) {
+    if (!view.redrawEnabled) return;
+    Renderer r(drawing, view, surface, options);
+    if (!r.usable()) return;
+    if (options.clear) r.clear();
+    drawView(r, drawing, view, surface.width(), surface.height(), nullptr);
+}
+
+bool renderInBands(const engine::Drawing& drawing, const engine::View& view, int height,
+                   QImage& band, const std::function<bool(int top, int rows)>& done,
+                   const RenderOptions& options) {
+    std::optional<OneShotLines> sorted;
+    for (int top = 0; top < height; top += band.height()) {
+        Renderer r(drawing, view, band, options, top, height);
+        if (!r.usable()) return false;
+        if (view.redrawEnabled) {
+            if (options.clear) r.clear();
+            drawView(r, drawing, view, band.width(), height, &sorted);
+        }
+        if (!done(top, std::min(band.height(), height - top))) return false;
+    }
+    return true;
 }
 
 void releaseCaches(const engine::Drawing& drawing) {

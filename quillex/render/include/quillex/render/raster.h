@@ -54,6 +54,11 @@ inline void bresenham(const Raster& r, int x0, int y0, int x1, int y1, std::uint
 
 // The clipping path of drawLine, for lines that do not lie inside the raster.
 void drawClippedLine(const Raster& raster, double x0, double y0, double x1, double y1, QRgb colour);
+
+// What bresenham draws between two pixels of a picture, only the pixels in the rows of it that
+// the raster holds: rows [top, top + raster.height).
+void bresenhamInRows(const Raster& raster, int top, int x0, int y0, int x1, int y1,
+                     std::uint32_t c);
 }  // namespace detail
 
 // Draws a 1-pixel line between two pixel-space points (a point (x, y) lights pixel
@@ -70,6 +75,12 @@ inline void drawLine(const Raster& r, double x0, double y0, double x1, double y1
     }
     detail::drawClippedLine(r, x0, y0, x1, y1, colour);
 }
+
+// What drawLine draws on a picture `height` rows tall, only the pixels in the rows of it that
+// the raster holds: rows [top, top + raster.height). Drawn band by band, a picture too large
+// to hold whole comes out as drawn whole.
+void drawLineInRows(const Raster& raster, int top, int height, double x0, double y0, double x1,
+                    double y1, QRgb colour);
 
 // Fills an axis-aligned square of side `size` centred on the point, clipped.
 void drawMark(const Raster& raster, double x, double y, int size, QRgb colour);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include <QImage>
 #include <QRgb>
@@ -30,6 +31,15 @@ struct RenderOptions {
 // disabled leaves the surface as it is.
 void renderView(const engine::Drawing& drawing, const engine::View& view, QImage& surface,
                 const RenderOptions& options = {});
+
+// Draws the picture renderView draws on a surface as wide as `band` and `height` rows tall,
+// band after band into `band`, handing each to `done` with its first row and how many of its
+// rows belong to the picture (fewer in the last) before drawing the next; so a picture too large
+// to hold whole comes out pixel for pixel as drawn whole. Keeps nothing for later redraws. False
+// when `done` said stop (false) or the band is no surface to draw on.
+bool renderInBands(const engine::Drawing& drawing, const engine::View& view, int height,
+                   QImage& band, const std::function<bool(int top, int rows)>& done,
+                   const RenderOptions& options = {});
 
 // Draws one graphic (with its children) over what the surface holds; nothing when the view's
 // redrawing is disabled.
