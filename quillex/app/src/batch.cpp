@@ -7,8 +7,10 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "picture.h"
@@ -167,6 +169,11 @@ int follow(double shape, int given) {
     return static_cast<int>(std::clamp(n, 1.0, static_cast<double>(kLargestSide)));
 }
 
+bool hasTexts(const engine::Drawing& d) {
+    return std::ranges::any_of(
+        d.records(), [](const engine::GraphicRecord& r) { return r.type == engine::kTypeText; });
+}
+
 }  // namespace
 
 void BatchOptions::addTo(QCommandLineParser& parser) const {
@@ -195,9 +202,6 @@ int BatchOptions::run(const QCommandLineParser& parser, int argc, char** argv) c
         platform::commandLineError(
             parser, QStringLiteral("--render writes .png, .svg or .pdf, not \"%1\"").arg(out));
 
-    // Texts are drawn with the system's fonts, which need a (display-less) GUI application.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
     Picture picture;
     if (!converting) {
         picture.background = colour(parser, background, Qt::white);
@@ -227,6 +231,14 @@ int BatchOptions::run(const QCommandLineParser& parser, int argc, char** argv) c
                 throw Failure{QString::fromStdString(e.what())};
             }
             return 0;
+        }
+        // Texts are drawn with the system's fonts, which need a (display-less) GUI
+        // application; a picture of lines alone is made without one and the room it takes.
+        std::optional<QGuiApplication> application;
+        if (kind != u"png" || hasTexts(d)) {
+            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+                qputenv("QT_QPA_PLATFORM", "offscreen");
+            application.emplace(argc, argv);
         }
         picture.rect = shown ? *shown : picture.extents(d);
         const double shape = picture.rect.height / picture.rect.width;

@@ -6,9 +6,11 @@
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QSvgGenerator>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
+#include "pngstream.h"
 #include "quillex/engine/drawing.h"
 #include "quillex/render/render.h"
 
@@ -108,16 +110,23 @@ engine::ViewRect Picture::extents(const engine::Drawing& d) const {
 }
 
 bool Picture::png(const engine::Drawing& d, QIODevice& out) const {
-    const bool clear = background.alpha() < 255;
-    QImage image(pixels, clear ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    if (image.isNull()) return false;
+    const QImage::Format format =
+        background.alpha() < 255 ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+    // Drawn in bands of about this size, each one encoded before the next is drawn.
+    constexpr int kBandBytes = 512 << 10;
+    const int rows = std::clamp(kBandBytes / (pixels.width() * 4), 1, pixels.height());
+    QImage band(pixels.width(), rows, format);
+    if (band.isNull()) return false;
     render::RenderOptions options;
     options.background = background.rgba();
     options.foreground = foreground.rgba();
-    render::renderView(d, view(d), image, options);
-    // Light compression: a third of the default's time for a file half again as large.
-    constexpr int kQuality = 80;
-    return image.save(&out, "PNG", kQuality);
+    // 96 dots per inch, a screen's, as the pictures have always said.
+    constexpr int kDotsPerMeter = 3780;
+    PngStream png(out, pixels, format, kDotsPerMeter);
+    return render::renderInBands(
+               d, view(d), pixels.height(), band, [&](int, int n) { return png.append(band, n); },
+               options) &&
+           png.finish();
 }
 
 bool Picture::svg(const engine::Drawing& d, const QString& title, QIODevice& out) const {
