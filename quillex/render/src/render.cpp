@@ -178,7 +178,11 @@ class Renderer {
     // plain lines all have one colour, so their order does not matter), and no band walks the
     // whole drawing again.
     void sortOut(OneShotLines& s) const {
-        for (const Index g : d_.children(engine::Container::topLevel())) {
+        const auto top = d_.children(engine::Container::topLevel());
+        // Room for every graphic, of which only what the lines fill is ever touched: growing
+        // would hold the old lines and the new at once.
+        s.lines.reserve(top.size());
+        for (const Index g : top) {
             const engine::GraphicRecord& r = d_.record(g);
             if (!r.drawn()) continue;
             if (const auto line = lineOnSurface(r))
@@ -232,10 +236,12 @@ class Renderer {
     }
     // The pixels of a line in the foreground colour, both ends on the picture.
     void pixels(int x0, int y0, int x1, int y1) {
-        if (whole_)
+        if (whole_) {
             detail::bresenham(raster_, x0, y0, x1, y1, options_.foreground);
-        else
+        } else if (std::max(y0, y1) >= top_ && std::min(y0, y1) < top_ + raster_.height) {
+            // (Most lines of a band's pass lie in other bands.)
             detail::bresenhamInRows(raster_, top_, x0, y0, x1, y1, options_.foreground);
+        }
     }
 
     // A plain line with both ends on the picture, as the tile sort takes them (lines that
