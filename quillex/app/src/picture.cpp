@@ -1,11 +1,11 @@
 #include "picture.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
-#include <QSvgGenerator>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -13,6 +13,7 @@
 #include "pngstream.h"
 #include "quillex/engine/drawing.h"
 #include "quillex/render/render.h"
+#include "svgstream.h"
 
 namespace quillex::app {
 
@@ -20,18 +21,14 @@ namespace {
 
 using engine::Index;
 
-// Draws what the host's renderer draws, as paths and texts: every drawn graphic with its
-// children, segments whose end vertex has its pen down, texts from their first vertex.
-class VectorPainter {
+// Walks what the host's renderer draws, as paths and texts, for a vector sink: every drawn
+// graphic with its children, segments whose end vertex has its pen down, texts from their first
+// vertex.
+template <class Sink>
+class VectorWalk {
   public:
-    VectorPainter(const engine::Drawing& d, const engine::View& v, QPainter& p, QColor ink)
-        : d_(d), projection_(v.projection()), map_(v.mapping()), p_(p) {
-        QPen pen(ink, 0);
-        pen.setCosmetic(true);
-        p_.setPen(pen);
-        p_.setBrush(Qt::NoBrush);
-        p_.setRenderHint(QPainter::Antialiasing);
-    }
+    VectorWalk(const engine::Drawing& d, const engine::View& v, Sink& sink)
+        : d_(d), projection_(v.projection()), map_(v.mapping()), sink_(sink) {}
 
     void all() {
         for (Index g : d_.children(engine::Container::topLevel())) graphic(g);
@@ -51,7 +48,6 @@ class VectorPainter {
         if (r.type == engine::kTypeText) {
             text(g);
         } else if (r.vertexCount > 1) {
-            QPainterPath path;
             bool open = false;
             for (std::uint32_t i = 0; i < r.vertexCount; ++i) {
                 const QPointF q = at(d_.vertex(g, i));
@@ -60,12 +56,12 @@ class VectorPainter {
                     continue;
                 }
                 if (open && (d_.vertexFlags(g, i) & engine::vertexflag::kPenDown))
-                    path.lineTo(q);
+                    sink_.lineTo(q);
                 else
-                    path.moveTo(q);
+                    sink_.moveTo(q);
                 open = true;
             }
-            p_.drawPath(path);
+            sink_.endPath();
         }
         for (Index c : d_.children(engine::Container::graphic(g))) graphic(c);
     }
@@ -76,20 +72,62 @@ class VectorPainter {
         const double size = x->textHeight * map_.scale;
         const QPointF q = at(d_.vertex(g, 0));
         if (!(size > 0) || size > 1e5 || !finite(q)) return;
-        QFont font = p_.font();
-        font.setPixelSize(std::max(1, static_cast<int>(std::lround(size))));
-        p_.setFont(font);
-        p_.save();
-        p_.translate(q);
-        if (x->rotation != 0) p_.rotate(-x->rotation * 180.0 / std::numbers::pi);
-        p_.drawText(QPointF(0, 0), QString::fromStdString(x->text));
-        p_.restore();
+        sink_.text(q, std::max(1, static_cast<int>(std::lround(size))),
+                   -x->rotation * 180.0 / std::numbers::pi, QString::fromStdString(x->text));
     }
 
     const engine::Drawing& d_;
     const engine::Projection projection_;
     const engine::WindowMapping map_;
+    Sink& sink_;
+};
+
+// Paths and texts drawn with a painter.
+class PainterSink {
+  public:
+    PainterSink(QPainter& p, QColor ink) : p_(p) {
+        QPen pen(ink, 0);
+        pen.setCosmetic(true);
+        p_.setPen(pen);
+        p_.setBrush(Qt::NoBrush);
+        p_.setRenderHint(QPainter::Antialiasing);
+    }
+    void moveTo(QPointF q) { path_.moveTo(q); }
+    void lineTo(QPointF q) { path_.lineTo(q); }
+    void endPath() {
+        p_.drawPath(path_);
+        path_.clear();
+    }
+    void text(QPointF at, int pixelSize, double degrees, const QString& text) {
+        QFont font = p_.font();
+        font.setPixelSize(pixelSize);
+        p_.setFont(font);
+        p_.save();
+        p_.translate(at);
+        if (degrees != 0) p_.rotate(degrees);
+        p_.drawText(QPointF(0, 0), text);
+        p_.restore();
+    }
+
+  private:
     QPainter& p_;
+    QPainterPath path_;
+};
+
+// Texts in the application's font, as a painter draws them.
+class SvgSink {
+  public:
+    explicit SvgSink(SvgStream& svg) : svg_(svg), family_(QGuiApplication::font().family()) {}
+    void moveTo(QPointF q) { svg_.moveTo(q); }
+    void lineTo(QPointF q) { svg_.lineTo(q); }
+    void endPath() { svg_.endPath(); }
+    void text(QPointF at, int pixelSize, double degrees, const QString& text) {
+        svg_.text(at, pixelSize, degrees, family_, text);
+    }
+
+  private:
+    SvgStream& svg_;
+    QString family_;
 };
 
 }  // namespace
@@ -130,18 +168,10 @@ bool Picture::png(const engine::Drawing& d, QIODevice& out) const {
 }
 
 bool Picture::svg(const engine::Drawing& d, const QString& title, QIODevice& out) const {
-    QSvgGenerator svg;
-    svg.setOutputDevice(&out);
-    svg.setSize(pixels);
-    svg.setViewBox(QRect(QPoint(0, 0), pixels));
-    svg.setTitle(title);
-    {
-        QPainter p(&svg);
-        if (!p.isActive()) return false;
-        if (background.alpha() > 0) p.fillRect(QRect(QPoint(0, 0), pixels), background);
-        VectorPainter(d, view(d), p, foreground).all();
-    }
-    return true;
+    SvgStream svg(out, pixels, title, background, foreground);
+    SvgSink sink(svg);
+    VectorWalk(d, view(d), sink).all();
+    return svg.finish();
 }
 
 bool Picture::pdf(const engine::Drawing& d, const QString& title, QIODevice& out) const {
@@ -156,7 +186,8 @@ bool Picture::pdf(const engine::Drawing& d, const QString& title, QIODevice& out
         QPainter p(&pdf);
         if (!p.isActive()) return false;
         if (background.alpha() > 0) p.fillRect(QRect(QPoint(0, 0), pixels), background);
-        VectorPainter(d, view(d), p, foreground).all();
+        PainterSink sink(p, foreground);
+        VectorWalk(d, view(d), sink).all();
     }
     return true;
 }

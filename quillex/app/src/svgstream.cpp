@@ -1,0 +1,135 @@
+#include "svgstream.h"
+
+#include <charconv>
+
+namespace quillex::app {
+
+namespace {
+
+constexpr std::size_t kBufferBytes = 64 << 10;
+
+// Text for XML content or a quoted attribute: markup characters escaped, and the control
+// characters XML does not allow (which a drawing's texts may hold) left out.
+std::string escaped(const QString& s) {
+    std::string out;
+    for (const char c : s.toUtf8().toStdString()) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                if (static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n') out += c;
+        }
+    }
+    return out;
+}
+
+// "#rrggbb" and, for a colour not fully opaque, its opacity as the attribute `name`.
+std::string paint(QColor c, const char* opacity) {
+    std::string s = c.name(QColor::HexRgb).toStdString() + '"';
+    if (c.alpha() < 255) s += std::string(" ") + opacity + "=\"" + std::to_string(c.alphaF()) + '"';
+    return s;
+}
+
+// Six significant digits, as Qt's generator wrote them.
+void appendNumber(std::string& out, double v) {
+    char digits[32];
+    const auto end =
+        std::to_chars(digits, digits + sizeof digits, v, std::chars_format::general, 6);
+    out.append(digits, end.ptr);
+}
+
+void appendPoint(std::string& out, QPointF p) {
+    appendNumber(out, p.x());
+    out += ',';
+    appendNumber(out, p.y());
+}
+
+}  // namespace
+
+SvgStream::SvgStream(QIODevice& out, QSize size, const QString& title, QColor background,
+                     QColor ink)
+    : out_(out) {
+    const std::string w = std::to_string(size.width()), h = std::to_string(size.height());
+    buffer_ = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n<svg width=\"";
+    // As long on paper as Qt's generator made it: a pixel is a point (72 per inch).
+    appendNumber(buffer_, size.width() * 25.4 / 72);
+    buffer_ += "mm\" height=\"";
+    appendNumber(buffer_, size.height() * 25.4 / 72);
+    buffer_ += "mm\" viewBox=\"0 0 " + w + ' ' + h +
+               "\" xmlns=\"http://www.w3.org/2000/svg\" version=\"1.2\" "
+               "baseProfile=\"tiny\">\n<title>" +
+               escaped(title) + "</title>\n";
+    if (background.alpha() > 0)
+        buffer_ += "<rect x=\"0\" y=\"0\" width=\"" + w + "\" height=\"" + h + "\" fill=\"" +
+                   paint(background, "fill-opacity") + " stroke=\"none\"/>\n";
+    buffer_ += "<g fill=\"none\" stroke=\"" + paint(ink, "stroke-opacity") +
+               " stroke-width=\"1\" stroke-linecap=\"square\" stroke-linejoin=\"bevel\">\n";
+    textPaint_ = " stroke=\"none\" fill=\"" + paint(ink, "fill-opacity");
+}
+
+void SvgStream::moveTo(QPointF p) {
+    path_ += path_.empty() ? "M" : " M";
+    appendPoint(path_, p);
+}
+
+void SvgStream::lineTo(QPointF p) {
+    path_ += " L";
+    appendPoint(path_, p);
+    lines_ = true;
+}
+
+void SvgStream::endPath() {
+    if (lines_) {
+        buffer_ += "<path vector-effect=\"non-scaling-stroke\" d=\"";
+        buffer_ += path_;
+        buffer_ += "\"/>\n";
+        flushIfFull();
+    }
+    path_.clear();
+    lines_ = false;
+}
+
+void SvgStream::text(QPointF at, int pixelSize, double degrees, const QString& family,
+                     const QString& text) {
+    buffer_ += "<text transform=\"translate(";
+    appendPoint(buffer_, at);
+    buffer_ += ')';
+    if (degrees != 0) {
+        buffer_ += " rotate(";
+        appendNumber(buffer_, degrees);
+        buffer_ += ')';
+    }
+    buffer_ += '"' + textPaint_;
+    buffer_ += " font-family=\"" + escaped(family) + "\" font-size=\"" + std::to_string(pixelSize) +
+               "\" xml:space=\"preserve\">" + escaped(text) + "</text>\n";
+    flushIfFull();
+}
+
+void SvgStream::flushIfFull() {
+    if (buffer_.size() < kBufferBytes) return;
+    if (!failed_)
+        failed_ = out_.write(buffer_.data(), static_cast<qint64>(buffer_.size())) !=
+                  static_cast<qint64>(buffer_.size());
+    buffer_.clear();
+}
+
+bool SvgStream::finish() {
+    buffer_ += "</g>\n</svg>\n";
+    if (!failed_)
+        failed_ = out_.write(buffer_.data(), static_cast<qint64>(buffer_.size())) !=
+                  static_cast<qint64>(buffer_.size());
+    buffer_.clear();
+    return !failed_;
+}
+
+}  // namespace quillex::app

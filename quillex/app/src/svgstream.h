@@ -1,0 +1,45 @@
+#pragma once
+
+// An SVG drawing written as it is drawn: each path and text goes out as it comes, through a
+// small buffer (Qt's generator holds the whole drawing until it ends, several times the size
+// of the file).
+
+#include <QColor>
+#include <QIODevice>
+#include <QPointF>
+#include <QSize>
+#include <QString>
+#include <string>
+
+namespace quillex::app {
+
+class SvgStream {
+  public:
+    // Begins a drawing of `size` pixels, filled with `background` unless that is transparent;
+    // paths and texts are in `ink`.
+    SvgStream(QIODevice& out, QSize size, const QString& title, QColor background, QColor ink);
+
+    // One path at a time, of lines: moveTo begins a run, lineTo continues it, endPath writes
+    // what was given (nothing when no line was).
+    void moveTo(QPointF p);
+    void lineTo(QPointF p);
+    void endPath();
+    // A text whose baseline starts at `at`, turned by `degrees` clockwise.
+    void text(QPointF at, int pixelSize, double degrees, const QString& family,
+              const QString& text);
+
+    // Ends the drawing; false when the device refused any of it.
+    bool finish();
+
+  private:
+    void flushIfFull();
+
+    QIODevice& out_;
+    std::string buffer_;
+    std::string path_;
+    std::string textPaint_;  // a text's attributes of colour
+    bool lines_ = false;     // the path has a line
+    bool failed_ = false;
+};
+
+}  // namespace quillex::app
