@@ -44,13 +44,22 @@ void* loadLibrary(std::string_view id, const ClassRegistration& r) {
     return handle;
 }
 
+ClassRegistration registered(std::string_view progIdOrClassId) {
+    auto r = classes::find(progIdOrClassId);
+    if (!r) throw Error::classNotRegistered(progIdOrClassId);
+    return *std::move(r);
+}
+
 }  // namespace
 
+void loadClassLibrary(std::string_view progIdOrClassId) {
+    loadLibrary(progIdOrClassId, registered(progIdOrClassId));
+}
+
 ObjectRef createObject(std::string_view progIdOrClassId) {
-    const auto r = classes::find(progIdOrClassId);
-    if (!r) throw Error::classNotRegistered(progIdOrClassId);
-    void* handle = loadLibrary(progIdOrClassId, *r);
-    const std::string named = "the library \"" + r->library + "\" of class " + r->classId;
+    const ClassRegistration r = registered(progIdOrClassId);
+    void* handle = loadLibrary(progIdOrClassId, r);
+    const std::string named = "the library \"" + r.library + "\" of class " + r.classId;
 
     auto getClassObject =
         reinterpret_cast<DllGetClassObjectFn>(::dlsym(handle, "DllGetClassObject"));
@@ -58,7 +67,7 @@ ObjectRef createObject(std::string_view progIdOrClassId) {
         throw Error::cannotCreate(progIdOrClassId, named + " has no entry point DllGetClassObject");
 
     std::shared_ptr<ClassFactory> factory;
-    const std::int32_t status = getClassObject(r->classId.c_str(), &factory);
+    const std::int32_t status = getClassObject(r.classId.c_str(), &factory);
     if (status != plugin::kOk || !factory)
         throw Error::cannotCreate(progIdOrClassId,
                                   named + " gave no class object (status " + hex(status) + ")");

@@ -182,27 +182,42 @@ TEST(ClassRegistry, CreateObjectErrorsNameTheClassAndLibrary) {
         registration("T.NoEntry", "{A0000000-0000-0000-0000-000000000003}", QX_AUTOMATION_LIBRARY));
     classes::add(registration("T.Unknown", "{A0000000-0000-0000-0000-000000000004}", plugin));
 
+    // Loading a class's library ahead of its creation fails as the creation would, or, where
+    // the library loads, leaves the creation to fail as before.
     struct Case {
         const char* id;
+        bool libraryLoads;
         std::vector<std::string> parts;
     };
     const Case cases[] = {
-        {"T.Nothing", {"Class not registered", "T.Nothing"}},
-        {"{A0000000-0000-0000-0000-0000000000FF}", {"Class not registered"}},
-        {"T.Missing", {"T.Missing", "/nonexistent/libmissing.so", "is missing"}},
-        {"T.Garbage", {"T.Garbage", garbage, "cannot be loaded", "invalid ELF header"}},
-        {"T.NoEntry", {"T.NoEntry", QX_AUTOMATION_LIBRARY, "no entry point DllGetClassObject"}},
-        {"T.Unknown", {"T.Unknown", plugin, "gave no class object", "0x80040111"}},
-        {"QxTest.Broken", {"QxTest.Broken", plugin, "the test class refuses"}},
+        {"T.Nothing", false, {"Class not registered", "T.Nothing"}},
+        {"{A0000000-0000-0000-0000-0000000000FF}", false, {"Class not registered"}},
+        {"T.Missing", false, {"T.Missing", "/nonexistent/libmissing.so", "is missing"}},
+        {"T.Garbage", false, {"T.Garbage", garbage, "cannot be loaded", "invalid ELF header"}},
+        {"T.NoEntry",
+         true,
+         {"T.NoEntry", QX_AUTOMATION_LIBRARY, "no entry point DllGetClassObject"}},
+        {"T.Unknown", true, {"T.Unknown", plugin, "gave no class object", "0x80040111"}},
+        {"QxTest.Broken", true, {"QxTest.Broken", plugin, "the test class refuses"}},
+    };
+    const auto expectFailure = [](const Error& e, const Case& c) {
+        EXPECT_EQ(e.number(), Error::kCannotCreateObject);
+        for (const auto& part : c.parts) EXPECT_THAT(e.description(), HasSubstr(part));
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         try {
+            automation::loadClassLibrary(c.id);
+            EXPECT_TRUE(c.libraryLoads);
+        } catch (const Error& e) {
+            EXPECT_FALSE(c.libraryLoads);
+            expectFailure(e, c);
+        }
+        try {
             automation::createObject(c.id);
             ADD_FAILURE() << "created";
         } catch (const Error& e) {
-            EXPECT_EQ(e.number(), Error::kCannotCreateObject);
-            for (const auto& part : c.parts) EXPECT_THAT(e.description(), HasSubstr(part));
+            expectFailure(e, c);
         }
     }
 }

@@ -40,4 +40,9 @@ std::vector<ClassRegistration> list();
 // class object for it, or its factory fails; a factory's own automation::Error keeps its number.
 ObjectRef createObject(std::string_view progIdOrClassId);
 
+// Loads the library of a registered class as createObject would, without creating an object:
+// a later creation then finds it loaded. Raises the same errors as createObject for a class
+// that is not registered or a library that cannot be loaded.
+void loadClassLibrary(std::string_view progIdOrClassId);
+
 }  // namespace automation
