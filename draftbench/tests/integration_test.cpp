@@ -119,9 +119,14 @@ struct RealEngine : ::testing::Test {
 TEST(StartUp, SplashBeforeTheEngineThenTheMainWindowWithNoDrawing) {
     platform::MessageCapture boxes;
     bool splashShownAtCreation = false;
+    bool splashPaintedAtCreation = false;
     EngineModule engine([&] {
-        for (QWidget* w : Forms::loaded())
-            if (qobject_cast<frmSplash*>(w) && w->isVisible()) splashShownAtCreation = true;
+        for (QWidget* w : Forms::loaded()) {
+            if (auto* splash = qobject_cast<frmSplash*>(w); splash && splash->isVisible()) {
+                splashShownAtCreation = true;
+                splashPaintedAtCreation = splash->painted();
+            }
+        }
         return registeredEngine()();
     });
     std::optional<bool> splashLoadedAtMainShow;
@@ -130,6 +135,7 @@ TEST(StartUp, SplashBeforeTheEngineThenTheMainWindowWithNoDrawing) {
     });
     std::unique_ptr<frmMain> form = Main(engine);
     EXPECT_TRUE(splashShownAtCreation);
+    EXPECT_TRUE(splashPaintedAtCreation);
     EXPECT_EQ(splashLoadedAtMainShow, false) << "the splash closes before the main window shows";
     ASSERT_EQ(Forms::loaded().size(), 1u);  // the splash is gone
     EXPECT_EQ(Forms::loaded()[0], form.get());

@@ -1,5 +1,7 @@
 #include "draftbench/engine/enginemodule.h"
 
+#include <string_view>
+
 #include "automation/classregistry.h"
 #include "draftbench/engine/cameramodule.h"
 #include "draftbench/engine/failure.h"
@@ -10,10 +12,19 @@ namespace draftbench {
 namespace {
 constexpr std::int16_t kModelSpace = 1;
 constexpr std::int16_t kPaperSpace = 0;
+constexpr std::string_view kEngineClass = "Quillex.Application";
 }  // namespace
 
 EngineFactory registeredEngine() {
-    return [] { return automation::createObject("Quillex.Application"); };
+    return [] { return automation::createObject(kEngineClass); };
+}
+
+void loadRegisteredEngineLibrary() {
+    try {
+        automation::loadClassLibrary(kEngineClass);
+    } catch (const automation::Error&) {
+        // StartEngine reports it when it creates the engine.
+    }
 }
 
 EngineModule::EngineModule(EngineFactory factory) : factory_(std::move(factory)) {}

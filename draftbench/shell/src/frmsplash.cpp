@@ -67,6 +67,11 @@ frmSplash::frmSplash() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindow
         move(screen->availableGeometry().center() - rect().center());
 }
 
+void frmSplash::paintEvent(QPaintEvent* event) {
+    painted_ = true;
+    QWidget::paintEvent(event);
+}
+
 void frmSplash::Form_Load() {
     ApplyResourceTexts(*this);
     lblVersion->setText(VersionText());

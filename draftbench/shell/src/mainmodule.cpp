@@ -1,5 +1,6 @@
 #include "draftbench/shell/mainmodule.h"
 
+#include <fontconfig/fontconfig.h>
 #include <QApplication>
 #include <QBuffer>
 #include <QCommandLineParser>
@@ -44,30 +45,54 @@ class AfterFirstPaint : public QObject {
     std::function<void()> then_;
 };
 
-// Two steps the first windows wait for without needing this thread, each started on a worker
-// as soon as the application object exists: setting up fonts (reading the font configuration,
-// filling the font database, loading the window font) and loading Qt's image format plug-ins
-// (the first picture read loads every one; the style's frame and the menu bar read theirs
-// before the first paint). Qt makes both thread-safe: this thread, when it gets there, waits
-// for what a worker is still doing instead of doing it again.
+// Steps the first windows wait for without needing this thread, each started on a worker as
+// soon as it can start. Reading the system's font configuration (fontconfig's files, the
+// longest step before any text can be measured) needs no application object, so it runs while
+// that is made. Once the application object exists: loading Qt's image format plug-ins (the
+// first picture read loads every one; the style's frame and the menu bar read theirs before
+// the first paint), loading the engine's library (creating the engine still waits for the
+// splash to be painted) and setting up fonts (filling Qt's font database, loading the window
+// font). Each is thread-safe (fontconfig, Qt's font database and the class loader lock): this
+// thread, when it gets there, waits for what a worker is still doing instead of doing it again.
+class FontConfiguration {
+  public:
+    // Waits until it has been read. Qt reads it when first asked for a font, and a read
+    // started while this one runs would start over instead of waiting for it.
+    void wait() { read_.join(); }
+
+  private:
+    std::jthread read_{[] { FcInit(); }};
+};
+
 class WarmUp {
-    std::jthread fonts_{[] { QFontMetrics(QGuiApplication::font()).height(); }};
+  public:
+    // Called once the application object exists.
+    explicit WarmUp(FontConfiguration& fontConfiguration) {
+        // Before this thread asks for any font.
+        fontConfiguration.wait();
+        fonts_ = std::jthread([] { QFontMetrics(QGuiApplication::font()).height(); });
+    }
+
+  private:
     std::jthread imagePlugins_{[] {
         QBuffer nothing;
         nothing.open(QIODevice::ReadOnly);
         // No format and no content: every plug-in is asked.
         QImageReader(&nothing).canRead();
     }};
+    std::jthread engineLibrary_{loadRegisteredEngineLibrary};
+    std::jthread fonts_;
 };
-
 }  // namespace
 
 std::unique_ptr<frmMain> Main(EngineModule& engine) {
     {
         frmSplash splash;
         splash.show();
-        // Painted now: no window messages are processed until the engine is up.
-        splash.repaint();
+        // Painted now: no window messages are processed until the engine is up. Showing a
+        // splash window before the event loop runs paints it already where the window system
+        // exposes it at once; a second paint would only repeat the first.
+        if (!splash.painted()) splash.repaint();
         engine.StartEngine();
     }
     auto main = std::make_unique<frmMain>(engine);
@@ -85,8 +110,9 @@ int RunDraftbench(int argc, char** argv, EngineFactory factory) {
     if (files.size() > 1)
         platform::commandLineError(parser, QStringLiteral("give at most one drawing to open"));
 
+    FontConfiguration fontConfiguration;
     QApplication app(argc, argv);
-    const WarmUp warmUp;
+    const WarmUp warmUp(fontConfiguration);
     QApplication::setApplicationName("Draftbench");
     platform::setProgramTitle("Draftbench");
     platform::installTranslations();

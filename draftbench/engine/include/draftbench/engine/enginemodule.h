@@ -14,6 +14,10 @@ using EngineFactory = std::function<automation::ObjectRef()>;
 // The engine created in this process by its registered name "Quillex.Application".
 EngineFactory registeredEngine();
 
+// Loads the registered engine's library without creating the engine, so that creating it
+// later does not wait for the loader. Failures are left for the creation to report.
+void loadRegisteredEngineLibrary();
+
 // The engine state, one instance for the process, and the routines that set it.
 class EngineModule {
   public:

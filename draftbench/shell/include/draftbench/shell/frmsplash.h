@@ -21,8 +21,15 @@ class frmSplash : public QWidget {
 
     void Form_Load();
 
+    // Whether the window has been painted since it was made.
+    bool painted() const { return painted_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
   private:
     LoadedForm loaded_{this};
+    bool painted_ = false;
 };
 
 // The program's logo picture, drawn at a size in pixels.
