@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -21,36 +23,105 @@ inline std::size_t threadsFor(std::size_t n) {
     return std::clamp<std::size_t>(n / 100'000, 1, cores);
 }
 
-// Runs job(c) for every chunk c in [0, chunks) on up to `threads` threads, the calling one
-// among them, each taking the next chunk none has taken: a thread the machine holds up takes
-// fewer, and the others do not wait for its share. The first exception a job throws (running
-// out of memory, say) ends the handing out of chunks and is rethrown here once every thread
-// has finished.
+namespace detail {
+
+// What the threads of one inChunks call share.
 template <class Job>
-void inChunks(std::size_t chunks, std::size_t threads, Job&& job) {
-    std::atomic<std::size_t> next{0};
-    std::mutex failedLock;
-    std::exception_ptr failed;
-    auto work = [&] {
-        try {
-            for (std::size_t c; (c = next.fetch_add(1, std::memory_order_relaxed)) < chunks;)
-                job(c);
-        } catch (...) {
-            next.store(chunks, std::memory_order_relaxed);
-            const std::lock_guard lock(failedLock);
-            if (!failed) failed = std::current_exception();
+class ChunkPass {
+  public:
+    ChunkPass(std::size_t chunks, Job& job)
+        : chunks_(chunks), job_(job), finished_(std::make_unique<std::atomic<bool>[]>(chunks)) {}
+
+    // Runs the chunks no thread has taken yet, one after another, on thread t.
+    void work(std::size_t t) {
+        for (std::size_t c; !failing_.load(std::memory_order_relaxed) &&
+                            (c = next_.fetch_add(1, std::memory_order_relaxed)) < chunks_;)
+            run(c, t);
+    }
+
+    // Waits until chunks [0, n) have finished (true) or a job has failed (false); when
+    // helping, runs the chunks no thread has taken yet on thread t meanwhile.
+    bool until(std::size_t n, bool helping, std::size_t t) {
+        n = std::min(n, chunks_);
+        for (std::size_t done = 0;;) {
+            const std::uint32_t seen = progress_.load(std::memory_order_acquire);
+            while (done < n && finished_[done].load(std::memory_order_acquire)) ++done;
+            if (done == n) return true;
+            if (failing_.load(std::memory_order_relaxed)) return false;
+            if (helping && next_.load(std::memory_order_relaxed) < n) {
+                const std::size_t c = next_.fetch_add(1, std::memory_order_relaxed);
+                if (c < chunks_) run(c, t);
+                continue;
+            }
+            progress_.wait(seen, std::memory_order_acquire);
         }
-    };
+    }
+
+    void fail(std::exception_ptr e) {
+        next_.store(chunks_, std::memory_order_relaxed);
+        failing_.store(true, std::memory_order_relaxed);
+        {
+            const std::lock_guard lock(failedLock_);
+            if (!failed_) failed_ = std::move(e);
+        }
+        progress_.fetch_add(1, std::memory_order_release);
+        progress_.notify_all();
+    }
+
+    std::exception_ptr failed() const { return failed_; }
+
+  private:
+    void run(std::size_t c, std::size_t t) {
+        try {
+            job_(c, t, [this, t](std::size_t n) { return until(n, false, t); });
+            finished_[c].store(true, std::memory_order_release);
+            progress_.fetch_add(1, std::memory_order_release);
+            progress_.notify_all();
+        } catch (...) {
+            fail(std::current_exception());
+        }
+    }
+
+    const std::size_t chunks_;
+    Job& job_;
+    std::atomic<std::size_t> next_{0};
+    const std::unique_ptr<std::atomic<bool>[]> finished_;
+    std::atomic<std::uint32_t> progress_{0};  // bumped as chunks finish or fail, for waiting
+    std::atomic<bool> failing_{false};
+    std::mutex failedLock_;
+    std::exception_ptr failed_;
+};
+
+}  // namespace detail
+
+// Runs job(c, t, wait) for every chunk c in [0, chunks) on up to `threads` threads, the
+// calling one among them; t in [0, threads) names the thread, for scratch space of its own.
+// Chunks are handed out in order, each to the next thread free: a thread the machine holds up
+// takes fewer, and the others do not wait for its share. A job may wait(n) for chunks [0, n)
+// before its own to finish (true), or for a job to fail (false). Meanwhile the calling thread
+// runs lead(reach): reach(n) waits like that but runs chunks itself while it waits, so that
+// the caller can use the first chunks while the others are still being done. The first
+// exception a job (or lead) throws, running out of memory say, ends the handing out of chunks
+// and is rethrown here once every thread has finished.
+template <class Job, class Lead>
+void inChunks(std::size_t chunks, std::size_t threads, Job&& job, Lead&& lead) {
+    detail::ChunkPass<Job> pass(chunks, job);
     std::vector<std::thread> helpers;
     try {
         helpers.reserve(threads);
-        for (std::size_t t = 1; t < std::min(threads, chunks); ++t) helpers.emplace_back(work);
+        for (std::size_t t = 1; t < std::min(threads, chunks); ++t)
+            helpers.emplace_back([&pass, t] { pass.work(t); });
     } catch (const std::exception&) {
         // The threads there are do it all.
     }
-    work();
+    try {
+        lead([&pass](std::size_t n) { return pass.until(n, true, 0); });
+        pass.work(0);
+    } catch (...) {
+        pass.fail(std::current_exception());
+    }
     for (std::thread& t : helpers) t.join();
-    if (failed) std::rethrow_exception(failed);
+    if (pass.failed()) std::rethrow_exception(pass.failed());
 }
 
 }  // namespace quillex::render

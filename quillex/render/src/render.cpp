@@ -67,11 +67,11 @@ struct TileScratch {
         bool operator==(const Key&) const = default;
     };
     Key key;
-    std::vector<Index> others;       // drawn before the lines, in drawing order
+    std::vector<Index> others;       // drawn after the lines, in drawing order
     std::unique_ptr<Line[]> sorted;  // `lines` of them, tile after tile
     std::size_t lines = 0;
     Key selectionKey;             // with the whole revision
-    std::vector<Index> selected;  // drawn after the lines
+    std::vector<Index> selected;  // drawn last
 };
 
 // Redraws happen on the thread that owns the drawing's windows.
@@ -142,7 +142,7 @@ class Renderer {
     // Every top-level graphic of a large drawing the surface shows whole. Plain lines with
     // both ends on the surface (most of them) are sorted by the tile of the surface they
     // start in, so that the pixels written one after another lie close together; the other
-    // graphics go first in drawing order, and selected ones last (over their unselected
+    // graphics follow in drawing order, and selected ones go last (over their unselected
     // selves, which cover the same pixels), as through the grid. The sort is kept for the next
     // redraw of the same view, whatever is selected by then.
     void allByTiles(TileScratch& s) {
@@ -154,21 +154,22 @@ class Renderer {
                              map_,
                              raster_.width,
                              height_};
-        if (!(s.key == key)) {
+        if (s.key == key) {
+            for (std::size_t i = 0; i < s.lines; ++i) {
+                const TileScratch::Line& l = s.sorted[i];
+                detail::bresenham(raster_, l.x0, l.y0, l.x1, l.y1, options_.foreground);
+            }
+        } else {
             s.key = {};  // until the sort is done
             sortByTiles(s);
             s.key = key;
         }
+        for (const Index g : s.others)
+            if (!d_.record(g).selected()) graphic(g, false);
         key.revision = d_.revision();
         if (!(s.selectionKey == key)) {
             findSelected(s.selected);
             s.selectionKey = key;
-        }
-        for (const Index g : s.others)
-            if (!d_.record(g).selected()) graphic(g, false);
-        for (std::size_t i = 0; i < s.lines; ++i) {
-            const TileScratch::Line& l = s.sorted[i];
-            detail::bresenham(raster_, l.x0, l.y0, l.x1, l.y1, options_.foreground);
         }
         for (const Index g : s.selected) graphic(g, false);
     }
@@ -193,8 +194,8 @@ class Renderer {
         }
     }
     void allSorted(const OneShotLines& s) {
-        for (const Index g : s.others) graphic(g, false);
         for (const TileScratch::Line& l : s.lines) pixels(l.x0, l.y0, l.x1, l.y1);
+        for (const Index g : s.others) graphic(g, false);
         for (const Index g : s.selected) graphic(g, false);
     }
 
@@ -264,68 +265,109 @@ class Renderer {
                                  static_cast<std::uint16_t>(x1), static_cast<std::uint16_t>(y1)};
     }
 
-    // A counting sort by tile, its passes over the drawing split across threads: each chunk
-    // of the drawing sorts out its own lines and counts them by tile, and the chunks' lines go
-    // to their tiles in chunk order, so that each tile holds its lines in drawing order.
+    // Sorts the lines by tile while drawing them. Each chunk of the drawing sorts out its own
+    // lines by tile, on several threads; the chunks are drawn in groups, tile by tile through
+    // each group, as soon as a group's chunks are sorted (the first group has a chunk for each
+    // thread and each next one is as large as all before it, so that drawing starts early and
+    // walks over the surface a few times only); and once every chunk is sorted, the threads not
+    // drawing bring each tile's runs together for the next redraw, which reads them in one go.
     void sortByTiles(TileScratch& s) {
-        constexpr int kTileShift = 6;  // 64 x 64 pixels
-        const int tilesX = (raster_.width >> kTileShift) + 1;
-        const auto tiles = static_cast<std::size_t>(tilesX) * ((raster_.height >> kTileShift) + 1);
-        auto tileOf = [tilesX](const TileScratch::Line& l) {
-            return static_cast<std::size_t>((l.y0 >> kTileShift) * tilesX + (l.x0 >> kTileShift));
-        };
-        const auto top = d_.children(engine::Container::topLevel());
-        // Filled in chunks and read once each, so left uninitialised; in huge pages, so that
-        // first touching them costs few page faults.
-        auto lineBuffer = [](std::size_t n) {
-            auto lines = std::make_unique_for_overwrite<TileScratch::Line[]>(n);
-            engine::adviseHugePages(lines.get(), n * sizeof(TileScratch::Line));
-            return lines;
-        };
+        using Line = TileScratch::Line;
         constexpr std::size_t kChunk = 16384;
+        const int tilesX = (raster_.width >> kTileShift) + 1;
+        const std::size_t tiles =
+            static_cast<std::size_t>(tilesX) * ((raster_.height >> kTileShift) + 1);
+        const auto top = d_.children(engine::Container::topLevel());
         const std::size_t chunks = std::max<std::size_t>(1, (top.size() + kChunk - 1) / kChunk);
-        const std::unique_ptr<TileScratch::Line[]> unsorted = lineBuffer(top.size());
-        std::vector<std::size_t> made(chunks, 0);          // lines, at the chunk's start
-        std::vector<std::uint32_t> at(chunks * tiles, 0);  // per chunk and tile: count, then place
-        std::vector<std::vector<Index>> others(chunks);
         const std::size_t threads = threadsFor(top.size());
-        inChunks(chunks, threads, [&](std::size_t c) {
+        // Chunk c's lines, from c * kChunk on, tile after tile; `runs` holds, per chunk, where
+        // each tile's lines start, then where they end.
+        const std::unique_ptr<Line[]> lines = lineBuffer(top.size());
+        std::vector<std::uint32_t> runs(chunks * (tiles + 1), 0);
+        auto runsOf = [&](std::size_t c) { return runs.data() + c * (tiles + 1); };
+        std::vector<std::vector<Index>> others(chunks);
+        std::vector<std::unique_ptr<Line[]>> scratch(threads);
+        auto sortChunk = [&](std::size_t c, std::size_t thread) {
+            // The chunk's lines before they are sorted, few enough to stay in the core's cache.
+            if (!scratch[thread]) scratch[thread] = std::make_unique_for_overwrite<Line[]>(kChunk);
+            Line* const unsorted = scratch[thread].get();
             const std::size_t first = c * kChunk, last = std::min(top.size(), first + kChunk);
-            std::uint32_t* const count = at.data() + c * tiles;
-            TileScratch::Line* const out = unsorted.get() + first;
+            std::uint32_t* const run = runsOf(c);
             std::size_t n = 0;
             for (std::size_t k = first; k < last; ++k) {
                 const Index g = top[k];
                 const engine::GraphicRecord& r = d_.record(g);
                 if (!r.drawn()) continue;
-                const std::optional<TileScratch::Line> line = lineOnSurface(r);
+                const std::optional<Line> line = lineOnSurface(r);
                 if (!line) {
                     others[c].push_back(g);
                     continue;
                 }
-                out[n++] = *line;
-                ++count[tileOf(*line)];
+                unsorted[n++] = *line;
+                ++run[tileOf(*line, tilesX) + 1];
             }
-            made[c] = n;
-        });
-        std::uint32_t next = 0;
-        for (std::size_t t = 0; t < tiles; ++t) {
-            for (std::size_t c = 0; c < chunks; ++c) {
-                const std::uint32_t n = at[c * tiles + t];
-                at[c * tiles + t] = next;
-                next += n;
-            }
-        }
-        s.sorted = lineBuffer(next);
-        s.lines = next;
-        inChunks(chunks, threads, [&](std::size_t c) {
-            std::uint32_t* const place = at.data() + c * tiles;
-            const TileScratch::Line* const in = unsorted.get() + c * kChunk;
-            for (std::size_t i = 0; i < made[c]; ++i) s.sorted[place[tileOf(in[i])]++] = in[i];
-        });
+            // The counts become where each tile's run ends, then where it starts.
+            run[0] = static_cast<std::uint32_t>(first);
+            for (std::size_t t = 0; t < tiles; ++t) run[t + 1] += run[t];
+            for (std::size_t i = 0; i < n; ++i)
+                lines[run[tileOf(unsorted[i], tilesX)]++] = unsorted[i];
+            std::move_backward(run, run + tiles, run + tiles + 1);
+            run[0] = static_cast<std::uint32_t>(first);
+        };
+        // The lines of chunks [from, to), tile after tile, to f.
+        auto inTiles = [&](std::size_t from, std::size_t to, std::size_t firstTile,
+                           std::size_t lastTile, auto&& f) {
+            for (std::size_t t = firstTile; t < lastTile; ++t)
+                for (std::size_t c = from; c < to; ++c) {
+                    const std::uint32_t* const run = runsOf(c);
+                    for (std::uint32_t i = run[t]; i < run[t + 1]; ++i) f(lines[i]);
+                }
+        };
+        s.sorted = lineBuffer(top.size());
+        constexpr std::size_t kTilesGathered = 32;
+        const std::size_t gathers = (tiles + kTilesGathered - 1) / kTilesGathered;
+        inChunks(
+            chunks + gathers, threads,
+            [&](std::size_t job, std::size_t thread, auto wait) {
+                if (job < chunks) {
+                    sortChunk(job, thread);
+                    return;
+                }
+                if (!wait(chunks)) return;
+                const std::size_t firstTile = (job - chunks) * kTilesGathered;
+                std::size_t at = 0;  // lines in the tiles before
+                for (std::size_t c = 0; c < chunks; ++c) at += runsOf(c)[firstTile] - runsOf(c)[0];
+                inTiles(0, chunks, firstTile, std::min(tiles, firstTile + kTilesGathered),
+                        [&](const Line& l) { s.sorted[at++] = l; });
+            },
+            [&](auto reach) {
+                for (std::size_t from = 0, to = std::min(chunks, threads); from < chunks;
+                     from = to, to = std::min(chunks, 2 * to)) {
+                    if (!reach(to)) return;
+                    inTiles(from, to, 0, tiles, [&](const Line& l) {
+                        detail::bresenham(raster_, l.x0, l.y0, l.x1, l.y1, options_.foreground);
+                    });
+                }
+            });
+        s.lines = 0;
+        for (std::size_t c = 0; c < chunks; ++c) s.lines += runsOf(c)[tiles] - runsOf(c)[0];
         s.others.clear();
         for (const std::vector<Index>& o : others)
             s.others.insert(s.others.end(), o.begin(), o.end());
+    }
+
+    static constexpr int kTileShift = 6;  // 64 x 64 pixels
+
+    static std::size_t tileOf(const TileScratch::Line& l, int tilesX) {
+        return static_cast<std::size_t>((l.y0 >> kTileShift) * tilesX + (l.x0 >> kTileShift));
+    }
+
+    // Filled in chunks and read once each, so left uninitialised; in huge pages, so that first
+    // touching it costs few page faults.
+    static std::unique_ptr<TileScratch::Line[]> lineBuffer(std::size_t n) {
+        auto lines = std::make_unique_for_overwrite<TileScratch::Line[]>(n);
+        engine::adviseHugePages(lines.get(), n * sizeof(TileScratch::Line));
+        return lines;
     }
 
     // The selected top-level graphics, in drawing order.

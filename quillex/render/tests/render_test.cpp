@@ -182,7 +182,7 @@ TEST_F(Render, TextIsDrawnAtItsHeightFromItsInsertionPoint) {
 // What drawing every graphic one by one shows: the unselected ones in drawing order, then the
 // selected ones over them.
 QImage drawnOneByOne(const engine::Drawing& d, const engine::View& v) {
-    QImage img = surface();
+    QImage img(v.pixelWidth, v.pixelHeight, QImage::Format_RGB32);
     img.fill(kWhite);
     render::RenderOptions o;
     o.clear = false;
@@ -271,6 +271,37 @@ TEST_F(Render, CullingAndTileOrderDrawWhatAWalkOneByOneDraws) {
     QImage again = surface();
     render::renderView(d, v, again);
     EXPECT_EQ(again, drawnOneByOne(d, v));
+}
+
+// A drawing sorted on several threads, the first chunks drawn while the others are still being
+// sorted, draws what drawing its graphics one by one draws; and so does the redraw from what
+// was kept. Graphics that take other roads lie in several chunks.
+TEST_F(Render, TileOrderOnSeveralThreadsDrawsWhatAWalkOneByOneDraws) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> pos(0, 1000), step(-0.6, 0.6);
+    for (int i = 0; i < 450000; ++i) {
+        const double x = pos(rng), y = pos(rng);
+        if (i % 40000 == 0) {
+            const engine::Index polyline = d.addGraphic(Container::topLevel(), "GRAPHIC");
+            for (const Point3 p : {Point3{x, y, 0}, Point3{500, 500, 0}, Point3{x, 1000 - y, 0}})
+                d.addVertex(polyline, p);
+            d.setSelected(d.addLine(Container::topLevel(), {x, y, 0}, {x + 5, y + 5, 0}), true);
+        }
+        d.addLine(Container::topLevel(), {x, y, 0}, {x + step(rng), y + step(rng), 0});
+    }
+    engine::View v = makeView();
+    v.pixelWidth = 1600;
+    v.pixelHeight = 1000;
+    v.rect = {-10, 1010, 1020, 1020};
+    const QImage expected = drawnOneByOne(d, v);
+    EXPECT_GT(count(expected, kBlack), 200000);
+    for (const char* redraw : {"first", "from what was kept"}) {
+        SCOPED_TRACE(redraw);
+        QImage drawn(v.pixelWidth, v.pixelHeight, QImage::Format_RGB32);
+        drawn.fill(Qt::red);
+        render::renderView(d, v, drawn);
+        EXPECT_EQ(drawn, expected);
+    }
 }
 
 TEST(Raster, ClipsLinesFarOutsideAndIgnoresNonFinitePoints) {
