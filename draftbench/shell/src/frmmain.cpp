@@ -22,6 +22,17 @@ using platform::setGeometryTwips;
 
 namespace {
 constexpr int kPanelGap = 2;  // pixels between status bar panels
+
+// The palette's header, which is never shown: its caption takes no room in the column, which
+// follows the items alone (measuring the caption would load the bold font headers use, for
+// nothing).
+class HiddenHeader : public QHeaderView {
+  public:
+    using QHeaderView::QHeaderView;
+
+  protected:
+    QSize sectionSizeFromContents(int) const override { return {}; }
+};
 }  // namespace
 
 frmMain::frmMain(EngineModule& engine, QWidget* parent)
@@ -55,6 +66,7 @@ void frmMain::createControls() {
     for (QLabel* title : {lblTitle[2], lblTitle[3]}) title->setFrameShape(QFrame::Box);
 
     tvTreeView = new QTreeWidget(client);
+    tvTreeView->setHeader(new HiddenHeader(Qt::Horizontal, tvTreeView));
     tvTreeView->setHeaderHidden(true);
     // Long coordinates are read by scrolling sideways, not cut with an ellipsis.
     tvTreeView->header()->setStretchLastSection(false);
