@@ -89,7 +89,7 @@ void Drawing::reserve(std::size_t graphics, std::size_t vertices) {
     vertices = std::min(vertices + vertices / 4 + 2048, kMaxVertices);
     reserveHuge(records_, graphics);
     reserveHuge(topLevel_, graphics);
-    reserveHuge(denseIds_, graphics + 1);
+    if (!idsFollowRecords_) reserveHuge(denseIds_, graphics + 1);
     reserveHuge(positions_, vertices);
     reserveHuge(vertexFlags_, vertices);
 }
@@ -103,6 +103,10 @@ Index Drawing::find(GraphicId id) const noexcept {
 
 Index Drawing::findAny(GraphicId id) const noexcept {
     if (id.value() <= 0) return kNone;
+    if (idsFollowRecords_) {
+        const auto g = static_cast<std::size_t>(id.value()) - 1;
+        return g < records_.size() && records_[g].id == id ? static_cast<Index>(g) : kNone;
+    }
     if (static_cast<std::size_t>(id.value()) < denseIds_.size()) return denseIds_[id.value()];
     const auto it = sparseIds_.find(id);
     return it == sparseIds_.end() ? kNone : it->second;
@@ -131,6 +135,15 @@ GraphicId Drawing::allocateId(GraphicId wantedId) {
 }
 
 void Drawing::mapId(GraphicId id, Index g) {
+    if (idsFollowRecords_) {
+        if (static_cast<std::size_t>(id.value()) == std::size_t{g} + 1) return;
+        // The first id out of step: from now on the maps hold every id.
+        idsFollowRecords_ = false;
+        denseIds_.assign(records_.size() + 1, kNone);
+        for (std::size_t r = 0; r < records_.size(); ++r)
+            if (!records_[r].id.isNone() && r != g)
+                denseIds_[static_cast<std::size_t>(records_[r].id.value())] = static_cast<Index>(r);
+    }
     const auto u = static_cast<std::size_t>(id.value());
     if (u < denseIds_.size()) {
         denseIds_[u] = g;
@@ -143,6 +156,7 @@ void Drawing::mapId(GraphicId id, Index g) {
 }
 
 void Drawing::releaseId(GraphicId id) {
+    if (idsFollowRecords_) return;  // the record's id is cleared with it
     const auto u = static_cast<std::size_t>(id.value());
     if (u < denseIds_.size())
         denseIds_[u] = kNone;

@@ -47,6 +47,53 @@ TEST(Drawing, IdsArePositiveUniqueAndFindTheirGraphic) {
     EXPECT_EQ(d.find(GraphicId{-1}), kNone);
 }
 
+TEST(Drawing, IdsFindTheirGraphicBeforeAndAfterTheyFallOutOfRecordOrder) {
+    // A drawing filled in order keeps no id map; each way an id falls out of step (a reused
+    // slot, a given id, an id taken out by undo) must leave every id finding what it did.
+    struct Case {
+        const char* name;
+        void (*breakOrder)(Drawing& d, std::vector<GraphicId>& gone);
+    };
+    const Case cases[] = {
+        {"a removed graphic's slot reused",
+         [](Drawing& d, std::vector<GraphicId>& gone) {
+             gone.push_back(d.record(5).id);
+             d.removeGraphic(5);
+             d.addLine(Container::topLevel(), {0, 0, 0}, {1, 0, 0});
+         }},
+        {"a given id out of step",
+         [](Drawing& d, std::vector<GraphicId>&) {
+             d.addLine(Container::topLevel(), {0, 0, 0}, {1, 0, 0}, GraphicId{900});
+         }},
+        {"an undone graphic, then a reused slot",
+         [](Drawing& d, std::vector<GraphicId>& gone) {
+             const UndoId u = d.openUndoRecord("line");
+             d.addToUndoRecord(u, d.addLine(Container::topLevel(), {0, 0, 0}, {1, 0, 0}));
+             d.closeUndoRecord(u);
+             d.undo(1);
+             gone.push_back(d.record(3).id);
+             d.removeGraphic(3);
+             d.addGraphic(Container::topLevel(), "GRAPHIC");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Drawing d;
+        for (int i = 0; i < 20; ++i) d.addLine(Container::topLevel(), {0, 0, 0}, {1, 1, 0});
+        std::vector<GraphicId> gone;
+        c.breakOrder(d, gone);
+        d.addLine(Container::topLevel(), {0, 0, 0}, {1, 1, 0});
+        for (Index g = 0; g < d.records().size(); ++g) {
+            const GraphicRecord& r = d.record(g);
+            if (r.flags & graphicflag::kFree) continue;
+            EXPECT_EQ(d.findAny(r.id), g);
+            EXPECT_EQ(d.find(r.id), (r.flags & graphicflag::kRemoved) ? kNone : g);
+        }
+        for (const GraphicId id : gone) EXPECT_EQ(d.findAny(id), kNone);
+        EXPECT_EQ(d.findAny(GraphicId{int(d.records().size()) + 1000}), kNone);
+    }
+}
+
 TEST(Drawing, IdsKeepComingAfterTheLargestOneWasUsed) {
     Drawing d;
     d.addGraphic(Container::topLevel(), "GRAPHIC", GraphicId{2147483647});

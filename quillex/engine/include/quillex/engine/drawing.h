@@ -247,7 +247,9 @@ class Drawing {
     std::vector<std::string> typeNames_;
     std::vector<Index> topLevel_;
 
-    // id -> record: dense for ids up to a bound, a map beyond it.
+    // id -> record: none while every record g holds id g + 1 or none (a drawing filled in
+    // order, as loads do), then dense for ids up to a bound and a map beyond it.
+    bool idsFollowRecords_ = true;
     std::vector<Index> denseIds_;
     std::unordered_map<GraphicId, Index> sparseIds_;
     std::int32_t maxId_ = 0;  // the largest id handed out
