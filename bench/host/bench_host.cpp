@@ -7,7 +7,8 @@
 //   Open      Drawings.Open of 1M- and 4M-line files beside a cold parse of the same file
 //             (read from the file into fresh memory, parsed by a fresh simdjson parser; also
 //             just before each open, paired) and a plain read; the resident bytes kept per
-//             line and the peak while opening.
+//             line (as the open returns and once its pick index is built) and the peak while
+//             opening.
 //   After     the first View.Refresh, View.PickPoint and Graphics.AddLineSingle after opening
 //             the 1M- and 4M-line files (each iteration opens it afresh, untimed), the
 //             Refresh beside the steady ones that follow.
@@ -360,7 +361,7 @@ void BM_DrawingsOpen(benchmark::State& state) {
     const auto size = static_cast<std::int64_t>(std::filesystem::file_size(path));
     Ref app(quillex::objects::createApplication());
     Ref drawings(app.get("Drawings"));
-    double kept = 0, peak = 0;
+    double kept = 0, settled = 0, peak = 0;
     // Each open follows a cold parse of the same file, so that the two meet the same load on a
     // shared machine: the ratio is the median of the pairs'.
     std::vector<double> ms, ratios;
@@ -379,15 +380,21 @@ void BM_DrawingsOpen(benchmark::State& state) {
         malloc_trim(0);
         kept = static_cast<double>(resident().now - before.now);
         peak = static_cast<double>(during.peak - before.now);
+        // Once the pick index the open started on a worker is built: what the drawing keeps.
+        quillex::objects::engineOf(app.object())->activeDrawing()->finishPreparingPicking();
+        malloc_trim(0);
+        settled = static_cast<double>(resident().now - before.now);
         d.call("Close", false);
     }
     figures()[key("open_ms", lines)] = median(ms);
     figures()[key("open_over_cold_parse", lines)] = median(ratios);
     state.counters["open_over_cold_parse"] = median(ratios);
     state.counters["resident_bytes_per_line"] = kept / static_cast<double>(lines);
+    state.counters["indexed_bytes_per_line"] = settled / static_cast<double>(lines);
     state.counters["peak_bytes_per_line"] = peak / static_cast<double>(lines);
     state.counters["peak_over_kept"] = kept > 0 ? peak / kept : 0;
     figures()[key("kept_bytes_per_line", lines)] = kept / static_cast<double>(lines);
+    figures()[key("indexed_bytes_per_line", lines)] = settled / static_cast<double>(lines);
     figures()[key("peak_over_kept", lines)] = kept > 0 ? peak / kept : 0;
     state.SetBytesProcessed(state.iterations() * size);
 }
@@ -494,6 +501,10 @@ int main(int argc, char** argv) {
             std::printf("%-46s %5.2f (goal <= 1.50), kept %.1f B/line (goal <= 100)\n",
                         ("peak RSS during Open / RSS kept, " + lines).c_str(),
                         f[key("peak_over_kept", n)], f[key("kept_bytes_per_line", n)]);
+        if (f.count(key("indexed_bytes_per_line", n)))
+            std::printf("%-46s %5.1f B/line (goal <= 100)\n",
+                        ("RSS kept once the pick index is built, " + lines).c_str(),
+                        f[key("indexed_bytes_per_line", n)]);
         if (f.count(key("first_pick_ms", n)))
             std::printf("%-46s %8.3f ms (goal <= 50)\n", ("first PickPoint, " + lines).c_str(),
                         f[key("first_pick_ms", n)]);

@@ -84,6 +84,88 @@ struct BoxQuery {
     }
 };
 
+// A leaf's box in 255 steps on each axis. The steps are rounded up until the last one reaches
+// the box's far side, and builds and picks compute them alike, so a coarse box never misses
+// what its entry's box holds. A box past the range of floats is left open: its entries are
+// tested by the leaf's box alone.
+struct LeafSteps {
+    double lo[3], step[3];
+    bool open = false;
+
+    template <class Box>
+    explicit LeafSteps(const Box& leaf) {
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = leaf.min[a];
+            const double hi = leaf.max[a];
+            double s = (hi - lo[a]) / 255;
+            if (!std::isfinite(lo[a]) || !std::isfinite(s)) {
+                open = true;
+                step[a] = 0;
+                continue;
+            }
+            while (lo[a] + 255 * s < hi) s = std::nextafter(s, INFINITY);
+            step[a] = s;
+        }
+    }
+    double at(int a, std::uint8_t q) const { return lo[a] + q * step[a]; }
+    std::uint8_t below(int a, double v) const {
+        if (!(step[a] > 0)) return 0;
+        int q = static_cast<int>(std::clamp(std::floor((v - lo[a]) / step[a]), 0.0, 255.0));
+        while (q > 0 && at(a, static_cast<std::uint8_t>(q)) > v) --q;
+        return static_cast<std::uint8_t>(q);
+    }
+    std::uint8_t above(int a, double v) const {
+        if (!(step[a] > 0)) return 0;
+        int q = static_cast<int>(std::clamp(std::ceil((v - lo[a]) / step[a]), 0.0, 255.0));
+        while (q < 255 && at(a, static_cast<std::uint8_t>(q)) < v) ++q;
+        return static_cast<std::uint8_t>(q);
+    }
+};
+
+// A box query folded into a leaf's steps, for the coarse boxes of its entries: their centres
+// and extents are whole numbers of steps. Folding rounds differently from measuring the
+// vertices, so each distance is shortened by a bound on the rounding: a graphic exactly at the
+// pick radius (or tied with the farthest one kept) is still measured.
+struct LeafQuery {
+    double qx, qy, r[3], u[3], ar[3], au[3], slackX, slackY;
+
+    LeafQuery(const BoxQuery& q, const LeafSteps& s) {
+        constexpr double kRounding = 1e-13;
+        const double qr[3] = {q.rx, q.ry, q.rz}, qu[3] = {q.ux, q.uy, q.uz};
+        qx = q.qx;
+        qy = q.qy;
+        slackX = std::abs(qx);
+        slackY = std::abs(qy);
+        for (int a = 0; a < 3; ++a) {
+            qx -= 2 * s.lo[a] * qr[a];
+            qy -= 2 * s.lo[a] * qu[a];
+            r[a] = s.step[a] * qr[a];
+            u[a] = s.step[a] * qu[a];
+            ar[a] = std::abs(r[a]);
+            au[a] = std::abs(u[a]);
+            slackX += std::abs(2 * s.lo[a] * qr[a]) + 510 * ar[a];
+            slackY += std::abs(2 * s.lo[a] * qu[a]) + 510 * au[a];
+        }
+        slackX *= kRounding;
+        slackY *= kRounding;
+    }
+    template <class Coarse>
+    double operator()(const Coarse& c) const {
+        double sum[3], extent[3];
+        for (int a = 0; a < 3; ++a) {
+            sum[a] = double(c.max[a] + c.min[a]);
+            extent[a] = double(c.max[a] - c.min[a]);
+        }
+        const double dx =
+            std::max(0.0, std::abs(qx - (sum[0] * r[0] + sum[1] * r[1] + sum[2] * r[2])) -
+                              (extent[0] * ar[0] + extent[1] * ar[1] + extent[2] * ar[2] + slackX));
+        const double dy =
+            std::max(0.0, std::abs(qy - (sum[0] * u[0] + sum[1] * u[1] + sum[2] * u[2])) -
+                              (extent[0] * au[0] + extent[1] * au[1] + extent[2] * au[2] + slackY));
+        return dx * dx + dy * dy;
+    }
+};
+
 float down(double v) {
     float f = static_cast<float>(v);
     return static_cast<double>(f) > v ? std::nextafter(f, -INFINITY) : f;
@@ -160,7 +242,7 @@ PickIndex::Boxes PickIndex::boxesOf(const Drawing& drawing) {
     const auto records = drawing.records();
     const auto positions = drawing.vertexPositions();
     Boxes out;
-    reserveHuge(out.entries, top.size());
+    reserveHuge(out.graphics, top.size());
     reserveHuge(out.boxes, top.size());
     for (const Index g : top) {
         const GraphicRecord& r = records[g];
@@ -172,7 +254,7 @@ PickIndex::Boxes PickIndex::boxesOf(const Drawing& drawing) {
             b = drawing.extents(g);
         }
         if (b.empty()) continue;
-        out.entries.push_back({g, r.firstVertex, simple ? r.vertexCount : kComplex});
+        out.graphics.push_back(g);
         out.boxes.push_back(toFloat(b));
     }
     return out;
@@ -180,7 +262,7 @@ PickIndex::Boxes PickIndex::boxesOf(const Drawing& drawing) {
 
 PickIndex::Tree PickIndex::assemble(const Boxes& in, const std::atomic<bool>& cancel) {
     auto cancelled = [&] { return cancel.load(std::memory_order_relaxed); };
-    const std::size_t n = in.entries.size();
+    const std::size_t n = in.graphics.size();
     // Halves first, so huge coordinates cannot overflow to infinity.
     auto centre = [](const FloatBox& b, int axis) {
         return 0.5 * double(b.min[axis]) + 0.5 * double(b.max[axis]);
@@ -236,25 +318,10 @@ PickIndex::Tree PickIndex::assemble(const Boxes& in, const std::atomic<bool>& ca
     }
     scratch = {};
     if (cancelled()) return {};
-    reserveHuge(tree.sorted.entries, n);
-    reserveHuge(tree.sorted.boxes, n);
-    tree.sorted.entries.resize(n);
-    tree.sorted.boxes.resize(n);
-    // A gather in no useful order of memory: ask for the entries a little ahead.
-    constexpr std::size_t kAhead = 16;
-    for (std::size_t k = 0; k < n; ++k) {
-        if (k + kAhead < n) {
-            const auto ahead = static_cast<std::uint32_t>(keys[k + kAhead]);
-            __builtin_prefetch(&in.entries[ahead]);
-            __builtin_prefetch(&in.boxes[ahead]);
-        }
-        const auto i = static_cast<std::uint32_t>(keys[k]);
-        tree.sorted.entries[k] = in.entries[i];
-        tree.sorted.boxes[k] = in.boxes[i];
-    }
-    keys = {};
-    if (n == 0 || cancelled()) return tree;
-
+    reserveHuge(tree.graphics, n);
+    reserveHuge(tree.coarse, n);
+    tree.graphics.resize(n);
+    tree.coarse.resize(n);
     std::vector<Node>& nodes = tree.nodes;
     nodes.reserve(n / kLeafSize + n / (kLeafSize * (kFanout - 1)) + 2);
     auto merge = [](FloatBox& into, const FloatBox& b) {
@@ -263,17 +330,45 @@ PickIndex::Tree PickIndex::assemble(const Boxes& in, const std::atomic<bool>& ca
             into.max[a] = std::max(into.max[a], b.max[a]);
         }
     };
-    const std::vector<FloatBox>& boxes = tree.sorted.boxes;
+    // Leaves of kLeafSize in key order, gathered in no useful order of memory: ask for the
+    // boxes a little ahead.
+    constexpr std::size_t kAhead = 16;
     for (std::size_t first = 0; first < n; first += kLeafSize) {
-        Node leaf;
-        leaf.box = boxes[first];
+        if (cancelled()) return {};
         const std::size_t last = std::min(n, first + kLeafSize);
-        for (std::size_t k = first + 1; k < last; ++k) merge(leaf.box, boxes[k]);
+        FloatBox boxes[kLeafSize];
+        Node leaf;
+        for (std::size_t k = first; k < last; ++k) {
+            if (k + kAhead < n) {
+                const auto ahead = static_cast<std::uint32_t>(keys[k + kAhead]);
+                __builtin_prefetch(&in.graphics[ahead]);
+                __builtin_prefetch(&in.boxes[ahead]);
+            }
+            const auto i = static_cast<std::uint32_t>(keys[k]);
+            tree.graphics[k] = in.graphics[i];
+            boxes[k - first] = in.boxes[i];
+            if (k == first)
+                leaf.box = boxes[0];
+            else
+                merge(leaf.box, boxes[k - first]);
+        }
+        const LeafSteps steps(leaf.box);
+        for (std::size_t k = first; k < last; ++k) {
+            const FloatBox& b = boxes[k - first];
+            CoarseBox& c = tree.coarse[k];
+            for (int a = 0; a < 3; ++a) {
+                c.min[a] = steps.below(a, b.min[a]);
+                c.max[a] = steps.above(a, b.max[a]);
+            }
+        }
         leaf.first = static_cast<std::uint32_t>(first);
         leaf.count = static_cast<std::uint16_t>(last - first);
         leaf.leaf = 1;
         nodes.push_back(leaf);
     }
+    keys = {};
+    if (n == 0) return tree;
+
     std::size_t levelBegin = 0;
     while (nodes.size() - levelBegin > 1) {
         const std::size_t levelEnd = nodes.size();
@@ -296,11 +391,8 @@ PickIndex::Tree PickIndex::assemble(const Boxes& in, const std::atomic<bool>& ca
 // Takes a tree whose boxes were taken when the tail was last reset: graphics touched since
 // then are looked at from the tail, not from their entries.
 void PickIndex::adopt(Tree tree) {
-    entries_ = std::move(tree.sorted.entries);
-    entryBoxes_ = std::move(tree.sorted.boxes);
-    nodes_ = std::move(tree.nodes);
-    root_ = tree.root;
-    buildSize_ = entries_.size();
+    tree_ = std::move(tree);
+    buildSize_ = tree_.graphics.size();
     built_ = true;
 }
 
@@ -378,21 +470,28 @@ std::vector<PickCandidate> PickIndex::pick(const Drawing& drawing, const Project
     };
     const auto positions = drawing.vertexPositions();
     const auto flags = drawing.vertexFlagArray();
-    // A plain polyline straight from the vertex arrays, without touching its record.
-    auto measurePlain = [&](const Entry& e) {
+    // An indexed graphic, as it was when its box was taken (else it would be in the tail): a
+    // plain polyline (no children, no text, not cosmetic) straight from the vertex arrays,
+    // anything else through the drawing.
+    auto measureEntry = [&](Index g) {
+        const GraphicRecord& r = records[g];
+        if (r.children != kNone || r.type == kTypeText || r.cosmetic()) {
+            offer(drawing.measure(g, projection, vx, vy));
+            return;
+        }
         PickCandidate c;
-        c.graphic = e.graphic;
+        c.graphic = g;
         c.distance2 = INFINITY;
         double vertexBest = INFINITY, px = 0, py = 0;
-        for (std::uint32_t i = 0; i < e.vertexCount; ++i) {
-            const ViewPoint v = projection.toView(positions[e.firstVertex + i]);
+        for (std::uint32_t i = 0; i < r.vertexCount; ++i) {
+            const ViewPoint v = projection.toView(positions[r.firstVertex + i]);
             const double d2 = (v.x - vx) * (v.x - vx) + (v.y - vy) * (v.y - vy);
             c.distance2 = std::min(c.distance2, d2);
-            if (i > 0 && (flags[e.firstVertex + i] & vertexflag::kPenDown))
+            if (i > 0 && (flags[r.firstVertex + i] & vertexflag::kPenDown))
                 c.distance2 = std::min(c.distance2, segmentDistance2(vx, vy, px, py, v.x, v.y));
             if (d2 < vertexBest) {
                 vertexBest = d2;
-                c.vertexGraphic = e.graphic;
+                c.vertexGraphic = g;
                 c.vertex = i;
             }
             px = v.x;
@@ -415,18 +514,14 @@ std::vector<PickCandidate> PickIndex::pick(const Drawing& drawing, const Project
     }
     if (preparing_) {
         // The sort is still under way: every box, in drawing order, but those in the tail.
-        const auto& entries = preparingBoxes_.entries;
+        const auto& graphics = preparingBoxes_.graphics;
         const auto& boxes = preparingBoxes_.boxes;
-        for (std::size_t k = 0; k < entries.size(); ++k) {
-            if (boxDistance2(boxes[k].min, boxes[k].max) > bound()) continue;
-            const Entry& e = entries[k];
-            if (touched(e.graphic)) continue;
-            if (e.vertexCount != kComplex)
-                measurePlain(e);
-            else
-                consider(e.graphic);
+        for (std::size_t k = 0; k < graphics.size(); ++k) {
+            if (boxDistance2(boxes[k].min, boxes[k].max) > bound() || touched(graphics[k]))
+                continue;
+            measureEntry(graphics[k]);
         }
-    } else if (!nodes_.empty()) {
+    } else if (!tree_.nodes.empty()) {
         // Best first: nodes in order of their projected distance, until none can hold a
         // candidate nearer than the ones found.
         struct Item {
@@ -434,38 +529,37 @@ std::vector<PickCandidate> PickIndex::pick(const Drawing& drawing, const Project
             std::uint32_t node;
             bool operator<(const Item& o) const { return d2 > o.d2; }
         };
+        const std::vector<Node>& nodes = tree_.nodes;
         std::vector<Item> queue;
         queue.reserve(64);
-        const double d0 = boxDistance2(nodes_[root_].box.min, nodes_[root_].box.max);
-        if (d0 <= r2) queue.push_back({d0, root_});
+        const double d0 = boxDistance2(nodes[tree_.root].box.min, nodes[tree_.root].box.max);
+        if (d0 <= r2) queue.push_back({d0, tree_.root});
         while (!queue.empty()) {
             std::pop_heap(queue.begin(), queue.end());
             const Item item = queue.back();
             queue.pop_back();
             if (item.d2 > bound()) break;
-            const Node& n = nodes_[item.node];
+            const Node& n = nodes[item.node];
             if (n.leaf) {
-                std::uint32_t near[kLeafSize];
+                const LeafSteps steps(n.box);
+                const LeafQuery coarseDistance2(boxDistance2, steps);
+                Index near[kLeafSize];
                 std::size_t count = 0;
                 for (std::uint32_t k = n.first; k < n.first + n.count; ++k) {
-                    if (boxDistance2(entryBoxes_[k].min, entryBoxes_[k].max) > bound() ||
-                        touched(entries_[k].graphic))
-                        continue;
-                    if (entries_[k].vertexCount != kComplex)
-                        __builtin_prefetch(&positions[entries_[k].firstVertex]);
-                    near[count++] = k;
+                    if (!steps.open && coarseDistance2(tree_.coarse[k]) > bound()) continue;
+                    const Index g = tree_.graphics[k];
+                    if (touched(g)) continue;
+                    __builtin_prefetch(&records[g]);
+                    near[count++] = g;
                 }
-                for (std::size_t j = 0; j < count; ++j) {
-                    const Entry& e = entries_[near[j]];
-                    if (e.vertexCount != kComplex)
-                        measurePlain(e);
-                    else
-                        consider(e.graphic);
-                }
+                // Records first, then their vertices, each fetched for all at once.
+                for (std::size_t j = 0; j < count; ++j)
+                    __builtin_prefetch(&positions[records[near[j]].firstVertex]);
+                for (std::size_t j = 0; j < count; ++j) measureEntry(near[j]);
                 continue;
             }
             for (std::uint32_t c = n.first; c < n.first + n.count; ++c) {
-                const double d = boxDistance2(nodes_[c].box.min, nodes_[c].box.max);
+                const double d = boxDistance2(nodes[c].box.min, nodes[c].box.max);
                 if (d <= bound()) {
                     queue.push_back({d, c});
                     std::push_heap(queue.begin(), queue.end());

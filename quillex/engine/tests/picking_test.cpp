@@ -169,12 +169,16 @@ std::vector<std::pair<double, Index>> scan(const Drawing& d, const Projection& p
 
 TEST(Picking, TheIndexAgreesWithAScanOnAwkwardLayouts) {
     // Layouts that make sorting by box centre degenerate: one spot, one axis, depth only,
-    // magnitudes far apart, and a drawing whose extents overflow.
+    // magnitudes far apart, and a drawing whose extents overflow; and ones that make an entry's
+    // box in steps of its leaf's coarse: long lines beside tiny ones, points and flat boxes
+    // on a leaf's edges, deep boxes, and small steps far from the origin.
     struct Case {
         const char* name;
         Point3 (*at)(int i);
         Projection projection;
         double radius;
+        Point3 (*along)(int i) = [](int) { return Point3{1, 0.5, 0}; };  // to the line's end
+        double offset = 1;  // of the pick point from a line's start, in 0.3, -0.2 view units
     };
     const Projection iso = Projection::of({{1, -1, 1}, {0, 0, 0}, {0, 0, 1}});
     const Case cases[] = {
@@ -203,6 +207,40 @@ TEST(Picking, TheIndexAgreesWithAScanOnAwkwardLayouts) {
              return Point3{i % 2 ? 1.5e308 : -1.5e308, double(i), 0};
          },
          Projection{}, 4},
+        {"long lines among tiny ones",
+         [](int i) {
+             return Point3{i % 50 * 0.01, i / 50 * 0.01, 0};
+         },
+         Projection{}, 0.004,
+         [](int i) {
+             return i % 7 ? Point3{1e-6, 2e-6, 0} : Point3{300, -200, 0};
+         },
+         0.01},
+        {"points and flat boxes on a grid",
+         [](int i) {
+             return Point3{double(i % 3), double(i / 3 % 40), double(i / 120)};
+         },
+         iso, 0.5,
+         [](int i) {
+             return i % 3 == 0 ? Point3{} : i % 3 == 1 ? Point3{1, 0, 0} : Point3{0, 0, 1};
+         }},
+        {"deep boxes",
+         [](int i) {
+             return Point3{double(i % 40), double(i / 40), double(i * 37 % 101) * 10};
+         },
+         iso, 1.5,
+         [](int i) {
+             return Point3{0.5, 0.25, i % 2 ? 300.0 : -0.001};
+         }},
+        {"small steps far from the origin",
+         [](int i) {
+             return Point3{1e9 + i % 60 * 1e-3, -1e9 + i / 60 * 1e-3, 0};
+         },
+         Projection{}, 1e-3,
+         [](int) {
+             return Point3{2e-4, 1e-4, 0};
+         },
+         1e-3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -211,7 +249,7 @@ TEST(Picking, TheIndexAgreesWithAScanOnAwkwardLayouts) {
         for (int i = 0; i < 3000; ++i) {
             const Point3 a = c.at(i);
             starts.push_back(a);
-            d.addLine(Container::topLevel(), a, a + Point3{1, 0.5, 0});
+            d.addLine(Container::topLevel(), a, a + c.along(i));
         }
         // The index a first pick builds, one whose sort has not run yet (picks look through
         // its boxes), the same once sorted, and one sorted on its worker thread.
@@ -223,7 +261,7 @@ TEST(Picking, TheIndexAgreesWithAScanOnAwkwardLayouts) {
         std::mt19937 rng(11);
         for (int k = 0; k < 60; ++k) {
             const ViewPoint v = c.projection.toView(starts[rng() % starts.size()]);
-            const double x = v.x + 0.3, y = v.y - 0.2;
+            const double x = v.x + 0.3 * c.offset, y = v.y - 0.2 * c.offset;
             const auto expected = scan(d, c.projection, x, y, c.radius);
             const auto found = d.pick(c.projection, x, y, c.radius, 1 << 20);
             ASSERT_EQ(found.size(), expected.size()) << "at " << x << ", " << y;

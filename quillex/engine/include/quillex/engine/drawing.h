@@ -193,6 +193,8 @@ class Drawing {
     // Starts indexing a drawing just filled (a load) for picking: a large one is sorted on a
     // worker thread, so that its first pick waits neither for the sort nor for a walk.
     void preparePicking() const;
+    // Waits for indexing that preparePicking started (what it keeps is then all it keeps).
+    void finishPreparingPicking() const { pickIndex_.finishPreparing(); }
     // The pick distance of one top-level graphic and its nearest vertex (for the index).
     PickCandidate measure(Index g, const Projection& projection, double vx, double vy) const;
 

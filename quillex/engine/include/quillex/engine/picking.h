@@ -64,23 +64,22 @@ class PickIndex {
         std::uint16_t count = 0;
         std::uint16_t leaf = 0;
     };
-
-    // A plain polyline (no children, no text, not cosmetic) is measured from its vertices
-    // straight away; anything else through the drawing.
-    static constexpr std::uint32_t kComplex = 0xFFFFFFFFu;
-    struct Entry {
-        Index graphic;
-        Index firstVertex;
-        std::uint32_t vertexCount;  // kComplex: measure through the drawing
+    // An entry's box in 255ths of its leaf's box on each axis, rounded outwards: a coarse test
+    // in 6 bytes before the graphic's own vertices are looked at.
+    struct CoarseBox {
+        std::uint8_t min[3], max[3];
     };
-    // The boxes of the drawing's top-level graphics, in drawing order, and what a sort of
-    // them makes.
+
+    // The boxes of the drawing's top-level graphics, in drawing order (what a sort starts
+    // from and picks look through while it runs).
     struct Boxes {
-        std::vector<Entry> entries;
+        std::vector<Index> graphics;
         std::vector<FloatBox> boxes;
     };
+    // What a sort makes: the graphics in leaf order with their coarse boxes, and the nodes.
     struct Tree {
-        Boxes sorted;
+        std::vector<Index> graphics;
+        std::vector<CoarseBox> coarse;
         std::vector<Node> nodes;
         std::uint32_t root = 0;
     };
@@ -103,10 +102,7 @@ class PickIndex {
     std::thread worker_;
     std::atomic<bool> workerDone_{false};
     std::atomic<bool> cancelWorker_{false};
-    std::vector<Node> nodes_;  // the root first; a node's children next to each other
-    std::uint32_t root_ = 0;
-    std::vector<Entry> entries_;  // in leaf order
-    std::vector<FloatBox> entryBoxes_;
+    Tree tree_;  // a node's children next to each other, the root last
     // Touched since the build, with boxes brought up to date at the next pick.
     struct TailEntry {
         Index graphic;
