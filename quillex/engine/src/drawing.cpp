@@ -312,7 +312,7 @@ Index Drawing::addLine(Container where, Point3 a, Point3 b, GraphicId id) {
     GraphicRecord& r = records_[g];
     r.id = newId;
     r.firstVertex = static_cast<Index>(positions_.size());
-    r.vertexCount = r.vertexCapacity = 2;
+    r.vertexCount = 2;
     positions_.push_back(a);
     positions_.push_back(b);
     vertexFlags_.push_back(vertexflag::kDefault);
@@ -357,7 +357,8 @@ void Drawing::freeSubtree(Index top) {
             extras_[r.extra] = GraphicExtra{};
             freeExtras_.push_back(r.extra);
         }
-        vertexHoles_ += r.vertexCapacity;
+        vertexHoles_ += vertexCapacity(g);
+        if (r.flags & graphicflag::kMoreVertexRoom) vertexCapacities_.erase(g);
         if (r.selected() && selectedCount_ > 0) --selectedCount_;
         releaseId(r.id);
         r = GraphicRecord{};
@@ -480,13 +481,36 @@ std::uint8_t Drawing::vertexFlags(Index g, std::uint32_t i) const {
     return vertexFlags_[r.firstVertex + i];
 }
 
+std::uint32_t Drawing::vertexCapacity(Index g) const {
+    const GraphicRecord& r = records_[g];
+    return r.flags & graphicflag::kMoreVertexRoom ? vertexCapacities_.at(g)
+                                                  : r.vertexCount + r.vertexRoom;
+}
+
+// Up to 255 free slots are noted in the record; a graphic with more keeps its capacity aside
+// and takes the next 255 from it as they are filled.
+void Drawing::setVertexCapacity(Index g, std::uint32_t capacity) {
+    GraphicRecord& r = records_[g];
+    const std::uint32_t room = capacity - r.vertexCount;
+    if (room <= 0xFF) {
+        if (r.flags & graphicflag::kMoreVertexRoom) vertexCapacities_.erase(g);
+        r.flags &= static_cast<std::uint8_t>(~graphicflag::kMoreVertexRoom);
+        r.vertexRoom = static_cast<std::uint8_t>(room);
+    } else {
+        vertexCapacities_[g] = capacity;
+        r.flags |= graphicflag::kMoreVertexRoom;
+        r.vertexRoom = 0xFF;
+    }
+}
+
 void Drawing::reserveVertices(Index g, std::uint32_t capacity) {
     GraphicRecord& r = records_[g];
-    if (capacity <= r.vertexCapacity) return;
+    const std::uint32_t had = vertexCapacity(g);
+    if (capacity <= had) return;
     if (positions_.size() + capacity > kMaxVertices)
         throw EngineError("the drawing has too many vertices");
     const std::size_t end = positions_.size();
-    if (r.vertexCapacity > 0 && r.firstVertex + r.vertexCapacity == end) {
+    if (had > 0 && r.firstVertex + had == end) {
         // The last range grows in place.
         positions_.resize(r.firstVertex + capacity);
         vertexFlags_.resize(r.firstVertex + capacity);
@@ -496,12 +520,12 @@ void Drawing::reserveVertices(Index g, std::uint32_t capacity) {
         std::copy_n(positions_.begin() + r.firstVertex, r.vertexCount, positions_.begin() + end);
         std::copy_n(vertexFlags_.begin() + r.firstVertex, r.vertexCount,
                     vertexFlags_.begin() + end);
-        vertexHoles_ += r.vertexCapacity;
+        vertexHoles_ += had;
         r.firstVertex = static_cast<Index>(end);
         const Index top = root(g);
         if (records_[top].drawn()) pickIndex_.touch(top);  // the index knew the old place
     }
-    r.vertexCapacity = capacity;
+    setVertexCapacity(g, capacity);
     if (vertexHoles_ > 4096 && vertexHoles_ > positions_.size() / 2) compactVertices();
 }
 
@@ -510,30 +534,37 @@ void Drawing::compactVertices() {
     std::vector<std::uint8_t> flags;
     positions.reserve(positions_.size() - vertexHoles_);
     flags.reserve(positions_.size() - vertexHoles_);
-    for (GraphicRecord& r : records_) {
+    for (Index g = 0; g < records_.size(); ++g) {
+        GraphicRecord& r = records_[g];
         if (r.flags & graphicflag::kFree) continue;
         const auto first = static_cast<Index>(positions.size());
+        const std::uint32_t capacity = vertexCapacity(g);
         positions.insert(positions.end(), positions_.begin() + r.firstVertex,
-                         positions_.begin() + r.firstVertex + r.vertexCapacity);
+                         positions_.begin() + r.firstVertex + capacity);
         flags.insert(flags.end(), vertexFlags_.begin() + r.firstVertex,
-                     vertexFlags_.begin() + r.firstVertex + r.vertexCapacity);
+                     vertexFlags_.begin() + r.firstVertex + capacity);
         r.firstVertex = first;
     }
     positions_.swap(positions);
     vertexFlags_.swap(flags);
     vertexHoles_ = 0;
-    pickIndex_.invalidate();  // it holds vertex positions
+    // The pick index holds boxes and graphic numbers, not where vertices are: it stays.
 }
 
 void Drawing::addVertex(Index g, Point3 p, std::uint8_t flags) {
     requireFinite(p);
+    if (records_[g].vertexRoom == 0) {
+        const std::uint32_t capacity = vertexCapacity(g);
+        if (capacity > records_[g].vertexCount)
+            setVertexCapacity(g, capacity);  // the next stretch of the room kept aside
+        else
+            reserveVertices(g, std::max<std::uint32_t>(2, capacity * 2));
+    }
     GraphicRecord& r = records_[g];
-    if (r.vertexCount == r.vertexCapacity)
-        reserveVertices(g, std::max<std::uint32_t>(2, r.vertexCapacity * 2));
-    GraphicRecord& after = records_[g];
-    positions_[after.firstVertex + after.vertexCount] = p;
-    vertexFlags_[after.firstVertex + after.vertexCount] = flags;
-    ++after.vertexCount;
+    positions_[r.firstVertex + r.vertexCount] = p;
+    vertexFlags_[r.firstVertex + r.vertexCount] = flags;
+    ++r.vertexCount;
+    --r.vertexRoom;
     changed(g);
 }
 

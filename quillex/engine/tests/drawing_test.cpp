@@ -139,6 +139,37 @@ TEST(Drawing, VerticesGrowAndMoveWithoutLosingAnything) {
     EXPECT_EQ(d.vertex(a, 0), (Point3{0, 0, 0}));
 }
 
+TEST(Drawing, ReservedVertexRoomIsFilledInPlace) {
+    // Room up to 255 is noted in the record, more is kept aside and handed out as it fills:
+    // either way a graphic filled within its reserve never moves, and one filled past it keeps
+    // every vertex.
+    struct Case {
+        std::uint32_t reserved, added;
+    };
+    for (const Case c : {Case{3, 3}, Case{255, 255}, Case{256, 256}, Case{1000, 700},
+                         Case{600, 600}, Case{300, 900}}) {
+        SCOPED_TRACE(std::to_string(c.reserved) + " reserved, " + std::to_string(c.added));
+        Drawing d;
+        const Index g = d.addGraphic(Container::topLevel(), "GRAPHIC");
+        d.reserveVertices(g, c.reserved);
+        const Index first = d.record(g).firstVertex;
+        for (std::uint32_t i = 0; i < c.added; ++i) {
+            d.addVertex(g, {double(i), 1, 2});
+            // Another graphic's vertices after it, so that growing means moving.
+            if (i == 0) d.addLine(Container::topLevel(), {}, {1, 1, 1});
+            if (i < c.reserved) {
+                ASSERT_EQ(d.record(g).firstVertex, first) << "vertex " << i;
+            }
+        }
+        if (c.added <= c.reserved)
+            EXPECT_EQ(d.vertexCapacity(g), c.reserved);
+        else
+            EXPECT_GE(d.vertexCapacity(g), c.added);
+        for (std::uint32_t i = 0; i < c.added; ++i)
+            ASSERT_EQ(d.vertex(g, i), (Point3{double(i), 1, 2}));
+    }
+}
+
 TEST(Drawing, TheFirstEditsAfterALoadMoveNoArray) {
     // A loader reserves what the file announces and fills it; the user's first lines and picks
     // afterwards must not copy the drawing.

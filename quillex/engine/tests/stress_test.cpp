@@ -21,10 +21,10 @@ void checkInvariants(const Drawing& d) {
         if (r.flags & graphicflag::kFree) continue;
         ++live;
         ASSERT_EQ(d.findAny(r.id), g) << "id " << r.id;
-        ASSERT_LE(r.vertexCount, r.vertexCapacity);
-        ASSERT_LE(std::size_t(r.firstVertex) + r.vertexCapacity, d.vertexPositions().size());
-        if (r.vertexCapacity > 0)
-            ranges.push_back({r.firstVertex, r.firstVertex + r.vertexCapacity});
+        const std::uint32_t capacity = d.vertexCapacity(g);
+        ASSERT_LE(r.vertexCount, capacity);
+        ASSERT_LE(std::size_t(r.firstVertex) + capacity, d.vertexPositions().size());
+        if (capacity > 0) ranges.push_back({r.firstVertex, r.firstVertex + capacity});
         for (const Index c : d.children(Container::graphic(g))) {
             ASSERT_EQ(records[c].parent, g);
             ASSERT_FALSE(records[c].flags & graphicflag::kFree);

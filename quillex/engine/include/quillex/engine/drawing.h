@@ -113,6 +113,8 @@ class Drawing {
     void addVertex(Index g, Point3 p, std::uint8_t flags = vertexflag::kDefault);
     // Room for `capacity` vertices in g without moving them again (loaders call it first).
     void reserveVertices(Index g, std::uint32_t capacity);
+    // How many vertices g has room for where its vertices are.
+    std::uint32_t vertexCapacity(Index g) const;
     void setVertex(Index g, std::uint32_t i, Point3 p);
     // All vertex positions and flags; a graphic's are [firstVertex, firstVertex + vertexCount).
     std::span<const Point3> vertexPositions() const noexcept { return positions_; }
@@ -211,6 +213,7 @@ class Drawing {
     static bool live(const GraphicRecord& r);
     bool inSubtree(Index g, Index top) const;
     void compactVertices();
+    void setVertexCapacity(Index g, std::uint32_t capacity);
     template <class F>
     void forEachPoint(Index g, F&& f) const;
     void checkBlockName(const std::string& name) const;
@@ -241,6 +244,8 @@ class Drawing {
     std::size_t liveCount_ = 0;
     std::vector<Point3> positions_;
     std::vector<std::uint8_t> vertexFlags_;
+    // Vertex capacities of graphics with more room than their record's vertexRoom holds.
+    std::unordered_map<Index, std::uint32_t> vertexCapacities_;
     std::size_t vertexHoles_ = 0;
     std::vector<std::vector<Index>> childLists_;
     std::vector<Index> freeChildLists_;

@@ -1,7 +1,7 @@
 #pragma once
 
 // The compact per-graphic record and the flags of graphics and vertices. A drawing keeps its
-// graphics in one array of these records (32 bytes each) and all vertices in two parallel
+// graphics in one array of these records (28 bytes each) and all vertices in two parallel
 // arrays (positions, flags); what few graphics have (text, custom properties, a regen method,
 // children) lives in side tables the record points into.
 
@@ -37,6 +37,8 @@ inline constexpr std::uint8_t kCosmetic = 2;  // drawn, but its vertices are no 
 inline constexpr std::uint8_t kRemoved = 4;   // taken out by undo; redo puts it back
 inline constexpr std::uint8_t kInBlock = 8;   // part of a block definition, not drawn
 inline constexpr std::uint8_t kFree = 16;     // an unused record slot
+// More vertex room than `vertexRoom` says: the drawing keeps the graphic's vertex capacity.
+inline constexpr std::uint8_t kMoreVertexRoom = 32;
 inline constexpr std::uint8_t kNotDrawn = kRemoved | kInBlock | kFree;
 }  // namespace graphicflag
 
@@ -49,18 +51,18 @@ struct GraphicRecord {
     Index parent = kNone;   // kNone: a root (of the drawing or of a block)
     Index firstVertex = 0;  // into the drawing's vertex arrays
     std::uint32_t vertexCount = 0;
-    std::uint32_t vertexCapacity = 0;
     Index children = kNone;             // into the drawing's child lists
     Index extra = kNone;                // into the drawing's extras
     std::uint16_t type = kTypeGraphic;  // into the drawing's type names
     std::uint8_t flags = 0;
-    std::uint8_t spare = 0;
+    // Free vertex slots after the graphic's vertices (Drawing::vertexCapacity has them all).
+    std::uint8_t vertexRoom = 0;
 
     bool drawn() const { return (flags & graphicflag::kNotDrawn) == 0; }
     bool selected() const { return (flags & graphicflag::kSelected) != 0; }
     bool cosmetic() const { return (flags & graphicflag::kCosmetic) != 0; }
 };
-static_assert(sizeof(GraphicRecord) == 32);
+static_assert(sizeof(GraphicRecord) == 28);
 
 // What only some graphics have.
 struct GraphicExtra {
