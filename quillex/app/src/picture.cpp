@@ -150,9 +150,13 @@ engine::ViewRect Picture::extents(const engine::Drawing& d) const {
 bool Picture::png(const engine::Drawing& d, QIODevice& out) const {
     const QImage::Format format =
         background.alpha() < 255 ? QImage::Format_ARGB32 : QImage::Format_RGB32;
-    // Drawn in bands of about this size, each one encoded before the next is drawn.
+    // Drawn in bands of about this size, each one encoded before the next is drawn; but in no
+    // more bands than this, since each band passes over the drawing's lines again.
     constexpr int kBandBytes = 512 << 10;
-    const int rows = std::clamp(kBandBytes / (pixels.width() * 4), 1, pixels.height());
+    constexpr int kMostBands = 64;
+    const int rows = std::clamp(std::max(kBandBytes / (pixels.width() * 4),
+                                         (pixels.height() + kMostBands - 1) / kMostBands),
+                                1, pixels.height());
     QImage band(pixels.width(), rows, format);
     if (band.isNull()) return false;
     render::RenderOptions options;
