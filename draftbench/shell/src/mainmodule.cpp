@@ -5,7 +5,7 @@
 #include <QBuffer>
 #include <QCommandLineParser>
 #include <QEvent>
-#include <QFontMetrics>
+#include <QFontDatabase>
 #include <QImageReader>
 #include <QTimer>
 #include <functional>
@@ -51,9 +51,11 @@ class AfterFirstPaint : public QObject {
 // that is made. Once the application object exists: loading Qt's image format plug-ins (the
 // first picture read loads every one; the style's frame and the menu bar read theirs before
 // the first paint), loading the engine's library (creating the engine still waits for the
-// splash to be painted) and setting up fonts (filling Qt's font database, loading the window
-// font). Each is thread-safe (fontconfig, Qt's font database and the class loader lock): this
-// thread, when it gets there, waits for what a worker is still doing instead of doing it again.
+// splash to be painted) and filling Qt's font database. Only that: Qt keeps the fonts it loads
+// per thread, and the database stays locked while one loads, so a font loaded here would be
+// loaded again by the window thread after waiting for this one. Each is thread-safe (fontconfig,
+// Qt's font database and the class loader lock): this thread, when it gets there, waits for what a
+// worker is still doing instead of doing it again.
 class FontConfiguration {
   public:
     // Waits until it has been read. Qt reads it when first asked for a font, and a read
@@ -70,7 +72,10 @@ class WarmUp {
     explicit WarmUp(FontConfiguration& fontConfiguration) {
         // Before this thread asks for any font.
         fontConfiguration.wait();
-        fonts_ = std::jthread([] { QFontMetrics(QGuiApplication::font()).height(); });
+        fontDatabase_ = std::jthread([] {
+            QGuiApplication::font();
+            QFontDatabase::families();
+        });
     }
 
   private:
@@ -81,7 +86,7 @@ class WarmUp {
         QImageReader(&nothing).canRead();
     }};
     std::jthread engineLibrary_{loadRegisteredEngineLibrary};
-    std::jthread fonts_;
+    std::jthread fontDatabase_;
 };
 }  // namespace
 
