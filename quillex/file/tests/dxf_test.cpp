@@ -407,15 +407,17 @@ TEST(DxfDamaged, FailsWithTheLineAndNeverCrashes) {
 }
 
 // A file large enough to be cut into pairs on a thread of its own reads as a small one does:
-// every pair, line ends of either kind, a line longer than a piece, and faults by their lines.
+// every pair, line ends of either kind, a line longer than a piece, pieces packed with the
+// shortest pairs there are (a digit and two line ends), and faults by their lines.
 TEST(DxfLarge, ReadsAsASmallFileDoes) {
-    constexpr int kLines = 70000;
+    constexpr int kLines = 70000, kHandles = 100000;
     std::string entities;
     for (int i = 0; i < kLines; ++i)
         entities += "  0\r\nLINE\r\n  8\r\n0\r\n 10\r\n" + std::to_string(i) + ".25\r\n 11\r\n" +
                     std::to_string(i) + "\r\n 21\r\n-1.5\r\n";
     const std::string longText(300000, 'x');
     entities += "  0\nTEXT\n  1\n" + longText + "\n";
+    for (int i = 0; i < kHandles; ++i) entities += "5\n\n";
     const std::string bytes = minimal(entities);
     ASSERT_GT(bytes.size(), std::size_t{4} << 20);
     {
@@ -430,15 +432,15 @@ TEST(DxfLarge, ReadsAsASmallFileDoes) {
         }
         EXPECT_EQ(d.extra(graphics.back())->text, longText);
     }
-    // Lines: four before the entities, ten a line, four the text.
-    const int textLine = 5 + 10 * kLines;
+    // Lines: four before the entities, ten a line, four the text and two each of its handles.
+    const int afterText = 5 + 10 * kLines + 4 + 2 * kHandles;
     struct Case {
         std::string name, bytes, says;
         std::int64_t line;
     } cases[] = {
-        {"bad code", minimal(entities + "x\n1\n"), "group code", textLine + 4},
+        {"bad code", minimal(entities + "x\n1\n"), "group code", afterText},
         {"bad number", minimal(entities + "  0\nLINE\n 10\n1,5\n"), "expected a number",
-         textLine + 6},
+         afterText + 2},
         {"cut short", bytes.substr(0, bytes.size() - 10), "cut short", 0},
     };
     for (const Case& c : cases) {

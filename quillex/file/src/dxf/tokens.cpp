@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <limits>
 
 namespace quillex::file {
 namespace detail {
@@ -189,7 +190,7 @@ Tokenizer::~Tokenizer() {
 // --- cutting pieces into pairs --------------------------------------------------------------
 
 void Tokenizer::cut(Piece& piece) {
-    piece.pairs.clear();
+    piece.count = 0;
     piece.fault = nullptr;
     piece.last = false;
     piece.firstLine = carryLine_;
@@ -238,34 +239,43 @@ void Tokenizer::cutPairs(Piece& piece, std::size_t begin, std::size_t size, bool
     const char* bytes = piece.bytes.get();
     const char* p = bytes + begin;
     const char* end = bytes + size;
-    std::int64_t line = piece.firstLine;
+    // Room for the most pairs the bytes can hold: three bytes each, a digit and two line ends.
+    const std::size_t room = (size - begin) / 3 + 1;
+    if (piece.room < room) {
+        piece.pairs = std::make_unique_for_overwrite<Pair[]>(room);
+        piece.numbers = std::make_unique_for_overwrite<double[]>(room);
+        piece.room = room;
+    }
+    Pair* const first = piece.pairs.get();
+    Pair* out = first;
+    piece.count = 0;
+    auto lineAt = [&] { return piece.firstLine + 2 * (out - first); };
     auto add = [&](int code, std::string_view value) {
-        Pair pair;
-        pair.code = static_cast<std::int16_t>(code);
-        pair.begin = static_cast<std::uint32_t>(value.data() - bytes);
-        pair.end = static_cast<std::uint32_t>(value.data() + value.size() - bytes);
-        pair.numeric = false;
-        piece.pairs.push_back(pair);
-        line += 2;
+        *out++ = {static_cast<std::uint32_t>(value.data() - bytes),
+                  static_cast<std::uint32_t>(value.data() + value.size() - bytes),
+                  static_cast<std::int16_t>(code)};
     };
     for (;;) {
         // Most code lines are digits right up to their line end, found as they are read.
         const CodeStart s = codeStart(p, end);
         const char* codeEnd = s.after;
         int code;
-        if (s.any && codeEnd < end && *codeEnd == '\n') {
-            code = checkedCode(s.code, line);
+        if (s.any && codeEnd < end && *codeEnd == '\n') [[likely]] {
+            code = s.code;
+            if (code < -5 || code > 1071) [[unlikely]]
+                checkedCode(code, lineAt());
         } else {
             codeEnd = newline(p, end);
             if (!codeEnd) break;
-            code = groupCode(withoutReturn(p, codeEnd), line);
+            code = groupCode(withoutReturn(p, codeEnd), lineAt());
         }
         const char* valueEnd = newline(codeEnd + 1, end);
         if (!valueEnd) break;
         add(code, withoutReturn(codeEnd + 1, valueEnd));
         p = valueEnd + 1;
     }
-    carryLine_ = line;
+    piece.count = static_cast<std::size_t>(out - first);
+    carryLine_ = lineAt();
     if (!atEnd) {
         carry_.assign(p, end);
         return;
@@ -275,18 +285,23 @@ void Tokenizer::cutPairs(Piece& piece, std::size_t begin, std::size_t size, bool
     piece.last = true;
     if (p == end) return;
     const char* codeEnd = newline(p, end);
-    const int code = groupCode(withoutReturn(p, codeEnd ? codeEnd : end), line);
+    const int code = groupCode(withoutReturn(p, codeEnd ? codeEnd : end), carryLine_);
     if (!codeEnd || codeEnd + 1 == end)
-        throw SyntaxError{line, "the file ends after group code " + std::to_string(code) +
-                                    " without its value: it may have been cut short"};
+        throw SyntaxError{carryLine_, "the file ends after group code " + std::to_string(code) +
+                                          " without its value: it may have been cut short"};
     add(code, withoutReturn(codeEnd + 1, end));
+    piece.count = static_cast<std::size_t>(out - first);
 }
 
 void Tokenizer::convert(Piece& piece) {
     const char* bytes = piece.bytes.get();
-    for (Pair& pair : piece.pairs)
-        if (holdsReal(pair.code))
-            pair.numeric = plainDecimal({bytes + pair.begin, pair.end - pair.begin}, pair.number);
+    for (std::size_t i = 0; i < piece.count; ++i) {
+        const Pair& pair = piece.pairs[i];
+        double v;
+        if (!holdsReal(pair.code) || !plainDecimal({bytes + pair.begin, pair.end - pair.begin}, v))
+            v = std::numeric_limits<double>::quiet_NaN();
+        piece.numbers[i] = v;
+    }
 }
 
 void Tokenizer::cutAll() {
@@ -349,13 +364,14 @@ bool Tokenizer::nextPiece() {
             if (piece_->last) {
                 pair_ = &none_;
                 codeLine_ = piece_->firstLine + 2 * static_cast<std::int64_t>(count_);
+                number_ = &noNumber_;
                 return false;
             }
             release();
         }
         piece_ = &take();
         index_ = 0;
-        count_ = piece_->pairs.size();
+        count_ = piece_->count;
         codeLine_ = piece_->firstLine;
         if (piece_->doneBytes - reported_ >= kProgressStep) {
             reported_ = piece_->doneBytes;
@@ -365,7 +381,8 @@ bool Tokenizer::nextPiece() {
                 throw Cancelled("reading was cancelled");
         }
         if (count_ > 0) {
-            pair_ = piece_->pairs.data();
+            pair_ = piece_->pairs.get();
+            number_ = piece_->numbers.get();
             return true;
         }
     }

@@ -5,15 +5,16 @@
 // of a large file are cut into pairs on one thread and their reals converted on another, while
 // the reader takes the pairs before them.
 
+#include <cmath>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
-#include <vector>
 
 #include "quillex/file/qxd.h"
 
@@ -76,6 +77,7 @@ class Tokenizer {
     bool next() {
         if (++index_ < count_) {
             ++pair_;
+            ++number_;
             codeLine_ += 2;
             return true;
         }
@@ -90,24 +92,29 @@ class Tokenizer {
     std::int64_t line() const noexcept { return codeLine_; }
 
     // The value as a number; a SyntaxError naming the line when it is none.
-    double real() const { return pair_->numeric ? pair_->number : slowReal(); }
+    double real() const { return std::isnan(*number_) ? slowReal() : *number_; }
     std::int32_t integer() const;
 
     [[noreturn]] void fault(std::string what) const;
 
   private:
+    // Small, since every pair passes from the cutting thread to the converting one and on to
+    // the reader's.
     struct Pair {
-        double number;  // when numeric: the value of a code that holds a real, converted
         std::uint32_t begin, end;
         std::int16_t code;
-        bool numeric;
     };
     // Bytes read at once and the pairs found in them; a pair cut by the piece's end is carried
     // into the next piece.
     struct Piece {
         std::unique_ptr<char[]> bytes;
         std::size_t capacity = 0;
-        std::vector<Pair> pairs;
+        // Room for the most pairs the bytes can hold, of which `count` are found; and per
+        // pair, the value of a code that holds a real, converted (NaN for other codes, and
+        // values that take the slow road). Plain arrays: only what is written is touched.
+        std::unique_ptr<Pair[]> pairs;
+        std::unique_ptr<double[]> numbers;
+        std::size_t room = 0, count = 0;
         std::int64_t firstLine = 1;
         std::int64_t doneBytes = 0;  // of the file, up to the end of the last pair
         bool last = false;
@@ -142,8 +149,10 @@ class Tokenizer {
     std::thread cutter_, converter_;
     // The reader's side.
     Pair none_{};
+    double noNumber_ = std::numeric_limits<double>::quiet_NaN();
     const Piece* piece_ = nullptr;
     const Pair* pair_ = &none_;
+    const double* number_ = &noNumber_;
     std::size_t index_ = 0, count_ = 0;
     std::int64_t codeLine_ = 1;
     std::int64_t reported_ = 0;
