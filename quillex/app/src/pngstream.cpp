@@ -47,6 +47,9 @@ PngStream::PngStream(QIODevice& out, QSize size, QImage::Format format, int dots
     }
     png_set_write_fn(png, &out, writeTo, flush);
     png_set_compression_level(png, kCompression);
+    // Unfiltered: drawings of lines, runs of one colour, compress as well without (a tenth
+    // smaller at 100k lines), and trying each filter on each row took a third of that render.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     const bool alpha = format == QImage::Format_ARGB32;
     png_set_IHDR(png, info, static_cast<png_uint_32>(size.width()),
                  static_cast<png_uint_32>(size.height()), 8,
