@@ -353,10 +353,7 @@ void Drawing::freeSubtree(Index top) {
             kids.shrink_to_fit();
             freeChildLists_.push_back(r.children);
         }
-        if (r.extra != kNone) {
-            extras_[r.extra] = GraphicExtra{};
-            freeExtras_.push_back(r.extra);
-        }
+        if (r.flags & graphicflag::kExtra) extras_.erase(g);
         vertexHoles_ += vertexCapacity(g);
         if (r.flags & graphicflag::kMoreVertexRoom) vertexCapacities_.erase(g);
         if (r.selected() && selectedCount_ > 0) --selectedCount_;
@@ -418,8 +415,8 @@ Index Drawing::copyGraphic(Index source, Container where) {
         reserveVertices(copy, n);
         for (std::uint32_t i = 0; i < n; ++i)
             addVertex(copy, vertex(job.from, i), vertexFlags(job.from, i));
-        if (records_[job.from].extra != kNone) {
-            GraphicExtra e = extras_[records_[job.from].extra];
+        if (const GraphicExtra* from = extra(job.from)) {
+            GraphicExtra e = *from;
             e.regenLock = 0;
             e.regenerating = false;
             ensureExtra(copy) = std::move(e);
@@ -579,21 +576,12 @@ void Drawing::setVertex(Index g, std::uint32_t i, Point3 p) {
 // --- extras and regeneration -----------------------------------------------------------------
 
 const GraphicExtra* Drawing::extra(Index g) const {
-    const Index e = records_[g].extra;
-    return e == kNone ? nullptr : &extras_[e];
+    return records_[g].flags & graphicflag::kExtra ? &extras_.at(g) : nullptr;
 }
 
 GraphicExtra& Drawing::ensureExtra(Index g) {
-    if (records_[g].extra == kNone) {
-        if (!freeExtras_.empty()) {
-            records_[g].extra = freeExtras_.back();
-            freeExtras_.pop_back();
-        } else {
-            extras_.emplace_back();
-            records_[g].extra = static_cast<Index>(extras_.size() - 1);
-        }
-    }
-    return extras_[records_[g].extra];
+    records_[g].flags |= graphicflag::kExtra;
+    return extras_[g];
 }
 
 bool Drawing::isParametric(Index g) const {
@@ -612,8 +600,8 @@ void Drawing::regenerate(Index g) {
             GraphicId id;
             ~Reset() {
                 const Index again = d.findAny(id);
-                if (again != kNone && d.records_[again].extra != kNone)
-                    d.extras_[d.records_[again].extra].regenerating = false;
+                if (again != kNone && (d.records_[again].flags & graphicflag::kExtra))
+                    d.extras_.at(again).regenerating = false;
             }
         } reset{*this, id};
         const bool wasModified = modified_;

@@ -249,8 +249,7 @@ class Drawing {
     std::size_t vertexHoles_ = 0;
     std::vector<std::vector<Index>> childLists_;
     std::vector<Index> freeChildLists_;
-    std::vector<GraphicExtra> extras_;
-    std::vector<Index> freeExtras_;
+    std::unordered_map<Index, GraphicExtra> extras_;  // of the records flagged kExtra
     std::vector<std::string> typeNames_;
     std::vector<Index> topLevel_;
 

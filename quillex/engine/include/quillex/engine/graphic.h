@@ -1,7 +1,7 @@
 #pragma once
 
 // The compact per-graphic record and the flags of graphics and vertices. A drawing keeps its
-// graphics in one array of these records (28 bytes each) and all vertices in two parallel
+// graphics in one array of these records (24 bytes each) and all vertices in two parallel
 // arrays (positions, flags); what few graphics have (text, custom properties, a regen method,
 // children) lives in side tables the record points into.
 
@@ -39,6 +39,7 @@ inline constexpr std::uint8_t kInBlock = 8;   // part of a block definition, not
 inline constexpr std::uint8_t kFree = 16;     // an unused record slot
 // More vertex room than `vertexRoom` says: the drawing keeps the graphic's vertex capacity.
 inline constexpr std::uint8_t kMoreVertexRoom = 32;
+inline constexpr std::uint8_t kExtra = 64;  // has side data (Drawing::extra)
 inline constexpr std::uint8_t kNotDrawn = kRemoved | kInBlock | kFree;
 }  // namespace graphicflag
 
@@ -52,7 +53,6 @@ struct GraphicRecord {
     Index firstVertex = 0;  // into the drawing's vertex arrays
     std::uint32_t vertexCount = 0;
     Index children = kNone;             // into the drawing's child lists
-    Index extra = kNone;                // into the drawing's extras
     std::uint16_t type = kTypeGraphic;  // into the drawing's type names
     std::uint8_t flags = 0;
     // Free vertex slots after the graphic's vertices (Drawing::vertexCapacity has them all).
@@ -62,7 +62,7 @@ struct GraphicRecord {
     bool selected() const { return (flags & graphicflag::kSelected) != 0; }
     bool cosmetic() const { return (flags & graphicflag::kCosmetic) != 0; }
 };
-static_assert(sizeof(GraphicRecord) == 28);
+static_assert(sizeof(GraphicRecord) == 24);
 
 // What only some graphics have.
 struct GraphicExtra {
