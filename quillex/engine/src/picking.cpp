@@ -199,18 +199,20 @@ void PickIndex::stopWorker() noexcept {
         cancelWorker_.store(true, std::memory_order_relaxed);
         worker_.join();
     }
+    // No worker from here on: the state is this thread's alone.
     preparing_ = false;
     preparingBoxes_ = {};
-    prepared_ = {};
 }
 
 void PickIndex::invalidate() noexcept {
     stopWorker();
     built_ = false;
+    active_ = false;
 }
 
 void PickIndex::touch(Index graphic) {
-    if (!built_ && !preparing_) return;
+    if (!active_) return;
+    const std::lock_guard lock(mutex_);
     if (touched(graphic)) {
         tail_[tailSlot_.at(graphic)].dirty = true;
         return;
@@ -401,47 +403,57 @@ void PickIndex::build(const Drawing& drawing) {
     resetTail(drawing.records().size());
     const std::atomic<bool> never{false};
     adopt(assemble(boxesOf(drawing), never));
+    active_ = true;
+}
+
+// Under the lock: the sorted tree replaces the boxes it was made from.
+void PickIndex::publish(Tree tree) {
+    adopt(std::move(tree));
+    preparing_ = false;
+    preparingBoxes_ = {};
 }
 
 void PickIndex::prepare(const Drawing& drawing, bool onWorker) {
-    if (built_ || preparing_) return;
+    if (active_) return;
     resetTail(drawing.records().size());
     preparingBoxes_ = boxesOf(drawing);
     preparing_ = true;
-    workerDone_.store(false, std::memory_order_relaxed);
+    active_ = true;
     cancelWorker_.store(false, std::memory_order_relaxed);
     if (!onWorker) return;
-    // The worker reads only the boxes, which stay as they are until it has been joined.
+    // The worker reads the boxes, which stay as they are until it publishes what it made of
+    // them (then no pick reads them any more) or is stopped.
     worker_ = std::thread([this] {
-        prepared_ = assemble(preparingBoxes_, cancelWorker_);
-        workerDone_.store(true, std::memory_order_release);
+        Tree tree = assemble(preparingBoxes_, cancelWorker_);
+        const std::lock_guard lock(mutex_);
+        if (!cancelWorker_.load(std::memory_order_relaxed)) publish(std::move(tree));
     });
 }
 
 void PickIndex::finishPreparing() {
-    if (!preparing_) return;
-    if (worker_.joinable()) {
-        worker_.join();
-    } else {
-        prepared_ = assemble(preparingBoxes_, cancelWorker_);
-    }
-    preparing_ = false;
-    adopt(std::move(prepared_));
-    prepared_ = {};
-    preparingBoxes_ = {};
+    if (worker_.joinable()) worker_.join();
+    const std::lock_guard lock(mutex_);
+    if (preparing_) publish(assemble(preparingBoxes_, cancelWorker_));  // prepared without one
 }
 
 std::vector<PickCandidate> PickIndex::pick(const Drawing& drawing, const Projection& projection,
                                            double vx, double vy, double radius, std::size_t limit) {
-    if (preparing_ && workerDone_.load(std::memory_order_acquire)) finishPreparing();
-    if (!built_ && !preparing_) {
+    // Starting and rebuilding stop a worker, which wants the lock to publish: both come before
+    // the pick takes it.
+    bool rebuild = false;
+    {
+        const std::lock_guard lock(mutex_);
+        rebuild = built_ && tail_.size() > 1024 + buildSize_ / 64;
+    }
+    if (!active_) {
         if (drawing.children(Container::topLevel()).size() >= kBackgroundFrom)
             prepare(drawing);
         else
             build(drawing);
-    } else if (built_ && tail_.size() > 1024 + buildSize_ / 64) {
+    } else if (rebuild) {
         build(drawing);
     }
+    const std::lock_guard lock(mutex_);
     if (limit == 0) return {};
     const double r2 = radius * radius;
     const auto records = drawing.records();

@@ -7,10 +7,12 @@
 //
 // A large drawing's first hierarchy is sorted and assembled on a worker thread from the boxes
 // taken on the calling thread; until it is done, picks look through those boxes directly, so
-// neither the first pick nor the window waits for the sort.
+// neither the first pick nor the window waits for the sort. The worker hands the hierarchy over
+// itself and the boxes go, so a drawing keeps them only while the sort runs.
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -89,18 +91,22 @@ class PickIndex {
     // Sorts and assembles; returns early (empty) once `cancel` is set.
     static Tree assemble(const Boxes& boxes, const std::atomic<bool>& cancel);
     void adopt(Tree tree);
+    void publish(Tree tree);
     void resetTail(std::size_t records);
     bool touched(Index graphic) const noexcept;
     void stopWorker() noexcept;
     static FloatBox toFloat(const Box3& box);
 
+    // Built or preparing; of the calling thread only (the worker makes a preparing index a
+    // built one), so that touching an index not in use takes no lock.
+    bool active_ = false;
+    // What follows the worker publishes under the lock; picks and touches hold it.
+    std::mutex mutex_;
     bool built_ = false;
     // A build under way: the boxes it sorts (read by picks meanwhile) and its worker.
     bool preparing_ = false;
     Boxes preparingBoxes_;
-    Tree prepared_;
     std::thread worker_;
-    std::atomic<bool> workerDone_{false};
     std::atomic<bool> cancelWorker_{false};
     Tree tree_;  // a node's children next to each other, the root last
     // Touched since the build, with boxes brought up to date at the next pick.
