@@ -130,20 +130,32 @@ TEST(Read, IgnoresUnknownFieldsAndAcceptsAnyKeyOrder) {
 }
 
 // The plain type is recognised without unescaping; strings that only begin like it are not it.
+// Each graphic's type is its own, whatever the graphic before it had.
 TEST(Read, TellsThePlainTypeFromStringsThatBeginLikeIt) {
     const std::string text =
         R"({"format":"quillex-drawing","version":"1.0","graphics":[
                        {"id":1,"type" : "GRAPHIC"  ,"vertices":[[0,0,0],[1,1,0]]},
                        {"id":2,"type":"GRAPHICS","vertices":[[0,0,0],[1,1,0]]},
-                       {"id":3,"type":"GRAPHIC\u0053"},{"id":4,"type":"GRAPHIC\""}]})";
+                       {"id":5,"vertices":[[0,0,0],[1,1,0]]},
+                       {"id":3,"type":"GRAPHIC\u0053"},
+                       {"id":6,"type":"GR\u0041PHIC","vertices":[[0,0,0],[1,1,0]]},
+                       {"id":4,"type":"GRAPHIC\""},
+                       {"id":7,"type":"GRAPHIC","vertices":[[0,0,0],[1,1,0]]}]})";
     Drawing d;
     file::readDrawing(text, "types.qxd", d);
-    const std::pair<int, std::string_view> cases[] = {
-        {1, "GRAPHIC"}, {2, "GRAPHICS"}, {3, "GRAPHICS"}, {4, "GRAPHIC\""}};
-    for (const auto& [id, type] : cases) {
-        const Index g = d.find(GraphicId{id});
-        ASSERT_NE(g, quillex::engine::kNone) << id;
-        EXPECT_EQ(d.typeName(g), type) << id;
+    struct Case {
+        int id;
+        std::string_view type;
+        std::uint32_t vertices;
+    };
+    const Case cases[] = {{1, "GRAPHIC", 2},  {2, "GRAPHICS", 2}, {5, "GRAPHIC", 2},
+                          {3, "GRAPHICS", 0}, {6, "GRAPHIC", 2},  {4, "GRAPHIC\"", 0},
+                          {7, "GRAPHIC", 2}};
+    for (const auto& c : cases) {
+        const Index g = d.find(GraphicId{c.id});
+        ASSERT_NE(g, quillex::engine::kNone) << c.id;
+        EXPECT_EQ(d.typeName(g), c.type) << c.id;
+        EXPECT_EQ(d.vertexCount(g), c.vertices) << c.id;
     }
 }
 
