@@ -7,8 +7,8 @@
 //   Open      Drawings.Open of 1M- and 4M-line files beside a cold parse of the same file
 //             (read from the file into fresh memory, parsed by a fresh simdjson parser; also
 //             just before each open, paired) and a plain read; the resident bytes kept per
-//             line (as the open returns and once its pick index is built) and the peak while
-//             opening.
+//             line once the pick index the open starts is built (and as the open returns) and
+//             the peak until then.
 //   After     the first View.Refresh, View.PickPoint and Graphics.AddLineSingle after opening
 //             the 1M- and 4M-line files (each iteration opens it afresh, untimed), the
 //             Refresh beside the steady ones that follow.
@@ -361,7 +361,7 @@ void BM_DrawingsOpen(benchmark::State& state) {
     const auto size = static_cast<std::int64_t>(std::filesystem::file_size(path));
     Ref app(quillex::objects::createApplication());
     Ref drawings(app.get("Drawings"));
-    double kept = 0, settled = 0, peak = 0;
+    double returned = 0, kept = 0, peak = 0;
     // Each open follows a cold parse of the same file, so that the two meet the same load on a
     // shared machine: the ratio is the median of the pairs'.
     std::vector<double> ms, ratios;
@@ -376,25 +376,26 @@ void BM_DrawingsOpen(benchmark::State& state) {
         ms.push_back(millisecondsSince(start));
         ratios.push_back(ms.back() / parse);
         state.SetIterationTime(ms.back() / 1000);
-        const Resident during = resident();
+        malloc_trim(0);
+        returned = static_cast<double>(resident().now - before.now);
+        // Once the pick index the open started on a worker is built: what the drawing keeps,
+        // and the peak of the whole open, that sort included.
+        quillex::objects::engineOf(app.object())->activeDrawing()->finishPreparingPicking();
+        const Resident after = resident();
         malloc_trim(0);
         kept = static_cast<double>(resident().now - before.now);
-        peak = static_cast<double>(during.peak - before.now);
-        // Once the pick index the open started on a worker is built: what the drawing keeps.
-        quillex::objects::engineOf(app.object())->activeDrawing()->finishPreparingPicking();
-        malloc_trim(0);
-        settled = static_cast<double>(resident().now - before.now);
+        peak = static_cast<double>(after.peak - before.now);
         d.call("Close", false);
     }
     figures()[key("open_ms", lines)] = median(ms);
     figures()[key("open_over_cold_parse", lines)] = median(ratios);
     state.counters["open_over_cold_parse"] = median(ratios);
-    state.counters["resident_bytes_per_line"] = kept / static_cast<double>(lines);
-    state.counters["indexed_bytes_per_line"] = settled / static_cast<double>(lines);
+    state.counters["returned_bytes_per_line"] = returned / static_cast<double>(lines);
+    state.counters["kept_bytes_per_line"] = kept / static_cast<double>(lines);
     state.counters["peak_bytes_per_line"] = peak / static_cast<double>(lines);
     state.counters["peak_over_kept"] = kept > 0 ? peak / kept : 0;
+    figures()[key("returned_bytes_per_line", lines)] = returned / static_cast<double>(lines);
     figures()[key("kept_bytes_per_line", lines)] = kept / static_cast<double>(lines);
-    figures()[key("indexed_bytes_per_line", lines)] = settled / static_cast<double>(lines);
     figures()[key("peak_over_kept", lines)] = kept > 0 ? peak / kept : 0;
     state.SetBytesProcessed(state.iterations() * size);
 }
@@ -498,13 +499,11 @@ int main(int argc, char** argv) {
                         ("Drawings.Open / cold parse just before, " + lines).c_str(),
                         f[key("open_over_cold_parse", n)]);
         if (f.count(key("peak_over_kept", n)))
-            std::printf("%-46s %5.2f (goal <= 1.50), kept %.1f B/line (goal <= 100)\n",
-                        ("peak RSS during Open / RSS kept, " + lines).c_str(),
-                        f[key("peak_over_kept", n)], f[key("kept_bytes_per_line", n)]);
-        if (f.count(key("indexed_bytes_per_line", n)))
-            std::printf("%-46s %5.1f B/line (goal <= 100)\n",
-                        ("RSS kept once the pick index is built, " + lines).c_str(),
-                        f[key("indexed_bytes_per_line", n)]);
+            std::printf(
+                "%-46s %5.2f (goal <= 1.50), kept %.1f B/line (goal <= 100); %.1f as "
+                "Open returns, with the boxes its pick index sorts meanwhile\n",
+                ("peak RSS during Open / RSS kept, " + lines).c_str(), f[key("peak_over_kept", n)],
+                f[key("kept_bytes_per_line", n)], f[key("returned_bytes_per_line", n)]);
         if (f.count(key("first_pick_ms", n)))
             std::printf("%-46s %8.3f ms (goal <= 50)\n", ("first PickPoint, " + lines).c_str(),
                         f[key("first_pick_ms", n)]);

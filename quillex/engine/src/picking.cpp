@@ -9,7 +9,7 @@
 namespace quillex::engine {
 
 namespace {
-constexpr std::size_t kLeafSize = 8;
+constexpr std::size_t kLeafSize = 16;
 constexpr std::size_t kFanout = 4;
 
 // The position of (x, y) along the Hilbert curve through a 65536 x 65536 grid: neighbours on
@@ -149,13 +149,16 @@ struct LeafQuery {
         slackX *= kRounding;
         slackY *= kRounding;
     }
-    template <class Coarse>
-    double operator()(const Coarse& c) const {
+    // A box in steps on x and y, and on depth if it has any there.
+    template <class Coarse, class Depth>
+    double operator()(const Coarse& c, const Depth* depth) const {
         double sum[3], extent[3];
-        for (int a = 0; a < 3; ++a) {
+        for (int a = 0; a < 2; ++a) {
             sum[a] = double(c.max[a] + c.min[a]);
             extent[a] = double(c.max[a] - c.min[a]);
         }
+        sum[2] = depth ? double(depth->max + depth->min) : 0.0;
+        extent[2] = depth ? double(depth->max - depth->min) : 0.0;
         const double dx =
             std::max(0.0, std::abs(qx - (sum[0] * r[0] + sum[1] * r[1] + sum[2] * r[2])) -
                               (extent[0] * ar[0] + extent[1] * ar[1] + extent[2] * ar[2] + slackX));
@@ -239,13 +242,32 @@ void PickIndex::resetTail(std::size_t records) {
     touched_.assign((room + 63) / 64, 0);
 }
 
+void PickIndex::Boxes::add(Index graphic, const FloatBox& b) {
+    const DepthRange d{b.min[2], b.max[2]};
+    if (graphics.empty()) {
+        depth = d;
+    } else if (depths.empty() && (d.min != depth.min || d.max != depth.max)) {
+        reserveHuge(depths, graphics.capacity());
+        depths.assign(graphics.size(), depth);
+    }
+    if (!depths.empty()) depths.push_back(d);
+    graphics.push_back(graphic);
+    flat.push_back({{b.min[0], b.min[1]}, {b.max[0], b.max[1]}});
+}
+
+PickIndex::FloatBox PickIndex::Boxes::operator[](std::size_t k) const {
+    const FlatBox& f = flat[k];
+    const DepthRange& d = depths.empty() ? depth : depths[k];
+    return {{f.min[0], f.min[1], d.min}, {f.max[0], f.max[1], d.max}};
+}
+
 PickIndex::Boxes PickIndex::boxesOf(const Drawing& drawing) {
     const auto top = drawing.children(Container::topLevel());
     const auto records = drawing.records();
     const auto positions = drawing.vertexPositions();
     Boxes out;
     reserveHuge(out.graphics, top.size());
-    reserveHuge(out.boxes, top.size());
+    reserveHuge(out.flat, top.size());
     for (const Index g : top) {
         const GraphicRecord& r = records[g];
         const bool simple = r.children == kNone && r.type != kTypeText && !r.cosmetic();
@@ -256,8 +278,7 @@ PickIndex::Boxes PickIndex::boxesOf(const Drawing& drawing) {
             b = drawing.extents(g);
         }
         if (b.empty()) continue;
-        out.graphics.push_back(g);
-        out.boxes.push_back(toFloat(b));
+        out.add(g, toFloat(b));
     }
     return out;
 }
@@ -270,7 +291,8 @@ PickIndex::Tree PickIndex::assemble(const Boxes& in, const std::atomic<bool>& ca
         return 0.5 * double(b.min[axis]) + 0.5 * double(b.max[axis]);
     };
     double lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
-    for (const FloatBox& f : in.boxes) {
+    for (std::size_t i = 0; i < n; ++i) {
+        const FloatBox f = in[i];
         for (int a = 0; a < 3; ++a) {
             const double c = centre(f, a);
             if (!std::isfinite(c)) continue;
@@ -303,8 +325,9 @@ PickIndex::Tree PickIndex::assemble(const Boxes& in, const std::atomic<bool>& ca
     keys.resize(n);
     scratch.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
-        const std::uint32_t x = quantize(centre(in.boxes[i], axes[0]), axes[0]);
-        const std::uint32_t y = quantize(centre(in.boxes[i], axes[1]), axes[1]);
+        const FloatBox b = in[i];
+        const std::uint32_t x = quantize(centre(b, axes[0]), axes[0]);
+        const std::uint32_t y = quantize(centre(b, axes[1]), axes[1]);
         keys[i] = std::uint64_t{hilbert(x, y)} << 32 | i;
     }
     // Least significant digit first, 11 bits at a time: stable, so equal keys keep their order.
@@ -344,24 +367,28 @@ PickIndex::Tree PickIndex::assemble(const Boxes& in, const std::atomic<bool>& ca
             if (k + kAhead < n) {
                 const auto ahead = static_cast<std::uint32_t>(keys[k + kAhead]);
                 __builtin_prefetch(&in.graphics[ahead]);
-                __builtin_prefetch(&in.boxes[ahead]);
+                __builtin_prefetch(&in.flat[ahead]);
             }
             const auto i = static_cast<std::uint32_t>(keys[k]);
             tree.graphics[k] = in.graphics[i];
-            boxes[k - first] = in.boxes[i];
+            boxes[k - first] = in[i];
             if (k == first)
                 leaf.box = boxes[0];
             else
                 merge(leaf.box, boxes[k - first]);
         }
         const LeafSteps steps(leaf.box);
+        // Depth steps from the first leaf that has depth on: the flat ones before it are 0.
+        if (steps.step[2] > 0 && tree.depth.empty()) tree.depth.resize(n);
         for (std::size_t k = first; k < last; ++k) {
             const FloatBox& b = boxes[k - first];
             CoarseBox& c = tree.coarse[k];
-            for (int a = 0; a < 3; ++a) {
+            for (int a = 0; a < 2; ++a) {
                 c.min[a] = steps.below(a, b.min[a]);
                 c.max[a] = steps.above(a, b.max[a]);
             }
+            if (!tree.depth.empty())
+                tree.depth[k] = {steps.below(2, b.min[2]), steps.above(2, b.max[2])};
         }
         leaf.first = static_cast<std::uint32_t>(first);
         leaf.count = static_cast<std::uint16_t>(last - first);
@@ -527,10 +554,10 @@ std::vector<PickCandidate> PickIndex::pick(const Drawing& drawing, const Project
     if (preparing_) {
         // The sort is still under way: every box, in drawing order, but those in the tail.
         const auto& graphics = preparingBoxes_.graphics;
-        const auto& boxes = preparingBoxes_.boxes;
+        const Boxes& boxes = preparingBoxes_;
         for (std::size_t k = 0; k < graphics.size(); ++k) {
-            if (boxDistance2(boxes[k].min, boxes[k].max) > bound() || touched(graphics[k]))
-                continue;
+            const FloatBox box = boxes[k];
+            if (boxDistance2(box.min, box.max) > bound() || touched(graphics[k])) continue;
             measureEntry(graphics[k]);
         }
     } else if (!tree_.nodes.empty()) {
@@ -542,6 +569,7 @@ std::vector<PickCandidate> PickIndex::pick(const Drawing& drawing, const Project
             bool operator<(const Item& o) const { return d2 > o.d2; }
         };
         const std::vector<Node>& nodes = tree_.nodes;
+        const CoarseDepth* depth = tree_.depth.empty() ? nullptr : tree_.depth.data();
         std::vector<Item> queue;
         queue.reserve(64);
         const double d0 = boxDistance2(nodes[tree_.root].box.min, nodes[tree_.root].box.max);
@@ -558,7 +586,9 @@ std::vector<PickCandidate> PickIndex::pick(const Drawing& drawing, const Project
                 Index near[kLeafSize];
                 std::size_t count = 0;
                 for (std::uint32_t k = n.first; k < n.first + n.count; ++k) {
-                    if (!steps.open && coarseDistance2(tree_.coarse[k]) > bound()) continue;
+                    if (!steps.open &&
+                        coarseDistance2(tree_.coarse[k], depth ? depth + k : nullptr) > bound())
+                        continue;
                     const Index g = tree_.graphics[k];
                     if (touched(g)) continue;
                     __builtin_prefetch(&records[g]);

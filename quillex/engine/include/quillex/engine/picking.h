@@ -67,21 +67,37 @@ class PickIndex {
         std::uint16_t leaf = 0;
     };
     // An entry's box in 255ths of its leaf's box on each axis, rounded outwards: a coarse test
-    // in 6 bytes before the graphic's own vertices are looked at.
+    // in 4 bytes (x and y) and 2 more for depth before the graphic's own vertices are looked at.
     struct CoarseBox {
-        std::uint8_t min[3], max[3];
+        std::uint8_t min[2], max[2];
+    };
+    struct CoarseDepth {
+        std::uint8_t min = 0, max = 0;
     };
 
     // The boxes of the drawing's top-level graphics, in drawing order (what a sort starts
-    // from and picks look through while it runs).
+    // from and picks look through while it runs). Their depth range is kept once while every
+    // box has the same one (a flat drawing), for each box from the first that differs.
+    struct FlatBox {
+        float min[2], max[2];
+    };
+    struct DepthRange {
+        float min = 0, max = 0;
+    };
     struct Boxes {
         std::vector<Index> graphics;
-        std::vector<FloatBox> boxes;
+        std::vector<FlatBox> flat;
+        std::vector<DepthRange> depths;
+        DepthRange depth;
+
+        void add(Index graphic, const FloatBox& box);
+        FloatBox operator[](std::size_t k) const;
     };
     // What a sort makes: the graphics in leaf order with their coarse boxes, and the nodes.
     struct Tree {
         std::vector<Index> graphics;
         std::vector<CoarseBox> coarse;
+        std::vector<CoarseDepth> depth;  // none while every leaf is flat (depth in steps 0)
         std::vector<Node> nodes;
         std::uint32_t root = 0;
     };
