@@ -119,8 +119,10 @@ void bresenhamInRows(const Raster& r, int top, int x0, int y0, int x1, int y1, s
 void drawLineInRows(const Raster& r, int top, int height, double x0, double y0, double x1,
                     double y1, QRgb colour) {
     if (r.empty()) return;
-    // Lines wholly above or below the rows (which also rejects none that would show).
-    if ((y0 < top && y1 < top) || (y0 >= top + r.height && y1 >= top + r.height)) return;
+    // Lines wholly above or below the rows (which also rejects none that would show): the
+    // picture's bottom edge itself belongs to its last row.
+    const int end = top + r.height;
+    if ((y0 < top && y1 < top) || (end < height && y0 >= end && y1 >= end)) return;
     const double w = r.width, h = height;
     if (!(x0 >= 0.0 && x0 < w && y0 >= 0.0 && y0 < h && x1 >= 0.0 && x1 < w && y1 >= 0.0 &&
           y1 < h)) {

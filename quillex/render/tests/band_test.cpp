@@ -42,9 +42,19 @@ TEST(Band, LinesAreTheirWholeSelvesInEveryBand) {
     std::mt19937 rng(11);
     std::uniform_real_distribution<double> on(0, 97), off(-300, 400);
     std::vector<std::array<double, 4>> lines = {
-        {3.5, 0.5, 90.5, 96.5},     {90.5, 2.5, 3.5, 95.5},  {10.5, 10.5, 60.5, 60.5},
-        {50.5, 5.5, 52.5, 90.5},    {0.5, 40.5, 96.5, 41.5}, {20.5, 30.5, 20.5, 30.5},
-        {-1e12, -3e11, 1e12, 5e11}, {-5, 200, 120, -80},     {NAN, 3, 50, 50},
+        {3.5, 0.5, 90.5, 96.5},
+        {90.5, 2.5, 3.5, 95.5},
+        {10.5, 10.5, 60.5, 60.5},
+        {50.5, 5.5, 52.5, 90.5},
+        {0.5, 40.5, 96.5, 41.5},
+        {20.5, 30.5, 20.5, 30.5},
+        {-1e12, -3e11, 1e12, 5e11},
+        {-5, 200, 120, -80},
+        {NAN, 3, 50, 50},
+        // On the picture's far edges, which belong to its last row and column.
+        {4.5, 83, 90.5, 83},
+        {30.5, 83, 60.5, 120},
+        {97, 10.5, 97, 83},
     };
     for (int i = 0; i < 400; ++i) lines.push_back({on(rng), on(rng), on(rng), on(rng)});
     for (int i = 0; i < 400; ++i) lines.push_back({off(rng), off(rng), off(rng), off(rng)});
