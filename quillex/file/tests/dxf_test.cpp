@@ -382,6 +382,10 @@ TEST(DxfDamaged, FailsWithTheLineAndNeverCrashes) {
         {"code out of range", minimal("0\nLINE\n5000\n1\n"), "out of range", 7},
         {"value not a number", minimal("0\nLINE\n10\n1,5\n"), "expected a number", 7},
         {"no section", "0\nLINE\n8\n0\n0\nEOF\n", "0/SECTION", 1},
+        // The pairs before a fault of the pairs come first: what they say is the fault, and
+        // nothing after the end marker is read (some writers pad a file after it).
+        {"no section, then a bad code", "0\nLINE\n8\n0\nten\n1\n", "0/SECTION", 1},
+        {"padding after the end marker", minimal("0\nLINE\n10\n1\n") + "\x1a\n\x1a\n", "", 0},
         {"huge count", minimal("0\nLWPOLYLINE\n90\n2147483647\n10\n0\n20\n0\n"), "", 0},
         {"huge integer", minimal("0\nLINE\n62\n99999999999999\n"), "too large", 7},
         {"block nests itself",

@@ -255,24 +255,29 @@ void Tokenizer::cutPairs(Piece& piece, std::size_t begin, std::size_t size, bool
                   static_cast<std::uint32_t>(value.data() + value.size() - bytes),
                   static_cast<std::int16_t>(code)};
     };
-    for (;;) {
-        // Most code lines are digits right up to their line end, found as they are read.
-        const CodeStart s = codeStart(p, end);
-        const char* codeEnd = s.after;
-        int code;
-        if (s.any && codeEnd < end && *codeEnd == '\n') [[likely]] {
-            code = s.code;
-            if (code < -5 || code > 1071) [[unlikely]]
-                checkedCode(code, lineAt());
-        } else {
-            codeEnd = newline(p, end);
-            if (!codeEnd) break;
-            code = groupCode(withoutReturn(p, codeEnd), lineAt());
+    try {
+        for (;;) {
+            // Most code lines are digits right up to their line end, found as they are read.
+            const CodeStart s = codeStart(p, end);
+            const char* codeEnd = s.after;
+            int code;
+            if (s.any && codeEnd < end && *codeEnd == '\n') [[likely]] {
+                code = s.code;
+                if (code < -5 || code > 1071) [[unlikely]]
+                    checkedCode(code, lineAt());
+            } else {
+                codeEnd = newline(p, end);
+                if (!codeEnd) break;
+                code = groupCode(withoutReturn(p, codeEnd), lineAt());
+            }
+            const char* valueEnd = newline(codeEnd + 1, end);
+            if (!valueEnd) break;
+            add(code, withoutReturn(codeEnd + 1, valueEnd));
+            p = valueEnd + 1;
         }
-        const char* valueEnd = newline(codeEnd + 1, end);
-        if (!valueEnd) break;
-        add(code, withoutReturn(codeEnd + 1, valueEnd));
-        p = valueEnd + 1;
+    } catch (...) {
+        piece.count = static_cast<std::size_t>(out - first);  // taken before the fault
+        throw;
     }
     piece.count = static_cast<std::size_t>(out - first);
     carryLine_ = lineAt();
