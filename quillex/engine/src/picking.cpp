@@ -97,7 +97,7 @@ struct LeafSteps {
         for (int a = 0; a < 3; ++a) {
             lo[a] = leaf.min[a];
             const double hi = leaf.max[a];
-            double s = (hi - lo[a]) / 255;
+            double s = (hi - lo[a]) * (1.0 / 255);
             if (!std::isfinite(lo[a]) || !std::isfinite(s)) {
                 open = true;
                 step[a] = 0;
@@ -570,6 +570,7 @@ std::vector<PickCandidate> PickIndex::pick(const Drawing& drawing, const Project
         };
         const std::vector<Node>& nodes = tree_.nodes;
         const CoarseDepth* depth = tree_.depth.empty() ? nullptr : tree_.depth.data();
+        const bool anyTouched = !tail_.empty();
         std::vector<Item> queue;
         queue.reserve(64);
         const double d0 = boxDistance2(nodes[tree_.root].box.min, nodes[tree_.root].box.max);
@@ -590,7 +591,7 @@ std::vector<PickCandidate> PickIndex::pick(const Drawing& drawing, const Project
                         coarseDistance2(tree_.coarse[k], depth ? depth + k : nullptr) > bound())
                         continue;
                     const Index g = tree_.graphics[k];
-                    if (touched(g)) continue;
+                    if (anyTouched && touched(g)) continue;
                     __builtin_prefetch(&records[g]);
                     near[count++] = g;
                 }
