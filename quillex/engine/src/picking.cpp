@@ -71,15 +71,20 @@ struct BoxQuery {
           qx(px + dot(pr.origin, pr.right)),
           qy(py + dot(pr.origin, pr.up)) {}
 
+    // Less the rounding of these sums (relative to their terms' sizes), so that a graphic
+    // exactly at the pick radius, which measuring finds, is not passed over.
     double operator()(const float mn[3], const float mx[3]) const {
+        constexpr double kRounding = 1e-13;
         const double sx = double(mx[0]) + mn[0], sy = double(mx[1]) + mn[1],
                      sz = double(mx[2]) + mn[2];
         const double ex = double(mx[0]) - mn[0], ey = double(mx[1]) - mn[1],
                      ez = double(mx[2]) - mn[2];
-        const double dx = std::max(
-            0.0, std::abs(qx - (sx * rx + sy * ry + sz * rz)) - (ex * arx + ey * ary + ez * arz));
-        const double dy = std::max(
-            0.0, std::abs(qy - (sx * ux + sy * uy + sz * uz)) - (ex * aux + ey * auy + ez * auz));
+        const double asx = std::abs(sx), asy = std::abs(sy), asz = std::abs(sz);
+        const double hx = ex * arx + ey * ary + ez * arz, hy = ex * aux + ey * auy + ez * auz;
+        const double slackX = kRounding * (std::abs(qx) + asx * arx + asy * ary + asz * arz + hx);
+        const double slackY = kRounding * (std::abs(qy) + asx * aux + asy * auy + asz * auz + hy);
+        const double dx = std::max(0.0, std::abs(qx - (sx * rx + sy * ry + sz * rz)) - hx - slackX);
+        const double dy = std::max(0.0, std::abs(qy - (sx * ux + sy * uy + sz * uz)) - hy - slackY);
         return dx * dx + dy * dy;
     }
 };

@@ -281,6 +281,22 @@ TEST(Picking, TheIndexAgreesWithAScanOnAwkwardLayouts) {
     }
 }
 
+// A graphic exactly at the pick radius is a candidate, as measuring it says, however the index
+// answers: its boxes' distances allow for their rounding.
+TEST(Picking, AGraphicExactlyAtTheRadiusIsPicked) {
+    Drawing d;
+    d.addLine(Container::topLevel(), {0.0013, 0, 0}, {0.0036, 0.0011, 0});
+    const double x = 0.0013, y = -0.0001, r = 0.0001;
+    ASSERT_EQ(scan(d, Projection{}, x, y, r).size(), 1u) << "the case no longer ties";
+    PickIndex unsorted, sorted;
+    unsorted.prepare(d, false);
+    sorted.prepare(d, false);
+    sorted.finishPreparing();
+    for (PickIndex* index : {&unsorted, &sorted})
+        EXPECT_EQ(index->pick(d, Projection{}, x, y, r, 10).size(), 1u);
+    EXPECT_EQ(d.pick(Projection{}, x, y, r, 10).size(), 1u);
+}
+
 // A large drawing's first index is sorted apart from the picks: until it is done, picks look
 // through the boxes taken at the start, and graphics changed meanwhile through the tail; once
 // it is taken over, entries of those graphics give way to the tail.
