@@ -210,6 +210,8 @@ void PickIndex::stopWorker() noexcept {
     // No worker from here on: the state is this thread's alone.
     preparing_ = false;
     preparingBoxes_ = {};
+    prepared_ = {};
+    treeReady_.store(false, std::memory_order_relaxed);
 }
 
 void PickIndex::invalidate() noexcept {
@@ -445,6 +447,15 @@ void PickIndex::publish(Tree tree) {
     preparingBoxes_ = {};
 }
 
+// Under the lock: the worker's tree, if it is done, by whichever of it and a pick comes first
+// (picks one after another could hold the lock for as long as the worker waits for it).
+void PickIndex::takePrepared() {
+    if (!preparing_ || !treeReady_.load(std::memory_order_acquire)) return;
+    publish(std::move(prepared_));
+    prepared_ = {};
+    treeReady_.store(false, std::memory_order_relaxed);
+}
+
 void PickIndex::prepare(const Drawing& drawing, bool onWorker) {
     if (active_) return;
     resetTail(drawing.records().size());
@@ -456,15 +467,17 @@ void PickIndex::prepare(const Drawing& drawing, bool onWorker) {
     // The worker reads the boxes, which stay as they are until it publishes what it made of
     // them (then no pick reads them any more) or is stopped.
     worker_ = std::thread([this] {
-        Tree tree = assemble(preparingBoxes_, cancelWorker_);
+        prepared_ = assemble(preparingBoxes_, cancelWorker_);
+        treeReady_.store(true, std::memory_order_release);
         const std::lock_guard lock(mutex_);
-        if (!cancelWorker_.load(std::memory_order_relaxed)) publish(std::move(tree));
+        if (!cancelWorker_.load(std::memory_order_relaxed)) takePrepared();
     });
 }
 
 void PickIndex::finishPreparing() {
     if (worker_.joinable()) worker_.join();
     const std::lock_guard lock(mutex_);
+    takePrepared();
     if (preparing_) publish(assemble(preparingBoxes_, cancelWorker_));  // prepared without one
 }
 
@@ -486,6 +499,7 @@ std::vector<PickCandidate> PickIndex::pick(const Drawing& drawing, const Project
         build(drawing);
     }
     const std::lock_guard lock(mutex_);
+    takePrepared();
     if (limit == 0) return {};
     const double r2 = radius * radius;
     const auto records = drawing.records();

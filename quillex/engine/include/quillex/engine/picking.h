@@ -108,6 +108,7 @@ class PickIndex {
     static Tree assemble(const Boxes& boxes, const std::atomic<bool>& cancel);
     void adopt(Tree tree);
     void publish(Tree tree);
+    void takePrepared();
     void resetTail(std::size_t records);
     bool touched(Index graphic) const noexcept;
     void stopWorker() noexcept;
@@ -122,6 +123,9 @@ class PickIndex {
     // A build under way: the boxes it sorts (read by picks meanwhile) and its worker.
     bool preparing_ = false;
     Boxes preparingBoxes_;
+    // The worker's tree, its own until it sets treeReady_.
+    Tree prepared_;
+    std::atomic<bool> treeReady_{false};
     std::thread worker_;
     std::atomic<bool> cancelWorker_{false};
     Tree tree_;  // a node's children next to each other, the root last
