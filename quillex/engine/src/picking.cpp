@@ -71,20 +71,32 @@ struct BoxQuery {
           qx(px + dot(pr.origin, pr.right)),
           qy(py + dot(pr.origin, pr.up)) {}
 
-    // Less the rounding of these sums (relative to their terms' sizes), so that a graphic
-    // exactly at the pick radius, which measuring finds, is not passed over.
-    double operator()(const float mn[3], const float mx[3]) const {
+    // What the rounding of the sums below may lose, for boxes within `bound` (no corner farther
+    // from the origin on an axis than the bound's), so that a graphic exactly at the pick
+    // radius, which measuring finds, is not passed over.
+    struct Slack {
+        double x, y;
+    };
+    template <class Box>
+    Slack slackWithin(const Box& bound) const {
         constexpr double kRounding = 1e-13;
+        double m[3];
+        for (int a = 0; a < 3; ++a)
+            m[a] = std::max(std::abs(double(bound.min[a])), std::abs(double(bound.max[a])));
+        // A box's centre sum and extent are each at most 2m on an axis.
+        return {kRounding * (std::abs(qx) + 4 * (m[0] * arx + m[1] * ary + m[2] * arz)),
+                kRounding * (std::abs(qy) + 4 * (m[0] * aux + m[1] * auy + m[2] * auz))};
+    }
+
+    double operator()(const float mn[3], const float mx[3], Slack slack) const {
         const double sx = double(mx[0]) + mn[0], sy = double(mx[1]) + mn[1],
                      sz = double(mx[2]) + mn[2];
         const double ex = double(mx[0]) - mn[0], ey = double(mx[1]) - mn[1],
                      ez = double(mx[2]) - mn[2];
-        const double asx = std::abs(sx), asy = std::abs(sy), asz = std::abs(sz);
-        const double hx = ex * arx + ey * ary + ez * arz, hy = ex * aux + ey * auy + ez * auz;
-        const double slackX = kRounding * (std::abs(qx) + asx * arx + asy * ary + asz * arz + hx);
-        const double slackY = kRounding * (std::abs(qy) + asx * aux + asy * auy + asz * auz + hy);
-        const double dx = std::max(0.0, std::abs(qx - (sx * rx + sy * ry + sz * rz)) - hx - slackX);
-        const double dy = std::max(0.0, std::abs(qy - (sx * ux + sy * uy + sz * uz)) - hy - slackY);
+        const double dx = std::max(0.0, std::abs(qx - (sx * rx + sy * ry + sz * rz)) -
+                                            (ex * arx + ey * ary + ez * arz) - slack.x);
+        const double dy = std::max(0.0, std::abs(qy - (sx * ux + sy * uy + sz * uz)) -
+                                            (ex * aux + ey * auy + ez * auz) - slack.y);
         return dx * dx + dy * dy;
     }
 };
@@ -250,6 +262,10 @@ void PickIndex::resetTail(std::size_t records) {
 }
 
 void PickIndex::Boxes::add(Index graphic, const FloatBox& b) {
+    for (int a = 0; a < 3; ++a) {
+        extent.min[a] = std::min(extent.min[a], b.min[a]);
+        extent.max[a] = std::max(extent.max[a], b.max[a]);
+    }
     const DepthRange d{b.min[2], b.max[2]};
     if (graphics.empty()) {
         depth = d;
@@ -567,16 +583,18 @@ std::vector<PickCandidate> PickIndex::pick(const Drawing& drawing, const Project
             t.box = b.empty() ? none : toFloat(b);
             t.dirty = false;
         }
-        if (t.box.min[0] <= t.box.max[0] && boxDistance2(t.box.min, t.box.max) <= bound())
+        if (t.box.min[0] <= t.box.max[0] &&
+            boxDistance2(t.box.min, t.box.max, boxDistance2.slackWithin(t.box)) <= bound())
             consider(t.graphic);
     }
     if (preparing_) {
         // The sort is still under way: every box, in drawing order, but those in the tail.
         const auto& graphics = preparingBoxes_.graphics;
         const Boxes& boxes = preparingBoxes_;
+        const BoxQuery::Slack slack = boxDistance2.slackWithin(boxes.extent);
         for (std::size_t k = 0; k < graphics.size(); ++k) {
             const FloatBox box = boxes[k];
-            if (boxDistance2(box.min, box.max) > bound() || touched(graphics[k])) continue;
+            if (boxDistance2(box.min, box.max, slack) > bound() || touched(graphics[k])) continue;
             measureEntry(graphics[k]);
         }
     } else if (!tree_.nodes.empty()) {
@@ -592,7 +610,9 @@ std::vector<PickCandidate> PickIndex::pick(const Drawing& drawing, const Project
         const bool anyTouched = !tail_.empty();
         std::vector<Item> queue;
         queue.reserve(64);
-        const double d0 = boxDistance2(nodes[tree_.root].box.min, nodes[tree_.root].box.max);
+        const FloatBox& all = nodes[tree_.root].box;
+        const BoxQuery::Slack slack = boxDistance2.slackWithin(all);
+        const double d0 = boxDistance2(all.min, all.max, slack);
         if (d0 <= r2) queue.push_back({d0, tree_.root});
         while (!queue.empty()) {
             std::pop_heap(queue.begin(), queue.end());
@@ -621,7 +641,7 @@ std::vector<PickCandidate> PickIndex::pick(const Drawing& drawing, const Project
                 continue;
             }
             for (std::uint32_t c = n.first; c < n.first + n.count; ++c) {
-                const double d = boxDistance2(nodes[c].box.min, nodes[c].box.max);
+                const double d = boxDistance2(nodes[c].box.min, nodes[c].box.max, slack);
                 if (d <= bound()) {
                     queue.push_back({d, c});
                     std::push_heap(queue.begin(), queue.end());

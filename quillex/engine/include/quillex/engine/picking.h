@@ -11,6 +11,7 @@
 // itself and the boxes go, so a drawing keeps them only while the sort runs.
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <mutex>
 #include <thread>
@@ -89,6 +90,7 @@ class PickIndex {
         std::vector<FlatBox> flat;
         std::vector<DepthRange> depths;
         DepthRange depth;
+        FloatBox extent{{INFINITY, INFINITY, INFINITY}, {-INFINITY, -INFINITY, -INFINITY}};
 
         void add(Index graphic, const FloatBox& box);
         FloatBox operator[](std::size_t k) const;
