@@ -278,12 +278,6 @@ void PickIndex::Boxes::add(Index graphic, const FloatBox& b) {
     flat.push_back({{b.min[0], b.min[1]}, {b.max[0], b.max[1]}});
 }
 
-PickIndex::FloatBox PickIndex::Boxes::operator[](std::size_t k) const {
-    const FlatBox& f = flat[k];
-    const DepthRange& d = depths.empty() ? depth : depths[k];
-    return {{f.min[0], f.min[1], d.min}, {f.max[0], f.max[1], d.max}};
-}
-
 PickIndex::Boxes PickIndex::boxesOf(const Drawing& drawing) {
     const auto top = drawing.children(Container::topLevel());
     const auto records = drawing.records();

@@ -93,7 +93,12 @@ class PickIndex {
         FloatBox extent{{INFINITY, INFINITY, INFINITY}, {-INFINITY, -INFINITY, -INFINITY}};
 
         void add(Index graphic, const FloatBox& box);
-        FloatBox operator[](std::size_t k) const;
+        // Inline: a first pick made while the sort runs reads every box through this.
+        FloatBox operator[](std::size_t k) const {
+            const FlatBox& f = flat[k];
+            const DepthRange& d = depths.empty() ? depth : depths[k];
+            return {{f.min[0], f.min[1], d.min}, {f.max[0], f.max[1], d.max}};
+        }
     };
     // What a sort makes: the graphics in leaf order with their coarse boxes, and the nodes.
     struct Tree {
