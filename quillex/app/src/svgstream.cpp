@@ -116,19 +116,18 @@ void SvgStream::text(QPointF at, int pixelSize, double degrees, const QString& f
 }
 
 void SvgStream::flushIfFull() {
-    if (buffer_.size() < kBufferBytes) return;
-    if (!failed_)
-        failed_ = out_.write(buffer_.data(), static_cast<qint64>(buffer_.size())) !=
-                  static_cast<qint64>(buffer_.size());
+    if (buffer_.size() >= kBufferBytes) writeBuffer();
+}
+
+void SvgStream::writeBuffer() {
+    const auto size = static_cast<qint64>(buffer_.size());
+    if (!failed_) failed_ = out_.write(buffer_.data(), size) != size;
     buffer_.clear();
 }
 
 bool SvgStream::finish() {
     buffer_ += "</g>\n</svg>\n";
-    if (!failed_)
-        failed_ = out_.write(buffer_.data(), static_cast<qint64>(buffer_.size())) !=
-                  static_cast<qint64>(buffer_.size());
-    buffer_.clear();
+    writeBuffer();
     return !failed_;
 }
 

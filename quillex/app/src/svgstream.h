@@ -33,6 +33,8 @@ class SvgStream {
 
   private:
     void flushIfFull();
+    // Writes what is buffered, once the device has refused nothing.
+    void writeBuffer();
 
     QIODevice& out_;
     std::string buffer_;
