@@ -39,20 +39,14 @@ class ChunkPass {
             run(c, t);
     }
 
-    // Waits until chunks [0, n) have finished (true) or a job has failed (false); when
-    // helping, runs the chunks no thread has taken yet on thread t meanwhile.
-    bool until(std::size_t n, bool helping, std::size_t t) {
+    // Waits until chunks [0, n) have finished (true) or a job has failed (false).
+    bool until(std::size_t n) {
         n = std::min(n, chunks_);
         for (std::size_t done = 0;;) {
             const std::uint32_t seen = progress_.load(std::memory_order_acquire);
             while (done < n && finished_[done].load(std::memory_order_acquire)) ++done;
             if (done == n) return true;
             if (failing_.load(std::memory_order_relaxed)) return false;
-            if (helping && next_.load(std::memory_order_relaxed) < n) {
-                const std::size_t c = next_.fetch_add(1, std::memory_order_relaxed);
-                if (c < chunks_) run(c, t);
-                continue;
-            }
             progress_.wait(seen, std::memory_order_acquire);
         }
     }
@@ -73,7 +67,7 @@ class ChunkPass {
   private:
     void run(std::size_t c, std::size_t t) {
         try {
-            job_(c, t, [this, t](std::size_t n) { return until(n, false, t); });
+            job_(c, t, [this](std::size_t n) { return until(n); });
             finished_[c].store(true, std::memory_order_release);
             progress_.fetch_add(1, std::memory_order_release);
             progress_.notify_all();
@@ -97,14 +91,12 @@ class ChunkPass {
 // Runs job(c, t, wait) for every chunk c in [0, chunks) on up to `threads` threads, the
 // calling one among them; t in [0, threads) names the thread, for scratch space of its own.
 // Chunks are handed out in order, each to the next thread free: a thread the machine holds up
-// takes fewer, and the others do not wait for its share. A job may wait(n) for chunks [0, n)
-// before its own to finish (true), or for a job to fail (false). Meanwhile the calling thread
-// runs lead(reach): reach(n) waits like that but runs chunks itself while it waits, so that
-// the caller can use the first chunks while the others are still being done. The first
-// exception a job (or lead) throws, running out of memory say, ends the handing out of chunks
-// and is rethrown here once every thread has finished.
-template <class Job, class Lead>
-void inChunks(std::size_t chunks, std::size_t threads, Job&& job, Lead&& lead) {
+// takes fewer, and the others do not wait for its share. A job may wait(n) for chunks [0, n),
+// which are all handed out before it, to finish (true), or for a job to fail (false). The
+// first exception a job throws, running out of memory say, ends the handing out of chunks and
+// is rethrown here once every thread has finished.
+template <class Job>
+void inChunks(std::size_t chunks, std::size_t threads, Job&& job) {
     detail::ChunkPass<Job> pass(chunks, job);
     std::vector<std::thread> helpers;
     try {
@@ -114,12 +106,7 @@ void inChunks(std::size_t chunks, std::size_t threads, Job&& job, Lead&& lead) {
     } catch (const std::exception&) {
         // The threads there are do it all.
     }
-    try {
-        lead([&pass](std::size_t n) { return pass.until(n, true, 0); });
-        pass.work(0);
-    } catch (...) {
-        pass.fail(std::current_exception());
-    }
+    pass.work(0);
     for (std::thread& t : helpers) t.join();
     if (pass.failed()) std::rethrow_exception(pass.failed());
 }

@@ -265,25 +265,30 @@ class Renderer {
                                  static_cast<std::uint16_t>(x1), static_cast<std::uint16_t>(y1)};
     }
 
-    // Sorts the lines by tile while drawing them. Each chunk of the drawing sorts out its own
-    // lines by tile, on several threads; the chunks are drawn in groups, tile by tile through
-    // each group, as soon as a group's chunks are sorted (the first group has a chunk for each
-    // thread and each next one is as large as all before it, so that drawing starts early and
-    // walks over the surface a few times only); and once every chunk is sorted, the threads not
-    // drawing bring each tile's runs together for the next redraw, which reads them in one go.
+    // Sorts the lines by tile and draws them, on several threads. Each chunk of the drawing
+    // sorts out its own lines: those within one row of tiles by tile, the others (crossing
+    // into another row) beside them. Then each row of tiles is drawn by one thread: its own
+    // lines, and of every crossing line the pixels in its rows; no two threads write the same
+    // pixel, and each writes a strip of the surface small enough to stay in its core's cache.
+    // Meanwhile the threads not drawing bring each tile's runs together for the next redraw,
+    // which reads them in one go. (Drawn on one thread while the others sorted, a first redraw
+    // of 4M lines took 1.5 times a redraw from the kept sort: their reading of the drawing held
+    // the drawing thread up. Now it takes two thirds of one.)
     void sortByTiles(TileScratch& s) {
         using Line = TileScratch::Line;
         constexpr std::size_t kChunk = 16384;
-        const int tilesX = (raster_.width >> kTileShift) + 1;
-        const std::size_t tiles =
-            static_cast<std::size_t>(tilesX) * ((raster_.height >> kTileShift) + 1);
+        constexpr int kTile = 1 << kTileShift;
+        const int tilesX = (raster_.width + kTile - 1) >> kTileShift;
+        const std::size_t tileRows = (raster_.height + kTile - 1) >> kTileShift;
+        const std::size_t tiles = static_cast<std::size_t>(tilesX) * tileRows;
         const auto top = d_.children(engine::Container::topLevel());
         const std::size_t chunks = std::max<std::size_t>(1, (top.size() + kChunk - 1) / kChunk);
         const std::size_t threads = threadsFor(top.size());
-        // Chunk c's lines, from c * kChunk on, tile after tile; `runs` holds, per chunk, where
-        // each tile's lines start, then where they end.
+        // Chunk c's lines, from c * kChunk on: tile after tile, then the crossing ones. `runs`
+        // holds, per chunk, where each tile's lines start, then where they end (where the
+        // crossing ones start); `ends`, where the chunk's lines end.
         const std::unique_ptr<Line[]> lines = lineBuffer(top.size());
-        std::vector<std::uint32_t> runs(chunks * (tiles + 1), 0);
+        std::vector<std::uint32_t> runs(chunks * (tiles + 1), 0), ends(chunks, 0);
         auto runsOf = [&](std::size_t c) { return runs.data() + c * (tiles + 1); };
         std::vector<std::vector<Index>> others(chunks);
         std::vector<std::unique_ptr<Line[]>> scratch(threads);
@@ -293,7 +298,7 @@ class Renderer {
             Line* const unsorted = scratch[thread].get();
             const std::size_t first = c * kChunk, last = std::min(top.size(), first + kChunk);
             std::uint32_t* const run = runsOf(c);
-            std::size_t n = 0;
+            std::size_t n = 0, crossing = 0;  // crossing lines are gathered from the back
             for (std::size_t k = first; k < last; ++k) {
                 const Index g = top[k];
                 const engine::GraphicRecord& r = d_.record(g);
@@ -301,56 +306,79 @@ class Renderer {
                 const std::optional<Line> line = lineOnSurface(r);
                 if (!line) {
                     others[c].push_back(g);
-                    continue;
+                } else if ((line->y0 >> kTileShift) != (line->y1 >> kTileShift)) {
+                    unsorted[kChunk - ++crossing] = *line;
+                } else {
+                    unsorted[n++] = *line;
+                    ++run[tileOf(*line, tilesX) + 1];
                 }
-                unsorted[n++] = *line;
-                ++run[tileOf(*line, tilesX) + 1];
             }
             // The counts become where each tile's run ends, then where it starts.
             run[0] = static_cast<std::uint32_t>(first);
             for (std::size_t t = 0; t < tiles; ++t) run[t + 1] += run[t];
             for (std::size_t i = 0; i < n; ++i)
                 lines[run[tileOf(unsorted[i], tilesX)]++] = unsorted[i];
+            std::copy(unsorted + kChunk - crossing, unsorted + kChunk, lines.get() + first + n);
             std::move_backward(run, run + tiles, run + tiles + 1);
             run[0] = static_cast<std::uint32_t>(first);
+            ends[c] = static_cast<std::uint32_t>(first + n + crossing);
         };
-        // The lines of chunks [from, to), tile after tile, to f.
-        auto inTiles = [&](std::size_t from, std::size_t to, std::size_t firstTile,
-                           std::size_t lastTile, auto&& f) {
+        // A row of tiles: its own lines, then the pixels in its rows of every crossing line.
+        auto drawTileRow = [&](std::size_t row) {
+            const int topRow = static_cast<int>(row) << kTileShift;
+            const Raster strip{raster_.bits + static_cast<std::ptrdiff_t>(topRow) * raster_.stride,
+                               raster_.width, std::min(kTile, raster_.height - topRow),
+                               raster_.stride};
+            const std::size_t firstTile = row * tilesX, lastTile = firstTile + tilesX;
+            for (std::size_t c = 0; c < chunks; ++c) {
+                const std::uint32_t* const run = runsOf(c);
+                for (std::uint32_t i = run[firstTile]; i < run[lastTile]; ++i)
+                    detail::bresenham(strip, lines[i].x0, lines[i].y0 - topRow, lines[i].x1,
+                                      lines[i].y1 - topRow, options_.foreground);
+            }
+            for (std::size_t c = 0; c < chunks; ++c)
+                for (std::uint32_t i = runsOf(c)[tiles]; i < ends[c]; ++i)
+                    detail::bresenhamInRows(strip, topRow, lines[i].x0, lines[i].y0, lines[i].x1,
+                                            lines[i].y1, options_.foreground);
+        };
+        // Tiles [first, last) of every chunk, into what is kept in tile order.
+        s.sorted = lineBuffer(top.size());
+        auto gatherTiles = [&](std::size_t firstTile, std::size_t lastTile) {
+            std::size_t at = 0;  // lines in the tiles before
+            for (std::size_t c = 0; c < chunks; ++c) at += runsOf(c)[firstTile] - runsOf(c)[0];
             for (std::size_t t = firstTile; t < lastTile; ++t)
-                for (std::size_t c = from; c < to; ++c) {
+                for (std::size_t c = 0; c < chunks; ++c) {
                     const std::uint32_t* const run = runsOf(c);
-                    for (std::uint32_t i = run[t]; i < run[t + 1]; ++i) f(lines[i]);
+                    at = std::copy(lines.get() + run[t], lines.get() + run[t + 1],
+                                   s.sorted.get() + at) -
+                         s.sorted.get();
                 }
         };
-        s.sorted = lineBuffer(top.size());
+        // The chunks are sorted first; then the rows of tiles drawn and the tiles gathered, in
+        // that order as threads come free.
         constexpr std::size_t kTilesGathered = 32;
         const std::size_t gathers = (tiles + kTilesGathered - 1) / kTilesGathered;
-        inChunks(
-            chunks + gathers, threads,
-            [&](std::size_t job, std::size_t thread, auto wait) {
-                if (job < chunks) {
-                    sortChunk(job, thread);
-                    return;
-                }
-                if (!wait(chunks)) return;
-                const std::size_t firstTile = (job - chunks) * kTilesGathered;
-                std::size_t at = 0;  // lines in the tiles before
-                for (std::size_t c = 0; c < chunks; ++c) at += runsOf(c)[firstTile] - runsOf(c)[0];
-                inTiles(0, chunks, firstTile, std::min(tiles, firstTile + kTilesGathered),
-                        [&](const Line& l) { s.sorted[at++] = l; });
-            },
-            [&](auto reach) {
-                for (std::size_t from = 0, to = std::min(chunks, threads); from < chunks;
-                     from = to, to = std::min(chunks, 2 * to)) {
-                    if (!reach(to)) return;
-                    inTiles(from, to, 0, tiles, [&](const Line& l) {
-                        detail::bresenham(raster_, l.x0, l.y0, l.x1, l.y1, options_.foreground);
-                    });
-                }
-            });
+        const std::size_t rowsFrom = chunks, gathersFrom = rowsFrom + tileRows;
+        inChunks(gathersFrom + gathers, threads,
+                 [&](std::size_t job, std::size_t thread, auto wait) {
+                     if (job < rowsFrom) {
+                         sortChunk(job, thread);
+                     } else if (!wait(chunks)) {
+                         return;
+                     } else if (job < gathersFrom) {
+                         drawTileRow(job - rowsFrom);
+                     } else {
+                         const std::size_t first = (job - gathersFrom) * kTilesGathered;
+                         gatherTiles(first, std::min(tiles, first + kTilesGathered));
+                     }
+                 });
+        // The crossing lines go last in what is kept.
         s.lines = 0;
         for (std::size_t c = 0; c < chunks; ++c) s.lines += runsOf(c)[tiles] - runsOf(c)[0];
+        for (std::size_t c = 0; c < chunks; ++c)
+            s.lines = std::copy(lines.get() + runsOf(c)[tiles], lines.get() + ends[c],
+                                s.sorted.get() + s.lines) -
+                      s.sorted.get();
         s.others.clear();
         for (const std::vector<Index>& o : others)
             s.others.insert(s.others.end(), o.begin(), o.end());

@@ -1,5 +1,5 @@
-// Passes split across threads: every chunk runs once, the caller sees the first chunks as soon
-// as they are done, and a job's failure reaches the caller after every thread has stopped,
+// Passes split across threads: every chunk runs once, a job waiting for the chunks before it
+// sees them done, and a job's failure reaches the caller after every thread has stopped,
 // instead of ending the process or leaving a thread waiting.
 #include <gtest/gtest.h>
 
@@ -13,78 +13,53 @@
 namespace quillex::render {
 namespace {
 
-// Chunks run once each; a job waiting for the chunks before it sees them done, and so does the
-// caller once reach() returns, however the chunks fall to the threads.
+// Chunks run once each; a job waiting for the chunks before it sees them done, however the
+// chunks fall to the threads.
 TEST(InChunks, RunsEveryChunkOnceAndWaitsForThoseBefore) {
     for (const std::size_t threads : {1u, 2u, 8u, 64u}) {
         constexpr std::size_t kChunks = 1000, kWaiting = 900;
         std::vector<std::atomic<int>> runs(kChunks);
         std::atomic<int> sawUnfinished{0};
-        std::vector<std::size_t> reached;
-        inChunks(
-            kChunks, threads,
-            [&](std::size_t c, std::size_t thread, auto wait) {
-                EXPECT_LT(thread, threads);
-                if (c >= kWaiting) {
-                    EXPECT_TRUE(wait(kWaiting));
-                    for (std::size_t b = 0; b < kWaiting; ++b) sawUnfinished += runs[b] != 1;
-                }
-                ++runs[c];
-            },
-            [&](auto reach) {
-                for (const std::size_t n : {1u, 10u, 500u, 5000u}) {
-                    EXPECT_TRUE(reach(n));
-                    std::size_t done = 0;
-                    while (done < kChunks && runs[done] == 1) ++done;
-                    reached.push_back(done);
-                }
-            });
+        inChunks(kChunks, threads, [&](std::size_t c, std::size_t thread, auto wait) {
+            EXPECT_LT(thread, threads);
+            if (c >= kWaiting) {
+                EXPECT_TRUE(wait(kWaiting));
+                for (std::size_t b = 0; b < kWaiting; ++b) sawUnfinished += runs[b] != 1;
+            }
+            ++runs[c];
+        });
         for (std::size_t c = 0; c < kChunks; ++c)
             ASSERT_EQ(runs[c].load(), 1) << "chunk " << c << " with " << threads << " threads";
         EXPECT_EQ(sawUnfinished.load(), 0) << threads << " threads";
-        ASSERT_EQ(reached.size(), 4u);
-        EXPECT_GE(reached[0], 1u);
-        EXPECT_GE(reached[1], 10u);
-        EXPECT_GE(reached[2], 500u);
-        EXPECT_EQ(reached[3], kChunks);
     }
 }
 
-// A failing job ends the pass wherever the others are: running, waiting for chunks before
-// theirs, or the caller waiting in reach(); the failure is rethrown once no job runs. A
-// failure of the caller's own part is rethrown the same way.
+// A failing job ends the pass wherever the others are: running, or waiting for chunks before
+// theirs; the failure is rethrown once no job runs.
 TEST(InChunks, AFailureIsRethrownAfterTheOthersStop) {
     struct Case {
-        std::size_t failing;  // the chunk that throws; kLead: the caller's part
+        std::size_t failing;  // the chunk that throws
         std::size_t waitingFrom;
     };
-    constexpr std::size_t kLead = ~std::size_t{0};
-    const Case cases[] = {{0, 1000}, {7, 1000}, {999, 1000}, {7, 500}, {700, 500}, {kLead, 500}};
+    const Case cases[] = {{0, 1000}, {7, 1000}, {999, 1000}, {7, 500}, {700, 500}};
     for (const Case& k : cases) {
         std::atomic<int> running{0};
         std::atomic<int> started{0};
-        bool reachedAll = true;
-        EXPECT_THROW(inChunks(
-                         1000, 8,
-                         [&](std::size_t c, std::size_t, auto wait) {
-                             ++running;
-                             ++started;
-                             if (c >= k.waitingFrom) wait(k.waitingFrom);
-                             if (c == k.failing) {
-                                 --running;
-                                 throw std::bad_alloc();
-                             }
-                             --running;
-                         },
-                         [&](auto reach) {
-                             reachedAll = reach(1000);
-                             if (k.failing == kLead) throw std::bad_alloc();
-                         }),
+        EXPECT_THROW(inChunks(1000, 8,
+                              [&](std::size_t c, std::size_t, auto wait) {
+                                  ++running;
+                                  ++started;
+                                  if (c >= k.waitingFrom) wait(k.waitingFrom);
+                                  if (c == k.failing) {
+                                      --running;
+                                      throw std::bad_alloc();
+                                  }
+                                  --running;
+                              }),
                      std::bad_alloc)
             << "chunk " << k.failing;
         EXPECT_EQ(running.load(), 0) << "a job still ran after the call returned";
         EXPECT_GE(started.load(), 1);
-        EXPECT_EQ(reachedAll, k.failing == kLead) << "chunk " << k.failing;
     }
 }
 

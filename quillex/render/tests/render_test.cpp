@@ -4,8 +4,11 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QSize>
+#include <algorithm>
 #include <cmath>
 #include <random>
+#include <string>
 
 #include "quillex/engine/drawing.h"
 #include "quillex/render/raster.h"
@@ -273,12 +276,14 @@ TEST_F(Render, CullingAndTileOrderDrawWhatAWalkOneByOneDraws) {
     EXPECT_EQ(again, drawnOneByOne(d, v));
 }
 
-// A drawing sorted on several threads, the first chunks drawn while the others are still being
-// sorted, draws what drawing its graphics one by one draws; and so does the redraw from what
-// was kept. Graphics that take other roads lie in several chunks.
+// A drawing sorted and drawn on several threads, a row of the surface's tiles on each, draws
+// what drawing its graphics one by one draws; and so does the redraw from what was kept. Lines
+// that cross rows (long ones, and short ones on a row's edge) are drawn in part by each row
+// they cross; graphics that take other roads lie in several chunks. The surfaces end within a
+// row of tiles and on a row's edge.
 TEST_F(Render, TileOrderOnSeveralThreadsDrawsWhatAWalkOneByOneDraws) {
     std::mt19937 rng(11);
-    std::uniform_real_distribution<double> pos(0, 1000), step(-0.6, 0.6);
+    std::uniform_real_distribution<double> pos(0, 1000), step(-0.6, 0.6), reach(-200, 200);
     for (int i = 0; i < 450000; ++i) {
         const double x = pos(rng), y = pos(rng);
         if (i % 40000 == 0) {
@@ -287,20 +292,26 @@ TEST_F(Render, TileOrderOnSeveralThreadsDrawsWhatAWalkOneByOneDraws) {
                 d.addVertex(polyline, p);
             d.setSelected(d.addLine(Container::topLevel(), {x, y, 0}, {x + 5, y + 5, 0}), true);
         }
+        if (i % 100 == 0)  // within the drawing's extents, which the view shows whole
+            d.addLine(Container::topLevel(), {x, y, 0},
+                      {std::clamp(x + reach(rng), 0.0, 1000.0),
+                       std::clamp(y + reach(rng), 0.0, 1000.0), 0});
         d.addLine(Container::topLevel(), {x, y, 0}, {x + step(rng), y + step(rng), 0});
     }
-    engine::View v = makeView();
-    v.pixelWidth = 1600;
-    v.pixelHeight = 1000;
-    v.rect = {-10, 1010, 1020, 1020};
-    const QImage expected = drawnOneByOne(d, v);
-    EXPECT_GT(count(expected, kBlack), 200000);
-    for (const char* redraw : {"first", "from what was kept"}) {
-        SCOPED_TRACE(redraw);
-        QImage drawn(v.pixelWidth, v.pixelHeight, QImage::Format_RGB32);
-        drawn.fill(Qt::red);
-        render::renderView(d, v, drawn);
-        EXPECT_EQ(drawn, expected);
+    for (const QSize size : {QSize(1600, 1000), QSize(1536, 1024)}) {
+        engine::View v = makeView();
+        v.pixelWidth = size.width();
+        v.pixelHeight = size.height();
+        v.rect = {-10, 1010, 1020, 1020};
+        const QImage expected = drawnOneByOne(d, v);
+        EXPECT_GT(count(expected, kBlack), 200000);
+        for (const char* redraw : {"first", "from what was kept"}) {
+            SCOPED_TRACE(std::string(redraw) + " at " + std::to_string(size.height()));
+            QImage drawn(v.pixelWidth, v.pixelHeight, QImage::Format_RGB32);
+            drawn.fill(Qt::red);
+            render::renderView(d, v, drawn);
+            EXPECT_EQ(drawn, expected);
+        }
     }
 }
 
