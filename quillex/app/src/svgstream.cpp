@@ -8,8 +8,8 @@ namespace {
 
 constexpr std::size_t kBufferBytes = 64 << 10;
 
-// Text for XML content or a quoted attribute: markup characters escaped, and the control
-// characters XML does not allow (which a drawing's texts may hold) left out.
+// Text for XML content or a quoted attribute: markup characters and carriage returns escaped,
+// and the control characters XML does not allow (which a drawing's texts may hold) left out.
 std::string escaped(const QString& s) {
     std::string out;
     for (const char c : s.toUtf8().toStdString()) {
@@ -25,6 +25,9 @@ std::string escaped(const QString& s) {
                 break;
             case '"':
                 out += "&quot;";
+                break;
+            case '\r':  // a reader would take a raw one for a line feed
+                out += "&#13;";
                 break;
             default:
                 if (static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n') out += c;

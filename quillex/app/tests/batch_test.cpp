@@ -106,30 +106,49 @@ TEST_F(Batch, RenderTakesItsColoursSizeAndArea) {
 }
 
 // A drawing's texts may hold what XML must escape or cannot hold at all: the SVG stays
-// well-formed and says the text, and its ink is the foreground, translucent here.
+// well-formed and says the text (a carriage return kept as a reference, which a reader would
+// otherwise read as a line feed), and its ink is the foreground, translucent here.
 TEST_F(Batch, SvgTextsAreEscaped) {
-    writeFile(dir / "text.dxf",
-              "0\nSECTION\n2\nENTITIES\n0\nTEXT\n8\n0\n10\n1\n20\n2\n30\n0\n40\n5\n"
-              "1\na<b & \"c\"\x01]]>\n0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n100\n21\n"
-              "50\n31\n0\n0\nENDSEC\n0\nEOF\n");
-    const fs::path out = dir / "text.svg";
-    const ProgramRun r =
-        quillex({"--render", q(dir / "text.dxf"), q(out), "--foreground", "#80ff0000"});
-    ASSERT_EQ(r.status, 0) << r.err.toStdString();
-    QXmlStreamReader xml(QByteArray::fromStdString(readFile(out)));
-    QStringList texts;
-    int paths = 0;
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
-        if (xml.name() == u"path") ++paths;
-        if (xml.name() == u"text") {
-            EXPECT_EQ(xml.attributes().value("fill"), u"#ff0000");
-            texts << xml.readElementText();
+    struct Case {
+        const char* file;
+        std::string content;
+        QString text;
+    };
+    const Case cases[] = {
+        {"text.dxf",
+         "0\nSECTION\n2\nENTITIES\n0\nTEXT\n8\n0\n10\n1\n20\n2\n30\n0\n40\n5\n"
+         "1\na<b & \"c\"\x01]]>\n0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n100\n21\n"
+         "50\n31\n0\n0\nENDSEC\n0\nEOF\n",
+         QStringLiteral("a<b & \"c\"]]>")},
+        {"text.qxd",
+         "{\"format\":\"quillex-drawing\",\"version\":\"1.0\",\"graphics\":["
+         "{\"type\":\"TEXT\",\"text\":\"one\\r\\ntwo\\tthree\\rfour\",\"height\":5,"
+         "\"vertices\":[[1,2,0]]},{\"type\":\"GRAPHIC\",\"vertices\":[[0,0,0],[100,50,0]]}],"
+         "\"blocks\":[]}",
+         QStringLiteral("one\r\ntwo\tthree\rfour")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        writeFile(dir / c.file, c.content);
+        const fs::path out = dir / "text.svg";
+        const ProgramRun r =
+            quillex({"--render", q(dir / c.file), q(out), "--foreground", "#80ff0000"});
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        QXmlStreamReader xml(QByteArray::fromStdString(readFile(out)));
+        QStringList texts;
+        int paths = 0;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+            if (xml.name() == u"path") ++paths;
+            if (xml.name() == u"text") {
+                EXPECT_EQ(xml.attributes().value("fill"), u"#ff0000");
+                texts << xml.readElementText();
+            }
         }
+        EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+        EXPECT_EQ(texts, QStringList{c.text});
+        EXPECT_EQ(paths, 1);
     }
-    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
-    EXPECT_EQ(texts, QStringList{QStringLiteral("a<b & \"c\"]]>")});
-    EXPECT_EQ(paths, 1);
 }
 
 // The .qxd text without graphic ids, which DXF does not keep.
