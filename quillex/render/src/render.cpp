@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "cull.h"
-#include "parts.h"
 #include "quillex/engine/drawing.h"
 #include "quillex/engine/hugepages.h"
+#include "quillex/engine/parts.h"
 #include "quillex/engine/view.h"
 #include "quillex/render/raster.h"
 
@@ -283,7 +283,7 @@ class Renderer {
         const std::size_t tiles = static_cast<std::size_t>(tilesX) * tileRows;
         const auto top = d_.children(engine::Container::topLevel());
         const std::size_t chunks = std::max<std::size_t>(1, (top.size() + kChunk - 1) / kChunk);
-        const std::size_t threads = threadsFor(top.size());
+        const std::size_t threads = engine::threadsFor(top.size());
         // Chunk c's lines, from c * kChunk on: tile after tile, then the crossing ones. `runs`
         // holds, per chunk, where each tile's lines start, then where they end (where the
         // crossing ones start); `ends`, where the chunk's lines end.
@@ -359,19 +359,19 @@ class Renderer {
         constexpr std::size_t kTilesGathered = 32;
         const std::size_t gathers = (tiles + kTilesGathered - 1) / kTilesGathered;
         const std::size_t rowsFrom = chunks, gathersFrom = rowsFrom + tileRows;
-        inChunks(gathersFrom + gathers, threads,
-                 [&](std::size_t job, std::size_t thread, auto wait) {
-                     if (job < rowsFrom) {
-                         sortChunk(job, thread);
-                     } else if (!wait(chunks)) {
-                         return;
-                     } else if (job < gathersFrom) {
-                         drawTileRow(job - rowsFrom);
-                     } else {
-                         const std::size_t first = (job - gathersFrom) * kTilesGathered;
-                         gatherTiles(first, std::min(tiles, first + kTilesGathered));
-                     }
-                 });
+        engine::inChunks(gathersFrom + gathers, threads,
+                         [&](std::size_t job, std::size_t thread, auto wait) {
+                             if (job < rowsFrom) {
+                                 sortChunk(job, thread);
+                             } else if (!wait(chunks)) {
+                                 return;
+                             } else if (job < gathersFrom) {
+                                 drawTileRow(job - rowsFrom);
+                             } else {
+                                 const std::size_t first = (job - gathersFrom) * kTilesGathered;
+                                 gatherTiles(first, std::min(tiles, first + kTilesGathered));
+                             }
+                         });
         // The crossing lines go last in what is kept.
         s.lines = 0;
         for (std::size_t c = 0; c < chunks; ++c) s.lines += runsOf(c)[tiles] - runsOf(c)[0];

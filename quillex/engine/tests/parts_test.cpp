@@ -8,9 +8,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "parts.h"
+#include "quillex/engine/parts.h"
 
-namespace quillex::render {
+namespace quillex::engine {
 namespace {
 
 // Chunks run once each; a job waiting for the chunks before it sees them done, however the
@@ -64,4 +64,4 @@ TEST(InChunks, AFailureIsRethrownAfterTheOthersStop) {
 }
 
 }  // namespace
-}  // namespace quillex::render
+}  // namespace quillex::engine

@@ -1,8 +1,9 @@
 #pragma once
 
 // Passes over a large drawing split across threads: a redraw that must look at every graphic
-// (the first one of a view) reads the drawing's arrays on several cores at once. Nothing
-// writes the drawing meanwhile: the calling thread, which owns it, waits for the pass.
+// (the first one of a view), or the boxes a pick index is sorted from, read the drawing's
+// arrays on several cores at once. Nothing writes the drawing meanwhile: the calling thread,
+// which owns it, waits for the pass.
 
 #include <algorithm>
 #include <atomic>
@@ -14,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-namespace quillex::render {
+namespace quillex::engine {
 
 // The threads a pass over n items is worth: one per hundred thousand items, up to the cores
 // there are (at most 8: the machine is shared with whatever else runs).
@@ -111,4 +112,4 @@ void inChunks(std::size_t chunks, std::size_t threads, Job&& job) {
     if (pass.failed()) std::rethrow_exception(pass.failed());
 }
 
-}  // namespace quillex::render
+}  // namespace quillex::engine
