@@ -4,6 +4,7 @@
 
 #include "quillex/engine/drawing.h"
 #include "quillex/engine/hugepages.h"
+#include "quillex/engine/parts.h"
 #include "quillex/engine/picking.h"
 
 namespace quillex::engine {
@@ -261,42 +262,96 @@ void PickIndex::resetTail(std::size_t records) {
     touched_.assign((room + 63) / 64, 0);
 }
 
-void PickIndex::Boxes::add(Index graphic, const FloatBox& b) {
-    for (int a = 0; a < 3; ++a) {
-        extent.min[a] = std::min(extent.min[a], b.min[a]);
-        extent.max[a] = std::max(extent.max[a], b.max[a]);
-    }
-    const DepthRange d{b.min[2], b.max[2]};
-    if (graphics.empty()) {
-        depth = d;
-    } else if (depths.empty() && (d.min != depth.min || d.max != depth.max)) {
-        reserveHuge(depths, graphics.capacity());
-        depths.assign(graphics.size(), depth);
-    }
-    if (!depths.empty()) depths.push_back(d);
-    graphics.push_back(graphic);
-    flat.push_back({{b.min[0], b.min[1]}, {b.max[0], b.max[1]}});
-}
-
+// The boxes of a large drawing are taken on several threads (the open that prepares picking
+// waits for them: 0.2 s of a 4M-line open on one). Each chunk of the drawing writes its boxes
+// from its own first slot on; graphics with nothing to box leave gaps, closed once all are
+// taken (the arrays are grown unwritten, so that each thread first touches the pages it
+// fills). Depths are kept per box only when they differ, as they do in few drawings: a second
+// pass then takes them.
 PickIndex::Boxes PickIndex::boxesOf(const Drawing& drawing) {
     const auto top = drawing.children(Container::topLevel());
     const auto records = drawing.records();
     const auto positions = drawing.vertexPositions();
+    auto boxOf = [&](Index g) {
+        const GraphicRecord& r = records[g];
+        if (r.children != kNone || r.type == kTypeText || r.cosmetic()) return drawing.extents(g);
+        Box3 b;
+        for (std::uint32_t i = 0; i < r.vertexCount; ++i) b.add(positions[r.firstVertex + i]);
+        return b;
+    };
+    constexpr std::size_t kChunk = 65536;
+    const std::size_t chunks = (top.size() + kChunk - 1) / kChunk;
+    const std::size_t threads = threadsFor(top.size());
+    struct Taken {
+        std::size_t count = 0;
+        FloatBox extent{{INFINITY, INFINITY, INFINITY}, {-INFINITY, -INFINITY, -INFINITY}};
+        DepthRange depth;      // of the first box
+        bool oneDepth = true;  // every box has it
+    };
+    std::vector<Taken> taken(chunks);
     Boxes out;
     reserveHuge(out.graphics, top.size());
     reserveHuge(out.flat, top.size());
-    for (const Index g : top) {
-        const GraphicRecord& r = records[g];
-        const bool simple = r.children == kNone && r.type != kTypeText && !r.cosmetic();
-        Box3 b;
-        if (simple) {
-            for (std::uint32_t i = 0; i < r.vertexCount; ++i) b.add(positions[r.firstVertex + i]);
-        } else {
-            b = drawing.extents(g);
+    out.graphics.resize(top.size());
+    out.flat.resize(top.size());
+    inChunks(chunks, threads, [&](std::size_t c, std::size_t, auto) {
+        Taken& t = taken[c];
+        const std::size_t first = c * kChunk, last = std::min(top.size(), first + kChunk);
+        for (std::size_t k = first; k < last; ++k) {
+            const Box3 b3 = boxOf(top[k]);
+            if (b3.empty()) continue;
+            const FloatBox b = toFloat(b3);
+            for (int a = 0; a < 3; ++a) {
+                t.extent.min[a] = std::min(t.extent.min[a], b.min[a]);
+                t.extent.max[a] = std::max(t.extent.max[a], b.max[a]);
+            }
+            if (t.count == 0) t.depth = {b.min[2], b.max[2]};
+            t.oneDepth = t.oneDepth && b.min[2] == t.depth.min && b.max[2] == t.depth.max;
+            out.graphics[first + t.count] = top[k];
+            out.flat[first + t.count] = {{b.min[0], b.min[1]}, {b.max[0], b.max[1]}};
+            ++t.count;
         }
-        if (b.empty()) continue;
-        out.add(g, toFloat(b));
+    });
+    bool oneDepth = true, sawBox = false;
+    for (const Taken& t : taken) {
+        if (t.count == 0) continue;
+        for (int a = 0; a < 3; ++a) {
+            out.extent.min[a] = std::min(out.extent.min[a], t.extent.min[a]);
+            out.extent.max[a] = std::max(out.extent.max[a], t.extent.max[a]);
+        }
+        if (!sawBox) out.depth = t.depth;
+        oneDepth =
+            oneDepth && t.oneDepth && t.depth.min == out.depth.min && t.depth.max == out.depth.max;
+        sawBox = true;
     }
+    if (!oneDepth) {
+        reserveHuge(out.depths, top.size());
+        out.depths.resize(top.size());
+        inChunks(chunks, threads, [&](std::size_t c, std::size_t, auto) {
+            const std::size_t first = c * kChunk;
+            for (std::size_t i = 0; i < taken[c].count; ++i) {
+                const FloatBox b = toFloat(boxOf(out.graphics[first + i]));
+                out.depths[first + i] = {b.min[2], b.max[2]};
+            }
+        });
+    }
+    // The gaps closed: each chunk's boxes moved down to follow the chunk before.
+    std::size_t count = 0;
+    for (std::size_t c = 0; c < chunks; ++c) {
+        const std::size_t from = c * kChunk, n = taken[c].count;
+        auto down = [&](auto& v) {
+            std::copy(v.begin() + from, v.begin() + from + n, v.begin() + count);
+        };
+        if (from != count) {
+            down(out.graphics);
+            down(out.flat);
+            if (!out.depths.empty()) down(out.depths);
+        }
+        count += n;
+    }
+    out.graphics.resize(count);
+    out.flat.resize(count);
+    if (!out.depths.empty()) out.depths.resize(count);
     return out;
 }
 

@@ -281,6 +281,62 @@ TEST(Picking, TheIndexAgreesWithAScanOnAwkwardLayouts) {
     }
 }
 
+// A large drawing's boxes are taken in chunks (of 65536 graphics) on several threads:
+// graphics with nothing to box (no vertices) leave no entry, and depths are kept per box
+// where they differ, in the last chunk only or from one chunk to the next, wherever the gaps
+// fall. Picks at the graphics on both sides of a chunk's edge and at the last ones see them.
+TEST(Picking, BoxesTakenInChunksAgreeWithAScan) {
+    struct Case {
+        const char* name;
+        double (*depth)(std::size_t n);  // of the n-th top-level graphic
+    };
+    const Case cases[] = {
+        {"one depth", [](std::size_t) { return 0.0; }},
+        {"depths in the last chunk only, from its middle on",
+         [](std::size_t n) { return n >= 3 * 65536 + 5000 ? n % 5 * 1.0 : 0.0; }},
+        {"each chunk at a depth of its own", [](std::size_t n) { return double(n / 65536); }},
+    };
+    const Projection iso = Projection::of({{1, -1, 1}, {0, 0, 0}, {0, 0, 1}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mt19937 rng(3);
+        std::uniform_real_distribution<double> pos(0, 200), step(-1, 1);
+        Drawing d;
+        std::vector<Point3> starts;  // of the top-level graphics, none for those without any
+        while (starts.size() < 210000) {
+            const std::size_t n = starts.size();
+            if (n % 997 == 0 && n < 70000) {
+                d.addGraphic(Container::topLevel(), "GRAPHIC");
+                starts.push_back({NAN, NAN, NAN});
+                continue;
+            }
+            const Point3 a{pos(rng), pos(rng), c.depth(n)};
+            d.addLine(Container::topLevel(), a, a + Point3{step(rng), step(rng), 0});
+            starts.push_back(a);
+        }
+        PickIndex unsorted, sorted;
+        unsorted.prepare(d, false);
+        sorted.prepare(d, false);
+        sorted.finishPreparing();
+        std::vector<std::size_t> at{65535, 65536, 65537, 131071, 131072, 196608, 209998, 209999};
+        for (int k = 0; k < 20; ++k) at.push_back(rng() % starts.size());
+        for (const std::size_t n : at) {
+            if (std::isnan(starts[n].x)) continue;
+            const ViewPoint v = iso.toView(starts[n]);
+            const auto expected = scan(d, iso, v.x, v.y, 1.5);
+            ASSERT_FALSE(expected.empty());
+            for (PickIndex* index : {&unsorted, &sorted}) {
+                const auto found = index->pick(d, iso, v.x, v.y, 1.5, 1 << 20);
+                ASSERT_EQ(found.size(), expected.size()) << "at graphic " << n;
+                for (std::size_t i = 0; i < found.size(); ++i) {
+                    ASSERT_EQ(found[i].distance2, expected[i].first);
+                    ASSERT_EQ(found[i].graphic, expected[i].second);
+                }
+            }
+        }
+    }
+}
+
 // A graphic exactly at the pick radius is a candidate, as measuring it says, however the index
 // answers: its boxes' distances allow for their rounding.
 TEST(Picking, AGraphicExactlyAtTheRadiusIsPicked) {

@@ -8,6 +8,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace quillex::engine {
@@ -34,9 +38,31 @@ inline void adviseHugePages(const void* data, std::size_t bytes) {
 #endif
 }
 
-// Reserves room for n elements and advises huge pages for the room's whole huge pages.
+// An allocator whose vectors grow without writing the new elements of types with nothing to
+// initialise, for arrays that several threads fill right after: each thread then touches the
+// pages it fills for the first time itself, instead of the one that grew the array touching
+// them all (at a few hundred MB/s in some virtual machines).
 template <class T>
-void reserveHuge(std::vector<T>& v, std::size_t n) {
+struct LeftUnwritten : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = LeftUnwritten<U>;
+    };
+    template <class U>
+    void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+template <class T>
+using FilledLater = std::vector<T, LeftUnwritten<T>>;
+
+// Reserves room for n elements and advises huge pages for the room's whole huge pages.
+template <class T, class Allocator>
+void reserveHuge(std::vector<T, Allocator>& v, std::size_t n) {
     v.reserve(n);
     adviseHugePages(v.data(), v.capacity() * sizeof(T));
 }

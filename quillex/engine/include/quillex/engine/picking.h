@@ -20,6 +20,7 @@
 
 #include "quillex/engine/camera.h"
 #include "quillex/engine/graphic.h"
+#include "quillex/engine/hugepages.h"
 
 namespace quillex::engine {
 
@@ -86,13 +87,12 @@ class PickIndex {
         float min = 0, max = 0;
     };
     struct Boxes {
-        std::vector<Index> graphics;
-        std::vector<FlatBox> flat;
+        FilledLater<Index> graphics;
+        FilledLater<FlatBox> flat;
         std::vector<DepthRange> depths;
         DepthRange depth;
         FloatBox extent{{INFINITY, INFINITY, INFINITY}, {-INFINITY, -INFINITY, -INFINITY}};
 
-        void add(Index graphic, const FloatBox& box);
         // Inline: a first pick made while the sort runs reads every box through this.
         FloatBox operator[](std::size_t k) const {
             const FlatBox& f = flat[k];
