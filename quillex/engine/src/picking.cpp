@@ -637,15 +637,26 @@ std::vector<PickCandidate> PickIndex::pick(const Drawing& drawing, const Project
             consider(t.graphic);
     }
     if (preparing_) {
-        // The sort is still under way: every box, in drawing order, but those in the tail.
+        // The sort is still under way: every box, in drawing order, but those in the tail; a
+        // large drawing's on several threads, which find the graphics whose boxes lie within
+        // the radius for this one to measure in order (the touched bits and the boxes stay as
+        // they are while the pick holds the lock).
         const auto& graphics = preparingBoxes_.graphics;
         const Boxes& boxes = preparingBoxes_;
         const BoxQuery::Slack slack = boxDistance2.slackWithin(boxes.extent);
-        for (std::size_t k = 0; k < graphics.size(); ++k) {
-            const FloatBox box = boxes[k];
-            if (boxDistance2(box.min, box.max, slack) > bound() || touched(graphics[k])) continue;
-            measureEntry(graphics[k]);
-        }
+        constexpr std::size_t kChunk = 65536;
+        const std::size_t chunks = (graphics.size() + kChunk - 1) / kChunk;
+        std::vector<std::vector<Index>> near(chunks);
+        inChunks(chunks, threadsFor(graphics.size()), [&](std::size_t c, std::size_t, auto) {
+            const std::size_t first = c * kChunk, last = std::min(graphics.size(), first + kChunk);
+            for (std::size_t k = first; k < last; ++k) {
+                const FloatBox box = boxes[k];
+                if (boxDistance2(box.min, box.max, slack) <= r2 && !touched(graphics[k]))
+                    near[c].push_back(graphics[k]);
+            }
+        });
+        for (const std::vector<Index>& chunk : near)
+            for (const Index g : chunk) measureEntry(g);
     } else if (!tree_.nodes.empty()) {
         // Best first: nodes in order of their projected distance, until none can hold a
         // candidate nearer than the ones found.
