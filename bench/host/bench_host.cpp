@@ -262,7 +262,10 @@ void BM_PickPoint(benchmark::State& state) {
     std::uniform_real_distribution<double> px(0, kWidth), py(0, kHeight);
     std::vector<std::pair<double, double>> points(1024);
     for (auto& p : points) p = {px(rng), py(rng)};
-    s.view.call("PickPoint", points[0].first, points[0].second);  // builds the index
+    // The first pick starts the index (a large drawing's is sorted in the background, and
+    // picks meanwhile are first picks): the steady ones are timed once it is built.
+    s.view.call("PickPoint", points[0].first, points[0].second);
+    s.engineDrawing->finishPreparingPicking();
     std::size_t i = 0;
     std::int64_t found = 0;
     for (auto _ : state) {
