@@ -403,11 +403,13 @@ void BM_DrawingsOpen(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * size);
 }
 
-enum class After { Refresh, Pick, AddLine };
+enum class After { Refresh, Pick, AddLine, ZoomedRefresh };
 
 // The first call after a fresh open, timed alone, in a bound 1920x1080 view showing the whole
-// drawing: a Refresh, a PickPoint in the middle, or an AddLineSingle. After a first Refresh the
-// steady Refresh is measured too, as the median of the ones that follow.
+// drawing: a Refresh, a PickPoint in the middle, or an AddLineSingle; or, once the whole view
+// is drawn, the first Refresh zoomed in on a corner (a tenth of the width), which needs the
+// culling grid. After a first Refresh the steady Refresh of the same view is measured too, as
+// the median of the ones that follow.
 void firstAfterOpen(benchmark::State& state, After what) {
     qtApp();
     const std::int64_t lines = state.range(0);
@@ -425,8 +427,17 @@ void firstAfterOpen(benchmark::State& state, After what) {
         view.put("WindowHandle", std::int32_t{box.handle()});
         view.call("ZoomExtents");
         Ref graphics(d.get("Graphics"));
+        if (what == After::ZoomedRefresh) {
+            view.call("Refresh");  // as the window paints first
+            const double w = view.get("Width").toR8() / 10, h = view.get("Height").toR8() / 10;
+            view.put("Left", 0.0);
+            view.put("Top", h);
+            view.put("Width", w);
+            view.put("Height", h);
+        }
         const auto start = std::chrono::steady_clock::now();
         switch (what) {
+            case After::ZoomedRefresh:
             case After::Refresh:
                 view.call("Refresh");
                 break;
@@ -440,7 +451,7 @@ void firstAfterOpen(benchmark::State& state, After what) {
         }
         firsts.push_back(millisecondsSince(start));
         state.SetIterationTime(firsts.back() / 1000);
-        if (what == After::Refresh) {
+        if (what == After::Refresh || what == After::ZoomedRefresh) {
             std::vector<double> steady;
             for (int i = 0; i < 5; ++i) {
                 const auto t = std::chrono::steady_clock::now();
@@ -454,17 +465,23 @@ void firstAfterOpen(benchmark::State& state, After what) {
     }
     const double first = median(firsts);
     state.counters["first_median_ms"] = first;
-    const char* names[] = {"first_refresh_ms", "first_pick_ms", "first_add_line_ms"};
+    const char* names[] = {"first_refresh_ms", "first_pick_ms", "first_add_line_ms",
+                           "first_zoomed_refresh_ms"};
     figures()[key(names[static_cast<int>(what)], lines)] = first;
     if (!steadies.empty()) {
         const double steady = median(steadies);
         state.counters["steady_median_ms"] = steady;
         state.counters["first_over_steady"] = first / steady;
-        figures()[key("steady_refresh_ms", lines)] = steady;
+        figures()[key(
+            what == After::ZoomedRefresh ? "steady_zoomed_refresh_ms" : "steady_refresh_ms",
+            lines)] = steady;
     }
 }
 void BM_FirstRefreshAfterOpen(benchmark::State& state) {
     firstAfterOpen(state, After::Refresh);
+}
+void BM_FirstZoomedRefreshAfterOpen(benchmark::State& state) {
+    firstAfterOpen(state, After::ZoomedRefresh);
 }
 void BM_FirstPickAfterOpen(benchmark::State& state) {
     firstAfterOpen(state, After::Pick);
@@ -481,6 +498,7 @@ BENCHMARK(BM_PlainRead)->Apply(openArgs);
 BENCHMARK(BM_ColdParse)->Apply(openArgs)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_DrawingsOpen)->Apply(openArgs)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_FirstRefreshAfterOpen)->Apply(openArgs)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_FirstZoomedRefreshAfterOpen)->Apply(openArgs)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_FirstPickAfterOpen)->Apply(openArgs)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_FirstAddLineAfterOpen)->Apply(openArgs)->UseManualTime()->Iterations(3);
 
@@ -495,6 +513,8 @@ int main(int argc, char** argv) {
         const std::string lines = std::to_string(n / 1'000'000) + "M";
         printRatio("first Refresh / steady Refresh, " + lines, key("first_refresh_ms", n),
                    key("steady_refresh_ms", n), 1.5);
+        printRatio("first / steady zoomed-in Refresh, " + lines, key("first_zoomed_refresh_ms", n),
+                   key("steady_zoomed_refresh_ms", n), 0);
         printRatio("Drawings.Open / cold parse, " + lines, key("open_ms", n),
                    key("cold_parse_ms", n), 1.3);
         if (f.count(key("open_over_cold_parse", n)))

@@ -5,6 +5,9 @@
 #include <memory>
 #include <mutex>
 
+#include "quillex/engine/hugepages.h"
+#include "quillex/engine/parts.h"
+
 namespace quillex::render {
 
 namespace {
@@ -71,11 +74,25 @@ Cache& cacheFor(const engine::Drawing& d, const engine::Projection& pr) {
     return *caches.front();
 }
 
+// Chunks of top-level graphics that the grid's passes share out among threads.
+constexpr std::size_t kChunk = 65536;
+
 // The view-plane extents of the drawn top-level graphics, which the grid's cells divide.
 engine::ViewBox extentsOf(const engine::Drawing& d, const engine::Projection& pr) {
+    const auto top = d.children(engine::Container::topLevel());
+    const std::size_t chunks = (top.size() + kChunk - 1) / kChunk;
+    std::vector<engine::ViewBox> parts(chunks);
+    engine::inChunks(chunks, engine::threadsFor(top.size()), [&](std::size_t c, std::size_t, auto) {
+        const std::size_t first = c * kChunk, last = std::min(top.size(), first + kChunk);
+        for (std::size_t k = first; k < last; ++k) {
+            const engine::ViewBox b = boxOf(d, pr, top[k]);
+            if (b.empty()) continue;
+            parts[c].add(b.minX, b.minY);
+            parts[c].add(b.maxX, b.maxY);
+        }
+    });
     engine::ViewBox extents;
-    for (Index g : d.children(engine::Container::topLevel())) {
-        const engine::ViewBox b = boxOf(d, pr, g);
+    for (const engine::ViewBox& b : parts) {
         if (b.empty()) continue;
         extents.add(b.minX, b.minY);
         extents.add(b.maxX, b.maxY);
@@ -115,56 +132,88 @@ void Grid::build(const engine::Drawing& d, const engine::Projection& pr,
     cellH_ = h / rows_;
     const std::size_t cells = static_cast<std::size_t>(cols_) * rows_;
 
-    struct Span {
-        GridItem item;
-    };
-    std::vector<Span> spans;
-    spans.reserve(top.size());
-    start_.assign(cells + 1, 0);
+    // Built on several threads, each taking a run of the graphics: each thread finds its
+    // graphics' cells and counts them per cell; the counts become where each thread's items
+    // of a cell go (after those of the threads before); then each thread puts its items in
+    // place. The grid is the one a single pass in drawing order makes.
+    const std::size_t threads = engine::threadsFor(top.size());
+    const std::size_t runs = threads;  // one run of graphics per thread
+    const std::size_t perRun = (top.size() + runs - 1) / runs;
+    // Each graphic's item, at its place in the drawing's order; `kSkip` marks graphics that
+    // are big (`place` says kBig) or not drawn.
+    constexpr std::uint32_t kSkip = ~std::uint32_t{0}, kBig = kSkip - 1;
+    engine::FilledLater<GridItem> slots;
+    engine::reserveHuge(slots, top.size());
+    slots.resize(top.size());
+    std::vector<std::vector<std::uint32_t>> counts(runs);
+    std::vector<std::vector<engine::Index>> bigs(runs);
     const auto positions = d.vertexPositions();
     const auto flags = d.vertexFlagArray();
-    for (Index g : top) {
+    auto place = [&](std::size_t k) -> std::uint32_t {  // the home cell, or kSkip
+        const engine::Index g = top[k];
         const engine::GraphicRecord& r = d.record(g);
-        if (!r.drawn()) continue;
+        if (!r.drawn()) return kSkip;
         const engine::ViewBox b = boxOf(d, pr, g);
-        if (b.empty()) {
-            if (r.type == engine::kTypeText) big_.push_back(g);
-            continue;
-        }
+        if (b.empty()) return r.type == engine::kTypeText ? kBig : kSkip;
         if (!std::isfinite(b.minX) || !std::isfinite(b.maxX) || !std::isfinite(b.minY) ||
-            !std::isfinite(b.maxY)) {
-            big_.push_back(g);  // let the rasterizer sort it out
-            continue;
-        }
+            !std::isfinite(b.maxY))
+            return kBig;  // let the rasterizer sort it out
         const int x0 = cellX(b.minX), y0 = cellY(b.minY), x1 = cellX(b.maxX), y1 = cellY(b.maxY);
         // Texts grow with the zoom beyond their box; they are few, so always drawn.
-        if (x1 - x0 >= kMaxSpan || y1 - y0 >= kMaxSpan || r.type == engine::kTypeText) {
-            big_.push_back(g);
-            continue;
-        }
-        Span s{{g, static_cast<std::uint32_t>(x0) | (static_cast<std::uint32_t>(y0) << 11), 0, 0, 0,
-                0}};
+        if (x1 - x0 >= kMaxSpan || y1 - y0 >= kMaxSpan || r.type == engine::kTypeText) return kBig;
+        GridItem item{
+            g, static_cast<std::uint32_t>(x0) | (static_cast<std::uint32_t>(y0) << 11), 0, 0, 0, 0};
         const bool plainLine = r.children == engine::kNone && r.vertexCount == 2 &&
                                (flags[r.firstVertex + 1] & engine::vertexflag::kPenDown) != 0;
         if (plainLine) {
             const engine::ViewPoint a = pr.toView(positions[r.firstVertex]);
             const engine::ViewPoint e = pr.toView(positions[r.firstVertex + 1]);
             const double ox = cellLeft(x0), oy = cellBottom(y0);
-            s.item.x0 = static_cast<float>(a.x - ox);
-            s.item.y0 = static_cast<float>(a.y - oy);
-            s.item.x1 = static_cast<float>(e.x - ox);
-            s.item.y1 = static_cast<float>(e.y - oy);
-            s.item.home |= GridItem::kPlainLine;
+            item.x0 = static_cast<float>(a.x - ox);
+            item.y0 = static_cast<float>(a.y - oy);
+            item.x1 = static_cast<float>(e.x - ox);
+            item.y1 = static_cast<float>(e.y - oy);
+            item.home |= GridItem::kPlainLine;
         }
-        spans.push_back(s);
-        ++start_[static_cast<std::size_t>(y0) * cols_ + x0 + 1];
+        slots[k] = item;
+        return static_cast<std::uint32_t>(y0) * cols_ + x0;
+    };
+    engine::inChunks(runs, threads, [&](std::size_t run, std::size_t, auto) {
+        std::vector<std::uint32_t>& count = counts[run];
+        count.assign(cells, 0);
+        for (std::size_t k = run * perRun; k < std::min(top.size(), (run + 1) * perRun); ++k) {
+            const std::uint32_t cell = place(k);
+            if (cell == kBig) {
+                bigs[run].push_back(top[k]);
+                slots[k].graphic = kSkip;
+            } else if (cell == kSkip) {
+                slots[k].graphic = kSkip;
+            } else {
+                ++count[cell];
+            }
+        }
+    });
+    for (const std::vector<engine::Index>& b : bigs) big_.insert(big_.end(), b.begin(), b.end());
+    // Where each run's items of each cell start.
+    start_.assign(cells + 1, 0);
+    for (std::size_t c = 0; c < cells; ++c) {
+        std::uint32_t at = start_[c];
+        for (std::vector<std::uint32_t>& count : counts) {
+            const std::uint32_t n = count[c];
+            count[c] = at;
+            at += n;
+        }
+        start_[c + 1] = at;
     }
-    for (std::size_t c = 0; c < cells; ++c) start_[c + 1] += start_[c];
     items_.resize(start_[cells]);
-    std::vector<std::uint32_t> fillAt(start_.begin(), start_.end() - 1);
-    for (const Span& s : spans)
-        items_[fillAt[static_cast<std::size_t>(s.item.homeY()) * cols_ + s.item.homeX()]++] =
-            s.item;
+    engine::inChunks(runs, threads, [&](std::size_t run, std::size_t, auto) {
+        std::vector<std::uint32_t>& fillAt = counts[run];
+        for (std::size_t k = run * perRun; k < std::min(top.size(), (run + 1) * perRun); ++k) {
+            const GridItem& item = slots[k];
+            if (item.graphic == kSkip) continue;
+            items_[fillAt[static_cast<std::size_t>(item.homeY()) * cols_ + item.homeX()]++] = item;
+        }
+    });
 }
 
 void releaseCachesOf(const engine::Drawing& d) {

@@ -10,6 +10,7 @@
 
 #include "quillex/engine/camera.h"
 #include "quillex/engine/drawing.h"
+#include "quillex/engine/hugepages.h"
 
 namespace quillex::render {
 
@@ -74,7 +75,7 @@ class Grid {
     int cols_ = 0, rows_ = 0;
     double cellW_ = 1, cellH_ = 1;
     std::vector<std::uint32_t> start_;  // per cell, into items_
-    std::vector<GridItem> items_;
+    engine::FilledLater<GridItem> items_;
     std::vector<engine::Index> big_;  // graphics spanning many cells, always drawn
 };
 

@@ -280,7 +280,9 @@ TEST_F(Render, CullingAndTileOrderDrawWhatAWalkOneByOneDraws) {
 // what drawing its graphics one by one draws; and so does the redraw from what was kept. Lines
 // that cross rows (long ones, and short ones on a row's edge) are drawn in part by each row
 // they cross; graphics that take other roads lie in several chunks. The surfaces end within a
-// row of tiles and on a row's edge.
+// row of tiles and on a row's edge. Zoomed in, the culling grid is built on several threads
+// too: each thread's graphics keep their place in the cells, beside the big ones, the removed
+// ones and those with nothing to draw.
 TEST_F(Render, TileOrderOnSeveralThreadsDrawsWhatAWalkOneByOneDraws) {
     std::mt19937 rng(11);
     std::uniform_real_distribution<double> pos(0, 1000), step(-0.6, 0.6), reach(-200, 200);
@@ -291,6 +293,8 @@ TEST_F(Render, TileOrderOnSeveralThreadsDrawsWhatAWalkOneByOneDraws) {
             for (const Point3 p : {Point3{x, y, 0}, Point3{500, 500, 0}, Point3{x, 1000 - y, 0}})
                 d.addVertex(polyline, p);
             d.setSelected(d.addLine(Container::topLevel(), {x, y, 0}, {x + 5, y + 5, 0}), true);
+            d.addGraphic(Container::topLevel(), "GRAPHIC");  // nothing to draw
+            d.removeGraphic(d.addLine(Container::topLevel(), {x, y, 0}, {x + 9, y, 0}));
         }
         if (i % 100 == 0)  // within the drawing's extents, which the view shows whole
             d.addLine(Container::topLevel(), {x, y, 0},
@@ -302,14 +306,21 @@ TEST_F(Render, TileOrderOnSeveralThreadsDrawsWhatAWalkOneByOneDraws) {
         engine::View v = makeView();
         v.pixelWidth = size.width();
         v.pixelHeight = size.height();
-        v.rect = {-10, 1010, 1020, 1020};
-        const QImage expected = drawnOneByOne(d, v);
-        EXPECT_GT(count(expected, kBlack), 200000);
-        for (const char* redraw : {"first", "from what was kept"}) {
-            SCOPED_TRACE(std::string(redraw) + " at " + std::to_string(size.height()));
+        const struct {
+            const char* name;
+            engine::ViewRect rect;
+        } redraws[] = {{"whole, first", {-10, 1010, 1020, 1020}},
+                       {"whole, from what was kept", {-10, 1010, 1020, 1020}},
+                       {"zoomed in, first", {400, 600, 150, 100}},
+                       {"zoomed in, again", {420, 590, 150, 100}}};
+        for (const auto& redraw : redraws) {
+            SCOPED_TRACE(std::string(redraw.name) + " at " + std::to_string(size.height()));
+            v.rect = redraw.rect;
             QImage drawn(v.pixelWidth, v.pixelHeight, QImage::Format_RGB32);
             drawn.fill(Qt::red);
             render::renderView(d, v, drawn);
+            const QImage expected = drawnOneByOne(d, v);
+            EXPECT_GT(count(expected, kBlack), 100000);
             EXPECT_EQ(drawn, expected);
         }
     }
