@@ -149,7 +149,7 @@ void Grid::build(const engine::Drawing& d, const engine::Projection& pr,
     std::vector<std::vector<engine::Index>> bigs(runs);
     const auto positions = d.vertexPositions();
     const auto flags = d.vertexFlagArray();
-    auto place = [&](std::size_t k) -> std::uint32_t {  // the home cell, or kSkip
+    auto place = [&](std::size_t k) -> std::uint32_t {  // the home cell, kBig or kSkip
         const engine::Index g = top[k];
         const engine::GraphicRecord& r = d.record(g);
         if (!r.drawn()) return kSkip;
