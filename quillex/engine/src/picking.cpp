@@ -263,7 +263,7 @@ void PickIndex::resetTail(std::size_t records) {
 }
 
 // The boxes of a large drawing are taken on several threads (the open that prepares picking
-// waits for them: 0.2 s of a 4M-line open on one). Each chunk of the drawing writes its boxes
+// waits for them: 0.2 s of a 4M-line open on one). Each range of the drawing writes its boxes
 // from its own first slot on; graphics with nothing to box leave gaps, closed once all are
 // taken (the arrays are grown unwritten, so that each thread first touches the pages it
 // fills). Depths are kept per box only when they differ, as they do in few drawings: a second
@@ -279,24 +279,20 @@ PickIndex::Boxes PickIndex::boxesOf(const Drawing& drawing) {
         for (std::uint32_t i = 0; i < r.vertexCount; ++i) b.add(positions[r.firstVertex + i]);
         return b;
     };
-    constexpr std::size_t kChunk = 65536;
-    const std::size_t chunks = (top.size() + kChunk - 1) / kChunk;
-    const std::size_t threads = threadsFor(top.size());
     struct Taken {
         std::size_t count = 0;
         FloatBox extent{{INFINITY, INFINITY, INFINITY}, {-INFINITY, -INFINITY, -INFINITY}};
         DepthRange depth;      // of the first box
         bool oneDepth = true;  // every box has it
     };
-    std::vector<Taken> taken(chunks);
+    std::vector<Taken> taken(rangesIn(top.size()));
     Boxes out;
     reserveHuge(out.graphics, top.size());
     reserveHuge(out.flat, top.size());
     out.graphics.resize(top.size());
     out.flat.resize(top.size());
-    inChunks(chunks, threads, [&](std::size_t c, std::size_t, auto) {
-        Taken& t = taken[c];
-        const std::size_t first = c * kChunk, last = std::min(top.size(), first + kChunk);
+    inRanges(top.size(), [&](std::size_t r, std::size_t first, std::size_t last) {
+        Taken& t = taken[r];
         for (std::size_t k = first; k < last; ++k) {
             const Box3 b3 = boxOf(top[k]);
             if (b3.empty()) continue;
@@ -327,18 +323,17 @@ PickIndex::Boxes PickIndex::boxesOf(const Drawing& drawing) {
     if (!oneDepth) {
         reserveHuge(out.depths, top.size());
         out.depths.resize(top.size());
-        inChunks(chunks, threads, [&](std::size_t c, std::size_t, auto) {
-            const std::size_t first = c * kChunk;
-            for (std::size_t i = 0; i < taken[c].count; ++i) {
+        inRanges(top.size(), [&](std::size_t r, std::size_t first, std::size_t) {
+            for (std::size_t i = 0; i < taken[r].count; ++i) {
                 const FloatBox b = toFloat(boxOf(out.graphics[first + i]));
                 out.depths[first + i] = {b.min[2], b.max[2]};
             }
         });
     }
-    // The gaps closed: each chunk's boxes moved down to follow the chunk before.
+    // The gaps closed: each range's boxes moved down to follow the range before.
     std::size_t count = 0;
-    for (std::size_t c = 0; c < chunks; ++c) {
-        const std::size_t from = c * kChunk, n = taken[c].count;
+    for (std::size_t r = 0; r < taken.size(); ++r) {
+        const std::size_t from = r * kRange, n = taken[r].count;
         auto down = [&](auto& v) {
             std::copy(v.begin() + from, v.begin() + from + n, v.begin() + count);
         };
@@ -644,19 +639,16 @@ std::vector<PickCandidate> PickIndex::pick(const Drawing& drawing, const Project
         const auto& graphics = preparingBoxes_.graphics;
         const Boxes& boxes = preparingBoxes_;
         const BoxQuery::Slack slack = boxDistance2.slackWithin(boxes.extent);
-        constexpr std::size_t kChunk = 65536;
-        const std::size_t chunks = (graphics.size() + kChunk - 1) / kChunk;
-        std::vector<std::vector<Index>> near(chunks);
-        inChunks(chunks, threadsFor(graphics.size()), [&](std::size_t c, std::size_t, auto) {
-            const std::size_t first = c * kChunk, last = std::min(graphics.size(), first + kChunk);
+        std::vector<std::vector<Index>> near(rangesIn(graphics.size()));
+        inRanges(graphics.size(), [&](std::size_t r, std::size_t first, std::size_t last) {
             for (std::size_t k = first; k < last; ++k) {
                 const FloatBox box = boxes[k];
                 if (boxDistance2(box.min, box.max, slack) <= r2 && !touched(graphics[k]))
-                    near[c].push_back(graphics[k]);
+                    near[r].push_back(graphics[k]);
             }
         });
-        for (const std::vector<Index>& chunk : near)
-            for (const Index g : chunk) measureEntry(g);
+        for (const std::vector<Index>& range : near)
+            for (const Index g : range) measureEntry(g);
     } else if (!tree_.nodes.empty()) {
         // Best first: nodes in order of their projected distance, until none can hold a
         // candidate nearer than the ones found.

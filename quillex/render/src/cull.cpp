@@ -74,21 +74,16 @@ Cache& cacheFor(const engine::Drawing& d, const engine::Projection& pr) {
     return *caches.front();
 }
 
-// Chunks of top-level graphics that the grid's passes share out among threads.
-constexpr std::size_t kChunk = 65536;
-
 // The view-plane extents of the drawn top-level graphics, which the grid's cells divide.
 engine::ViewBox extentsOf(const engine::Drawing& d, const engine::Projection& pr) {
     const auto top = d.children(engine::Container::topLevel());
-    const std::size_t chunks = (top.size() + kChunk - 1) / kChunk;
-    std::vector<engine::ViewBox> parts(chunks);
-    engine::inChunks(chunks, engine::threadsFor(top.size()), [&](std::size_t c, std::size_t, auto) {
-        const std::size_t first = c * kChunk, last = std::min(top.size(), first + kChunk);
+    std::vector<engine::ViewBox> parts(engine::rangesIn(top.size()));
+    engine::inRanges(top.size(), [&](std::size_t r, std::size_t first, std::size_t last) {
         for (std::size_t k = first; k < last; ++k) {
             const engine::ViewBox b = boxOf(d, pr, top[k]);
             if (b.empty()) continue;
-            parts[c].add(b.minX, b.minY);
-            parts[c].add(b.maxX, b.maxY);
+            parts[r].add(b.minX, b.minY);
+            parts[r].add(b.maxX, b.maxY);
         }
     });
     engine::ViewBox extents;

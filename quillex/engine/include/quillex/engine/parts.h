@@ -112,4 +112,17 @@ void inChunks(std::size_t chunks, std::size_t threads, Job&& job) {
     if (pass.failed()) std::rethrow_exception(pass.failed());
 }
 
+// A pass over n items in ranges of kRange (rangesIn(n) of them), one range a chunk:
+// f(r, first, last) for range r, items [first, last), on the threads n items are worth.
+inline constexpr std::size_t kRange = 65536;
+inline std::size_t rangesIn(std::size_t n) {
+    return (n + kRange - 1) / kRange;
+}
+template <class F>
+void inRanges(std::size_t n, F&& f) {
+    inChunks(rangesIn(n), threadsFor(n), [&](std::size_t r, std::size_t, auto) {
+        f(r, r * kRange, std::min(n, (r + 1) * kRange));
+    });
+}
+
 }  // namespace quillex::engine
