@@ -580,8 +580,9 @@ const GraphicExtra* Drawing::extra(Index g) const {
 }
 
 GraphicExtra& Drawing::ensureExtra(Index g) {
+    GraphicExtra& e = extras_[g];  // first: the flag must never name an entry that is not there
     records_[g].flags |= graphicflag::kExtra;
-    return extras_[g];
+    return e;
 }
 
 bool Drawing::isParametric(Index g) const {
