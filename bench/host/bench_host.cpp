@@ -10,8 +10,9 @@
 //             line once the pick index the open starts is built (and as the open returns) and
 //             the peak until then.
 //   After     the first View.Refresh, View.PickPoint and Graphics.AddLineSingle after opening
-//             the 1M- and 4M-line files (each iteration opens it afresh, untimed), the
-//             Refresh beside the steady ones that follow.
+//             the 1M- and 4M-line files (each iteration opens it afresh, untimed), and the
+//             first Refresh zoomed in on a corner once the whole view is drawn; the Refreshes
+//             beside the steady ones that follow.
 //
 // The ratios the goals are set in are printed at the end.
 
@@ -70,6 +71,15 @@ QApplication& qtApp() {
     return app;
 }
 
+// Zooms a view showing the whole drawing in on its corner: a tenth of the width and height.
+void zoomIntoCorner(Ref& view) {
+    const double w = view.get("Width").toR8() / 10, h = view.get("Height").toR8() / 10;
+    view.put("Left", 0.0);
+    view.put("Top", h);
+    view.put("Width", w);
+    view.put("Height", h);
+}
+
 // One application with a drawing of n short random lines and a view on a 1920x1080 picture box.
 struct Scene {
     automation::ObjectRef app;
@@ -107,11 +117,7 @@ struct Scene {
     // Zoomed in 10x about the lower-left corner of the drawing.
     void zoomCorner() {
         view.call("ZoomExtents");
-        const double w = view.get("Width").toR8() / 10, h = view.get("Height").toR8() / 10;
-        view.put("Left", 0.0);
-        view.put("Top", h);
-        view.put("Width", w);
-        view.put("Height", h);
+        zoomIntoCorner(view);
     }
 
     // The drawing's segments in window pixels of the view as it stands.
@@ -429,11 +435,7 @@ void firstAfterOpen(benchmark::State& state, After what) {
         Ref graphics(d.get("Graphics"));
         if (what == After::ZoomedRefresh) {
             view.call("Refresh");  // as the window paints first
-            const double w = view.get("Width").toR8() / 10, h = view.get("Height").toR8() / 10;
-            view.put("Left", 0.0);
-            view.put("Top", h);
-            view.put("Width", w);
-            view.put("Height", h);
+            zoomIntoCorner(view);
         }
         const auto start = std::chrono::steady_clock::now();
         switch (what) {
