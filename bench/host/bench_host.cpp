@@ -2,7 +2,8 @@
 //
 //   Refresh   View.Refresh of 100k, 1M and 4M short lines on 1920x1080, full view and zoomed
 //             in 10x on one corner, beside QPainter::drawLines and a plain line rasterizer on
-//             the same surface and segments; and a selection change with the Refresh after it.
+//             the same surface and segments; a selection change with the Refresh after it; and
+//             the whole-view Refresh of 1M and 4M lines on 1, 2, 4 and 8 threads.
 //   Pick      View.PickPoint at 10k, 100k, 1M and 4M graphics.
 //   Open      Drawings.Open of 1M- and 4M-line files beside a cold parse of the same file
 //             (read from the file into fresh memory, parsed by a fresh simdjson parser; also
@@ -42,6 +43,7 @@
 #include "bench/figures.h"
 #include "platform/picturebox.h"
 #include "quillex/engine/application.h"
+#include "quillex/engine/parts.h"
 #include "quillex/objects/host.h"
 
 namespace {
@@ -250,7 +252,28 @@ void BM_SelectAndRefresh(benchmark::State& state) {
     s.engineDrawing->setSelected(g, false);
 }
 
+// The steady whole-view Refresh with the passes capped at `threads`: how a redraw scales.
+void BM_RefreshOnThreads(benchmark::State& state) {
+    Scene& s = scene(state.range(0));
+    prepare(s, false);
+    quillex::engine::setUserThreadCap(static_cast<std::size_t>(state.range(1)));
+    s.view.call("Refresh");  // the sort, kept for the rest
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        s.view.call("Refresh");
+        ms.push_back(millisecondsSince(start));
+    }
+    quillex::engine::setUserThreadCap(0);
+    figures()[key("refresh_on_" + std::to_string(state.range(1)) + "_threads_ms", state.range(0))] =
+        median(ms);
+}
+
 BENCHMARK(BM_Refresh)->Apply(refreshArgs);
+BENCHMARK(BM_RefreshOnThreads)
+    ->ArgNames({"lines", "threads"})
+    ->ArgsProduct({{1'000'000, 4'000'000}, {1, 2, 4, 8}})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectAndRefresh)
     ->ArgNames({"lines", "zoomed"})
     ->Args({1'000'000, 0})
@@ -515,6 +538,18 @@ int main(int argc, char** argv) {
         const std::string lines = std::to_string(n / 1'000'000) + "M";
         printRatio("first Refresh / steady Refresh, " + lines, key("first_refresh_ms", n),
                    key("steady_refresh_ms", n), 1.5);
+        const std::string oneThread = key("refresh_on_1_threads_ms", n);
+        for (int t : {2, 4, 8})
+            if (f.count(oneThread) &&
+                f.count(key("refresh_on_" + std::to_string(t) + "_threads_ms", n)))
+                std::printf(
+                    "%-46s %5.2f (goal >= %.1f)\n",
+                    ("steady Refresh, 1 thread / " + std::to_string(t) + ", " + lines).c_str(),
+                    f[oneThread] / f[key("refresh_on_" + std::to_string(t) + "_threads_ms", n)],
+                    0.7 * t);
+        if (f.count(key("steady_refresh_ms", n)))
+            std::printf("%-46s %8.3f ms (goal <= %d)\n", ("steady Refresh, " + lines).c_str(),
+                        f[key("steady_refresh_ms", n)], n == 1'000'000 ? 5 : 16);
         printRatio("first / steady zoomed-in Refresh, " + lines, key("first_zoomed_refresh_ms", n),
                    key("steady_zoomed_refresh_ms", n), 0);
         printRatio("Drawings.Open / cold parse, " + lines, key("open_ms", n),

@@ -7,6 +7,7 @@
 
 #include "platform/profile.h"
 #include "platform/settings.h"
+#include "quillex/engine/parts.h"
 
 namespace quillex::app {
 
@@ -94,6 +95,14 @@ bool PluginConfig::edit(const std::function<void(PluginConfig&)>& change, Plugin
         &why);
     if (!stored) failure = QString::fromStdString(why);
     return stored;
+}
+
+void applyThreadSetting() {
+    bool number = false;
+    const int threads =
+        platform::getSetting(kApp, QStringLiteral("Performance"), QStringLiteral("Threads"), {})
+            .toInt(&number);
+    engine::setUserThreadCap(number && threads >= 1 ? static_cast<std::size_t>(threads) : 0);
 }
 
 }  // namespace quillex::app

@@ -29,6 +29,10 @@ struct PluginConfig {
 // separator or a quotation mark in it); empty when it can.
 QString nameProblem(const QString& name);
 
+// Caps the threads a redraw or an open takes at the user's setting, Threads in the section
+// Performance of the program's settings (a whole number from 1); anything else sets no cap.
+void applyThreadSetting();
+
 inline constexpr const char* kDefaultRegenMethod = "Todaymark.Regen";
 inline constexpr const char* kDefaultTool = "MagnifyStep.StepTool";
 

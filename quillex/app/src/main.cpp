@@ -137,6 +137,7 @@ int main(int argc, char** argv) {
     options.addTo(parser);
     batch.addTo(parser);
     platform::parseCommandLine(parser, argc, argv);
+    quillex::app::applyThreadSetting();
     if (batch.requested(parser)) return batch.run(parser, argc, argv);
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1)

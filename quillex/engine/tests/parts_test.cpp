@@ -63,5 +63,19 @@ TEST(InChunks, AFailureIsRethrownAfterTheOthersStop) {
     }
 }
 
+// The user's cap lowers the threads a pass takes, never raises them past the cores (or the
+// environment's cap), and taken away leaves what there was.
+TEST(ThreadCap, TheUsersCapLowersButNeverRaises) {
+    const std::size_t limit = threadCap();
+    const struct { std::size_t user, expected; } cases[] = {{1, 1}, {limit + 5, limit}, {0, limit}};
+    for (const auto& c : cases) {
+        setUserThreadCap(c.user);
+        EXPECT_EQ(threadCap(), c.expected) << c.user;
+        EXPECT_EQ(threadsFor(100'000'000), c.expected) << c.user;
+        EXPECT_EQ(threadsFor(50'000), 1u) << "small passes stay on one thread";
+    }
+    setUserThreadCap(0);
+}
+
 }  // namespace
 }  // namespace quillex::engine

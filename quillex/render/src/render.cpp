@@ -68,8 +68,11 @@ struct TileScratch {
     };
     Key key;
     std::vector<Index> others;       // drawn after the lines, in drawing order
-    std::unique_ptr<Line[]> sorted;  // `lines` of them, tile after tile
+    std::unique_ptr<Line[]> sorted;  // `lines` of them, tile after tile, crossing ones last
     std::size_t lines = 0;
+    // Where each row of tiles' own lines start in `sorted`, and (last) where the lines crossing
+    // into another row start.
+    std::vector<std::size_t> rowStarts;
     Key selectionKey;             // with the whole revision
     std::vector<Index> selected;  // drawn last
 };
@@ -155,10 +158,7 @@ class Renderer {
                              raster_.width,
                              height_};
         if (s.key == key) {
-            for (std::size_t i = 0; i < s.lines; ++i) {
-                const TileScratch::Line& l = s.sorted[i];
-                detail::bresenham(raster_, l.x0, l.y0, l.x1, l.y1, options_.foreground);
-            }
+            drawKept(s);
         } else {
             s.key = {};  // until the sort is done
             sortByTiles(s);
@@ -326,20 +326,16 @@ class Renderer {
         // A row of tiles: its own lines, then the pixels in its rows of every crossing line.
         auto drawTileRow = [&](std::size_t row) {
             const int topRow = static_cast<int>(row) << kTileShift;
-            const Raster strip{raster_.bits + static_cast<std::ptrdiff_t>(topRow) * raster_.stride,
-                               raster_.width, std::min(kTile, raster_.height - topRow),
-                               raster_.stride};
+            const Raster strip = stripOf(row);
             const std::size_t firstTile = row * tilesX, lastTile = firstTile + tilesX;
             for (std::size_t c = 0; c < chunks; ++c) {
                 const std::uint32_t* const run = runsOf(c);
-                for (std::uint32_t i = run[firstTile]; i < run[lastTile]; ++i)
-                    detail::bresenham(strip, lines[i].x0, lines[i].y0 - topRow, lines[i].x1,
-                                      lines[i].y1 - topRow, options_.foreground);
+                ownLines(strip, topRow,
+                         {lines.get() + run[firstTile], lines.get() + run[lastTile]});
             }
             for (std::size_t c = 0; c < chunks; ++c)
-                for (std::uint32_t i = runsOf(c)[tiles]; i < ends[c]; ++i)
-                    detail::bresenhamInRows(strip, topRow, lines[i].x0, lines[i].y0, lines[i].x1,
-                                            lines[i].y1, options_.foreground);
+                crossingLines(strip, topRow,
+                              {lines.get() + runsOf(c)[tiles], lines.get() + ends[c]});
         };
         // Tiles [first, last) of every chunk, into what is kept in tile order.
         s.sorted = lineBuffer(top.size());
@@ -373,8 +369,11 @@ class Renderer {
                              }
                          });
         // The crossing lines go last in what is kept.
-        s.lines = 0;
-        for (std::size_t c = 0; c < chunks; ++c) s.lines += runsOf(c)[tiles] - runsOf(c)[0];
+        s.rowStarts.assign(tileRows + 1, 0);
+        for (std::size_t row = 0; row <= tileRows; ++row)
+            for (std::size_t c = 0; c < chunks; ++c)
+                s.rowStarts[row] += runsOf(c)[row * tilesX] - runsOf(c)[0];
+        s.lines = s.rowStarts[tileRows];
         for (std::size_t c = 0; c < chunks; ++c)
             s.lines = std::copy(lines.get() + runsOf(c)[tiles], lines.get() + ends[c],
                                 s.sorted.get() + s.lines) -
@@ -382,6 +381,41 @@ class Renderer {
         s.others.clear();
         for (const std::vector<Index>& o : others)
             s.others.insert(s.others.end(), o.begin(), o.end());
+    }
+
+    // Draws the lines kept by the last sort: each row of tiles on the threads the lines are
+    // worth, as the sort drew them.
+    void drawKept(const TileScratch& s) {
+        using Line = TileScratch::Line;
+        const std::size_t rows = s.rowStarts.size() - 1;
+        const std::span<const Line> crossing{s.sorted.get() + s.rowStarts[rows],
+                                             s.sorted.get() + s.lines};
+        engine::inChunks(
+            rows, engine::threadsFor(s.lines), [&](std::size_t row, std::size_t, auto) {
+                const int topRow = static_cast<int>(row) << kTileShift;
+                const Raster strip = stripOf(row);
+                ownLines(
+                    strip, topRow,
+                    {s.sorted.get() + s.rowStarts[row], s.sorted.get() + s.rowStarts[row + 1]});
+                crossingLines(strip, topRow, crossing);
+            });
+    }
+
+    // The surface's rows of one row of tiles.
+    Raster stripOf(std::size_t row) const {
+        const int topRow = static_cast<int>(row) << kTileShift;
+        return {raster_.bits + static_cast<std::ptrdiff_t>(topRow) * raster_.stride, raster_.width,
+                std::min(1 << kTileShift, raster_.height - topRow), raster_.stride};
+    }
+    // Lines within the strip whose first row is the surface's `topRow`.
+    void ownLines(const Raster& strip, int topRow, std::span<const TileScratch::Line> lines) {
+        for (const TileScratch::Line& l : lines)
+            detail::bresenham(strip, l.x0, l.y0 - topRow, l.x1, l.y1 - topRow, options_.foreground);
+    }
+    // The pixels in the strip's rows of lines that cross into other strips.
+    void crossingLines(const Raster& strip, int topRow, std::span<const TileScratch::Line> lines) {
+        for (const TileScratch::Line& l : lines)
+            detail::bresenhamInRows(strip, topRow, l.x0, l.y0, l.x1, l.y1, options_.foreground);
     }
 
     static constexpr int kTileShift = 6;  // 64 x 64 pixels

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -17,11 +18,37 @@
 
 namespace quillex::engine {
 
-// The threads a pass over n items is worth: one per hundred thousand items, up to the cores
-// there are (at most 8: the machine is shared with whatever else runs).
+namespace detail {
+// The cores there are, at most 8 (the machine is shared with whatever else runs), or fewer
+// where the environment's QUILLEX_THREADS says so.
+inline std::size_t threadLimit() {
+    static const std::size_t limit = [] {
+        std::size_t n = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+        if (const char* v = std::getenv("QUILLEX_THREADS"); v != nullptr && *v != '\0') {
+            char* end = nullptr;
+            const unsigned long asked = std::strtoul(v, &end, 10);
+            if (*end == '\0' && asked >= 1) n = std::min<std::size_t>(n, asked);
+        }
+        return n;
+    }();
+    return limit;
+}
+inline std::atomic<std::size_t> userThreadCap{0};  // 0: none
+}  // namespace detail
+
+// The most threads a pass takes: the limit above, or the user's cap where it is lower.
+inline std::size_t threadCap() {
+    const std::size_t user = detail::userThreadCap.load(std::memory_order_relaxed);
+    return user == 0 ? detail::threadLimit() : std::min(user, detail::threadLimit());
+}
+// The user's cap on the threads of a pass; 0 takes it away.
+inline void setUserThreadCap(std::size_t n) {
+    detail::userThreadCap.store(n, std::memory_order_relaxed);
+}
+
+// The threads a pass over n items is worth: one per hundred thousand items, up to the cap.
 inline std::size_t threadsFor(std::size_t n) {
-    const std::size_t cores = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
-    return std::clamp<std::size_t>(n / 100'000, 1, cores);
+    return std::clamp<std::size_t>(n / 100'000, 1, threadCap());
 }
 
 namespace detail {
