@@ -21,7 +21,9 @@ struct MemberDescription {
     bool get = false;  // serves methods and property gets
     bool put = false;
     std::uint8_t minArgs = 0;
-    std::uint8_t maxArgs = 0;  // of the get/method form; a put takes one more
+    std::uint8_t maxArgs = 0;   // of the get/method form; a put takes one more
+    std::string_view property;  // D-Bus type of a read (see Member::property); empty otherwise
+    std::string_view argTypes;  // D-Bus types of the arguments when fixed; empty otherwise
 };
 
 // The one interface every automation object implements.
@@ -83,6 +85,12 @@ struct Member {
     void (T::*put)(Args&) = nullptr;
     std::uint8_t minArgs = 0;
     std::uint8_t maxArgs = 0;
+    // The D-Bus type of the value ("i", "s", "o", "v" for any) when the get is a read: no
+    // arguments and no side effects, so remote tools may ask for it at any time (a property).
+    std::string_view property = {};
+    // One D-Bus type per argument of the get/method form ("dddddd") when each is fixed; "v"
+    // stands for any value. Empty: every argument is a "v".
+    std::string_view argTypes = {};
 };
 
 namespace detail {
@@ -158,7 +166,8 @@ class Dispatchable : public Dispatch {
     std::vector<MemberDescription> memberDescriptions() const final {
         std::vector<MemberDescription> out;
         for (const auto& m : T::members())
-            out.push_back({m.name, m.get != nullptr, m.put != nullptr, m.minArgs, m.maxArgs});
+            out.push_back({m.name, m.get != nullptr, m.put != nullptr, m.minArgs, m.maxArgs,
+                           m.property, m.argTypes});
         return out;
     }
 

@@ -50,6 +50,11 @@ class Bus final : public QDBusVirtualObject {
     std::size_t heldCount() const;
     std::size_t peerCount() const { return static_cast<std::size_t>(peers_.size()); }
 
+    // Child nodes one introspection lists, and one page of Node.ListChildren at most.
+    static constexpr std::size_t kChildPage = 1000;
+    // Objects one GetManagedObjects reply reports at most.
+    static constexpr std::size_t kManagedObjects = 20000;
+
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
     QString introspect(const QString& path) const override;
 
@@ -114,8 +119,13 @@ class Bus final : public QDBusVirtualObject {
                               const ObjectRef& object);
     QDBusMessage answerProperties(const QDBusMessage& message, const std::shared_ptr<Peer>& peer,
                                   const ObjectRef& object);
-    QDBusMessage managedObjects(const QDBusMessage& message, const Peer& peer);
+    QDBusMessage managedObjects(const QDBusMessage& message, const std::shared_ptr<Peer>& peer);
+    QDBusMessage listChildren(const QDBusMessage& message);
     QString nodeXml(const QString& path, const Dispatch* object) const;
+    // The registration whose tree holds `path`, and the path below its root ("" for the root).
+    const Registered* treeOf(const QString& path, std::string& below) const;
+    // The interfaces of an object and their properties, as the object manager reports them.
+    QMap<QString, QVariantMap> interfacesOf(const ObjectRef& object, Crossing& crossing);
 
     QDBusConnection connection_;
     bool published_ = false;  // the process's objects are reachable on the bus

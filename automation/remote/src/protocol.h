@@ -15,6 +15,8 @@ inline constexpr char kObjectInterface[] = "org.quillex.Automation1.Object";
 // Per type: the interface prefix followed by the type name ("org.quillex.Automation1.Drawing").
 inline constexpr char kTypeInterfacePrefix[] = "org.quillex.Automation1.";
 inline constexpr char kProcessInterface[] = "org.quillex.Automation1.Process";
+// On every node of a registered object's tree: its children a page at a time.
+inline constexpr char kNodeInterface[] = "org.quillex.Automation1.Node";
 inline constexpr char kErrorPrefix[] = "org.quillex.Automation1.Error.";
 // Objects without an identity of their own, held for the connections that received them:
 // the prefix, the holding process's id, a number.

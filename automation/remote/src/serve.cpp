@@ -37,9 +37,30 @@ std::string utf8(const QString& s) {
     return s.toStdString();
 }
 
-// A member is a D-Bus property when it has a put and no index; every other member is a method.
+const QString kNode = QLatin1String(kNodeInterface);
+
+// A member is a D-Bus property when it is a read or has a put and no index; every other member
+// is a method.
 bool isProperty(const MemberDescription& m) {
-    return m.put && m.get && m.maxArgs == 0;
+    return m.get && m.maxArgs == 0 && (!m.property.empty() || m.put);
+}
+
+QString propertyType(const MemberDescription& m) {
+    return m.property.empty() ? QStringLiteral("v") : qname(m.property);
+}
+
+// A property's value in its declared type (a 16-bit integer widens to `i` or `d`), for the
+// reply's one variant; a `v` property's value goes in its own type, as tools show it.
+QVariant propertyValue(const MemberDescription& m, const Variant& value, ObjectPaths& paths,
+                       Budget& budget) {
+    DBusValue v = toDBus(value, paths, budget);
+    const bool integer = v.type == 'n' || v.type == 'i';
+    if (m.property == "i" && v.type == 'n') v.type = 'i';
+    if (m.property == "d" && integer) {
+        v.real = static_cast<double>(v.integer);
+        v.type = 'd';
+    }
+    return toQVariant(v);
 }
 
 Error badArguments(std::string_view shape) {
@@ -162,6 +183,14 @@ const char kRootXml[] =
     "<method name=\"PeerAddress\"><arg name=\"address\" type=\"s\" direction=\"out\"/></method>"
     "</interface>";
 
+const char kNodeXml[] =
+    "<interface name=\"org.quillex.Automation1.Node\">"
+    "<method name=\"ListChildren\"><arg name=\"cursor\" type=\"s\" direction=\"in\"/>"
+    "<arg name=\"count\" type=\"u\" direction=\"in\"/>"
+    "<arg name=\"names\" type=\"as\" direction=\"out\"/>"
+    "<arg name=\"next\" type=\"s\" direction=\"out\"/></method>"
+    "</interface>";
+
 // The per-type interface, made once per type from its member table.
 QString typeXml(const Dispatch& object) {
     static QHash<QString, QString> cache;
@@ -171,17 +200,23 @@ QString typeXml(const Dispatch& object) {
     for (const MemberDescription& m : object.memberDescriptions()) {
         const QString member = xmlEscape(qname(m.name));
         if (isProperty(m)) {
-            xml += QStringLiteral("<property name=\"") + member +
-                   QStringLiteral("\" type=\"v\" access=\"readwrite\">" QX_UNSIGNALLED_PROPERTY
-                                  "</property>");
+            xml += QStringLiteral(
+                       "<property name=\"%1\" type=\"%2\" access=\"%3\">" QX_UNSIGNALLED_PROPERTY
+                       "</property>")
+                       .arg(member, xmlEscape(propertyType(m)),
+                            m.put ? QStringLiteral("readwrite") : QStringLiteral("read"));
             continue;
         }
         if (!m.get) continue;  // put-only rows are reached through Object.Put
         xml += QStringLiteral("<method name=\"") + member + QStringLiteral("\">");
-        for (int i = 0; i < m.maxArgs; ++i)
-            xml += QStringLiteral("<arg name=\"%1%2\" type=\"v\" direction=\"in\"/>")
+        for (int i = 0; i < m.maxArgs; ++i) {
+            const auto at = static_cast<std::size_t>(i);
+            const QChar type = QLatin1Char(at < m.argTypes.size() ? m.argTypes[at] : 'v');
+            xml += QStringLiteral("<arg name=\"%1%2\" type=\"%3\" direction=\"in\"/>")
                        .arg(i < m.minArgs ? QStringLiteral("arg") : QStringLiteral("optional"))
-                       .arg(i + 1);
+                       .arg(i + 1)
+                       .arg(type);
+        }
         xml += QStringLiteral("<arg name=\"result\" type=\"v\" direction=\"out\"/></method>");
     }
     xml += QStringLiteral("</interface>");
@@ -233,14 +268,22 @@ QDBusMessage Bus::answer(const QDBusMessage& message, const std::shared_ptr<Peer
     const QString path = message.path();
     const QString interface = message.interface();
     const QString member = message.member();
-    const ObjectRef object = ownObjectAt(utf8(path));
     if (interface == kIntrospectable ||
-        (interface.isEmpty() && member == QLatin1String("Introspect")))
+        (interface.isEmpty() && member == QLatin1String("Introspect"))) {
+        // A node of the tree that is no object ("…/Drawing/2/Graphic") still lists its children.
+        ObjectRef object;
+        try {
+            object = ownObjectAt(utf8(path));
+        } catch (const Error& e) {
+            if (e.number() != Error::kObjectNotSet) throw;
+        }
         return message.createReply(nodeXml(path, object.get()));
+    }
+    if (interface == kNode && member == QLatin1String("ListChildren")) return listChildren(message);
     if (path == QLatin1String("/")) {
         if (member == QLatin1String("GetManagedObjects") &&
             (interface.isEmpty() || interface == kObjectManager))
-            return managedObjects(message, *peer);
+            return managedObjects(message, peer);
         if (member == QLatin1String("PeerAddress") &&
             (interface.isEmpty() || interface == QLatin1String(kProcessInterface))) {
             if (serverPath_.isEmpty())
@@ -248,6 +291,7 @@ QDBusMessage Bus::answer(const QDBusMessage& message, const std::shared_ptr<Peer
             return message.createReply(serverPath_);
         }
     }
+    const ObjectRef object = ownObjectAt(utf8(path));
     if (!object) return unknown(message, "UnknownObject", QStringLiteral("No object at ") + path);
     if (interface == kProperties) return answerProperties(message, peer, object);
     return answerObject(message, peer, object);
@@ -372,12 +416,13 @@ QDBusMessage Bus::answerProperties(const QDBusMessage& message, const std::share
                     return unknown(message, "UnknownProperty",
                                    QStringLiteral("No property ") + name);
             }
-            if (!property(name))
+            const MemberDescription* m = property(name);
+            if (!m)
                 return unknown(message, "UnknownProperty", QStringLiteral("No property ") + name);
-            // The reply's variant holds the value in its own type (`v d 2.5`), as tools show it.
             Budget out(limits);
+            const Variant value = invokeGuarded(object, m->name, CallKind::Get, {});
             return message.createReply(
-                asV(invokeGuarded(object, utf8(name), CallKind::Get, {}), crossing, out));
+                QVariant::fromValue(QDBusVariant(propertyValue(*m, value, crossing, out))));
         }
         if (member == QLatin1String("Set") && in.size() == 3) {
             const QString name = in[1].toString();
@@ -401,9 +446,9 @@ QDBusMessage Bus::answerProperties(const QDBusMessage& message, const std::share
                 for (const MemberDescription& m : descriptions) {
                     if (!isProperty(m)) continue;
                     try {
-                        all.insert(
-                            qname(m.name),
-                            asV(invokeGuarded(object, m.name, CallKind::Get, {}), crossing, out));
+                        // Each value once in a variant, as the a{sv} holds it.
+                        const Variant value = invokeGuarded(object, m.name, CallKind::Get, {});
+                        all.insert(qname(m.name), propertyValue(m, value, crossing, out));
                     } catch (const Error&) {
                         // A property that cannot be read now is left out of the list.
                     }
@@ -418,7 +463,46 @@ QDBusMessage Bus::answerProperties(const QDBusMessage& message, const std::share
     return unknown(message, "InvalidArgs", QStringLiteral("Unexpected arguments for ") + member);
 }
 
-QDBusMessage Bus::managedObjects(const QDBusMessage& message, const Peer& peer) {
+const Bus::Registered* Bus::treeOf(const QString& path, std::string& below) const {
+    const std::string p = utf8(path);
+    for (const Registered& r : names_) {
+        if (!r.naming && p != r.root) continue;
+        if (p == r.root) {
+            below.clear();
+            return &r;
+        }
+        if (p.size() > r.root.size() + 1 && p.starts_with(r.root) && p[r.root.size()] == '/') {
+            below = p.substr(r.root.size() + 1);
+            return &r;
+        }
+    }
+    return nullptr;
+}
+
+QMap<QString, QVariantMap> Bus::interfacesOf(const ObjectRef& object, Crossing& crossing) {
+    QStringList names;
+    for (std::string_view n : object->memberNames()) names << qname(n);
+    InterfaceMap interfaces;
+    interfaces.insert(QLatin1String(kObjectInterface),
+                      {{QStringLiteral("TypeName"), qname(object->typeName())},
+                       {QStringLiteral("MemberNames"), names}});
+    QVariantMap properties;
+    const Limits limits;
+    Budget out(limits);
+    for (const MemberDescription& m : object->memberDescriptions()) {
+        if (!isProperty(m)) continue;
+        try {
+            const Variant value = invokeGuarded(object, m.name, CallKind::Get, {});
+            properties.insert(qname(m.name), propertyValue(m, value, crossing, out));
+        } catch (const Error&) {
+            // A property that cannot be read now is left out, as GetAll leaves it out.
+        }
+    }
+    interfaces.insert(typeInterface(object->typeName()), properties);
+    return interfaces;
+}
+
+QDBusMessage Bus::managedObjects(const QDBusMessage& message, const std::shared_ptr<Peer>& peer) {
     static const bool registered = [] {
         qDBusRegisterMetaType<InterfaceMap>();
         qDBusRegisterMetaType<ManagedObjects>();
@@ -426,20 +510,61 @@ QDBusMessage Bus::managedObjects(const QDBusMessage& message, const Peer& peer) 
     }();
     (void)registered;
     ManagedObjects objects;
-    const auto add = [&](const QString& path, const Dispatch& object) {
-        QStringList names;
-        for (std::string_view n : object.memberNames()) names << qname(n);
-        InterfaceMap interfaces;
-        interfaces.insert(QLatin1String(kObjectInterface),
-                          {{QStringLiteral("TypeName"), qname(object.typeName())},
-                           {QStringLiteral("MemberNames"), names}});
-        interfaces.insert(typeInterface(object.typeName()), {});
-        objects.insert(QDBusObjectPath(path), interfaces);
-    };
-    for (const Registered& r : names_) add(QString::fromStdString(r.root), *r.object);
-    for (std::uint64_t id : holdings_.value(peer.key()))
-        add(heldPrefix_ + QString::number(id), *held_.at(id).object);
+    Crossing crossing(*this, peer);
+    try {
+        // Each registered tree breadth first, each node's first page of children, up to a
+        // bound: one reply stays small whatever the model holds. Node.ListChildren and
+        // Introspect reach the rest.
+        for (const Registered& r : names_) {
+            std::vector<std::string> pending{std::string()};
+            for (std::size_t next = 0; next < pending.size() &&
+                                       static_cast<std::size_t>(objects.size()) < kManagedObjects;
+                 ++next) {
+                const std::string below = pending[next];
+                const std::string path = below.empty() ? r.root : r.root + "/" + below;
+                try {
+                    const ObjectRef object = below.empty() ? r.object : r.naming->objectAt(below);
+                    if (object)
+                        objects.insert(QDBusObjectPath(QString::fromStdString(path)),
+                                       interfacesOf(object, crossing));
+                } catch (const Error&) {
+                    // A node that is no object ("…/Drawing/2/Graphic"), or one gone meanwhile.
+                }
+                if (!r.naming) continue;
+                try {
+                    for (std::string& child : r.naming->children(below, {}, kChildPage).names)
+                        pending.push_back(below.empty() ? std::move(child) : below + "/" + child);
+                } catch (const Error&) {
+                }
+            }
+        }
+        for (std::uint64_t id : holdings_.value(peer->key())) {
+            if (static_cast<std::size_t>(objects.size()) >= kManagedObjects) break;
+            objects.insert(QDBusObjectPath(heldPrefix_ + QString::number(id)),
+                           interfacesOf(held_.at(id).object, crossing));
+        }
+    } catch (...) {
+        crossing.rollback();
+        throw;
+    }
     return message.createReply(QVariant::fromValue(objects));
+}
+
+QDBusMessage Bus::listChildren(const QDBusMessage& message) {
+    const QList<QVariant> in = message.arguments();
+    if (in.size() != 2 || in[0].metaType() != QMetaType::fromType<QString>() ||
+        in[1].metaType() != QMetaType::fromType<uint>())
+        throw badArguments("(s cursor, u count)");
+    std::string below;
+    const Registered* tree = treeOf(message.path(), below);
+    ObjectNaming::ChildPage page;
+    if (tree && tree->naming) {
+        const std::size_t count = std::min<std::size_t>(in[1].toUInt(), kChildPage);
+        page = tree->naming->children(below, utf8(in[0].toString()), count);
+    }
+    QStringList names;
+    for (const std::string& name : page.names) names << QString::fromStdString(name);
+    return message.createReply(QList<QVariant>{names, QString::fromStdString(page.next)});
 }
 
 QString Bus::nodeXml(const QString& path, const Dispatch* object) const {
@@ -453,16 +578,39 @@ QString Bus::nodeXml(const QString& path, const Dispatch* object) const {
         xml += typeXml(*object);
     }
     // Child nodes down to the registered objects, so that a walk from "/" finds them.
-    std::set<QString> children;
+    std::set<QString> above;
     const QString prefix = path == QLatin1String("/") ? path : path + QLatin1Char('/');
     for (const Registered& r : names_) {
         const QString root = QString::fromStdString(r.root);
         if (root.startsWith(prefix) && root != path)
-            children.insert(root.mid(prefix.size()).section(QLatin1Char('/'), 0, 0));
+            above.insert(root.mid(prefix.size()).section(QLatin1Char('/'), 0, 0));
     }
-    for (const QString& child : children)
-        xml += QStringLiteral("<node name=\"") + child + QStringLiteral("\"/>");
-    return xml + QStringLiteral("</node>");
+    QString children;
+    for (const QString& child : above)
+        children += QStringLiteral("<node name=\"") + child + QStringLiteral("\"/>");
+    // Within a tree: the first page of the node's children; a note of where the rest starts.
+    std::string below;
+    if (const Registered* tree = treeOf(path, below); tree && tree->naming) {
+        ObjectNaming::ChildPage page;
+        try {
+            page = tree->naming->children(below, {}, kChildPage);
+        } catch (const Error&) {
+            // Gone meanwhile: the node has no children.
+        }
+        for (const std::string& child : page.names)
+            children += QStringLiteral("<node name=\"") + xmlEscape(QString::fromStdString(child)) +
+                        QStringLiteral("\"/>");
+        xml += QLatin1String(kNodeXml);
+        if (!page.next.empty()) {
+            xml.chop(static_cast<qsizetype>(sizeof "</interface>" - 1));
+            xml += QStringLiteral(
+                       "<annotation name=\"org.quillex.Automation1.Node.MoreChildren\" "
+                       "value=\"") +
+                   xmlEscape(QString::fromStdString(page.next)) +
+                   QStringLiteral("\"/></interface>");
+        }
+    }
+    return xml + children + QStringLiteral("</node>");
 }
 
 }  // namespace automation::remote

@@ -20,6 +20,11 @@ class HostNaming final : public automation::ObjectNaming {
     automation::ObjectRef objectAt(std::string_view path) const override {
         return objects::objectAtIdentityPath(application_, path);
     }
+    ChildPage children(std::string_view path, std::string_view cursor,
+                       std::size_t count) const override {
+        auto page = objects::childrenAtIdentityPath(application_, path, cursor, count);
+        return {std::move(page.names), std::move(page.next)};
+    }
 
   private:
     automation::ObjectRef application_;

@@ -255,6 +255,67 @@ TEST_F(HostProgram, BusctlAndGdbusDriveItOneInvocationAtATime) {
     }
 }
 
+// A tool that knows no path finds the whole tree of a small drawing, reads its properties in
+// their own types and pages through a node's children.
+TEST_F(HostProgram, ToolsWalkTheTreeAndReadTypedProperties) {
+    testsupport::attachWhenUp(host);
+    const QString app = QStringLiteral("Quillex.Application");
+    const QString drawing = QStringLiteral("/Quillex/Application/Drawing/1");
+    struct Case {
+        const char* what;
+        QStringList command;
+        std::vector<std::string> expected;  // each in the output
+    };
+    const Case cases[] = {
+        {"busctl tree reaches vertices and properties",
+         {"busctl", "--user", "tree", app},
+         {"/Quillex/Application/Drawings", drawing.toStdString() + "/Graphic/3/Vertex/3",
+          drawing.toStdString() + "/Property/TileMode", "/Quillex/Application/Property/Aperture"}},
+        {"gdbus introspect -r walks from the root",
+         {"gdbus", "introspect", "--session", "-d", app, "-o", "/", "-r"},
+         {"node /Quillex/Application/Drawing/1/Graphic/5/Vertex/1 {",
+          "interface org.quillex.Automation1.Graphic {", "readonly i ID = 5;",
+          "readonly s Title = 'model.qxd';"}},
+        {"get-property Count",
+         {"busctl", "--user", "get-property", app, drawing + "/Graphics",
+          "org.quillex.Automation1.Graphics", "Count"},
+         {"i 5"}},
+        {"Properties.Get Title",
+         {"gdbus", "call", "--session", "-d", app, "-o", drawing, "-m",
+          "org.freedesktop.DBus.Properties.Get", "org.quillex.Automation1.Drawing", "Title"},
+         {"(<'model.qxd'>,)"}},
+        {"GetAll wraps each value once",
+         {"busctl", "--user", "call", app, drawing + "/Graphic/1",
+          "org.freedesktop.DBus.Properties", "GetAll", "s", "org.quillex.Automation1.Graphic"},
+         {"\"ID\" i 1", "\"Type\" s \"GRAPHIC\"",
+          "\"Vertices\" o \"" + drawing.toStdString() + "/Graphic/1/Vertices\""}},
+        {"the object manager reports the tree",
+         {"busctl", "--user", "call", app, "/", "org.freedesktop.DBus.ObjectManager",
+          "GetManagedObjects"},
+         {"\"" + drawing.toStdString() + "/Graphic/3/Vertex/2\"", "\"X\" d"}},
+        {"a first page of two graphics, and where the next starts",
+         {"busctl", "--user", "call", app, drawing + "/Graphic", "org.quillex.Automation1.Node",
+          "ListChildren", "su", "", "2"},
+         {"ass 2 \"1\" \"2\" \"2\""}},
+        {"the last page",
+         {"busctl", "--user", "call", app, drawing + "/Graphic", "org.quillex.Automation1.Node",
+          "ListChildren", "su", "2", "10"},
+         {"ass 3 \"3\" \"4\" \"5\" \"\""}},
+        {"Quit stays a method",
+         {"busctl", "--user", "introspect", app, "/Quillex/Application"},
+         {".Quit                               method"}},
+    };
+    for (const Case& c : cases) {
+        QStringList command = c.command;
+        const QString program = command.takeFirst();
+        const ToolRun r = runTool(program, command);
+        EXPECT_EQ(r.rc, 0) << c.what << ": " << r.err;
+        for (const std::string& expected : c.expected)
+            EXPECT_NE(r.out.find(expected), std::string::npos)
+                << c.what << ": expected " << expected << " in " << r.out.substr(0, 4000);
+    }
+}
+
 // Twenty processes calling at once over the bus all finish: no call waits past its answer.
 TEST_F(HostProgram, TwentyConcurrentClientsAllFinish) {
     testsupport::attachWhenUp(host);

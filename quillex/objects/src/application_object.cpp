@@ -42,11 +42,11 @@ ApplicationObject::~ApplicationObject() = default;
 std::span<const Member<ApplicationObject>> ApplicationObject::members() {
     using A = ApplicationObject;
     static const Member<A> table[] = {
-        {.name = "Drawings", .get = &A::drawings},
-        {.name = "ActiveDrawing", .get = &A::activeDrawing},
-        {.name = "Properties", .get = &A::properties},
-        {.name = "SnapMode", .get = &A::snapMode, .put = &A::setSnapMode},
-        {.name = "Path", .get = &A::path},
+        {.name = "Drawings", .get = &A::drawings, .property = "o"},
+        {.name = "ActiveDrawing", .get = &A::activeDrawing, .property = "o"},
+        {.name = "Properties", .get = &A::properties, .property = "o"},
+        {.name = "SnapMode", .get = &A::snapMode, .put = &A::setSnapMode, .property = "i"},
+        {.name = "Path", .get = &A::path, .property = "s"},
         {.name = "Quit", .get = &A::quit},
     };
     return table;

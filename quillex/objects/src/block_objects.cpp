@@ -8,7 +8,7 @@ namespace quillex::objects {
 std::span<const Member<BlocksObject>> BlocksObject::members() {
     using B = BlocksObject;
     static const Member<B> table[] = {
-        {.name = "Count", .get = &B::count},
+        {.name = "Count", .get = &B::count, .property = "i"},
         {.name = "Item", .get = &B::item, .minArgs = 1, .maxArgs = 1},
         {.name = "Add", .get = &B::add, .minArgs = 2, .maxArgs = 8},
     };
@@ -56,8 +56,8 @@ Variant BlocksObject::add(Args& a) {
 std::span<const Member<BlockObject>> BlockObject::members() {
     using B = BlockObject;
     static const Member<B> table[] = {
-        {.name = "Name", .get = &B::name},
-        {.name = "Graphics", .get = &B::graphics},
+        {.name = "Name", .get = &B::name, .property = "s"},
+        {.name = "Graphics", .get = &B::graphics, .property = "o"},
     };
     return table;
 }

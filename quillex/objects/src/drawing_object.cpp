@@ -9,18 +9,18 @@ namespace quillex::objects {
 std::span<const Member<DrawingObject>> DrawingObject::members() {
     using D = DrawingObject;
     static const Member<D> table[] = {
-        {.name = "Graphics", .get = &D::graphics},
-        {.name = "Views", .get = &D::views},
-        {.name = "Blocks", .get = &D::blocks},
-        {.name = "Properties", .get = &D::properties},
-        {.name = "Title", .get = &D::title},
+        {.name = "Graphics", .get = &D::graphics, .property = "o"},
+        {.name = "Views", .get = &D::views, .property = "o"},
+        {.name = "Blocks", .get = &D::blocks, .property = "o"},
+        {.name = "Properties", .get = &D::properties, .property = "o"},
+        {.name = "Title", .get = &D::title, .property = "s"},
         {.name = "AddUndoRecord", .get = &D::addUndoRecord, .maxArgs = 1},
         {.name = "Undo", .get = &D::undo, .maxArgs = 2},
         {.name = "Redo", .get = &D::redo, .maxArgs = 2},
         {.name = "Close", .get = &D::close, .maxArgs = 3},
         {.name = "SaveAs", .get = &D::saveAs, .minArgs = 1, .maxArgs = 1},
         {.name = "Activate", .get = &D::activate},
-        {.name = "FullName", .get = &D::fullName},
+        {.name = "FullName", .get = &D::fullName, .property = "s"},
     };
     return table;
 }

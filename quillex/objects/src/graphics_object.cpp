@@ -10,7 +10,7 @@ namespace quillex::objects {
 std::span<const Member<GraphicsObject>> GraphicsObject::members() {
     using G = GraphicsObject;
     static const Member<G> table[] = {
-        {.name = "Count", .get = &G::count},
+        {.name = "Count", .get = &G::count, .property = "i"},
         {.name = "Item", .get = &G::item, .minArgs = 1, .maxArgs = 1},
         {.name = "Add", .get = &G::add, .maxArgs = 6},
         {.name = "AddLineSingle", .get = &G::addLineSingle, .minArgs = 6, .maxArgs = 6},
@@ -163,21 +163,21 @@ Variant GraphicsObject::remove(Args& a) {
 std::span<const Member<GraphicObject>> GraphicObject::members() {
     using G = GraphicObject;
     static const Member<G> table[] = {
-        {.name = "ID", .get = &G::id},
-        {.name = "Type", .get = &G::type},
-        {.name = "Graphics", .get = &G::graphics},
-        {.name = "Vertices", .get = &G::vertices},
-        {.name = "Properties", .get = &G::properties},
-        {.name = "Selected", .get = &G::selected, .put = &G::setSelected},
-        {.name = "Cosmetic", .get = &G::cosmetic, .put = &G::setCosmetic},
+        {.name = "ID", .get = &G::id, .property = "i"},
+        {.name = "Type", .get = &G::type, .property = "s"},
+        {.name = "Graphics", .get = &G::graphics, .property = "o"},
+        {.name = "Vertices", .get = &G::vertices, .property = "o"},
+        {.name = "Properties", .get = &G::properties, .property = "o"},
+        {.name = "Selected", .get = &G::selected, .put = &G::setSelected, .property = "b"},
+        {.name = "Cosmetic", .get = &G::cosmetic, .put = &G::setCosmetic, .property = "b"},
         {.name = "Draw", .get = &G::draw, .minArgs = 1, .maxArgs = 1},
         {.name = "Regenerate", .get = &G::regenerate},
         {.name = "Update", .get = &G::update},
         {.name = "LockRegen", .get = &G::lockRegen},
         {.name = "UnlockRegen", .get = &G::unlockRegen, .maxArgs = 1},
         {.name = "RegenMethod", .get = &G::regenMethod},
-        {.name = "Text", .get = &G::text},
-        {.name = "TextHeight", .get = &G::textHeight},
+        {.name = "Text", .get = &G::text, .property = "s"},
+        {.name = "TextHeight", .get = &G::textHeight, .property = "d"},
         {.name = "Delete", .get = &G::remove},
     };
     return table;

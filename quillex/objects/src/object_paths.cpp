@@ -211,7 +211,133 @@ struct ObjectIdentity {
         noSuchPath(path);
     }
 
+    // The nodes below a path, a page at a time. The cursor is the position to go on from: in
+    // the drawing's graphic records for its graphics (so a page costs its size, however many
+    // graphics there are), in the list for everything else.
+    static ChildPage children(const SessionPtr& s, std::string_view path, std::string_view cursor,
+                              std::size_t count) {
+        const Elements e(path);
+        const std::string member(path);
+        std::size_t from = 0;
+        if (!cursor.empty()) {
+            const auto [end, ec] =
+                std::from_chars(cursor.data(), cursor.data() + cursor.size(), from);
+            if (ec != std::errc() || end != cursor.data() + cursor.size())
+                throw automation::Error::invalidCall("No page of children starts at \"" +
+                                                     std::string(cursor) + "\"");
+        }
+        Pager page(from, count);
+        std::int32_t drawingNumber = 0, n = 0;
+        if (path.empty()) {
+            s->checkAlive(member);
+            page.fixed({"Drawings", "Properties"});
+            if (s->app.drawingCount() > 0) page.fixed({"Drawing"});
+            if (!s->app.properties().empty()) page.fixed({"Property"});
+            return page.done();
+        }
+        if (e.size() == 1 && e.is(0, "Drawing")) {
+            s->checkAlive(member);
+            for (std::size_t i = 0; i < s->app.drawingCount(); ++i)
+                page.offer([&] { return id(s->app.drawingAt(i).id()); });
+            return page.done();
+        }
+        if (e.size() == 1 && e.is(0, "Property")) return properties(s->app.properties(), page);
+        if (!e.is(0, "Drawing") || !e.number(1, drawingNumber)) return page.done();
+        engine::Drawing& d = s->drawing(engine::DrawingId{drawingNumber}, member);
+        if (e.size() == 2) {
+            page.fixed({"Graphics", "Views", "Blocks", "Properties"});
+            if (d.graphicCount() > 0) page.fixed({"Graphic"});
+            if (!d.views().empty()) page.fixed({"View"});
+            if (!d.blocks().empty()) page.fixed({"Block"});
+            if (!d.properties().empty()) page.fixed({"Property"});
+            return page.done();
+        }
+        if (e.size() == 3 && e.is(2, "Graphic")) {
+            const auto records = d.records();
+            constexpr std::uint8_t kGone =
+                engine::graphicflag::kFree | engine::graphicflag::kRemoved;
+            std::size_t i = from;
+            for (; i < records.size() && page.room(); ++i)
+                if ((records[i].flags & kGone) == 0) page.add(id(records[i].id));
+            return page.doneAt(i, i < records.size());
+        }
+        if (e.size() == 3 && e.is(2, "View")) {
+            for (const auto& v : d.views()) page.offer([&] { return id(v->id); });
+            return page.done();
+        }
+        if (e.size() == 3 && e.is(2, "Block")) {
+            for (const auto& b : d.blocks()) page.offer([&] { return id(b.id); });
+            return page.done();
+        }
+        if (e.size() == 3 && e.is(2, "Property")) return properties(d.properties(), page);
+        if (e.size() == 4 && e.is(2, "View") && e.number(3, n)) {
+            s->view(d, engine::ViewId{n}, member);
+            page.fixed({"Camera"});
+            return page.done();
+        }
+        if (e.size() == 4 && e.is(2, "Block") && e.number(3, n)) {
+            if (d.findBlock(engine::BlockId{n}) == engine::kNone)
+                gone(member, "The block has been deleted");
+            page.fixed({"Graphics"});
+            return page.done();
+        }
+        if (!e.is(2, "Graphic") || !e.number(3, n)) return page.done();
+        const engine::Index g = s->graphic(d, engine::GraphicId{n}, member);
+        const engine::GraphicExtra* extra = d.extra(g);
+        const bool hasProperties = extra && !extra->properties.empty();
+        if (e.size() == 4) {
+            page.fixed({"Graphics", "Vertices", "Properties"});
+            if (d.vertexCount(g) > 0) page.fixed({"Vertex"});
+            if (hasProperties) page.fixed({"Property"});
+            return page.done();
+        }
+        if (e.size() == 5 && e.is(4, "Vertex")) {
+            const std::uint32_t vertices = d.vertexCount(g);
+            std::size_t i = from;
+            for (; i < vertices && page.room(); ++i) page.add(id(static_cast<std::int64_t>(i)));
+            return page.doneAt(i, i < vertices);
+        }
+        if (e.size() == 5 && e.is(4, "Property") && hasProperties)
+            return properties(extra->properties, page);
+        return page.done();
+    }
+
   private:
+    // Collects one page of names, counting positions from the start of the node's list.
+    class Pager {
+      public:
+        Pager(std::size_t from, std::size_t count) : from_(from), count_(count) {}
+        bool room() const { return page_.names.size() < count_; }
+        void add(std::string name) { page_.names.push_back(std::move(name)); }
+        template <class F>
+        void offer(F&& name) {
+            if (position_ >= from_ && room()) add(name());
+            ++position_;
+        }
+        void fixed(std::initializer_list<const char*> names) {
+            for (const char* name : names) offer([&] { return std::string(name); });
+        }
+        ChildPage done() {
+            const std::size_t next = from_ + page_.names.size();
+            return doneAt(next, position_ > next);
+        }
+        // `next`: where the following page starts, when there is one.
+        ChildPage doneAt(std::size_t next, bool more) {
+            if (more) page_.next = std::to_string(next);
+            return std::move(page_);
+        }
+
+      private:
+        std::size_t from_, count_, position_ = 0;
+        ChildPage page_;
+    };
+
+    static ChildPage properties(const engine::PropertyList& list, Pager& page) {
+        for (const engine::Property& p : list.items())
+            page.offer([&] { return escapeKey(p.name); });
+        return page.done();
+    }
+
     static std::string drawing(engine::DrawingId d) { return "Drawing/" + id(d); }
     static std::string graphic(engine::DrawingId d, engine::GraphicId g) {
         return drawing(d) + "/Graphic/" + id(g);
@@ -232,6 +358,13 @@ std::string identityPath(const automation::ObjectRef& application,
                          const automation::Dispatch& object) {
     auto* app = dynamic_cast<const ApplicationObject*>(application.get());
     return app ? ObjectIdentity::pathOf(*app->session(), object) : std::string();
+}
+
+ChildPage childrenAtIdentityPath(const automation::ObjectRef& application, std::string_view path,
+                                 std::string_view cursor, std::size_t count) {
+    auto* app = dynamic_cast<const ApplicationObject*>(application.get());
+    if (!app) throw automation::Error::typeMismatch("not an Application of this host");
+    return ObjectIdentity::children(app->session(), path, cursor, count);
 }
 
 automation::ObjectRef objectAtIdentityPath(const automation::ObjectRef& application,

@@ -8,7 +8,7 @@ namespace quillex::objects {
 std::span<const Member<PickResultObject>> PickResultObject::members() {
     using P = PickResultObject;
     static const Member<P> table[] = {
-        {.name = "Count", .get = &P::count},
+        {.name = "Count", .get = &P::count, .property = "i"},
         {.name = "Item", .get = &P::item, .minArgs = 1, .maxArgs = 1},
     };
     return table;
@@ -32,9 +32,9 @@ Variant PickResultObject::item(Args& a) {
 std::span<const Member<PickEntryObject>> PickEntryObject::members() {
     using P = PickEntryObject;
     static const Member<P> table[] = {
-        {.name = "Graphic", .get = &P::graphic},
-        {.name = "Vertex", .get = &P::vertex},
-        {.name = "Distance", .get = &P::distance},
+        {.name = "Graphic", .get = &P::graphic, .property = "o"},
+        {.name = "Vertex", .get = &P::vertex, .property = "o"},
+        {.name = "Distance", .get = &P::distance, .property = "d"},
     };
     return table;
 }

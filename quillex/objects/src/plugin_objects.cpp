@@ -7,7 +7,7 @@ namespace quillex::objects {
 
 std::span<const Member<RegenMethodObject>> RegenMethodObject::members() {
     using R = RegenMethodObject;
-    static const Member<R> table[] = {{.name = "Name", .get = &R::name}};
+    static const Member<R> table[] = {{.name = "Name", .get = &R::name, .property = "s"}};
     return table;
 }
 
@@ -18,7 +18,7 @@ Variant RegenMethodObject::name(Args& a) {
 
 std::span<const Member<ToolObject>> ToolObject::members() {
     using T = ToolObject;
-    static const Member<T> table[] = {{.name = "Application", .get = &T::application}};
+    static const Member<T> table[] = {{.name = "Application", .get = &T::application, .property = "o"}};
     return table;
 }
 

@@ -95,7 +95,7 @@ std::span<const Member<PropertiesObject>> PropertiesObject::members() {
     static const Member<P> table[] = {
         {.name = "Item", .get = &P::item, .put = &P::setItem, .minArgs = 1, .maxArgs = 1},
         {.name = "Add", .get = &P::add, .minArgs = 2, .maxArgs = 4},
-        {.name = "Count", .get = &P::count},
+        {.name = "Count", .get = &P::count, .property = "i"},
     };
     return table;
 }
@@ -143,7 +143,7 @@ Variant PropertiesObject::count(Args& a) {
 std::span<const Member<PropertyObject>> PropertyObject::members() {
     using P = PropertyObject;
     static const Member<P> table[] = {
-        {.name = "Name", .get = &P::name},
+        {.name = "Name", .get = &P::name, .property = "s"},
         {.name = "Value", .get = &P::value, .put = &P::setValue, .maxArgs = 1},
     };
     return table;

@@ -12,7 +12,7 @@ std::span<const Member<UndoRecordObject>> UndoRecordObject::members() {
         {.name = "RemoveGraphic", .get = &U::removeGraphic, .minArgs = 1, .maxArgs = 1},
         {.name = "KeepProperties", .get = &U::keepProperties, .minArgs = 1, .maxArgs = 1},
         {.name = "Close", .get = &U::close},
-        {.name = "Caption", .get = &U::caption},
+        {.name = "Caption", .get = &U::caption, .property = "s"},
     };
     return table;
 }

@@ -8,7 +8,7 @@ namespace quillex::objects {
 std::span<const Member<VerticesObject>> VerticesObject::members() {
     using V = VerticesObject;
     static const Member<V> table[] = {
-        {.name = "Count", .get = &V::count},
+        {.name = "Count", .get = &V::count, .property = "i"},
         {.name = "Item", .get = &V::item, .minArgs = 1, .maxArgs = 1},
         {.name = "Add", .get = &V::add, .minArgs = 3, .maxArgs = 11},
     };
@@ -61,9 +61,9 @@ Variant VerticesObject::add(Args& a) {
 std::span<const Member<VertexObject>> VertexObject::members() {
     using V = VertexObject;
     static const Member<V> table[] = {
-        {.name = "X", .get = &V::x, .put = &V::setX},
-        {.name = "Y", .get = &V::y, .put = &V::setY},
-        {.name = "Z", .get = &V::z, .put = &V::setZ},
+        {.name = "X", .get = &V::x, .put = &V::setX, .property = "d"},
+        {.name = "Y", .get = &V::y, .put = &V::setY, .property = "d"},
+        {.name = "Z", .get = &V::z, .put = &V::setZ, .property = "d"},
         {.name = "Clone", .get = &V::clone},
     };
     return table;

@@ -13,7 +13,7 @@ std::span<const Member<ViewsObject>> ViewsObject::members() {
     using V = ViewsObject;
     static const Member<V> table[] = {
         {.name = "Add", .get = &V::add, .maxArgs = 2},
-        {.name = "Count", .get = &V::count},
+        {.name = "Count", .get = &V::count, .property = "i"},
         {.name = "Item", .get = &V::item, .minArgs = 1, .maxArgs = 1},
     };
     return table;
@@ -44,17 +44,23 @@ Variant ViewsObject::item(Args& a) {
 std::span<const Member<ViewObject>> ViewObject::members() {
     using V = ViewObject;
     static const Member<V> table[] = {
-        {.name = "WindowHandle", .get = &V::windowHandle, .put = &V::setWindowHandle},
-        {.name = "Left", .get = &V::left, .put = &V::setLeft},
-        {.name = "Top", .get = &V::top, .put = &V::setTop},
-        {.name = "Width", .get = &V::width, .put = &V::setWidth},
-        {.name = "Height", .get = &V::height, .put = &V::setHeight},
-        {.name = "ViewKind", .get = &V::viewKind, .put = &V::setViewKind},
-        {.name = "Active", .get = &V::active, .put = &V::setActive},
-        {.name = "AutoFit", .get = &V::autoFit, .put = &V::setAutoFit},
-        {.name = "RedrawEnabled", .get = &V::redrawEnabled, .put = &V::setRedrawEnabled},
-        {.name = "SpaceMode", .get = &V::spaceMode, .put = &V::setSpaceMode},
-        {.name = "Camera", .get = &V::camera},
+        {.name = "WindowHandle",
+         .get = &V::windowHandle,
+         .put = &V::setWindowHandle,
+         .property = "i"},
+        {.name = "Left", .get = &V::left, .put = &V::setLeft, .property = "d"},
+        {.name = "Top", .get = &V::top, .put = &V::setTop, .property = "d"},
+        {.name = "Width", .get = &V::width, .put = &V::setWidth, .property = "d"},
+        {.name = "Height", .get = &V::height, .put = &V::setHeight, .property = "d"},
+        {.name = "ViewKind", .get = &V::viewKind, .put = &V::setViewKind, .property = "i"},
+        {.name = "Active", .get = &V::active, .put = &V::setActive, .property = "b"},
+        {.name = "AutoFit", .get = &V::autoFit, .put = &V::setAutoFit, .property = "b"},
+        {.name = "RedrawEnabled",
+         .get = &V::redrawEnabled,
+         .put = &V::setRedrawEnabled,
+         .property = "b"},
+        {.name = "SpaceMode", .get = &V::spaceMode, .put = &V::setSpaceMode, .property = "i"},
+        {.name = "Camera", .get = &V::camera, .property = "o"},
         {.name = "Refresh", .get = &V::refresh},
         {.name = "ZoomExtents", .get = &V::zoomExtents},
         {.name = "Close", .get = &V::close},
@@ -63,7 +69,7 @@ std::span<const Member<ViewObject>> ViewObject::members() {
         {.name = "ViewToScreen", .get = &V::viewToScreen, .minArgs = 2, .maxArgs = 5},
         {.name = "WorldToView", .get = &V::worldToView, .minArgs = 3, .maxArgs = 6},
         {.name = "ViewToWorld", .get = &V::viewToWorld, .minArgs = 3, .maxArgs = 6},
-        {.name = "Drawing", .get = &V::drawing},
+        {.name = "Drawing", .get = &V::drawing, .property = "o"},
     };
     return table;
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "automation/dispatch.h"
 #include "automation/variant.h"
@@ -49,6 +50,17 @@ class ObjectNaming {
     // The object at such a path; raises automation::Error (kEntityGone for an entity deleted
     // or closed) when there is none.
     virtual ObjectRef objectAt(std::string_view path) const = 0;
+
+    // One page of the names of the nodes right below a path ("" is the registered object),
+    // for tools that walk the tree. A node need not be an object ("Drawing/2/Graphic" holds the
+    // graphics). `cursor` is empty for the first page, else the `next` of the page before;
+    // `next` is empty after the last page. Raises like objectAt for a path of nothing.
+    struct ChildPage {
+        std::vector<std::string> names;
+        std::string next;
+    };
+    virtual ChildPage children(std::string_view path, std::string_view cursor,
+                               std::size_t count) const = 0;
 };
 
 void registerActiveObject(std::string_view name, ObjectRef object,

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "automation/dispatch.h"
 #include "automation/variant.h"
@@ -36,5 +37,16 @@ std::string identityPath(const automation::ObjectRef& application,
 // Object variable not set for a path that names nothing.
 automation::ObjectRef objectAtIdentityPath(const automation::ObjectRef& application,
                                            std::string_view path);
+
+// One page of the nodes below such a path ("" is the application): the drawings under
+// "Drawing", a drawing's graphics under "Drawing/2/Graphic", and so on, so that tools can walk
+// the tree. `cursor` is empty for the first page, else the `next` of the page before; `next`
+// is empty after the last page.
+struct ChildPage {
+    std::vector<std::string> names;
+    std::string next;
+};
+ChildPage childrenAtIdentityPath(const automation::ObjectRef& application, std::string_view path,
+                                 std::string_view cursor, std::size_t count);
 
 }  // namespace quillex::objects
