@@ -18,7 +18,8 @@ Variant RegenMethodObject::name(Args& a) {
 
 std::span<const Member<ToolObject>> ToolObject::members() {
     using T = ToolObject;
-    static const Member<T> table[] = {{.name = "Application", .get = &T::application, .property = "o"}};
+    static const Member<T> table[] = {
+        {.name = "Application", .get = &T::application, .property = "o"}};
     return table;
 }
 
