@@ -7,6 +7,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusServer>
 #include <QDBusVariant>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -15,7 +16,6 @@
 
 #include <dbus/dbus.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +25,7 @@
 #include "automation/error.h"
 #include "marshal.h"
 #include "protocol.h"
+#include "socketplace.h"
 
 namespace automation::remote {
 
@@ -99,15 +100,6 @@ long socketPeerUid(const QDBusConnection& connection) {
     socklen_t size = sizeof cred;
     if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &size) != 0) return -1;
     return static_cast<long>(cred.uid);
-}
-
-// A folder only this user can enter, made when missing.
-bool privateFolder(const QString& path) {
-    const QByteArray p = QFile::encodeName(path);
-    ::mkdir(p.constData(), 0700);
-    struct stat st {};
-    return ::lstat(p.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
-           (st.st_mode & 077) == 0;
 }
 
 }  // namespace
@@ -330,17 +322,18 @@ void Bus::sweepPrivate() {
 }
 
 void Bus::listenPrivately() {
-    if (server_) return;
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (runtime.isEmpty()) return;
-    const QString folder = runtime + QStringLiteral("/quillex");
-    if (!privateFolder(folder)) return;
-    const QString path = folder + QStringLiteral("/automation-") + QString::number(::getpid());
-    QFile::remove(path);  // left by an earlier process of the same id
-    auto* server = new QDBusServer(QStringLiteral("unix:path=") + path, this);
+    if (server_ || !serverError_.isEmpty()) return;
+    const SocketPlace place =
+        privateSocketPlace(qEnvironmentVariable("XDG_RUNTIME_DIR"), QDir::tempPath(),
+                           QCoreApplication::applicationPid());
+    if (place.path.isEmpty()) return noPrivateSocket(place.error);
+    QFile::remove(place.path);  // left by an earlier process of the same id
+    auto* server = new QDBusServer(QStringLiteral("unix:path=") + place.path, this);
     if (!server->isConnected()) {
+        const QString why = server->lastError().message();
         delete server;
-        return;
+        return noPrivateSocket(QStringLiteral("cannot listen on ") + place.path +
+                               QStringLiteral(": ") + why);
     }
     server->setAnonymousAuthenticationAllowed(false);
     connect(server, &QDBusServer::newConnection, this, [this](const QDBusConnection& c) {
@@ -351,7 +344,14 @@ void Bus::listenPrivately() {
         peerFor(c, QString());
     });
     server_ = server;
-    serverPath_ = QStringLiteral("unix:path=") + path;
+    serverPath_ = QStringLiteral("unix:path=") + place.path;
+}
+
+// Callers still reach this process over the bus, only more slowly: say so, and why.
+void Bus::noPrivateSocket(const QString& why) {
+    serverError_ = why;
+    qWarning("Running objects of this process are served over the session bus only, %s",
+             qPrintable(why));
 }
 
 std::shared_ptr<Peer> Bus::privatePeer(const QString& service, const std::string& label) {
@@ -367,7 +367,7 @@ std::shared_ptr<Peer> Bus::privatePeer(const QString& service, const std::string
         return nullptr;
     // Only a socket in a folder of this user's alone, served by a process of this user.
     const QString socket = address.mid(10);
-    if (!privateFolder(QFileInfo(socket).path())) return nullptr;
+    if (!privateFolderProblem(QFileInfo(socket).path(), false).isEmpty()) return nullptr;
     static int counter = 0;
     const QString name = QStringLiteral("quillex-peer-%1").arg(++counter);
     QDBusConnection c = QDBusConnection::connectToPeer(address, name);

@@ -104,6 +104,7 @@ class Bus final : public QDBusVirtualObject {
     void peerGone(const QString& key);
     std::shared_ptr<Peer> privatePeer(const QString& service, const std::string& label);
     void listenPrivately();
+    void noPrivateSocket(const QString& why);
     void sweepPrivate();
 
     // Calls out.
@@ -147,6 +148,7 @@ class Bus final : public QDBusVirtualObject {
     std::vector<PendingRelease> pendingReleases_;
     QDBusServer* server_ = nullptr;
     QString serverPath_;
+    QString serverError_;  // why there is no private socket, once that is known
     QString heldPrefix_;
 };
 

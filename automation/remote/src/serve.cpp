@@ -287,7 +287,9 @@ QDBusMessage Bus::answer(const QDBusMessage& message, const std::shared_ptr<Peer
         if (member == QLatin1String("PeerAddress") &&
             (interface.isEmpty() || interface == QLatin1String(kProcessInterface))) {
             if (serverPath_.isEmpty())
-                return unknown(message, "NotSupported", QStringLiteral("no private socket"));
+                return unknown(
+                    message, "NotSupported",
+                    serverError_.isEmpty() ? QStringLiteral("no private socket") : serverError_);
             return message.createReply(serverPath_);
         }
     }

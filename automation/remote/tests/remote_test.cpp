@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -23,6 +24,7 @@
 #include "automation/remote/running.h"
 #include "marshal.h"
 #include "protocol.h"
+#include "socketplace.h"
 #include "testsupport/qtapp.h"
 
 using namespace automation;
@@ -274,9 +276,14 @@ TEST_F(Remote, AKilledClientsHandlesAreReleased) {
     root().call("Hold", ObjectRef());
 }
 
-// The tests run with a runtime folder of their own, so the server listens on a private socket.
+// The tests run with a runtime folder of their own, so the server listens on a private socket
+// (in a short folder of the user's when the build tree is too deep for a socket address).
 TEST_F(Remote, ProxiesTalkOverThePrivateSocketAndTheBusServesTheSameObjects) {
-    const QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/quillex");
+    const QString socket = remote::privateSocketPlace(qEnvironmentVariable("XDG_RUNTIME_DIR"),
+                                                      QDir::tempPath(), server_->pid())
+                               .path;
+    ASSERT_TRUE(QFileInfo(socket).exists()) << socket.toStdString();
+    const QString folder = QFileInfo(socket).path();
     ASSERT_EQ(
         QFileInfo(folder).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
         QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)
@@ -295,13 +302,12 @@ TEST_F(Remote, ProxiesTalkOverThePrivateSocketAndTheBusServesTheSameObjects) {
     if (::getuid() != 0 || !QFile::exists(QStringLiteral("/usr/bin/setpriv"))) return;
     // Another user cannot even reach the socket.
     QProcess other;
-    other.start(QStringLiteral("/usr/bin/setpriv"),
-                {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                 QStringLiteral("--clear-groups"), QStringLiteral("/usr/bin/dbus-send"),
-                 QStringLiteral("--address=unix:path=") + folder + QStringLiteral("/automation-") +
-                     QString::number(server_->pid()),
-                 QStringLiteral("--print-reply"), QStringLiteral("/Quillex/RemoteTest"),
-                 QStringLiteral("org.freedesktop.DBus.Peer.Ping")});
+    other.start(
+        QStringLiteral("/usr/bin/setpriv"),
+        {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+         QStringLiteral("--clear-groups"), QStringLiteral("/usr/bin/dbus-send"),
+         QStringLiteral("--address=unix:path=") + socket, QStringLiteral("--print-reply"),
+         QStringLiteral("/Quillex/RemoteTest"), QStringLiteral("org.freedesktop.DBus.Peer.Ping")});
     ASSERT_TRUE(other.waitForFinished(20000));
     EXPECT_NE(other.exitCode(), 0) << other.readAllStandardOutput().toStdString();
 }
