@@ -317,10 +317,6 @@
         <translation>Linksklick</translation>
     </message>
     <message>
-        <source>Select the graphic under the pointer, or give the point a tool asks for</source>
-        <translation>Die Grafik unter dem Zeiger auswählen oder den Punkt angeben, den ein Werkzeug erfragt</translation>
-    </message>
-    <message>
         <source>Wheel</source>
         <translation>Mausrad</translation>
     </message>
@@ -351,6 +347,26 @@
     <message>
         <source>Free software: you may use, change and share it under the terms of the licence that comes with it (the LICENSE file).</source>
         <translation>Freie Software: Sie dürfen sie zu den Bedingungen der beiliegenden Lizenz (die Datei LICENSE) nutzen, ändern und weitergeben.</translation>
+    </message>
+    <message>
+        <source>Add the graphic under the pointer to the selection, or give the point a tool asks for</source>
+        <translation>Die Grafik unter dem Zeiger zur Auswahl hinzufügen oder den Punkt angeben, den ein Werkzeug erfragt</translation>
+    </message>
+    <message>
+        <source>Shift+Left click</source>
+        <translation>Umschalt+Linksklick</translation>
+    </message>
+    <message>
+        <source>Take the graphic under the pointer out of the selection</source>
+        <translation>Die Grafik unter dem Zeiger aus der Auswahl nehmen</translation>
+    </message>
+    <message>
+        <source>Drag or click on nothing</source>
+        <translation>Auf leerer Stelle ziehen oder klicken</translation>
+    </message>
+    <message>
+        <source>Selection window: to the right, what lies wholly inside; to the left, what it touches too (with Shift: take them out)</source>
+        <translation>Auswahlfenster: nach rechts, was ganz darin liegt; nach links, auch was es berührt (mit Umschalt: herausnehmen)</translation>
     </message>
 </context>
 <context>
@@ -650,10 +666,6 @@
         <translation>Eine der zuletzt verwendeten Zeichnungen öffnen</translation>
     </message>
     <message>
-        <source>Cancel</source>
-        <translation>Abbrechen</translation>
-    </message>
-    <message>
         <source>Place a %1 graphic with a click</source>
         <translation>Eine Grafik %1 mit einem Klick platzieren</translation>
     </message>
@@ -692,6 +704,21 @@
     <message>
         <source>Click the first corner of the area to show</source>
         <translation>Klicken Sie auf die erste Ecke des zu zeigenden Bereichs</translation>
+    </message>
+    <message>
+        <source>Cancel the tool, or clear the selection</source>
+        <translation>Werkzeug abbrechen oder Auswahl aufheben</translation>
+    </message>
+    <message>
+        <source>Click the opposite corner of the selection window</source>
+        <translation>Klicken Sie auf die gegenüberliegende Ecke des Auswahlfensters</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n graphic(s) taken out of the selection</source>
+        <translation>
+            <numerusform>%n Grafik aus der Auswahl genommen</numerusform>
+            <numerusform>%n Grafiken aus der Auswahl genommen</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

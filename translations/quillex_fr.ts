@@ -317,10 +317,6 @@
         <translation>Clic gauche</translation>
     </message>
     <message>
-        <source>Select the graphic under the pointer, or give the point a tool asks for</source>
-        <translation>Sélectionner le graphique sous le pointeur, ou donner le point qu&apos;un outil demande</translation>
-    </message>
-    <message>
         <source>Wheel</source>
         <translation>Molette</translation>
     </message>
@@ -351,6 +347,26 @@
     <message>
         <source>Free software: you may use, change and share it under the terms of the licence that comes with it (the LICENSE file).</source>
         <translation>Logiciel libre : vous pouvez l&apos;utiliser, le modifier et le partager selon les termes de la licence qui l&apos;accompagne (le fichier LICENSE).</translation>
+    </message>
+    <message>
+        <source>Add the graphic under the pointer to the selection, or give the point a tool asks for</source>
+        <translation>Ajouter à la sélection le graphique sous le pointeur, ou donner le point que demande un outil</translation>
+    </message>
+    <message>
+        <source>Shift+Left click</source>
+        <translation>Maj+clic gauche</translation>
+    </message>
+    <message>
+        <source>Take the graphic under the pointer out of the selection</source>
+        <translation>Retirer de la sélection le graphique sous le pointeur</translation>
+    </message>
+    <message>
+        <source>Drag or click on nothing</source>
+        <translation>Glisser ou cliquer dans le vide</translation>
+    </message>
+    <message>
+        <source>Selection window: to the right, what lies wholly inside; to the left, what it touches too (with Shift: take them out)</source>
+        <translation>Fenêtre de sélection : vers la droite, ce qui est entièrement dedans ; vers la gauche, aussi ce qu&apos;elle touche (avec Maj : les retirer)</translation>
     </message>
 </context>
 <context>
@@ -650,10 +666,6 @@
         <translation>Ouvrir l&apos;un des derniers dessins utilisés</translation>
     </message>
     <message>
-        <source>Cancel</source>
-        <translation>Annuler</translation>
-    </message>
-    <message>
         <source>Place a %1 graphic with a click</source>
         <translation>Placer un graphique %1 par un clic</translation>
     </message>
@@ -692,6 +704,21 @@
     <message>
         <source>Click the first corner of the area to show</source>
         <translation>Cliquez sur le premier coin de la zone à afficher</translation>
+    </message>
+    <message>
+        <source>Cancel the tool, or clear the selection</source>
+        <translation>Annuler l&apos;outil ou vider la sélection</translation>
+    </message>
+    <message>
+        <source>Click the opposite corner of the selection window</source>
+        <translation>Cliquez sur le coin opposé de la fenêtre de sélection</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n graphic(s) taken out of the selection</source>
+        <translation>
+            <numerusform>%n graphique retiré de la sélection</numerusform>
+            <numerusform>%n graphiques retirés de la sélection</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

@@ -52,8 +52,13 @@ void showKeyboardReference(QWidget* parent, const QList<QAction*>& actions) {
         name.replace(u'\x01', u'&');
         rows += row(a->shortcut().toString(QKeySequence::NativeText), name);
     }
-    rows += row(tr("Left click"), tr("Select the graphic under the pointer, or give the point a "
-                                     "tool asks for"));
+    rows += row(tr("Left click"), tr("Add the graphic under the pointer to the selection, or "
+                                     "give the point a tool asks for"));
+    rows += row(tr("Shift+Left click"), tr("Take the graphic under the pointer out of the "
+                                           "selection"));
+    rows += row(tr("Drag or click on nothing"),
+                tr("Selection window: to the right, what lies wholly inside; to the left, what it "
+                   "touches too (with Shift: take them out)"));
     rows += row(tr("Wheel"), tr("Zoom in or out about the pointer"));
     rows += row(tr("Middle button drag"), tr("Move the view"));
     showText(parent, tr("Keyboard Reference"), QStringLiteral("<table>%1</table>").arg(rows));

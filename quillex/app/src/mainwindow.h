@@ -134,7 +134,14 @@ class MainWindow : public QMainWindow {
     // The world point under the pointer; with snap and SnapMode "snap to vertex", the vertex
     // nearest the pointer within the aperture instead.
     std::optional<engine::Point3> worldPoint(double x, double y, bool snap);
-    void selectAt(double x, double y);
+    // The graphic within the aperture nearest the pointer, or none.
+    automation::Ref graphicAt(double x, double y) const;
+    // A click of the select tool: adds the graphic under the pointer to the selection (takes
+    // it out with Shift), or starts a selection window on nothing.
+    void selectAt(double x, double y, bool remove);
+    // Ends the selection window at the pointer: left to right takes what lies wholly inside,
+    // right to left what it touches too; adds to the selection, or takes out with Shift.
+    void selectInWindow(double x, double y, bool remove);
 
     // View navigation (mainwindow_view.cpp).
     engine::ViewRect viewRect() const;
@@ -147,6 +154,7 @@ class MainWindow : public QMainWindow {
     // Selection (mainwindow_edit.cpp).
     std::vector<automation::Ref> topGraphics() const;
     void selectOnly(const automation::Ref& graphic);
+    void clearSelection();
     void selectStep(int step);
     void describeSelection(const automation::Ref& graphic);
 
@@ -201,6 +209,11 @@ class MainWindow : public QMainWindow {
         WindowPoint from, to;
     };
     std::vector<Segment> band_;
+    // A selection window's outline from its first corner to the pointer: solid for a window,
+    // dashed for a crossing.
+    static std::vector<Segment> windowOutline(WindowPoint from, WindowPoint to);
+    // Where the left button went down on nothing, to tell a drag from a click.
+    std::optional<WindowPoint> pressedAt_;
     void drawBand();
     void eraseBand();
     void setBand(std::vector<Segment> band);

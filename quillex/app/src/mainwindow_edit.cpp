@@ -77,6 +77,12 @@ void MainWindow::selectOnly(const Ref& graphic) {
     describeSelection(graphic);
 }
 
+void MainWindow::clearSelection() {
+    Ref(drawing_.get("Graphics")).call("UnselectAll");
+    statusBar()->clearMessage();
+    refresh();
+}
+
 void MainWindow::describeSelection(const Ref& graphic) {
     const QString type = QString::fromStdU16String(graphic.get("Type").toString());
     QString kind = regenDescriptions_.value(type);

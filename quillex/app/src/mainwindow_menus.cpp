@@ -114,8 +114,9 @@ void MainWindow::buildMenus() {
         if (item.handler == &M::mnuEditUndo_Click) actUndo = a;
         if (item.handler == &M::mnuEditRedo_Click) actRedo = a;
     }
-    // Esc ends the tool in use; no menu item, the keyboard reference lists it.
-    auto* cancel = new QAction(tr("Cancel"), this);
+    // Esc ends the tool in use, or with none clears the selection; no menu item, the keyboard
+    // reference lists it.
+    auto* cancel = new QAction(tr("Cancel the tool, or clear the selection"), this);
     cancel->setShortcut(QKeySequence(Qt::Key_Escape));
     connect(cancel, &QAction::triggered, this, &MainWindow::cancelTool);
     addAction(cancel);

@@ -3,12 +3,15 @@
 
 #include <QStatusBar>
 #include <QWheelEvent>
+#include <algorithm>
 #include <array>
 #include <cmath>
 
 #include "automation/error.h"
 #include "enginestate.h"
 #include "mainwindow.h"
+#include "quillex/objects/host.h"
+#include "windowpick.h"
 
 namespace quillex::app {
 
@@ -35,13 +38,19 @@ void MainWindow::endTool() {
     tool_ = Tool::Select;
     firstPoint_.reset();
     firstPixel_.reset();
+    pressedAt_.reset();
     placing_.clear();
     prompt_->clear();
     picBox->setMousePointer(platform::MousePointer::Default);
 }
 
 void MainWindow::cancelTool() {
-    if (tool_ != Tool::Select) statusBar()->showMessage(tr("Cancelled"), 2000);
+    // With no tool running and no selection window open, Esc drops the selection.
+    if (tool_ == Tool::Select && !firstPixel_) {
+        if (drawing_) guarded([&] { clearSelection(); });
+        return;
+    }
+    statusBar()->showMessage(tr("Cancelled"), 2000);
     endTool();
 }
 
@@ -58,7 +67,7 @@ void MainWindow::mnuInsertRegen_Click(const QString& regenMethod) {
 
 // --- the mouse ------------------------------------------------------------------------------
 
-void MainWindow::picBox_MouseDown(int button, int, platform::PixelPoint at) {
+void MainWindow::picBox_MouseDown(int button, int shift, platform::PixelPoint at) {
     if (!view_) return;
     const float x = at.x;
     const float y = at.y;
@@ -70,7 +79,10 @@ void MainWindow::picBox_MouseDown(int button, int, platform::PixelPoint at) {
     guarded([&] {
         switch (tool_) {
             case Tool::Select:
-                selectAt(x, y);
+                if (firstPixel_)
+                    selectInWindow(x, y, (shift & platform::kShiftMask) != 0);
+                else
+                    selectAt(x, y, (shift & platform::kShiftMask) != 0);
                 return;
             case Tool::Place:
                 placeRegenGraphic(x, y);
@@ -111,7 +123,9 @@ void MainWindow::picBox_MouseMove(int buttons, int, platform::PixelPoint pointer
         const ViewXY at = toView(x, y);
         coordinates_->setText(QStringLiteral("%1, %2").arg(at.x, 0, 'g', 6).arg(at.y, 0, 'g', 6));
         if (!firstPixel_) return;
-        if (tool_ == Tool::Line) {
+        if (tool_ == Tool::Select) {
+            setBand(windowOutline(*firstPixel_, {x, y}));
+        } else if (tool_ == Tool::Line) {
             setBand({{toWindow(*firstPoint_), {x, y}}});
         } else if (tool_ == Tool::ZoomWindow) {
             const WindowPoint a = *firstPixel_;
@@ -121,8 +135,17 @@ void MainWindow::picBox_MouseMove(int buttons, int, platform::PixelPoint pointer
     }
 }
 
-void MainWindow::picBox_MouseUp(int button, int, platform::PixelPoint) {
+void MainWindow::picBox_MouseUp(int button, int shift, platform::PixelPoint at) {
     if (button == platform::kMiddleButton) panFrom_.reset();
+    if (button != platform::kLeftButton || !pressedAt_) return;
+    // Released where it was pressed: a click, and the window waits for a second one; a drag
+    // ends the window where it is let go.
+    const WindowPoint from = *pressedAt_;
+    pressedAt_.reset();
+    constexpr double kDragPixels = 4;
+    if (tool_ == Tool::Select && firstPixel_ &&
+        std::hypot(at.x - from.x, at.y - from.y) > kDragPixels)
+        guarded([&] { selectInWindow(at.x, at.y, (shift & platform::kShiftMask) != 0); });
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -215,8 +238,7 @@ std::optional<engine::Point3> MainWindow::worldPoint(double x, double y, bool sn
     return engine::Point3{wv[3].toR8(), wv[4].toR8(), wv[5].toR8()};
 }
 
-void MainWindow::selectAt(double x, double y) {
-    // The nearest graphic within the aperture, or none.
+Ref MainWindow::graphicAt(double x, double y) const {
     const ViewXY at = toView(x, y);
     Ref picks(view_.call("PickPoint", at.x, at.y));
     Ref picked;
@@ -228,8 +250,66 @@ void MainWindow::selectAt(double x, double y) {
         const double radius = aperturePixels(app_) * std::hypot(next.x - at.x, next.y - at.y);
         if (entry.get("Distance").toR8() <= radius * radius) picked = Ref(entry.get("Graphic"));
     }
-    selectOnly(picked);
+    return picked;
+}
+
+void MainWindow::selectAt(double x, double y, bool remove) {
+    const Ref picked = graphicAt(x, y);
+    if (!picked) {
+        firstPixel_ = WindowPoint{x, y};
+        pressedAt_ = firstPixel_;
+        prompt_->setText(tr("Click the opposite corner of the selection window"));
+        return;
+    }
+    picked.put("Selected", !remove);
+    if (remove)
+        statusBar()->clearMessage();
+    else
+        describeSelection(picked);
     refresh();
+}
+
+void MainWindow::selectInWindow(double x, double y, bool remove) {
+    const WindowPoint from = *firstPixel_;
+    endTool();
+    const ViewXY a = toView(from.x, from.y);
+    const ViewXY b = toView(x, y);
+    engine::ViewBox box;
+    box.add(a.x, a.y);
+    box.add(b.x, b.y);
+    const WindowKind kind = x >= from.x ? WindowKind::Window : WindowKind::Crossing;
+    const std::vector<engine::GraphicId> ids =
+        graphicsInWindow(app_, drawingId_, viewId_, box, kind);
+    for (const engine::GraphicId id : ids)
+        Ref(objects::graphicObject(app_.object(), drawingId_, id)).put("Selected", !remove);
+    const int n = static_cast<int>(ids.size());
+    statusBar()->showMessage(remove ? tr("%n graphic(s) taken out of the selection", nullptr, n)
+                                    : tr("%n graphic(s) selected", nullptr, n),
+                             3000);
+    refresh();
+}
+
+std::vector<MainWindow::Segment> MainWindow::windowOutline(WindowPoint from, WindowPoint to) {
+    const WindowPoint corners[4] = {from, {to.x, from.y}, to, {from.x, to.y}};
+    std::vector<Segment> sides;
+    const bool dashed = to.x < from.x;
+    for (int k = 0; k < 4; ++k) {
+        const WindowPoint a = corners[k], b = corners[(k + 1) % 4];
+        if (!dashed) {
+            sides.push_back({a, b});
+            continue;
+        }
+        constexpr double kDash = 5, kGap = 4;
+        const double length = std::hypot(b.x - a.x, b.y - a.y);
+        for (double t = 0; t < length; t += kDash + kGap) {
+            const double u = std::min(t + kDash, length);
+            auto at = [&](double s) {
+                return WindowPoint{a.x + (b.x - a.x) * s / length, a.y + (b.y - a.y) * s / length};
+            };
+            sides.push_back({at(t), at(u)});
+        }
+    }
+    return sides;
 }
 
 // --- the rubber band ------------------------------------------------------------------------

@@ -141,9 +141,9 @@ TEST_F(Window, LineToolAddsALineThatUndoTakesAway) {
     EXPECT_EQ(graphicCount(), 1);
 }
 
-// A click selects the nearest graphic within the aperture (window pixels, whatever the zoom),
-// and a click on nothing clears the selection. Clicks used to reach PickPoint as view
-// coordinates and missed.
+// A click adds the nearest graphic within the aperture (window pixels, whatever the zoom) to
+// the selection; a click on nothing changes none of it (it opens a selection window). Clicks
+// used to reach PickPoint as view coordinates and missed.
 TEST_F(Window, AClickSelectsTheGraphicWithinTheAperture) {
     twoLines();
     const Ref view = window->currentView();
@@ -157,23 +157,25 @@ TEST_F(Window, AClickSelectsTheGraphicWithinTheAperture) {
         std::vector<int> expected;
     };
     const Case cases[] = {
-        {5, 1, 0, {upper}},    // on the line
-        {5, 1, 4, {upper}},    // inside the default aperture
-        {5, 1, 8, {}},         // outside it
-        {12, 1, 8, {upper}},   // a larger aperture reaches it
-        {5, 0.5, 4, {upper}},  // zoomed in: still pixels, not view units
-        {5, 0.5, 8, {}},
+        {5, 1, 0, {lower, upper}},    // on the line
+        {5, 1, 4, {lower, upper}},    // inside the default aperture
+        {5, 1, 8, {lower}},           // outside it
+        {12, 1, 8, {lower, upper}},   // a larger aperture reaches it
+        {5, 0.5, 4, {lower, upper}},  // zoomed in: still pixels, not view units
+        {5, 0.5, 8, {lower}},
     };
     for (const Case& c : cases) {
         window->mnuViewExtents_Click();
         if (c.zoom != 1) Ref(view.get("Camera")).call("Zoom", c.zoom);
         setAppProperty(app, u"Aperture", std::int32_t{c.aperture});
-        // Something selected first: a miss must clear it.
+        // Something selected first: a click adds to it, a miss keeps it.
         Ref(graphics.call("Item", 0)).put("Selected", true);
         const QPoint at = pixelOf(view, 5, 10) + QPoint(0, c.below);
         QTest::mouseClick(window->pictureBox(), Qt::LeftButton, {}, at);
         EXPECT_EQ(selected(), c.expected)
             << "aperture " << c.aperture << ", zoom " << c.zoom << ", " << c.below << " px below";
+        window->cancelTool();  // the selection window a miss opened
+        Ref(graphics).call("UnselectAll");
     }
     // The lower line is picked where it is, not the upper one.
     window->mnuViewExtents_Click();
