@@ -235,7 +235,14 @@ TEST_F(HostProgram, BusctlAndGdbusDriveItOneInvocationAtATime) {
                                 "-o",
                                 "/Quillex/Application/Drawing/2/Graphics"};
          },
-         true, text("AddLineSingle(in  v arg1,")},
+         true, text("AddLineSingle(in  d arg1,")},
+        {"gdbus passes plain numbers where the members says so, and leaves optionals off",
+         [&] {
+             return gdbus({"-o", "/Quillex/Application/Drawing/2/Graphics", "-m",
+                           "org.quillex.Automation1.Graphics.AddText", "'note'", "1", "2", "0",
+                           "2.5"});
+         },
+         true, text("(<objectpath '/Quillex/Application/Drawing/2/Graphic/")},
     };
     for (const Step& step : steps) {
         QStringList command = step.command();

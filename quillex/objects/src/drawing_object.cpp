@@ -18,7 +18,7 @@ std::span<const Member<DrawingObject>> DrawingObject::members() {
         {.name = "Undo", .get = &D::undo, .maxArgs = 2},
         {.name = "Redo", .get = &D::redo, .maxArgs = 2},
         {.name = "Close", .get = &D::close, .maxArgs = 3},
-        {.name = "SaveAs", .get = &D::saveAs, .minArgs = 1, .maxArgs = 1},
+        {.name = "SaveAs", .get = &D::saveAs, .minArgs = 1, .maxArgs = 1, .argTypes = "s"},
         {.name = "Activate", .get = &D::activate},
         {.name = "FullName", .get = &D::fullName, .property = "s"},
     };

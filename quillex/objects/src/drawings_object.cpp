@@ -10,7 +10,7 @@ std::span<const Member<DrawingsObject>> DrawingsObject::members() {
     using D = DrawingsObject;
     static const Member<D> table[] = {
         {.name = "Add", .get = &D::add, .maxArgs = 1},
-        {.name = "Open", .get = &D::open, .minArgs = 1, .maxArgs = 3},
+        {.name = "Open", .get = &D::open, .minArgs = 1, .maxArgs = 3, .argTypes = "sb"},
         {.name = "CloseAll", .get = &D::closeAll},
         {.name = "Count", .get = &D::count, .property = "i"},
         {.name = "Item", .get = &D::item, .minArgs = 1, .maxArgs = 1},

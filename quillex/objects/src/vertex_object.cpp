@@ -10,7 +10,7 @@ std::span<const Member<VerticesObject>> VerticesObject::members() {
     static const Member<V> table[] = {
         {.name = "Count", .get = &V::count, .property = "i"},
         {.name = "Item", .get = &V::item, .minArgs = 1, .maxArgs = 1},
-        {.name = "Add", .get = &V::add, .minArgs = 3, .maxArgs = 11},
+        {.name = "Add", .get = &V::add, .minArgs = 3, .maxArgs = 11, .argTypes = "dddbbbbb"},
     };
     return table;
 }

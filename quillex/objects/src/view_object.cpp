@@ -298,7 +298,7 @@ std::span<const Member<CameraObject>> CameraObject::members() {
     static const Member<C> table[] = {
         {.name = "Position", .get = &C::position, .put = &C::setPosition},
         {.name = "SetView", .get = &C::setView, .minArgs = 3, .maxArgs = 3},
-        {.name = "Zoom", .get = &C::zoom, .minArgs = 1, .maxArgs = 1},
+        {.name = "Zoom", .get = &C::zoom, .minArgs = 1, .maxArgs = 1, .argTypes = "d"},
         {.name = "Target", .get = &C::target},
         {.name = "Up", .get = &C::up},
     };
