@@ -7,6 +7,10 @@
 //   Dxflib    the same file through dxflib (GPL-2; linked into this benchmark only, never into
 //             the product), its lines kept in a plain array: where the library stands.
 //
+//   ManyOf    drawings of many of one thing (blocks, layers, inserts, vertices, MTEXT) read from
+//             memory at two counts a hundred times apart: the time per item at the larger count
+//             over that at the smaller, which stays near 1 when reading is linear.
+//
 // Files of 1M lines are made by dxfgen beside this benchmark. The ratios are printed at the end.
 
 #include <benchmark/benchmark.h>
@@ -29,6 +33,7 @@
 #include "bench/figures.h"
 #include "quillex/engine/drawing.h"
 #include "quillex/file/dxf.h"
+#include "testsupport/manydxf.h"
 
 #ifdef QX_HAVE_DXFLIB
 #include <dxflib/dl_creationadapter.h>
@@ -144,6 +149,42 @@ void BM_Open(benchmark::State& state) {
                             static_cast<std::int64_t>(std::filesystem::file_size(path)));
 }
 
+constexpr testsupport::ManyOf kManyOf[] = {
+    testsupport::ManyOf::Blocks, testsupport::ManyOf::Layers, testsupport::ManyOf::Inserts,
+    testsupport::ManyOf::Vertices, testsupport::ManyOf::MTexts};
+
+// The counts of one kind: a polyline's vertices are cheaper than other items, so more of them.
+std::int64_t manyOfCount(testsupport::ManyOf kind, bool large) {
+    const std::int64_t n = large ? 1'000'000 : 10'000;
+    return kind == testsupport::ManyOf::Vertices ? 10 * n : n;
+}
+
+void BM_ManyOf(benchmark::State& state) {
+    const auto kind = kManyOf[state.range(0)];
+    const std::int64_t n = manyOfCount(kind, state.range(1) != 0);
+    const std::string bytes = testsupport::manyOfDxf(kind, n);
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        {
+            quillex::engine::Drawing d;
+            quillex::file::ReadOptions options;
+            options.preparePicking = false;
+            quillex::file::readDxf(bytes, "many.dxf", d, options);
+        }
+        ms.push_back(millisecondsSince(start));
+        state.SetIterationTime(ms.back() / 1000);
+    }
+    figures()[key(std::string("many_") + std::string(testsupport::manyOfName(kind)), n)] =
+        median(ms) / static_cast<double>(n);
+    state.SetLabel(std::string(testsupport::manyOfName(kind)) + " " + std::to_string(n));
+}
+BENCHMARK(BM_ManyOf)
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
 #ifdef QX_HAVE_DXFLIB
 struct Lines : DL_CreationAdapter {
     std::vector<DL_LineData> lines;
@@ -186,6 +227,11 @@ int main(int argc, char** argv) {
     printRatio("DXF open / tokenize, 1M lines", key("open_ms", n), key("tokenize_ms", n), 2.0);
     printRatio("dxflib read / tokenize, 1M lines", key("dxflib_ms", n), key("tokenize_ms", n), 0);
     printRatio("DXF open / dxflib read, 1M lines", key("open_ms", n), key("dxflib_ms", n), 1.0);
+    for (const testsupport::ManyOf kind : kManyOf) {
+        const std::string name = "many_" + std::string(testsupport::manyOfName(kind));
+        printRatio("per item at 100x the count, " + std::string(testsupport::manyOfName(kind)),
+                   key(name, manyOfCount(kind, true)), key(name, manyOfCount(kind, false)), 1.5);
+    }
     if (f.count(key("peak_over_kept", n)))
         std::printf("%-46s %5.2f (goal <= 1.50), kept %.1f B/line\n",
                     "peak RSS during open / RSS kept, 1M", f[key("peak_over_kept", n)],

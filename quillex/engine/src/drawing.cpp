@@ -720,16 +720,24 @@ ViewBox Drawing::viewExtents(const Projection& projection) const {
 
 void Drawing::checkBlockName(const std::string& name) const {
     if (name.empty()) throw EngineError("a block name must not be empty");
-    for (const Block& b : blocks_)
-        if (b.name == name) throw EngineError("a block named \"" + name + "\" already exists");
+    if (blockNames_.contains(name))
+        throw EngineError("a block named \"" + name + "\" already exists");
 }
 
 Index Drawing::addEmptyBlock(std::string name) {
     checkBlockName(name);
-    blocks_.push_back(Block{BlockId{nextBlockId_++}, std::move(name), {}});
+    const auto b = static_cast<Index>(blocks_.size());
+    blocks_.push_back(Block{BlockId{nextBlockId_}, std::move(name), {}});
+    try {
+        blockNames_.emplace(blocks_.back().name, b);
+    } catch (...) {
+        blocks_.pop_back();
+        throw;
+    }
+    ++nextBlockId_;
     ++revision_;
     modified_ = true;
-    return static_cast<Index>(blocks_.size() - 1);
+    return b;
 }
 
 Index Drawing::addBlock(std::string name, Index source) {
@@ -741,16 +749,23 @@ Index Drawing::addBlock(std::string name, Index source) {
         copyGraphic(source, Container::block(b));
     } catch (...) {
         clearChildren(Container::block(b));
+        blockNames_.erase(blocks_.back().name);
         blocks_.pop_back();
+        --nextBlockId_;
         throw;
     }
     return b;
 }
 
+// Blocks are only ever added at the end, with the next id: block b has id b + 1.
 Index Drawing::findBlock(BlockId id) const noexcept {
-    for (std::size_t b = 0; b < blocks_.size(); ++b)
-        if (blocks_[b].id == id) return static_cast<Index>(b);
-    return kNone;
+    const auto b = static_cast<std::size_t>(id.value()) - 1;
+    return b < blocks_.size() && blocks_[b].id == id ? static_cast<Index>(b) : kNone;
+}
+
+Index Drawing::findBlock(std::string_view name) const noexcept {
+    const auto found = blockNames_.find(name);
+    return found == blockNames_.end() ? kNone : found->second;
 }
 
 // --- undo ------------------------------------------------------------------------------------

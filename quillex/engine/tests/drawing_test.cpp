@@ -425,6 +425,12 @@ TEST(Blocks, EmptyAndUsedNamesAreRefused) {
     EXPECT_NO_THROW(d.addBlock("myblock", g));
     EXPECT_NO_THROW(d.addBlock("MyBlock ", g));
     EXPECT_EQ(d.blocks().size(), 3u);
+    // Found the same way, by name and by id.
+    for (Index b = 0; b < 3; ++b) {
+        EXPECT_EQ(d.findBlock(d.block(b).name), b);
+        EXPECT_EQ(d.findBlock(d.block(b).id), b);
+    }
+    EXPECT_EQ(d.findBlock("MYBLOCK"), kNone);
 }
 
 TEST(Blocks, AGraphicCannotBeCopiedIntoItself) {

@@ -25,8 +25,8 @@ Variant BlocksObject::item(Args& a) {
     const auto blocks = d.blocks();
     if (a[0].isString()) {
         const std::string name = argText(a, 0);
-        for (const engine::Block& b : blocks)
-            if (b.name == name) return Variant(std::make_shared<BlockObject>(s_, drawing_, b.id));
+        if (const engine::Index b = d.findBlock(name); b != engine::kNone)
+            return Variant(std::make_shared<BlockObject>(s_, drawing_, blocks[b].id));
         fail(m, "no block is named \"" + name + "\"", automation::Error::kSubscriptOutOfRange);
     }
     const std::int32_t i = argInteger(a, 0);

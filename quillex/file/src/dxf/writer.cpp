@@ -352,12 +352,8 @@ class Writer {
     void group(std::string& out, Index g) {
         const engine::GraphicExtra* x = d_.extra(g);
         const engine::Property* named = x ? x->properties.get(prop::kBlock) : nullptr;
-        bool isInsert = named && named->value.type() == Value::Type::String;
-        if (isInsert) {
-            isInsert = false;
-            for (const engine::Block& b : d_.blocks())
-                isInsert = isInsert || b.name == named->value.asString();
-        }
+        const bool isInsert = named && named->value.type() == Value::Type::String &&
+                              d_.findBlock(named->value.asString()) != engine::kNone;
         Common c = isInsert ? common(g, {prop::kBlock, prop::kInsertX, prop::kInsertY,
                                          prop::kInsertZ, prop::kInsertScaleX, prop::kInsertScaleY,
                                          prop::kInsertScaleZ, prop::kInsertRotation})

@@ -158,6 +158,8 @@ class Drawing {
     Index addEmptyBlock(std::string name);
     const Block& block(Index b) const { return blocks_.at(b); }
     Index findBlock(BlockId id) const noexcept;
+    // The block of exactly that name, or kNone.
+    Index findBlock(std::string_view name) const noexcept;
 
     // --- undo -----------------------------------------------------------------------------
     UndoId openUndoRecord(std::string caption);
@@ -261,6 +263,14 @@ class Drawing {
     std::int32_t maxId_ = 0;  // the largest id handed out
 
     std::vector<Block> blocks_;
+    // Name -> block, so that adding or finding a block costs the same in a drawing of a million.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const noexcept {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+    std::unordered_map<std::string, Index, NameHash, std::equal_to<>> blockNames_;
     std::int32_t nextBlockId_ = 1;
 
     std::vector<UndoRecord> undoRecords_;
