@@ -1,3 +1,8 @@
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
 #include "jsonout.h"
 #include "quillex/engine/drawing.h"
 #include "quillex/file/qxd.h"
@@ -11,18 +16,19 @@ using detail::appendDouble;
 using detail::appendInt;
 using detail::appendString;
 
+// Streams the document: the text held at any time is a buffer and the graphic being written.
 class Writer {
   public:
-    explicit Writer(const engine::Drawing& drawing) : d_(drawing) {}
+    Writer(const engine::Drawing& drawing, const TextSink& sink) : d_(drawing), sink_(sink) {}
 
-    std::string run() {
+    void run() {
         std::int64_t graphics = 0, vertices = 0;
         for (const engine::GraphicRecord& r : d_.records()) {
             if (r.flags & (engine::graphicflag::kFree | engine::graphicflag::kRemoved)) continue;
             ++graphics;
             vertices += r.vertexCount;
         }
-        out_.reserve(static_cast<std::size_t>(graphics) * 64 + 256);
+        out_.reserve(kFlushBytes + 4096);
         out_ += "{\"format\":\"quillex-drawing\",\"version\":\"";
         appendInt(out_, kFormatMajor);
         out_ += '.';
@@ -34,7 +40,7 @@ class Writer {
         out_ += "},\n\"properties\":";
         properties(d_.properties());
         out_ += ",\n\"graphics\":[";
-        children(d_.children(engine::Container::topLevel()), 0);
+        children(d_.children(engine::Container::topLevel()), 0, true);
         out_ += "],\n\"blocks\":[";
         bool first = true;
         for (std::size_t b = 0; b < d_.blocks().size(); ++b) {
@@ -44,15 +50,25 @@ class Writer {
             out_ += "{\"name\":";
             appendString(out_, block.name);
             out_ += ",\"graphics\":[";
-            children(d_.children(engine::Container::block(static_cast<engine::Index>(b))), 0);
+            children(d_.children(engine::Container::block(static_cast<engine::Index>(b))), 0, true);
             out_ += "]}";
         }
         out_ += "]}\n";
-        return std::move(out_);
+        flush(true);
     }
 
   private:
-    void children(std::span<const engine::Index> list, int depth) {
+    static constexpr std::size_t kFlushBytes = std::size_t{1} << 20;
+
+    // Hands the text written so far to the sink once there is enough of it (or all of it).
+    void flush(bool all) {
+        if (out_.empty() || (!all && out_.size() < kFlushBytes)) return;
+        sink_(out_);
+        out_.clear();
+    }
+
+    // `roots`: the graphics of the drawing or of a block, after each of which the text may go.
+    void children(std::span<const engine::Index> list, int depth, bool roots = false) {
         bool first = true;
         for (engine::Index g : list) {
             const engine::GraphicRecord& r = d_.record(g);
@@ -61,6 +77,7 @@ class Writer {
             first = false;
             out_.append(static_cast<std::size_t>(depth), ' ');
             graphic(g, depth);
+            if (roots) flush(false);
         }
     }
 
@@ -163,19 +180,27 @@ class Writer {
     }
 
     const engine::Drawing& d_;
-    std::string out_;
+    const TextSink& sink_;
+    std::string out_;  // what is not yet handed to the sink
 };
 
 }  // namespace
 
 std::string writeDrawing(const engine::Drawing& drawing) {
-    return Writer(drawing).run();
+    std::string text;
+    writeDrawing(drawing, [&](std::string_view piece) { text += piece; });
+    return text;
+}
+
+void writeDrawing(const engine::Drawing& drawing, const TextSink& sink) {
+    Writer(drawing, sink).run();
 }
 
 void writeDrawingFile(const engine::Drawing& drawing, const std::string& path) {
-    const std::string text = writeDrawing(drawing);
     try {
-        safewrite::writeFile(path, text);
+        safewrite::AtomicFile file(path);
+        writeDrawing(drawing, [&](std::string_view piece) { file.write(piece); });
+        file.commit();
     } catch (const safewrite::Error& e) {
         throw FileError(e.what());
     }

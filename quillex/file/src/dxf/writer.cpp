@@ -5,8 +5,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <set>
+#include <span>
 
 #include "quillex/engine/drawing.h"
 #include "quillex/file/dxf.h"
@@ -27,30 +29,40 @@ constexpr double kDegree = std::numbers::pi / 180;
 
 class Writer {
   public:
-    explicit Writer(const engine::Drawing& drawing) : d_(drawing) {}
+    Writer(const engine::Drawing& drawing, const TextSink& sink) : d_(drawing), sink_(sink) {}
 
-    std::string run() {
+    // Streams the file: the text held at any time is one block's body and a buffer, never the
+    // whole file. The layers are gathered first, since their table comes before the entities,
+    // and the anonymous blocks of top-level groups are written before the entities insert them.
+    void run() {
+        gatherLayers();
+        header(out_);
+        tables(out_);
+        section(out_, "BLOCKS");
         const auto blocks = d_.blocks();
         for (std::size_t b = 0; b < blocks.size(); ++b) {
             std::string body;
             for (Index g : d_.children(Container::block(static_cast<Index>(b)))) entity(body, g);
             block(blocks[b].name, 0, body);
         }
-        std::string entities;
-        for (Index g : d_.children(Container::topLevel())) entity(entities, g);
-
-        std::string out;
-        out.reserve(blocks_.size() + entities.size() + 4096);
-        header(out);
-        tables(out);
-        section(out, "BLOCKS");
-        out += blocks_;
-        pair(out, 0, "ENDSEC");
-        section(out, "ENTITIES");
-        out += entities;
-        pair(out, 0, "ENDSEC");
-        pair(out, 0, "EOF");
-        return out;
+        const auto top = d_.children(Container::topLevel());
+        std::vector<int> topBlocks;  // the anonymous block of each top-level group, in order
+        for (Index g : top)
+            if (isGroup(g) && !insertedBlock(g)) topBlocks.push_back(anonymousBlock(g));
+        pair(out_, 0, "ENDSEC");
+        section(out_, "ENTITIES");
+        std::size_t next = 0;
+        for (Index g : top) {
+            if (isGroup(g)) {
+                group(out_, g, insertedBlock(g) ? 0 : topBlocks[next++]);
+            } else {
+                entity(out_, g);
+            }
+            flush(false);
+        }
+        pair(out_, 0, "ENDSEC");
+        pair(out_, 0, "EOF");
+        flush(true);
     }
 
   private:
@@ -172,17 +184,26 @@ class Writer {
     }
 
     void block(std::string_view name, int flags, const std::string& body) {
-        pair(blocks_, 0, "BLOCK");
-        pair(blocks_, 8, "0");
-        text(blocks_, 2, name);
-        integer(blocks_, 70, flags);
-        point(blocks_, 10, {});
-        text(blocks_, 3, name);
-        pair(blocks_, 1, "");
-        blocks_ += body;
-        pair(blocks_, 0, "ENDBLK");
-        pair(blocks_, 8, "0");
+        pair(out_, 0, "BLOCK");
+        pair(out_, 8, "0");
+        text(out_, 2, name);
+        integer(out_, 70, flags);
+        point(out_, 10, {});
+        text(out_, 3, name);
+        pair(out_, 1, "");
+        out_ += body;
+        pair(out_, 0, "ENDBLK");
+        pair(out_, 8, "0");
+        flush(false);
     }
+
+    // Hands the text written so far to the sink once there is enough of it (or all of it).
+    void flush(bool all) {
+        if (out_.empty() || (!all && out_.size() < kFlushBytes)) return;
+        sink_(out_);
+        out_.clear();
+    }
+    static constexpr std::size_t kFlushBytes = std::size_t{1} << 20;
 
     // --- extended data ----------------------------------------------------------------------
     static void property(std::string& items, const engine::Property& p) {
@@ -264,7 +285,6 @@ class Writer {
             text(c.items, 1000, xdata::kType);
             text(c.items, 1000, type);
         }
-        layers_.insert(c.layer);
         return c;
     }
 
@@ -286,14 +306,49 @@ class Writer {
         for (std::uint8_t f : flags) integer(items, 1070, f);
     }
 
+    // A live graphic that is neither a text nor a shape: it becomes an insert.
+    bool isGroup(Index g) const {
+        const engine::GraphicRecord& r = d_.record(g);
+        if (!live(r)) return false;
+        if (!d_.children(Container::graphic(g)).empty()) return true;
+        const std::string_view type = d_.typeName(g);
+        return !(type == "TEXT" && r.vertexCount == 1) && !(type == "GRAPHIC" && r.vertexCount > 0);
+    }
+
     void entity(std::string& out, Index g) {
         const engine::GraphicRecord& r = d_.record(g);
         if (!live(r)) return;
-        const bool hasChildren = !d_.children(Container::graphic(g)).empty();
-        const std::string_view type = d_.typeName(g);
-        if (!hasChildren && type == "TEXT" && r.vertexCount == 1) return textEntity(out, g);
-        if (!hasChildren && type == "GRAPHIC" && r.vertexCount > 0) return shape(out, g);
-        group(out, g);
+        if (isGroup(g)) {
+            group(out, g, insertedBlock(g) ? 0 : anonymousBlock(g));
+        } else if (d_.typeName(g) == "TEXT") {
+            textEntity(out, g);
+        } else {
+            shape(out, g);
+        }
+    }
+
+    // The layer a graphic's entity is written on ("0" unless its property says another).
+    static const std::string* layerOf(const engine::GraphicExtra* x) {
+        const engine::Property* p = x ? x->properties.get(prop::kLayer) : nullptr;
+        return p && p->value.type() == Value::Type::String && !p->value.asString().empty()
+                   ? &p->value.asString()
+                   : nullptr;
+    }
+
+    // The layers of every graphic written, for the table that comes before them.
+    void gatherLayers() {
+        const auto blocks = d_.blocks();
+        for (std::size_t b = 0; b < blocks.size(); ++b)
+            gatherLayers(d_.children(Container::block(static_cast<Index>(b))));
+        gatherLayers(d_.children(Container::topLevel()));
+    }
+    void gatherLayers(std::span<const Index> graphics) {
+        for (Index g : graphics) {
+            if (!live(d_.record(g))) continue;
+            if (const std::string* layer = layerOf(d_.extra(g))) layers_.insert(*layer);
+            // The children of an insert of a drawing's block are not written: the block is.
+            if (!isGroup(g) || !insertedBlock(g)) gatherLayers(d_.children(Container::graphic(g)));
+        }
     }
 
     void textEntity(std::string& out, Index g) {
@@ -347,13 +402,32 @@ class Writer {
         extended(out, c.items);
     }
 
-    // An insert of one of the drawing's blocks keeps that block; any other group gets a block
-    // of its own.
-    void group(std::string& out, Index g) {
+    // The name of the drawing's block a group is an insert of, or nullptr.
+    const std::string* insertedBlock(Index g) const {
         const engine::GraphicExtra* x = d_.extra(g);
         const engine::Property* named = x ? x->properties.get(prop::kBlock) : nullptr;
-        const bool isInsert = named && named->value.type() == Value::Type::String &&
-                              d_.findBlock(named->value.asString()) != engine::kNone;
+        return named && named->value.type() == Value::Type::String &&
+                       d_.findBlock(named->value.asString()) != engine::kNone
+                   ? &named->value.asString()
+                   : nullptr;
+    }
+
+    // Writes the block of a group that is not an insert of one of the drawing's blocks (the
+    // blocks of groups inside it first); returns its number.
+    int anonymousBlock(Index g) {
+        const int number = ++anonymous_;
+        std::string body;
+        for (Index child : d_.children(Container::graphic(g))) entity(body, child);
+        block("*U" + std::to_string(number), 1, body);
+        return number;
+    }
+
+    // An insert of one of the drawing's blocks keeps that block; any other group has a block
+    // of its own, `anonymous` (written before).
+    void group(std::string& out, Index g, int anonymous) {
+        const engine::GraphicExtra* x = d_.extra(g);
+        const std::string* inserted = insertedBlock(g);
+        const bool isInsert = inserted != nullptr;
         Common c = isInsert ? common(g, {prop::kBlock, prop::kInsertX, prop::kInsertY,
                                          prop::kInsertZ, prop::kInsertScaleX, prop::kInsertScaleY,
                                          prop::kInsertScaleZ, prop::kInsertRotation})
@@ -365,15 +439,7 @@ class Writer {
             for (std::uint32_t i = 0; i < n; ++i) point(c.items, 1010, d_.vertex(g, i));
             vertexFlags(c.items, g);
         }
-        std::string name;
-        if (isInsert) {
-            name = named->value.asString();
-        } else {
-            name = "*U" + std::to_string(++anonymous_);
-            std::string body;
-            for (Index child : d_.children(Container::graphic(g))) entity(body, child);
-            block(name, 1, body);
-        }
+        const std::string name = isInsert ? *inserted : "*U" + std::to_string(anonymous);
         auto number = [&](std::string_view key, double plain) {
             if (!isInsert) return plain;
             const engine::Property* p = x->properties.get(key);
@@ -392,7 +458,8 @@ class Writer {
     }
 
     const engine::Drawing& d_;
-    std::string blocks_;
+    const TextSink& sink_;
+    std::string out_;  // what is not yet handed to the sink
     std::set<std::string> layers_{"0"};
     int anonymous_ = 0;
 };
@@ -401,18 +468,24 @@ class Writer {
 }  // namespace dxf
 
 std::string writeDxf(const engine::Drawing& drawing) {
-    return dxf::Writer(drawing).run();
+    std::string text;
+    writeDxf(drawing, [&](std::string_view piece) { text += piece; });
+    return text;
+}
+
+void writeDxf(const engine::Drawing& drawing, const TextSink& sink) {
+    dxf::Writer(drawing, sink).run();
 }
 
 void writeDxfFile(const engine::Drawing& drawing, const std::string& path) {
-    std::string text;
     try {
-        text = writeDxf(drawing);
-    } catch (const FileError& e) {
-        throw FileError("cannot write \"" + path + "\": " + e.what());
-    }
-    try {
-        safewrite::writeFile(path, text);
+        safewrite::AtomicFile file(path);
+        try {
+            writeDxf(drawing, [&](std::string_view piece) { file.write(piece); });
+        } catch (const FileError& e) {
+            throw FileError("cannot write \"" + path + "\": " + e.what());
+        }
+        file.commit();
     } catch (const safewrite::Error& e) {
         throw FileError(e.what());
     }

@@ -52,6 +52,8 @@ DxfReport readDxfFile(const std::string& path, engine::Drawing& drawing,
 // The R12 DXF text of a drawing. Throws FileError when the drawing holds what DXF cannot
 // (a coordinate that is not a finite number).
 std::string writeDxf(const engine::Drawing& drawing);
+// The same text handed over in pieces as it is written, never held whole.
+void writeDxf(const engine::Drawing& drawing, const TextSink& sink);
 // Writes a drawing as DXF, atomically. Throws FileError naming the file.
 void writeDxfFile(const engine::Drawing& drawing, const std::string& path);
 

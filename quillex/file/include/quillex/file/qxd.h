@@ -73,8 +73,13 @@ void readDrawing(std::string_view bytes, std::string_view name, engine::Drawing&
 void readDrawingFile(const std::string& path, engine::Drawing& drawing,
                      const ReadOptions& options = {});
 
+// Receives a document's text in order, a piece of about a megabyte at a time.
+using TextSink = std::function<void(std::string_view piece)>;
+
 // The document text of a drawing.
 std::string writeDrawing(const engine::Drawing& drawing);
+// The same text handed over in pieces as it is written, never held whole.
+void writeDrawing(const engine::Drawing& drawing, const TextSink& sink);
 // Writes a drawing to a file atomically: a failed write leaves an existing file as it was.
 // Throws FileError naming the file.
 void writeDrawingFile(const engine::Drawing& drawing, const std::string& path);

@@ -1,6 +1,5 @@
-// Reading and writing cost the same per item at any count: a drawing of many of one thing takes
-// about eight times as long at eight times the count. The ratio allowed is generous, so that a
-// busy machine cannot fail it, and still far below what a look-up by scanning gives (64 times).
+// Large drawings: reading and writing cost the same per item at any count, and writing holds
+// a piece of the text at a time, never the whole file.
 
 #include <gtest/gtest.h>
 
@@ -57,6 +56,9 @@ Steps timeSteps(ManyOf kind, std::int64_t n) {
     return s;
 }
 
+// A drawing of many of one thing takes about eight times as long at eight times the count. The
+// ratio allowed is generous, so that a busy machine cannot fail it, and still far below what a
+// look-up by scanning gives (64 times).
 TEST(ManyOfOneThing, TimePerItemStaysFlat) {
     for (ManyOf kind :
          {ManyOf::Blocks, ManyOf::Layers, ManyOf::Inserts, ManyOf::Vertices, ManyOf::MTexts}) {
@@ -77,6 +79,34 @@ TEST(ManyOfOneThing, TimePerItemStaysFlat) {
                 << s.step << ": " << s.small << " s for " << kSmall << ", " << s.large << " s for "
                 << kSmall * kGrowth;
         }
+    }
+}
+
+TEST(Writers, HandTheTextOverInPiecesAsTheyWriteIt) {
+    Drawing d;
+    file::readDxf(testsupport::manyOfDxf(ManyOf::Blocks, 30000), "many.dxf", d);
+    const struct {
+        const char* format;
+        std::function<void(const file::TextSink&)> write;
+        std::string whole;
+    } writers[] = {
+        {"DXF", [&](const file::TextSink& sink) { file::writeDxf(d, sink); }, file::writeDxf(d)},
+        {".qxd", [&](const file::TextSink& sink) { file::writeDrawing(d, sink); },
+         file::writeDrawing(d)},
+    };
+    for (const auto& w : writers) {
+        SCOPED_TRACE(w.format);
+        std::string joined;
+        std::size_t pieces = 0, largest = 0;
+        w.write([&](std::string_view piece) {
+            joined += piece;
+            ++pieces;
+            largest = std::max(largest, piece.size());
+        });
+        EXPECT_EQ(joined, w.whole);
+        ASSERT_GT(w.whole.size(), std::size_t{3} << 20);
+        EXPECT_GE(pieces, 3u);
+        EXPECT_LE(largest, (std::size_t{1} << 20) + 4096) << "of " << w.whole.size() << " bytes";
     }
 }
 
