@@ -3,8 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <time.h>
+
 #include <algorithm>
-#include <chrono>
 #include <functional>
 
 #include "quillex/engine/drawing.h"
@@ -18,17 +19,24 @@ using quillex::engine::Drawing;
 namespace file = quillex::file;
 using testsupport::ManyOf;
 
-constexpr std::int64_t kSmall = 4000, kGrowth = 8;
-constexpr double kMostPerItemGrowth = 3;
+constexpr std::int64_t kSmall = 2000, kGrowth = 16;
+// Linear work gives about 1 and work by scanning kGrowth; what a loaded machine adds (caches
+// shared with other programs) stays well below the bound.
+constexpr double kMostPerItemGrowth = 5;
 
-// The best of a few runs, in seconds.
+// The processor time of the best of a few runs, in seconds: time this process did not run
+// (a busy machine) does not count.
 double bestTime(const std::function<void()>& run) {
+    auto now = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    };
     double best = 1e9;
     for (int i = 0; i < 3; ++i) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = now();
         run();
-        best = std::min(
-            best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        best = std::min(best, now() - start);
     }
     return best;
 }
@@ -37,34 +45,39 @@ struct Steps {
     double readDxf, readQxd, writeDxf, writeQxd;
 };
 
-Steps timeSteps(ManyOf kind, std::int64_t n) {
+// Each step done `times` times over a drawing of n of the kind.
+Steps timeSteps(ManyOf kind, std::int64_t n, std::int64_t times) {
     const std::string dxf = testsupport::manyOfDxf(kind, n);
     Drawing d;
     file::readDxf(dxf, "many.dxf", d);
     const std::string qxd = file::writeDrawing(d);
+    auto repeated = [times](const std::function<void()>& step) {
+        return bestTime([&] {
+            for (std::int64_t i = 0; i < times; ++i) step();
+        });
+    };
     Steps s{};
-    s.readDxf = bestTime([&] {
+    s.readDxf = repeated([&] {
         Drawing into;
         file::readDxf(dxf, "many.dxf", into);
     });
-    s.readQxd = bestTime([&] {
+    s.readQxd = repeated([&] {
         Drawing into;
         file::readDrawing(qxd, "many.qxd", into);
     });
-    s.writeDxf = bestTime([&] { file::writeDxf(d); });
-    s.writeQxd = bestTime([&] { file::writeDrawing(d); });
+    s.writeDxf = repeated([&] { file::writeDxf(d); });
+    s.writeQxd = repeated([&] { file::writeDrawing(d); });
     return s;
 }
 
-// A drawing of many of one thing takes about eight times as long at eight times the count. The
-// ratio allowed is generous, so that a busy machine cannot fail it, and still far below what a
-// look-up by scanning gives (64 times).
+// A drawing of many of one thing read or written once takes about as long as one of a
+// sixteenth of the count done sixteen times.
 TEST(ManyOfOneThing, TimePerItemStaysFlat) {
     for (ManyOf kind :
          {ManyOf::Blocks, ManyOf::Layers, ManyOf::Inserts, ManyOf::Vertices, ManyOf::MTexts}) {
         SCOPED_TRACE(std::string(testsupport::manyOfName(kind)));
-        const Steps small = timeSteps(kind, kSmall);
-        const Steps large = timeSteps(kind, kSmall * kGrowth);
+        const Steps small = timeSteps(kind, kSmall, kGrowth);
+        const Steps large = timeSteps(kind, kSmall * kGrowth, 1);
         const struct {
             const char* step;
             double small, large;
@@ -72,13 +85,10 @@ TEST(ManyOfOneThing, TimePerItemStaysFlat) {
                      {".qxd read", small.readQxd, large.readQxd},
                      {"DXF write", small.writeDxf, large.writeDxf},
                      {".qxd write", small.writeQxd, large.writeQxd}};
-        for (const auto& s : steps) {
-            // Below a millisecond the clock and the machine's load say more than the reader.
-            const double floor = std::max(s.small, 1e-3);
-            EXPECT_LE(s.large / floor, kMostPerItemGrowth * kGrowth)
-                << s.step << ": " << s.small << " s for " << kSmall << ", " << s.large << " s for "
-                << kSmall * kGrowth;
-        }
+        for (const auto& s : steps)
+            EXPECT_LE(s.large, kMostPerItemGrowth * s.small)
+                << s.step << ": " << s.small << " s for " << kGrowth << " times " << kSmall << ", "
+                << s.large << " s for " << kSmall * kGrowth;
     }
 }
 
