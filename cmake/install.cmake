@@ -10,6 +10,8 @@ set(QX_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/quillex)
 set(QX_INSTALL_REGISTRY ${QX_INSTALL_DATADIR}/registry/system.reg)
 # The automation library finds the installed system registry from its own folder.
 file(RELATIVE_PATH QX_REGISTRY_FROM_LIBDIR /${QX_INSTALL_LIBDIR} /${QX_INSTALL_REGISTRY})
+# ... and the prefix, whose etc/quillex holds the administrator's registrations.
+file(RELATIVE_PATH QX_PREFIX_FROM_LIBDIR /${QX_INSTALL_LIBDIR} /)
 
 # Programs, into bin/.
 function(qx_install_programs)

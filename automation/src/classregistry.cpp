@@ -114,8 +114,9 @@ bool removeFrom(Key& tree, std::string_view id) {
 
 std::vector<Key> classTrees() {
     std::vector<Key> trees;
-    trees.push_back(registry::detail::load(registry::detail::fileOf(Root::CurrentUser)));
-    trees.push_back(registry::detail::load(registry::detail::fileOf(Root::LocalMachine)));
+    for (const Root root : {Root::CurrentUser, Root::LocalMachine})
+        for (const auto& file : registry::detail::filesOf(root))
+            trees.push_back(registry::detail::load(file));
     return trees;
 }
 

@@ -31,13 +31,19 @@ struct Source {
 std::vector<Source> sources(Root root, std::string_view keyPath) {
     switch (root) {
         case Root::ClassesRoot: {
-            auto path = classesPath(keyPath);
-            return {{detail::fileOf(Root::CurrentUser), path},
-                    {detail::fileOf(Root::LocalMachine), path}};
+            std::vector<Source> all;
+            const auto path = classesPath(keyPath);
+            for (const Root layer : {Root::CurrentUser, Root::LocalMachine})
+                for (auto& file : detail::filesOf(layer)) all.push_back({std::move(file), path});
+            return all;
         }
         case Root::CurrentUser:
-        case Root::LocalMachine:
-            return {{detail::fileOf(root), detail::splitPath(keyPath)}};
+        case Root::LocalMachine: {
+            std::vector<Source> all;
+            const auto path = detail::splitPath(keyPath);
+            for (auto& file : detail::filesOf(root)) all.push_back({std::move(file), path});
+            return all;
+        }
     }
     throw Error::invalidCall("unknown registry root " +
                              std::to_string(static_cast<std::uint32_t>(root)));

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "automation/error.h"
 #include "safewrite/atomicfile.h"
@@ -118,33 +119,49 @@ void modify(const std::string& file, const std::function<bool(Key&)>& change) {
     }
 }
 
+std::vector<std::string> systemFiles(const std::filesystem::path& libraryFolder) {
+    // A build tree: the build names its registry in a file beside this library, which is
+    // never installed.
+    std::ifstream marker(libraryFolder / kBuildRegistryMarker);
+    if (std::string line; std::getline(marker, line) && !line.empty())
+        return {(libraryFolder / line).lexically_normal().string()};
+    // An installation: the administrator's layer in the prefix's etc (/etc for the prefix
+    // /usr, as GNU's layout has it), over the package's own registry, which no program
+    // changes.
+    const std::filesystem::path prefix = (libraryFolder / QX_PREFIX_FROM_LIBDIR).lexically_normal();
+    const std::filesystem::path etc =
+        prefix == "/usr" || prefix == "/usr/" ? std::filesystem::path("/etc") : prefix / "etc";
+    return {(etc / "quillex/system.reg").string(),
+            (libraryFolder / QX_REGISTRY_FROM_LIBDIR).lexically_normal().string()};
+}
+
 namespace {
 
-// The system registry of an installation, found from the folder this library was loaded
-// from, so an installed tree works wherever it was installed; empty when there is none.
-std::string installedSystemFile() {
+std::filesystem::path thisLibraryFolder() {
     static const char anchor = 0;
     Dl_info self{};
     if (::dladdr(&anchor, &self) == 0 || self.dli_fname == nullptr) return {};
-    const std::filesystem::path file =
-        std::filesystem::path(self.dli_fname).parent_path() / QX_REGISTRY_FROM_LIBDIR;
     std::error_code ec;
-    return std::filesystem::is_regular_file(file, ec) ? file.lexically_normal().string()
-                                                      : std::string();
+    const auto file = std::filesystem::canonical(self.dli_fname, ec);
+    return ec ? std::filesystem::path(self.dli_fname).parent_path() : file.parent_path();
 }
 
 }  // namespace
 
-std::string fileOf(Root root) {
+std::vector<std::string> filesOf(Root root) {
     if (root == Root::LocalMachine) {
-        if (auto file = envOr("QX_REGISTRY_SYSTEM"); !file.empty()) return file;
-        if (auto file = installedSystemFile(); !file.empty()) return file;
-        return std::string(QX_BUILD_REGISTRY) + "/system.reg";
+        if (auto file = envOr("QX_REGISTRY_SYSTEM"); !file.empty()) return {file};
+        static const std::vector<std::string> files = systemFiles(thisLibraryFolder());
+        return files;
     }
-    if (auto file = envOr("QX_REGISTRY_USER"); !file.empty()) return file;
+    if (auto file = envOr("QX_REGISTRY_USER"); !file.empty()) return {file};
     std::string config = envOr("XDG_CONFIG_HOME");
     if (config.empty() || config.front() != '/') config = homeDirectory() + "/.config";
-    return config + "/quillex/registry/user.reg";
+    return {config + "/quillex/registry/user.reg"};
+}
+
+std::string fileOf(Root root) {
+    return filesOf(root).front();
 }
 
 }  // namespace automation::registry::detail

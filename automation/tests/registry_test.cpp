@@ -5,6 +5,7 @@
 
 #include "automation/error.h"
 #include "automation/registry.h"
+#include "registry_file.h"
 #include "tempregistry.h"
 #include "testsupport/files.h"
 
@@ -75,6 +76,25 @@ TEST(RegistryStore, LocationsFollowTheEnvironment) {
     // Writing creates the folders.
     write(Root::CurrentUser, "K", "V", Value::number(1));
     EXPECT_TRUE(std::filesystem::exists(config + "/quillex/registry/user.reg"));
+}
+
+// A build tree reads the registry its marker names; an installation the administrator's layer
+// in etc and then its own, read-only one, and nothing outside its prefix and /etc.
+TEST(RegistryStore, SystemFilesOfABuildTreeAndOfAnInstallation) {
+    TempRegistry reg;
+    const std::filesystem::path build = reg.dir() / "build";
+    std::filesystem::create_directories(build / "lib");
+    writeFile(build / "lib" / detail::kBuildRegistryMarker, "../registry/system.reg\n");
+    EXPECT_THAT(detail::systemFiles(build / "lib"),
+                ElementsAre((build / "registry/system.reg").string()));
+
+    const std::string prefix = (reg.dir() / "opt").string();
+    const std::string libdir = "/" + std::string(QX_INSTALL_LIBDIR);
+    EXPECT_THAT(detail::systemFiles(prefix + libdir),
+                ElementsAre(prefix + "/etc/quillex/system.reg",
+                            prefix + "/share/quillex/registry/system.reg"));
+    EXPECT_THAT(detail::systemFiles("/usr" + libdir),
+                ElementsAre("/etc/quillex/system.reg", "/usr/share/quillex/registry/system.reg"));
 }
 
 TEST(RegistryStore, RejectsBadPathsAndOversizedValues) {

@@ -12,10 +12,12 @@ namespace automation::registry {
 // The registry roots. Each is a text file of keys and typed values:
 //   CurrentUser  - $QX_REGISTRY_USER, else $XDG_CONFIG_HOME/quillex/registry/user.reg
 //                  (~/.config when XDG_CONFIG_HOME is unset)
-//   LocalMachine - $QX_REGISTRY_SYSTEM, else the installation's share/quillex/registry/
-//                  system.reg (found from this library's folder), else the build tree's
-//                  registry/system.reg, where the build registers every plug-in (so programs
-//                  run from the build tree)
+//   LocalMachine - $QX_REGISTRY_SYSTEM; else, in a build tree, the registry where the build
+//                  registers every plug-in (named by the file quillex-build-registry beside
+//                  this library); else, installed, two layers found from this library's
+//                  folder: the administrator's etc/quillex/system.reg (/etc for the prefix
+//                  /usr), read first and the one written, over the installation's own
+//                  share/quillex/registry/system.reg, which is only read
 //   ClassesRoot  - the "Software\Classes" key of CurrentUser, then of LocalMachine; writes go
 //                  to CurrentUser
 enum class Root : std::uint32_t {
@@ -64,7 +66,8 @@ void write(Root root, std::string_view keyPath, std::string_view valueName, cons
 // Removes a key and everything below it; nothing happens when it is missing.
 void removeKey(Root root, std::string_view keyPath);
 
-// The path of a root's file, after the environment overrides (ClassesRoot: CurrentUser's).
+// The path of the root's file that writes go to, after the environment overrides
+// (ClassesRoot: CurrentUser's).
 std::string rootFile(Root root);
 
 }  // namespace automation::registry
