@@ -1,4 +1,5 @@
 #include <dlfcn.h>
+#include <link.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -9,17 +10,25 @@
 namespace quillex::objects {
 
 namespace {
-// The folder of the program or library these objects are linked into.
+// The folder of the program or library these objects are linked into: for a program the
+// kernel's name of its file, whatever name or folder it was started by.
 std::string installationFolder() {
     if (const char* env = std::getenv("QX_HOST_PATH"); env && *env) return env;
     Dl_info info{};
-    if (::dladdr(reinterpret_cast<const void*>(&installationFolder), &info) && info.dli_fname) {
-        std::error_code ec;
-        const auto p = std::filesystem::canonical(info.dli_fname, ec);
-        if (!ec) return p.parent_path().string();
-        return std::filesystem::path(info.dli_fname).parent_path().string();
+    link_map* object = nullptr;
+    link_map* program = nullptr;
+    void* self = ::dlopen(nullptr, RTLD_LAZY | RTLD_NOLOAD);
+    if (self) ::dlinfo(self, RTLD_DI_LINKMAP, &program);
+    const bool found = ::dladdr1(reinterpret_cast<const void*>(&installationFolder), &info,
+                                 reinterpret_cast<void**>(&object), RTLD_DL_LINKMAP) != 0;
+    if (self) ::dlclose(self);
+    std::error_code ec;
+    if (found && object != program && info.dli_fname) {
+        const auto library = std::filesystem::canonical(info.dli_fname, ec);
+        if (!ec) return library.parent_path().string();
     }
-    return std::filesystem::current_path().string();
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : exe.parent_path().string();
 }
 }  // namespace
 
