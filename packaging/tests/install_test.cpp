@@ -6,11 +6,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include "automation/error.h"
 #include "automation/ref.h"
+#include "testsupport/files.h"
 #include "testsupport/hostprocess.h"
 #include "testsupport/programrun.h"
 #include "testsupport/qtapp.h"
@@ -135,6 +137,69 @@ TEST_F(Installed, QxregsvrRegistersIntoTheUsersRegistry) {
     EXPECT_EQ(reg.status, 0) << (reg.out + reg.err).toStdString();
     EXPECT_TRUE(
         QFile::exists(installation->home + QStringLiteral("/.config/quillex/registry/user.reg")));
+}
+
+// Started by name through PATH from another folder (one holding a "quillex" folder, where a
+// name resolved against the current folder would land), the host names its own bin folder.
+TEST_F(Installed, HostStartedThroughPathKnowsItsFolder) {
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QDir(elsewhere.path()).mkdir(QStringLiteral("quillex")));
+    QProcessEnvironment env = installation->environment();
+    env.insert(QStringLiteral("PATH"), installation->prefix + QStringLiteral("/bin:/usr/bin:/bin"));
+    QProcess host;
+    host.setProcessEnvironment(env);
+    host.setWorkingDirectory(elsewhere.path());
+    host.setProcessChannelMode(QProcess::ForwardedChannels);
+    host.start(QStringLiteral("/bin/sh"),
+               {QStringLiteral("-c"), QStringLiteral("exec quillex --headless")});
+    ASSERT_TRUE(host.waitForStarted(10000));
+    {
+        Ref app = testsupport::attachWhenUp(host, std::chrono::seconds(60));
+        EXPECT_EQ(app.get("Path").toUtf8(),
+                  QDir(installation->bin("")).canonicalPath().toStdString());
+        app.call("Quit");
+    }
+    EXPECT_TRUE(host.waitForFinished(30000));
+}
+
+// An administrator's registrations go to the prefix's etc and are read over the installation's
+// own registry, which no program changes; unregistering uncovers the installation's entry.
+TEST_F(Installed, SystemRegistrationsGoToEtcAndAreReadFirst) {
+    const QString shipped =
+        installation->prefix + QStringLiteral("/" QX_INSTALL_DATADIR "/registry/system.reg");
+    const QString admin = installation->prefix + QStringLiteral("/etc/quillex/system.reg");
+    const QString plugin =
+        installation->prefix + QStringLiteral("/" QX_INSTALL_PLUGINDIR "/libdayglyph.so");
+    // A second copy beside the plug-ins' folder, so it finds the same libraries.
+    const QString moved =
+        installation->prefix + QStringLiteral("/" QX_INSTALL_PLUGINDIR "/../extra/libdayglyph.so");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(moved).path()));
+    ASSERT_TRUE(QFile::copy(plugin, moved));
+    const QByteArray before = testsupport::readFile(shipped.toStdString()).c_str();
+    ASSERT_TRUE(before.contains(plugin.toUtf8()));
+
+    QTemporaryDir home;  // no user registrations in the way
+    QProcessEnvironment env = installation->environment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    const auto qxregsvr = [&](const QStringList& args) {
+        const testsupport::ProgramRun run =
+            testsupport::runProgram(installation->bin("qxregsvr"), args, env);
+        EXPECT_EQ(run.status, 0) << (run.out + run.err).toStdString();
+        return run.out;
+    };
+    const QString library = QStringLiteral("  library ");
+    const QString canonicalMoved = QFileInfo(moved).canonicalFilePath();
+    qxregsvr({QStringLiteral("--system"), moved});
+    EXPECT_TRUE(testsupport::readFile(admin.toStdString()).find(canonicalMoved.toStdString()) !=
+                std::string::npos);
+    EXPECT_TRUE(qxregsvr({QStringLiteral("-l")}).contains(library + canonicalMoved));
+    qxregsvr({QStringLiteral("--system"), QStringLiteral("-u"), moved});
+    EXPECT_TRUE(qxregsvr({QStringLiteral("-l")}).contains(library + plugin));
+
+    EXPECT_EQ(QByteArray(testsupport::readFile(shipped.toStdString()).c_str()), before);
+    EXPECT_EQ(QDir(QFileInfo(shipped).path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("system.reg")})
+        << "no lock file beside the installation's registry";
 }
 
 }  // namespace
