@@ -153,6 +153,13 @@ Bus::Bus()
     // QtDBus tells nobody when a private connection closes; look now and then.
     sweep_.setInterval(500);
     connect(&sweep_, &QTimer::timeout, this, &Bus::sweepPrivate);
+    // Changes are looked for once the calls of a burst are answered, and now and then for the
+    // edits the process makes itself.
+    lookSoon_.setSingleShot(true);
+    lookSoon_.setInterval(0);
+    connect(&lookSoon_, &QTimer::timeout, this, &Bus::announceChanges);
+    lookNowAndThen_.setInterval(250);
+    connect(&lookNowAndThen_, &QTimer::timeout, this, &Bus::announceChanges);
 }
 
 Bus::~Bus() {
@@ -198,7 +205,12 @@ void Bus::registerName(std::string_view name, ObjectRef object,
         throw Error(Error::kCannotCreateObject,
                     "Cannot register \"" + std::string(name) +
                         "\" on the session bus: " + reply.error().message().toStdString());
+    const bool announces = naming != nullptr;
     names_.push_back({std::string(name), rootPath(name), std::move(object), std::move(naming)});
+    if (announces) {
+        announceChanges();  // the first look takes note of what there is
+        lookNowAndThen_.start();
+    }
     listenPrivately();
 }
 
@@ -409,13 +421,7 @@ std::string Bus::pathFor(const ObjectRef& object, const QString& holder,
         if (from == holder || (fast && fast->key() == from) || (slow && slow->key() == holder))
             return remote->path().toStdString();
     }
-    for (const Registered& r : names_) {
-        if (r.object == object) return r.root;
-        if (r.naming) {
-            const std::string below = r.naming->pathOf(*object);
-            if (!below.empty()) return r.root + "/" + below;
-        }
-    }
+    if (std::string path = identityPathOf(object); !path.empty()) return path;
     auto [it, isNew] = heldIds_.try_emplace(object.get(), nextHeld_);
     if (isNew) held_.emplace(nextHeld_++, Held{object, {}});
     // Counted per sending: the holder releases as many receipts as it has seen.
@@ -423,6 +429,17 @@ std::string Bus::pathFor(const ObjectRef& object, const QString& holder,
     holdings_[holder].insert(it->second);
     added.emplace_back(it->second, holder);
     return (heldPrefix_ + QString::number(it->second)).toStdString();
+}
+
+std::string Bus::identityPathOf(const ObjectRef& object) const {
+    for (const Registered& r : names_) {
+        if (r.object == object) return r.root;
+        if (r.naming) {
+            const std::string below = r.naming->pathOf(*object);
+            if (!below.empty()) return r.root + "/" + below;
+        }
+    }
+    return {};
 }
 
 ObjectRef Bus::ownObjectAt(std::string_view path) {

@@ -95,6 +95,8 @@ class Bus final : public QDBusVirtualObject {
     ObjectRef objectAt(std::string_view path, const std::shared_ptr<Peer>& from);
     // This process's object at a path; nullptr when the path is not one of this process.
     ObjectRef ownObjectAt(std::string_view path);
+    // The lasting path of a registered object or of one with an identity; empty for others.
+    std::string identityPathOf(const ObjectRef& object) const;
     void unhold(std::uint64_t id, const QString& holder, std::uint64_t receipts);
     void dropHolder(const QString& holder);
 
@@ -126,12 +128,15 @@ class Bus final : public QDBusVirtualObject {
     // The registration whose tree holds `path`, and the path below its root ("" for the root).
     const Registered* treeOf(const QString& path, std::string& below) const;
     // The interfaces of an object and their properties, as the object manager reports them.
-    QMap<QString, QVariantMap> interfacesOf(const ObjectRef& object, Crossing& crossing);
+    QMap<QString, QVariantMap> interfacesOf(const ObjectRef& object, ObjectPaths& paths);
+    // Signals what changed in the registered trees since the last look.
+    void announceChanges();
 
     QDBusConnection connection_;
     bool published_ = false;  // the process's objects are reachable on the bus
     QDBusServiceWatcher watcher_;
     QTimer sweep_;
+    QTimer lookSoon_, lookNowAndThen_;
     std::vector<Registered> names_;
     std::uint64_t nextHeld_ = 1;
     std::unordered_map<std::uint64_t, Held> held_;

@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #include "automation/error.h"
@@ -164,6 +165,7 @@ const char kObjectXml[] =
     "<method name=\"Release\"/>"
     "<method name=\"ReleaseReceipts\"><arg name=\"receipts\" type=\"t\" direction=\"in\"/>"
     "</method>"
+    "<signal name=\"Changed\"><arg name=\"revision\" type=\"t\"/></signal>"
     "<property name=\"TypeName\" type=\"s\" access=\"read\">" QX_CONSTANT_PROPERTY
     "</property>"
     "<property name=\"MemberNames\" type=\"as\" access=\"read\">" QX_CONSTANT_PROPERTY
@@ -262,6 +264,7 @@ void Bus::serve(const QDBusMessage& message, const QDBusConnection& connection) 
     }
     if (message.isReplyRequired()) QDBusConnection(connection).send(reply);
     if (--answering_ == 0) sendPendingReleases();
+    if (lookNowAndThen_.isActive()) lookSoon_.start();
 }
 
 QDBusMessage Bus::answer(const QDBusMessage& message, const std::shared_ptr<Peer>& peer) {
@@ -465,6 +468,35 @@ QDBusMessage Bus::answerProperties(const QDBusMessage& message, const std::share
     return unknown(message, "InvalidArgs", QStringLiteral("Unexpected arguments for ") + member);
 }
 
+namespace {
+void registerManagedTypes() {
+    static const bool registered = [] {
+        qDBusRegisterMetaType<InterfaceMap>();
+        qDBusRegisterMetaType<ManagedObjects>();
+        return true;
+    }();
+    (void)registered;
+}
+
+// Values inside change signals: no connection receives them, so an object without an
+// identity goes as no object rather than being held for nobody.
+class Announced final : public ObjectPaths {
+  public:
+    explicit Announced(std::function<std::string(const ObjectRef&)> identity)
+        : identity_(std::move(identity)) {}
+    std::string pathOf(const ObjectRef& object) override {
+        std::string path = object ? identity_(object) : std::string();
+        return path.empty() ? std::string("/") : path;
+    }
+    ObjectRef objectAt(std::string_view path) override {
+        throw Error::invalidCall("no object is read from a signal: " + std::string(path));
+    }
+
+  private:
+    std::function<std::string(const ObjectRef&)> identity_;
+};
+}  // namespace
+
 const Bus::Registered* Bus::treeOf(const QString& path, std::string& below) const {
     const std::string p = utf8(path);
     for (const Registered& r : names_) {
@@ -481,7 +513,7 @@ const Bus::Registered* Bus::treeOf(const QString& path, std::string& below) cons
     return nullptr;
 }
 
-QMap<QString, QVariantMap> Bus::interfacesOf(const ObjectRef& object, Crossing& crossing) {
+QMap<QString, QVariantMap> Bus::interfacesOf(const ObjectRef& object, ObjectPaths& paths) {
     QStringList names;
     for (std::string_view n : object->memberNames()) names << qname(n);
     InterfaceMap interfaces;
@@ -495,7 +527,7 @@ QMap<QString, QVariantMap> Bus::interfacesOf(const ObjectRef& object, Crossing& 
         if (!isProperty(m)) continue;
         try {
             const Variant value = invokeGuarded(object, m.name, CallKind::Get, {});
-            properties.insert(qname(m.name), propertyValue(m, value, crossing, out));
+            properties.insert(qname(m.name), propertyValue(m, value, paths, out));
         } catch (const Error&) {
             // A property that cannot be read now is left out, as GetAll leaves it out.
         }
@@ -505,12 +537,7 @@ QMap<QString, QVariantMap> Bus::interfacesOf(const ObjectRef& object, Crossing& 
 }
 
 QDBusMessage Bus::managedObjects(const QDBusMessage& message, const std::shared_ptr<Peer>& peer) {
-    static const bool registered = [] {
-        qDBusRegisterMetaType<InterfaceMap>();
-        qDBusRegisterMetaType<ManagedObjects>();
-        return true;
-    }();
-    (void)registered;
+    registerManagedTypes();
     ManagedObjects objects;
     Crossing crossing(*this, peer);
     try {
@@ -550,6 +577,64 @@ QDBusMessage Bus::managedObjects(const QDBusMessage& message, const std::shared_
         throw;
     }
     return message.createReply(QVariant::fromValue(objects));
+}
+
+void Bus::announceChanges() {
+    if (!published_) return;
+    registerManagedTypes();
+    Announced paths([this](const ObjectRef& o) { return identityPathOf(o); });
+    for (const Registered& r : names_) {
+        if (!r.naming) continue;
+        const ObjectNaming::Changes changes = r.naming->changes();
+        if (changes.empty()) continue;
+        const auto full = [&](const std::string& below) {
+            return QString::fromStdString(r.root + "/" + below);
+        };
+        const auto signal = [&](const QString& path, const QString& interface, const char* member,
+                                const QList<QVariant>& arguments) {
+            QDBusMessage m = QDBusMessage::createSignal(path, interface, QLatin1String(member));
+            m.setArguments(arguments);
+            connection_.send(m);
+        };
+        const auto objectAt = [&](const std::string& below) -> ObjectRef {
+            try {
+                return r.naming->objectAt(below);
+            } catch (const Error&) {
+                return nullptr;  // gone again before the look
+            }
+        };
+        for (const std::string& below : changes.added)
+            if (const ObjectRef object = objectAt(below))
+                signal(QStringLiteral("/"), kObjectManager, "InterfacesAdded",
+                       {QVariant::fromValue(QDBusObjectPath(full(below))),
+                        QVariant::fromValue(interfacesOf(object, paths))});
+        for (const auto& [below, type] : changes.gone)
+            signal(QStringLiteral("/"), kObjectManager, "InterfacesRemoved",
+                   {QVariant::fromValue(QDBusObjectPath(full(below))),
+                    QStringList{QLatin1String(kObjectInterface), typeInterface(type)}});
+        for (const auto& [below, names] : changes.properties) {
+            const ObjectRef object = objectAt(below);
+            if (!object) continue;
+            const Limits limits;
+            Budget out(limits);
+            QVariantMap values;
+            for (const MemberDescription& m : object->memberDescriptions()) {
+                if (!isProperty(m) || std::find(names.begin(), names.end(), m.name) == names.end())
+                    continue;
+                try {
+                    values.insert(qname(m.name),
+                                  propertyValue(m, invokeGuarded(object, m.name, CallKind::Get, {}),
+                                                paths, out));
+                } catch (const Error&) {
+                }
+            }
+            signal(full(below), kProperties, "PropertiesChanged",
+                   {typeInterface(object->typeName()), values, QStringList()});
+        }
+        for (const auto& [below, revision] : changes.edited)
+            signal(full(below), QLatin1String(kObjectInterface), "Changed",
+                   {QVariant::fromValue(static_cast<qulonglong>(revision))});
+    }
 }
 
 QDBusMessage Bus::listChildren(const QDBusMessage& message) {

@@ -4,6 +4,7 @@
 
 #include "automation/error.h"
 #include "automation/remote/running.h"
+#include "changetracker.h"
 #include "quillex/objects/host.h"
 
 namespace quillex::app {
@@ -25,9 +26,14 @@ class HostNaming final : public automation::ObjectNaming {
         auto page = objects::childrenAtIdentityPath(application_, path, cursor, count);
         return {std::move(page.names), std::move(page.next)};
     }
+    Changes changes() const override {
+        engine::Application* engine = objects::engineOf(application_);
+        return engine && !engine->hasQuit() ? tracker_.look(*engine) : Changes{};
+    }
 
   private:
     automation::ObjectRef application_;
+    mutable ChangeTracker tracker_;  // what the last look saw: no part of the naming
 };
 }  // namespace
 

@@ -323,6 +323,60 @@ TEST_F(HostProgram, ToolsWalkTheTreeAndReadTypedProperties) {
     }
 }
 
+// A monitor sees a line come under an undo record and go with its undo: the graphic added and
+// removed, the collection's Count, and one Changed per batch of edits.
+TEST_F(HostProgram, MonitorSeesALineAddedAndUndone) {
+    Ref app = testsupport::attachWhenUp(host);
+    QProcess monitor;
+    monitor.start(QStringLiteral("gdbus"),
+                  {QStringLiteral("monitor"), QStringLiteral("--session"), QStringLiteral("-d"),
+                   QStringLiteral("Quillex.Application")});
+    ASSERT_TRUE(monitor.waitForStarted(10000));
+    QByteArray seen;
+    while (!seen.contains("is owned by") && monitor.waitForReadyRead(10000))
+        seen += monitor.readAll();
+    ASSERT_TRUE(seen.contains("is owned by")) << seen.toStdString();
+
+    Ref drawing(app.get("ActiveDrawing"));
+    Ref graphics(drawing.get("Graphics"));
+    Ref record(drawing.call("AddUndoRecord", u"line"));
+    Ref line(graphics.call("AddLineSingle", 0.0, 0.0, 0.0, 5.0, 5.0, 0.0));
+    QThread::msleep(300);  // past a look while the record is open: nothing is announced yet
+    record.call("AddGraphic", line.object());
+    record.call("Close");
+    const std::string path =
+        "/Quillex/Application/Drawing/1/Graphic/" + std::to_string(line.get("ID").toI4());
+    QThread::msleep(300);
+    drawing.call("Undo", std::int32_t{1});
+    QThread::msleep(600);
+    monitor.terminate();
+    monitor.waitForFinished(5000);
+    seen += monitor.readAll();
+    const std::string out = seen.toStdString();
+
+    EXPECT_NE(out.find("InterfacesAdded (objectpath '" + path +
+                       "', {'org.quillex.Automation1.Graphic': {"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("InterfacesRemoved (objectpath '" + path +
+                       "', ['org.quillex.Automation1.Object', "
+                       "'org.quillex.Automation1.Graphic'])"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("Drawing/1/Graphics: org.freedesktop.DBus.Properties.PropertiesChanged "
+                       "('org.quillex.Automation1.Graphics', {'Count': <6>}"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("{'Count': <5>}"), std::string::npos) << out;
+    // The add with its record is one batch, the undo another.
+    std::size_t changed = 0;
+    for (std::size_t at = out.find("Drawing/1: org.quillex.Automation1.Object.Changed");
+         at != std::string::npos;
+         at = out.find("Drawing/1: org.quillex.Automation1.Object.Changed", at + 1))
+        ++changed;
+    EXPECT_EQ(changed, 2u) << out;
+}
+
 // Twenty processes calling at once over the bus all finish: no call waits past its answer.
 TEST_F(HostProgram, TwentyConcurrentClientsAllFinish) {
     testsupport::attachWhenUp(host);

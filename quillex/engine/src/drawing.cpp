@@ -833,6 +833,11 @@ void Drawing::closeUndoRecord(UndoId id) {
     if (unchanged) std::erase_if(undoRecords_, [id](const UndoRecord& u) { return u.id == id; });
 }
 
+bool Drawing::undoRecordOpen() const noexcept {
+    return std::any_of(undoRecords_.begin(), undoRecords_.end(),
+                       [](const UndoRecord& r) { return !r.closed; });
+}
+
 Index Drawing::swapProperties(UndoRecord::Entry& e) {
     const Index g = find(e.graphic);
     if (g == kNone) return kNone;

@@ -2,9 +2,11 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "automation/dispatch.h"
@@ -61,6 +63,22 @@ class ObjectNaming {
     };
     virtual ChildPage children(std::string_view path, std::string_view cursor,
                                std::size_t count) const = 0;
+
+    // What changed in the tree since the last look, for change signals. Asked after calls are
+    // answered and now and then, so it must be cheap when nothing changed; paths are below the
+    // registered object as above.
+    struct Changes {
+        std::vector<std::string> added;                         // objects that came
+        std::vector<std::pair<std::string, std::string>> gone;  // (path, type name) that went
+        // Objects with a property changed, and the names of those properties.
+        std::vector<std::pair<std::string, std::vector<std::string>>> properties;
+        // Objects edited, one entry per batch of edits, with the object's revision.
+        std::vector<std::pair<std::string, std::uint64_t>> edited;
+        bool empty() const {
+            return added.empty() && gone.empty() && properties.empty() && edited.empty();
+        }
+    };
+    virtual Changes changes() const { return {}; }
 };
 
 void registerActiveObject(std::string_view name, ObjectRef object,

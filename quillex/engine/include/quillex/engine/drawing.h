@@ -174,6 +174,8 @@ class Drawing {
     // time it is closed, is dropped at the close: it would undo nothing.
     void keepPropertiesUnderUndoRecord(UndoId id, Index g);
     void closeUndoRecord(UndoId id);
+    // Whether a record is open: edits under way that belong together.
+    bool undoRecordOpen() const noexcept;
     // Undoes / redoes up to `count` records; returns how many.
     std::int32_t undo(std::int32_t count);
     std::int32_t redo(std::int32_t count);
