@@ -462,19 +462,102 @@ TEST(DxfLarge, ReadsAsASmallFileDoes) {
     }
 }
 
-TEST(DxfDamaged, InsertsThatMultiplyBeyondTheFileAreRefused) {
-    // Five levels of a hundred inserts each: 10^10 lines from a file of a few kilobytes.
-    std::string blocks = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB0\n0\nLINE\n11\n1\n0\nENDBLK\n";
+// Budgets are kept while the blocks are read: a file that goes beyond one is refused at the
+// line where it does, before the rest is held, and blocks inserting each other in a circle (or
+// themselves) still read. Nesting counts levels of inserts inside a block's own graphics.
+TEST(DxfDamaged, BlocksBeyondTheBudgetsAreRefusedWhereTheyGoBeyond) {
+    // Block B<i> inserts B<i - 1> ("down") or B<i + 1> ("up"); the last one holds a line.
+    // Each block takes ten lines: 64 levels are refused once 65 blocks are read.
+    auto chain = [](int levels, bool down, std::vector<int> order = {}) {
+        if (order.empty())
+            for (int i = 0; i <= levels; ++i) order.push_back(i);
+        std::string s = "0\nSECTION\n2\nBLOCKS\n";
+        for (int i : order) {
+            const int inner = down ? i - 1 : i + 1;
+            const bool last = down ? i == 0 : i == levels;
+            s += "0\nBLOCK\n2\nB" + std::to_string(i) + "\n0\n" +
+                 (last ? std::string("LINE\n11\n1\n")
+                       : "INSERT\n2\nB" + std::to_string(inner) + "\n") +
+                 "0\nENDBLK\n";
+        }
+        return s + "0\nENDSEC\n";
+    };
+    // Pairs of blocks defined the other way round: no run of blocks in the file's order is long.
+    std::vector<int> zigzag;
+    for (int i = 0; i < 50000; i += 2) zigzag.insert(zigzag.end(), {i + 1, i});
+    const std::string line200 = [] {
+        std::string s;
+        for (int i = 0; i < 200; ++i) s += "0\nLINE\n11\n" + std::to_string(i) + "\n";
+        return s;
+    }();
+    std::string bomb = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB0\n0\nLINE\n11\n1\n0\nENDBLK\n";
     for (int level = 1; level <= 5; ++level) {
-        blocks += "0\nBLOCK\n2\nB" + std::to_string(level) + "\n";
-        for (int i = 0; i < 100; ++i)
-            blocks += "0\nINSERT\n2\nB" + std::to_string(level - 1) + "\n";
-        blocks += "0\nENDBLK\n";
+        bomb += "0\nBLOCK\n2\nB" + std::to_string(level) + "\n";
+        for (int i = 0; i < 100; ++i) bomb += "0\nINSERT\n2\nB" + std::to_string(level - 1) + "\n";
+        bomb += "0\nENDBLK\n";
     }
-    blocks += "0\nENDSEC\n";
-    Drawing d;
-    EXPECT_THROW(file::readDxf(blocks + minimal("0\nINSERT\n2\nB5\n"), "bomb.dxf", d),
-                 file::FileError);
+    bomb += "0\nBLOCK\n2\nAfter\n0\nENDBLK\n0\nENDSEC\n";
+    std::string polyline = "0\nLWPOLYLINE\n90\n2000\n";
+    for (int i = 0; i < 2000; ++i) polyline += "10\n" + std::to_string(i) + "\n20\n0\n";
+    file::ReadOptions small;
+    small.limits.maxGraphics = 100;
+    small.limits.maxVertices = 1000;
+    const struct Case {
+        const char* name;
+        std::string blocks, entities;
+        file::ReadOptions options;
+        std::string says;           // empty: the file reads
+        std::int64_t lastLine = 0;  // refused by this line
+    } cases[] = {
+        {"63 levels, each block inserting one before it", chain(63, true), "", {}, ""},
+        {"63 levels, each block inserting one after it", chain(63, false), "", {}, ""},
+        {"64 levels, each block inserting one before it", chain(64, true), "", {}, "nested", 700},
+        {"64 levels, each block inserting one after it", chain(64, false), "", {}, "nested", 700},
+        {"10^5 levels inserting the one before", chain(100000, true), "", {}, "nested", 700},
+        {"10^5 levels inserting the one after", chain(100000, false), "", {}, "nested", 700},
+        {"levels defined in pairs the other way round",
+         chain(50000, false, zigzag),
+         "",
+         {},
+         "nested"},
+        {"blocks inserting each other and themselves",
+         "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nA\n0\nINSERT\n2\nB\n0\nINSERT\n2\nA\n0\nENDBLK\n"
+         "0\nBLOCK\n2\nB\n0\nINSERT\n2\nA\n0\nENDBLK\n0\nENDSEC\n",
+         "0\nINSERT\n2\nA\n0\nINSERT\n2\nB\n",
+         {},
+         ""},
+        {"inserts multiplying beyond the file",
+         bomb,
+         "0\nINSERT\n2\nB5\n",
+         {},
+         "inserts make",
+         static_cast<std::int64_t>(bomb.size() / 4)},
+        {"a block of more graphics than allowed",
+         "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nMany\n" + line200 + "0\nENDBLK\n0\nENDSEC\n", "",
+         small, "more than 100 graphics", 8 + 4 * 101 + 1},
+        {"a polyline of more vertices than allowed", "", polyline, small, "more than 1000 vertices",
+         9 + 4 * 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bytes = c.blocks + minimal(c.entities);
+        Drawing d;
+        if (c.says.empty()) {
+            EXPECT_NO_THROW(file::readDxf(bytes, "blocks.dxf", d, c.options));
+            continue;
+        }
+        try {
+            file::readDxf(bytes, "blocks.dxf", d, c.options);
+            ADD_FAILURE() << "read without complaint";
+        } catch (const file::FileError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("blocks.dxf\": line "), std::string::npos)
+                << e.what();
+            if (c.lastLine > 0) {
+                EXPECT_LE(e.line(), c.lastLine) << e.what();
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -49,6 +49,15 @@ struct BlockDef {
     std::vector<Entity> entities;
     bool expanding = false;
     std::int64_t size = -1;  // graphics and vertices one insert makes, once known
+    // Known while the blocks are read, so that a file is refused before all of them are held:
+    // the levels of inserts nested in the block along blocks defined before it, and along
+    // blocks defined after it (which grows as they come); the graphics and vertices one insert
+    // makes along blocks defined before it. Each path follows blocks in the order of the file,
+    // so it never comes back to a block, and the reading would meet all of it.
+    int levelsBefore = 0, levelsAfter = 0;
+    std::int64_t sizeBefore = 0;
+    // The blocks defined before this one that insert it.
+    std::vector<BlockDef*> earlierParents;
 };
 
 // What the extended data of one entity says.
@@ -199,19 +208,28 @@ class Reader {
                  std::string(t_.value().substr(0, 40)));
     }
     bool atZero(std::string_view value) const { return t_.code() == 0 && t_.value() == value; }
+    // The vertices one entity may still bring, after those of the graphics made and held.
+    std::size_t maxEntityVertices() const {
+        return static_cast<std::size_t>(
+            std::max<std::int64_t>(0, options_.limits.maxVertices - vertices_ - heldVertices_));
+    }
 
-    // Reads the entity that starts at the current 0 pair, up to the next 0 pair.
+    // Reads the entity that starts at the current 0 pair, up to the next 0 pair. Its vertices
+    // are counted as they come: a polyline longer than the drawing may hold is refused before
+    // it is held whole.
     void readEntity(Entity& e) {
         e.reset(t_.value());
         advance();
         while (t_.code() != 0) {
             e.take(t_);
+            if (e.vertices.size() + e.fit.size() > maxEntityVertices()) tooMany("vertices");
             advance();
         }
         if (e.kind == Kind::Polyline || (e.kind == Kind::Insert && e.followers)) {
             // Followers until SEQEND (some writers leave it out before the next entity).
             const Kind follower = e.kind == Kind::Polyline ? Kind::Vertex : Kind::Attrib;
             while (t_.code() == 0 && kindOf(t_.value()) == follower) {
+                if (e.followerList.size() >= maxEntityVertices()) tooMany("vertices");
                 Entity& f = e.followerList.emplace_back();
                 readEntity(f);
             }
@@ -265,7 +283,12 @@ class Reader {
                 if (t_.code() != 0 || atZero("ENDSEC")) expected("0/ENDBLK");
                 Entity& e = def.entities.emplace_back();
                 readEntity(e);
-                if (!counted(e)) def.entities.pop_back();
+                if (!counted(e)) {
+                    def.entities.pop_back();
+                    continue;
+                }
+                // What the blocks hold counts before it is made into graphics.
+                countHeld(e);
             }
             Entity end;
             readEntity(end);
@@ -275,18 +298,85 @@ class Reader {
                 continue;
             }
             order_.push_back(key);
-            blocks_.emplace(std::move(key), std::move(def));
+            BlockDef& stored = blocks_.emplace(key, std::move(def)).first->second;
+            budgetWhileReading(key, stored);
         }
+        awaited_.clear();
         makeBlocks();
     }
+
+    // --- budgets while the blocks are read ----------------------------------------------------
+    void budgetWhileReading(const std::string& key, BlockDef& def) {
+        for (const Entity& e : def.entities) {
+            if (e.kind != Kind::Insert) {
+                def.sizeBefore = std::min(kMost, def.sizeBefore + itemsOf(e));
+                continue;
+            }
+            std::string child = upper(decodeString(e.name));
+            const std::int64_t cells = cellsOf(e);
+            // A block inserted into itself makes nothing, nor does one never defined.
+            const auto found = child == key ? blocks_.end() : blocks_.find(child);
+            if (found == blocks_.end()) {
+                if (child != key) awaited_[std::move(child)].push_back(&def);
+                continue;
+            }
+            const BlockDef& inner = found->second;
+            def.levelsBefore = std::max(def.levelsBefore, inner.levelsBefore + 1);
+            def.sizeBefore = std::min(
+                kMost, def.sizeBefore + (1 + inner.sizeBefore) *
+                                            std::min(cells, kMost / (1 + inner.sizeBefore)));
+        }
+        checkLevels(def, def.levelsBefore);
+        if (madeWhole(def)) checkBudget(def.sizeBefore);
+        if (const auto waiting = awaited_.find(key); waiting != awaited_.end()) {
+            def.earlierParents = std::move(waiting->second);
+            awaited_.erase(waiting);
+            for (BlockDef* parent : def.earlierParents)
+                raiseLevelsAfter(*parent, 1 + def.levelsAfter);
+        }
+    }
+
+    // Whether makeBlocks makes the block's graphics whether or not anything inserts it.
+    static bool madeWhole(const BlockDef& def) {
+        if (isModel(def.name) || isLayout(def.name)) return true;
+        return !(def.flags & 4) && !def.name.empty() && def.name.front() != '*';
+    }
+
+    // A block that inserts one defined after it holds at least one more level than that one;
+    // the levels go up the blocks that insert it, each block at most maxNesting times.
+    void raiseLevelsAfter(BlockDef& def, int levels) {
+        if (levels <= def.levelsAfter) return;
+        def.levelsAfter = levels;
+        checkLevels(def, levels);
+        for (BlockDef* parent : def.earlierParents) raiseLevelsAfter(*parent, levels + 1);
+    }
+
+    // The reading refuses inserts nested maxNesting deep, counting from a block's own graphics
+    // (a layout's are the drawing's, one level less).
+    void checkLevels(const BlockDef& def, int levels) {
+        if (!madeWhole(def)) return;
+        const bool drawingsOwn = isLayout(def.name) || isModel(def.name);
+        if (levels >= options_.limits.maxNesting + (drawingsOwn ? 1 : 0)) nestedTooDeep();
+    }
+    [[noreturn]] void nestedTooDeep() {
+        t_.fault("blocks are nested more than " + std::to_string(options_.limits.maxNesting) +
+                 " deep");
+    }
+
+    static std::int64_t cellsOf(const Entity& e) {
+        return std::int64_t{std::max(1, e.i70)} * std::int64_t{std::max(1, e.i71)};
+    }
+    static std::int64_t itemsOf(const Entity& e) {
+        return 1 + static_cast<std::int64_t>(e.vertices.size() + e.followerList.size());
+    }
+    static constexpr std::int64_t kMost = std::int64_t{1} << 50;
 
     // The drawing's blocks, and the layouts' graphics kept as blocks.
     void makeBlocks() {
         for (const std::string& key : order_) {
             BlockDef& def = blocks_.at(key);
             if (def.entities.empty() && isLayout(def.name)) continue;
-            if (startsWithNoCase(def.name, "*Model_Space") ||
-                startsWithNoCase(def.name, "$Model_Space")) {
+            if (isModel(def.name)) {
                 for (const Entity& e : def.entities) emit(e, Container::topLevel(), {}, 0, nullptr);
             } else if (isLayout(def.name)) {
                 const std::string layout =
@@ -311,6 +401,9 @@ class Reader {
         }
     }
 
+    static bool isModel(std::string_view name) {
+        return startsWithNoCase(name, "*Model_Space") || startsWithNoCase(name, "$Model_Space");
+    }
     static bool isLayout(std::string_view name) {
         return startsWithNoCase(name, "*Paper_Space") || startsWithNoCase(name, "$Paper_Space");
     }
@@ -347,13 +440,23 @@ class Reader {
     }
 
     // --- the model --------------------------------------------------------------------------
+    void countHeld(const Entity& e) {
+        ++heldGraphics_;
+        heldVertices_ += itemsOf(e) - 1;
+        if (heldGraphics_ > options_.limits.maxGraphics) tooMany("graphics");
+        if (heldVertices_ > options_.limits.maxVertices) tooMany("vertices");
+    }
+    [[noreturn]] void tooMany(std::string_view what) {
+        const std::int64_t limit =
+            what == "graphics" ? options_.limits.maxGraphics : options_.limits.maxVertices;
+        t_.fault("more than " + std::to_string(limit) + " " + std::string(what));
+    }
+
     void countGraphic(std::size_t vertices) {
         ++graphics_;
         vertices_ += static_cast<std::int64_t>(vertices);
-        if (graphics_ > options_.limits.maxGraphics)
-            t_.fault("more than " + std::to_string(options_.limits.maxGraphics) + " graphics");
-        if (vertices_ > options_.limits.maxVertices)
-            t_.fault("more than " + std::to_string(options_.limits.maxVertices) + " vertices");
+        if (graphics_ > options_.limits.maxGraphics) tooMany("graphics");
+        if (vertices_ > options_.limits.maxVertices) tooMany("vertices");
         checkBudget(0);
     }
 
@@ -366,21 +469,20 @@ class Reader {
     }
 
     // What one insert of the block makes (saturating; a block inside itself counts nothing).
-    std::int64_t expansion(BlockDef& def) {
+    // Blocks nested deeper than the reading allows are refused here, before the stack is.
+    std::int64_t expansion(BlockDef& def, int depth = 0) {
         if (def.size >= 0) return def.size;
         if (def.expanding) return 0;
+        if (depth > options_.limits.maxNesting) nestedTooDeep();
         def.expanding = true;
-        constexpr std::int64_t kMost = std::int64_t{1} << 50;
         std::int64_t total = 0;
         for (const Entity& e : def.entities) {
-            std::int64_t n =
-                1 + static_cast<std::int64_t>(e.vertices.size() + e.followerList.size());
+            std::int64_t n = itemsOf(e);
             if (e.kind == Kind::Insert) {
                 auto found = blocks_.find(upper(decodeString(e.name)));
-                const std::int64_t inner = found == blocks_.end() ? 0 : expansion(found->second);
-                const std::int64_t cells =
-                    std::int64_t{std::max(1, e.i70)} * std::int64_t{std::max(1, e.i71)};
-                n = std::min(kMost, (1 + inner) * std::min(cells, kMost / (1 + inner)));
+                const std::int64_t inner =
+                    found == blocks_.end() ? 0 : expansion(found->second, depth + 1);
+                n = std::min(kMost, (1 + inner) * std::min(cellsOf(e), kMost / (1 + inner)));
             }
             total = std::min(kMost, total + n);
         }
@@ -571,9 +673,7 @@ class Reader {
             ++skipped_["INSERT of a block into itself"];
             return;
         }
-        if (depth >= options_.limits.maxNesting)
-            t_.fault("blocks are nested more than " + std::to_string(options_.limits.maxNesting) +
-                     " deep");
+        if (depth >= options_.limits.maxNesting) nestedTooDeep();
         const bool named = !def.name.empty() && def.name.front() != '*';
         const int columns = std::max(1, e.i70), rows = std::max(1, e.i71);
         checkBudget(std::int64_t{columns} * rows * (1 + expansion(def)));
@@ -647,9 +747,12 @@ class Reader {
     const ReadOptions& options_;
     std::unordered_map<std::string, BlockDef> blocks_;
     std::vector<std::string> order_;
+    // Blocks inserted before they are defined, and the blocks that insert them.
+    std::unordered_map<std::string, std::vector<BlockDef*>> awaited_;
     std::map<std::string, std::int64_t> skipped_;
     std::vector<Point3> points_;
     std::int64_t graphics_ = 0, vertices_ = 0;
+    std::int64_t heldGraphics_ = 0, heldVertices_ = 0;  // in block definitions
 };
 
 }  // namespace
