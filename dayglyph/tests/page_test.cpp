@@ -11,9 +11,11 @@
 #include "call.h"
 #include "pagewindow.h"
 #include "platform/locale.h"
+#include "platform/translations.h"
 #include "platform/twips.h"
 #include "platform/windowhelpers.h"
 #include "testsupport/fakehost.h"
+#include "testsupport/placement.h"
 
 namespace dayglyph::test {
 namespace {
@@ -464,13 +466,6 @@ TEST_F(PageTest, WindowLayout) {
         {w.cmdCancel, "Cancel", {2535, 1800, 1215, 375}},
     };
     for (const Control& c : controls) {
-        const QPoint origin = c.widget->mapTo(&w, QPoint(0, 0));
-        const platform::TwipsRect place = platform::toTwips(QRect(origin, c.widget->size()));
-        // In its place; as large as designed, or larger where this platform's font needs it.
-        EXPECT_EQ(place.left, c.place.left) << c.widget->objectName().toStdString();
-        EXPECT_EQ(place.top, c.place.top) << c.widget->objectName().toStdString();
-        EXPECT_GE(place.width, c.place.width) << c.widget->objectName().toStdString();
-        EXPECT_EQ(place.height, c.place.height) << c.widget->objectName().toStdString();
         QString caption;
         if (auto* b = qobject_cast<QAbstractButton*>(c.widget)) caption = b->text();
         if (auto* l = qobject_cast<QLabel*>(c.widget)) caption = l->text();
@@ -501,6 +496,34 @@ TEST_F(PageTest, OkHoldsTheFocusWhenTheWindowOpens) {
         w.cmdOK->click();
     });
     showPage(regen);
+}
+
+// Each control in its designed place, widened only where its text needs it: under each
+// language, and under a font small enough for every text, where every width is as designed.
+TEST_F(PageTest, ControlsStandWhereDesignedAndWidenOnlyForTheirTexts) {
+    const QFont font = QApplication::font();
+    QFont tiny = font;
+    tiny.setPixelSize(6);
+    for (const QLocale& language :
+         {QLocale(QLocale::English, QLocale::UnitedStates),
+          QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::French, QLocale::France)}) {
+        for (const QFont& f : {font, tiny}) {
+            SCOPED_TRACE(language.name().toStdString() + (f == tiny ? ", tiny font" : ""));
+            platform::installTranslations(language);
+            QApplication::setFont(f);
+            frmCoordText w;
+            const testsupport::DesignedPlace controls[] = {
+                {w.Frame1, {120, 120, 2055, 1575}},      {w.CoordType[0], {360, 480, 1215, 255}},
+                {w.CoordType[1], {360, 840, 1695, 255}}, {w.CoordType[2], {360, 1200, 1695, 255}},
+                {w.Label1, {2400, 600, 975, 255}},       {w.TxtHeight, {2400, 960, 1335, 375}},
+                {w.cmdOK, {495, 1800, 1335, 375}},       {w.cmdCancel, {2535, 1800, 1215, 375}},
+            };
+            testsupport::expectFittedPlaces(w, controls);
+            if (f == tiny) testsupport::expectDesignedPlaces(w, controls);
+        }
+    }
+    QApplication::setFont(font);
+    platform::installTranslations(QLocale(QLocale::English));
 }
 
 }  // namespace

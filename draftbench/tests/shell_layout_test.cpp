@@ -17,6 +17,7 @@
 #include "draftbench/shell/frmabout.h"
 #include "draftbench/shell/frmmain.h"
 #include "draftbench/shell/frmoptions.h"
+#include "draftbench/shell/frmsplash.h"
 #include "fakeworld.h"
 #include "platform/format.h"
 #include "platform/messagebox.h"
@@ -24,6 +25,7 @@
 #include "platform/registrylookup.h"
 #include "platform/settings.h"
 #include "platform/twips.h"
+#include "testsupport/placement.h"
 
 namespace draftbench::testing {
 namespace {
@@ -608,6 +610,79 @@ TEST(About, AFailingStartShowsTheSameMessage) {
     EXPECT_EQ(boxes.texts(),
               std::vector<QString>{"System Information Is Unavailable At This Time"});
     unsetenv("QX_REGISTRY_SYSTEM");
+}
+
+// ---- Designed places ------------------------------------------------------------------------
+
+// The splash, Options and About windows and the main window's fixed controls, at their
+// designed sizes and places (labels that size to their text keep their designed corner).
+TEST_F(LayoutFixture, EveryWindowsControlsStandAtTheirDesignedPlaces) {
+    using testsupport::DesignedPlace;
+    auto cornerOnly = [](const QWidget& control, double left, double top) {
+        SCOPED_TRACE(control.objectName().toStdString());
+        EXPECT_EQ(control.pos(), platform::toPixels({left, top, 0, 0}).topLeft());
+        EXPECT_EQ(control.size(), control.sizeHint());
+    };
+    {
+        SCOPED_TRACE("frmSplash");
+        frmSplash w;
+        EXPECT_EQ(w.size(), platform::toPixels({0, 0, 7455, 4710}).size());
+        const DesignedPlace frame[] = {{w.fraMainFrame, {45, -15, 7380, 4590}}};
+        testsupport::expectDesignedPlaces(w, frame);
+        const DesignedPlace inFrame[] = {
+            {w.picLogo, {510, 855, 1815, 2385}},       {w.lblLicenseTo, {270, 300, 6855, 255}},
+            {w.lblCopyright, {4710, 3120, 2415, 255}}, {w.lblCompany, {4710, 3330, 2415, 255}},
+            {w.lblWarning, {300, 3720, 6855, 195}},
+        };
+        testsupport::expectDesignedPlaces(*w.fraMainFrame, inFrame);
+        cornerOnly(*w.lblCompanyProduct, 2505, 765);
+        cornerOnly(*w.lblProductName, 2670, 1200);
+        cornerOnly(*w.lblPlatform, 5865, 2400);
+        cornerOnly(*w.lblVersion, 6075, 2760);
+    }
+    {
+        SCOPED_TRACE("frmOptions");
+        frmOptions w;
+        EXPECT_EQ(w.size(), platform::toPixels({0, 0, 6150, 5040}).size());
+        const DesignedPlace controls[] = {
+            {w.tbsOptions, {105, 120, 5895, 4245}},       {w.picOptions[0], {210, 480, 5685, 3780}},
+            {w.picOptions[1], {-20000, 480, 5685, 3780}}, {w.cmdOK, {2490, 4455, 1095, 375}},
+            {w.cmdCancel, {3720, 4455, 1095, 375}},       {w.cmdApply, {4920, 4455, 1095, 375}},
+        };
+        testsupport::expectDesignedPlaces(w, controls);
+    }
+    {
+        SCOPED_TRACE("frmAbout");
+        frmAbout w;
+        EXPECT_EQ(w.size(), platform::toPixels({0, 0, 5865, 3630}).size());
+        const DesignedPlace controls[] = {
+            {w.picIcon, {240, 240, 540, 540}},         {w.lblTitle, {1050, 240, 4092, 480}},
+            {w.lblVersion, {1050, 780, 4092, 225}},    {w.lblDescription, {1050, 1125, 4092, 1170}},
+            {w.lblDisclaimer, {255, 2625, 3870, 825}}, {w.cmdOK, {4245, 2625, 1467, 345}},
+            {w.cmdSysInfo, {4260, 3075, 1452, 345}},
+        };
+        testsupport::expectDesignedPlaces(w, controls);
+        // The etched separator: gray over white.
+        const QImage picture = w.grab().toImage();
+        const int x = platform::twipsToPixelsX(3000);
+        EXPECT_EQ(picture.pixelColor(x, platform::twipsToPixelsY(2430)), QColor(128, 128, 128));
+        EXPECT_EQ(picture.pixelColor(x, platform::twipsToPixelsY(2445)), QColor(Qt::white));
+    }
+    {
+        SCOPED_TRACE("frmMain");
+        frmMain form(engine);
+        form.show();
+        for (QLabel* title : {form.lblTitle[2], form.lblTitle[3]}) {
+            EXPECT_EQ(geometryTwips(*title).top, onPixels(12));
+            EXPECT_EQ(geometryTwips(*title).height, onPixels(270));
+        }
+        EXPECT_EQ(geometryTwips(*form.lblTitle[3]).left, 0);
+        EXPECT_EQ(form.cmSpaceMode->size(), platform::toPixels({0, 0, 255, 255}).size());
+        form.imgSplitter_MouseDown(1, 0, TwipsPoint(0, 0));
+        const QImage bar = form.picSplitter->grab().toImage();
+        EXPECT_EQ(bar.pixelColor(bar.width() / 2, bar.height() / 2), QColor(128, 128, 128));
+        form.imgSplitter_MouseUp(1, 0, TwipsPoint(0, 0));
+    }
 }
 
 }  // namespace

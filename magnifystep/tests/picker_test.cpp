@@ -5,10 +5,12 @@
 #include <QLocale>
 #include <QSignalSpy>
 #include <QTest>
+#include <vector>
 
 #include "form1.h"
 #include "platform/twips.h"
 #include "presetfolder.h"
+#include "testsupport/placement.h"
 
 namespace magnifystep {
 namespace {
@@ -91,17 +93,16 @@ TEST_F(PickerTest, LoadsCollapsedAtItsPlaceWithItsControls) {
         {form.cmdOk, {2280, 1823, 735, 375}, "Ok"},
         {form.Label1, {2040, 383, 1215, 1335}, {}},
     };
+    // In its place; as large as designed, or wider where this platform's font needs it.
+    std::vector<testsupport::DesignedPlace> designed;
     for (const Placement& p : placements) {
-        SCOPED_TRACE(p.control->objectName().toStdString());
-        const QRect expected = platform::toPixels(p.twips);
-        // In its place; as large as designed, or wider where this platform's font needs it.
-        EXPECT_EQ(p.control->pos(), expected.topLeft());
-        EXPECT_GE(p.control->width(), expected.width());
-        EXPECT_EQ(p.control->height(), expected.height());
+        designed.push_back({p.control, p.twips});
         if (!p.text.isEmpty()) {
-            EXPECT_EQ(p.control->property("text").toString(), p.text);
+            EXPECT_EQ(p.control->property("text").toString(), p.text)
+                << p.control->objectName().toStdString();
         }
     }
+    testsupport::expectFittedPlaces(form, designed);
     // Collapsed, the boxes, Ok and the credit lie beyond the right edge.
     EXPECT_GE(form.Text1[0]->x(), form.width());
     EXPECT_GE(form.Label1->x(), form.width());

@@ -65,8 +65,10 @@ void frmAbout::paintEvent(QPaintEvent* event) {
     auto y = [](double t) { return platform::twipsToPixelsY(t); };
     p.setPen(QPen(QColor(128, 128, 128), 1));
     p.drawLine(x(225), y(2430), x(5657), y(2430));
+    // Two pixels wide from its row down, as the gray one is one pixel from its own: a wide pen
+    // is centred on its line, so drawn on the row itself it covered the gray row above.
     p.setPen(QPen(QColor(255, 255, 255), 2));
-    p.drawLine(x(240), y(2445), x(5657), y(2445));
+    p.drawLine(x(240), y(2445) + 1, x(5657), y(2445) + 1);
 }
 
 void frmAbout::StartSysInfo() {

@@ -414,8 +414,9 @@ TEST_F(Editing, EveryMenuItemHasAMnemonicAndAHint) {
 // A change made on a regen graphic's property page is an undo step of its own: undoing it
 // keeps the graphic and gives back its old style.
 TEST_F(Editing, APropertyPageChangeIsItsOwnUndoStep) {
-    if (!automation::classes::find("Todaymark.Regen"))
-        GTEST_SKIP() << "the date regen method is not registered in this build";
+    // The build registers it; a missing registration is a fault of the build, not a skip.
+    ASSERT_TRUE(automation::classes::find("Todaymark.Regen"))
+        << "the date regen method is not registered in this build";
     quillex::app::PluginConfig config;
     config.regenMethods = {QStringLiteral("Todaymark.Regen")};
     window = std::make_unique<quillex::app::MainWindow>(app, config);

@@ -527,9 +527,9 @@ TEST_F(Window, OpeningALargeDrawingCanBeCancelled) {
 // from its command name, with its picture.
 TEST(WindowPlugins, OffersRegisteredRegenMethodsAndTools) {
     testsupport::widgetApplication();
-    if (!automation::classes::find("Todaymark.Regen") ||
-        !automation::classes::find("MagnifyStep.StepTool"))
-        GTEST_SKIP() << "the plug-ins are not registered in this build";
+    ASSERT_TRUE(automation::classes::find("Todaymark.Regen") &&
+                automation::classes::find("MagnifyStep.StepTool"))
+        << "the plug-ins are not registered in this build";
     Ref app(quillex::objects::createApplication());
     quillex::app::PluginConfig config;
     config.regenMethods = {QStringLiteral("Todaymark.Regen")};
