@@ -20,10 +20,12 @@
 #include "draftbench/shell/frmsplash.h"
 #include "fakeworld.h"
 #include "platform/format.h"
+#include "platform/locale.h"
 #include "platform/messagebox.h"
 #include "platform/process.h"
 #include "platform/registrylookup.h"
 #include "platform/settings.h"
+#include "platform/translations.h"
 #include "platform/twips.h"
 #include "testsupport/placement.h"
 
@@ -140,45 +142,62 @@ TEST_F(LayoutFixture, HiddenToolbarAndStatusBarCountAtTheNextLayoutOnly) {
     EXPECT_FALSE(form.tbToolBar->isHidden());
 }
 
-TEST_F(LayoutFixture, StatusPanelsShareTheBarAndCutTheirOwnText) {
-    frmMain form(engine);
-    form.show();
-    QCoreApplication::processEvents();
-    auto& p = form.sbPanels;
-    form.setPanelText(1, "Define the end point of the line");
-    form.setPanelText(2, "X = -123.456");
-    form.setPanelText(3, "Y = 6.90952380952381");
-    QCoreApplication::processEvents();
-
-    // At the default width: side by side inside the bar, the prompt cut within its own panel.
-    const int barWidth = form.sbStatusBar->width();
-    for (int i = 1; i <= 6; ++i) {
-        SCOPED_TRACE(i);
-        const QRect g(p[i]->mapTo(form.sbStatusBar, QPoint(0, 0)), p[i]->size());
-        EXPECT_GE(g.left(), 0);
-        EXPECT_LE(g.right(), barWidth - 1);
-        if (i > 1) {
-            EXPECT_GT(g.left(),
-                      p[i - 1]->mapTo(form.sbStatusBar, QPoint(p[i - 1]->width(), 0)).x() - 1);
-        }
-        EXPECT_LE(p[i]->fontMetrics().horizontalAdvance(p[i]->shownText()),
-                  p[i]->contentsRect().width());
-    }
-    // The date and time whole; the prompt takes what the others leave, cut, and says all of
-    // it as its tooltip; so does every panel.
-    for (int i : {5, 6}) EXPECT_EQ(p[i]->shownText(), p[i]->text()) << i;
+TEST_F(LayoutFixture, StatusPanelsShareTheBarAndThePromptGivesWayLast) {
     const QChar ellipsis(0x2026);
-    EXPECT_TRUE(p[1]->shownText().startsWith("D")) << p[1]->shownText().toStdString();
-    EXPECT_TRUE(p[1]->shownText().endsWith(ellipsis));
-    for (int i = 1; i <= 6; ++i) EXPECT_EQ(p[i]->toolTip(), p[i]->text()) << i;
+    for (const QLocale& language :
+         {QLocale(QLocale::English, QLocale::UnitedStates),
+          QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::French, QLocale::France)}) {
+        SCOPED_TRACE(language.name().toStdString());
+        platform::installTranslations(language);
+        platform::setUserLocale(language);
+        frmMain form(engine);
+        form.show();
+        QCoreApplication::processEvents();
+        auto& p = form.sbPanels;
+        form.setPanelText(1, "Define the start point of the line");
+        form.setPanelText(2, "X = -123.456");
+        form.setPanelText(3, "Y = 6.90952380952381");
+        QCoreApplication::processEvents();
 
-    // A wider window: the prompt whole too, the others unchanged.
-    const int dateWidth = p[5]->width();
-    platform::setWindowWidthTwips(
-        form, platform::pixelsToTwipsX(QGuiApplication::primaryScreen()->availableSize().width()));
-    QCoreApplication::processEvents();
-    for (int i = 1; i <= 6; ++i) EXPECT_EQ(p[i]->shownText(), p[i]->text()) << i;
-    EXPECT_EQ(p[5]->width(), dateWidth);
+        // At the default width: side by side inside the bar, each text cut within its own
+        // panel, and the prompt whole.
+        const int barWidth = form.sbStatusBar->width();
+        for (int i = 1; i <= 6; ++i) {
+            SCOPED_TRACE(i);
+            const QRect g(p[i]->mapTo(form.sbStatusBar, QPoint(0, 0)), p[i]->size());
+            EXPECT_GE(g.left(), 0);
+            EXPECT_LE(g.right(), barWidth - 1);
+            if (i > 1) {
+                EXPECT_GT(g.left(),
+                          p[i - 1]->mapTo(form.sbStatusBar, QPoint(p[i - 1]->width(), 0)).x() - 1);
+            }
+            EXPECT_LE(p[i]->fontMetrics().horizontalAdvance(p[i]->shownText()),
+                      p[i]->contentsRect().width());
+            EXPECT_EQ(p[i]->toolTip(), p[i]->text());
+        }
+        EXPECT_EQ(p[1]->shownText(), p[1]->text());
+        // What gives way shows a letter and the ellipsis at least.
+        for (int i = 2; i <= 6; ++i) {
+            const QString shown = p[i]->shownText();
+            if (shown != p[i]->text()) {
+                EXPECT_TRUE(shown.endsWith(ellipsis) && shown.size() >= 2)
+                    << i << " " << shown.toStdString();
+            }
+        }
+
+        // A wider window: every text whole.
+        platform::setWindowWidthTwips(
+            form,
+            platform::pixelsToTwipsX(QGuiApplication::primaryScreen()->availableSize().width()));
+        QCoreApplication::processEvents();
+        for (int i = 1; i <= 6; ++i) EXPECT_EQ(p[i]->shownText(), p[i]->text()) << i;
+        // The narrowest window: the prompt too gives way, to its first letter and the ellipsis.
+        platform::setWindowWidthTwips(form, 3000);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(p[1]->shownText().startsWith(u'D')) << p[1]->shownText().toStdString();
+    }
+    platform::installTranslations(QLocale(QLocale::English));
+    platform::setUserLocale(QLocale::system());
 }
 
 TEST_F(LayoutFixture, ResizeKeepsTheMinimumWidth) {

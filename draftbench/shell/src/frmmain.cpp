@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QDate>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -109,31 +108,29 @@ void frmMain::createControls() {
 
 void frmMain::createStatusBar() {
     // The prompt takes what the others leave; the coordinates keep room for a typical
-    // position, the date and time for their text, the unused panel for a sliver. The panels
-    // sit close in one row of their own, so the narrow default window leaves the prompt what
-    // it can.
+    // position, the date and time for their text, the unused panel for a sliver. Where the
+    // window is too narrow for all of them, the prompt is the last to give way and the clock
+    // the first, so the narrow default window shows what to do next whole.
     using Sizing = StatusPanel::Sizing;
     struct Panel {
         const char* text;
         Sizing sizing;
         const char* sample;
+        int rank;
     };
-    const Panel panels[] = {{"", Sizing::Text, ""},
-                            {"Status", Sizing::Stretch, ""},
-                            {"X", Sizing::Sample, "X = -000.000"},
-                            {"Y", Sizing::Sample, "Y = -000.000"},
-                            {"", Sizing::Sample, ""},
-                            {"", Sizing::Text, ""},
-                            {"", Sizing::Text, ""}};
-    auto* row = new QWidget(sbStatusBar);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(kPanelGap);
+    const Panel panels[] = {{"", Sizing::Text, "", 0},
+                            {"Status", Sizing::Stretch, "", 1},
+                            {"X", Sizing::Sample, "X = -000.000", 2},
+                            {"Y", Sizing::Sample, "Y = -000.000", 3},
+                            {"", Sizing::Sample, "", 6},
+                            {"", Sizing::Text, "", 4},
+                            {"", Sizing::Text, "", 5}};
+    auto* row = new StatusRow(sbStatusBar, kPanelGap);
     for (int i = 1; i <= 6; ++i) {
         const Panel& p = panels[i];
         sbPanels[i] = new StatusPanel(QString::fromLatin1(p.text), p.sizing, row,
                                       QString::fromLatin1(p.sample));
-        layout->addWidget(sbPanels[i]);
+        row->addPanel(sbPanels[i], p.rank);
     }
     sbStatusBar->addWidget(row, 1);
     updateClockPanels();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLabel>
+#include <vector>
 
 namespace draftbench {
 
@@ -24,6 +25,9 @@ class StatusPanel : public QLabel {
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // The narrowest it gives way to: a letter of its text and the ellipsis.
+    int narrowestWidth() const;
+    Sizing sizing() const { return sizing_; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -34,6 +38,34 @@ class StatusPanel : public QLabel {
 
     Sizing sizing_;
     QString sample_;
+};
+
+// The status bar's row of panels, side by side in their order. Room goes to the panels in
+// order of importance, each as wide as its text needs while room is left: the prompt first,
+// then the coordinates, the clock last. A panel that gets less shows as much of its text as
+// fits and all of it as its tooltip; room left over widens the stretching panel.
+class StatusRow : public QWidget {
+  public:
+    StatusRow(QWidget* parent, int gap);
+    // Adds a panel after the others; a lower rank gets its room earlier.
+    void addPanel(StatusPanel* panel, int rank);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+  protected:
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void layOut();
+
+    struct Entry {
+        StatusPanel* panel;
+        int rank;
+    };
+    std::vector<Entry> panels_;
+    int gap_;
 };
 
 }  // namespace draftbench
