@@ -30,9 +30,8 @@ class Writer {
         }
         out_.reserve(kFlushBytes + 4096);
         out_ += "{\"format\":\"quillex-drawing\",\"version\":\"";
-        appendInt(out_, kFormatMajor);
-        out_ += '.';
-        appendInt(out_, kFormatMinor);
+        appendInt(out_, needsVersion2() ? kFormatMajor : 1);
+        out_ += ".0";
         out_ += "\",\n\"counts\":{\"graphics\":";
         appendInt(out_, graphics);
         out_ += ",\"vertices\":";
@@ -58,6 +57,9 @@ class Writer {
     }
 
   private:
+    // Whether the drawing holds what version 1.0 cannot (tables, styles).
+    bool needsVersion2() const { return false; }
+
     static constexpr std::size_t kFlushBytes = std::size_t{1} << 20;
 
     // Hands the text written so far to the sink once there is enough of it (or all of it).

@@ -129,6 +129,18 @@ TEST(Read, IgnoresUnknownFieldsAndAcceptsAnyKeyOrder) {
     EXPECT_EQ(d.record(d.children(Container::graphic(g))[0]).id, GraphicId{5});
 }
 
+// Every version this build knows reads; the fixtures (all 1.0) are written back as 1.0 above.
+TEST(Read, ReadsEveryMajorVersionItKnows) {
+    for (const char* version : {"1.0", "1.3", "2.0", "2.9"}) {
+        SCOPED_TRACE(version);
+        Drawing d;
+        file::readDrawing(std::string(R"({"format":"quillex-drawing","version":")") + version +
+                              R"(","graphics":[{"id":1,"vertices":[[0,0,0],[1,1,0]]}]})",
+                          "versions.qxd", d);
+        EXPECT_EQ(d.graphicCount(), 1u);
+    }
+}
+
 // The plain type is recognised without unescaping; strings that only begin like it are not it.
 // Each graphic's type is its own, whatever the graphic before it had.
 TEST(Read, TellsThePlainTypeFromStringsThatBeginLikeIt) {
@@ -253,8 +265,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"InvalidUtf8OutsideStrings", kHead + "\xc3\x28}", "line 1, column 45", "expected"},
         BadFile{"NulByte", kHead + std::string("\0", 1) + "}", "line 1, column 45", "NUL"},
         BadFile{"BadEscapeInUnknownField", kHead + "\"x\":\"\\q\"}", "line 1, column 50", "escape"},
-        BadFile{"NewerMajorVersion", R"({"format":"quillex-drawing","version":"2.0"})",
-                "line 1, column 39", "newer program"},
+        BadFile{"NewerMajorVersion", R"({"format":"quillex-drawing","version":"3.0"})",
+                "line 1, column 39", "written in format version 3.0 by a newer program"},
         BadFile{"VersionNotText", R"({"format":"quillex-drawing","version":1})",
                 "line 1, column 39", "expected the version as a string"},
         // Found by fuzzing: the grammar check's own stack (rapidjson) on a broken member.

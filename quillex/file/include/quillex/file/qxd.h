@@ -14,10 +14,11 @@ class Drawing;
 
 namespace quillex::file {
 
-// The format version this build writes. A file with a greater major version is refused; a
-// greater minor version is read, ignoring fields this build does not know.
-inline constexpr int kFormatMajor = 1;
-inline constexpr int kFormatMinor = 0;
+// The newest major format version this build reads and writes (as "<major>.0"). A file with a
+// greater major version is refused; a greater minor version is read, ignoring fields this build
+// does not know. Version 2.0 adds the drawing's tables and the graphics' styles; a drawing that
+// holds nothing beyond version 1.0 is written as 1.0, which programs reading only 1.x read whole.
+inline constexpr int kFormatMajor = 2;
 
 // A drawing that could not be read or written. The description names the file and, for a
 // file that is not a valid drawing, the line and column and what was expected there.
