@@ -720,5 +720,193 @@
             <numerusform>%n Grafiken aus der Auswahl genommen</numerusform>
         </translation>
     </message>
+    <message>
+        <source>&amp;Endpoint</source>
+        <translation>&amp;Endpunkt</translation>
+    </message>
+    <message>
+        <source>Endpoint</source>
+        <translation>Endpunkt</translation>
+    </message>
+    <message>
+        <source>&amp;Midpoint</source>
+        <translation>&amp;Mittelpunkt</translation>
+    </message>
+    <message>
+        <source>Midpoint</source>
+        <translation>Mittelpunkt</translation>
+    </message>
+    <message>
+        <source>&amp;Centre</source>
+        <translation>&amp;Zentrum</translation>
+    </message>
+    <message>
+        <source>Centre</source>
+        <translation>Zentrum</translation>
+    </message>
+    <message>
+        <source>&amp;Quadrant</source>
+        <translation>&amp;Quadrant</translation>
+    </message>
+    <message>
+        <source>Quadrant</source>
+        <translation>Quadrant</translation>
+    </message>
+    <message>
+        <source>&amp;Intersection</source>
+        <translation>&amp;Schnittpunkt</translation>
+    </message>
+    <message>
+        <source>Intersection</source>
+        <translation>Schnittpunkt</translation>
+    </message>
+    <message>
+        <source>&amp;Perpendicular</source>
+        <translation>&amp;Lot</translation>
+    </message>
+    <message>
+        <source>Perpendicular</source>
+        <translation>Lot</translation>
+    </message>
+    <message>
+        <source>&amp;Tangent</source>
+        <translation>&amp;Tangente</translation>
+    </message>
+    <message>
+        <source>Tangent</source>
+        <translation>Tangente</translation>
+    </message>
+    <message>
+        <source>&amp;Nearest</source>
+        <translation>&amp;Nächster</translation>
+    </message>
+    <message>
+        <source>Nearest</source>
+        <translation>Nächster</translation>
+    </message>
+    <message>
+        <source>&amp;Drafting</source>
+        <translation>&amp;Zeichenhilfen</translation>
+    </message>
+    <message>
+        <source>Object &amp;Snap</source>
+        <translation>&amp;Objektfang</translation>
+    </message>
+    <message>
+        <source>Take points from the running object snaps</source>
+        <translation>Punkte mit dem laufenden Objektfang nehmen</translation>
+    </message>
+    <message>
+        <source>OSNAP</source>
+        <translation>OFANG</translation>
+    </message>
+    <message>
+        <source>&amp;Ortho</source>
+        <translation>O&amp;rtho</translation>
+    </message>
+    <message>
+        <source>Keep lines horizontal or vertical</source>
+        <translation>Linien waagerecht oder senkrecht halten</translation>
+    </message>
+    <message>
+        <source>ORTHO</source>
+        <translation>ORTHO</translation>
+    </message>
+    <message>
+        <source>Polar &amp;Tracking</source>
+        <translation>&amp;Polarfang</translation>
+    </message>
+    <message>
+        <source>Hold lines to multiples of the polar angle when the pointer is near one</source>
+        <translation>Linien auf Vielfachen des Polarwinkels halten, wenn der Zeiger nahe an einem ist</translation>
+    </message>
+    <message>
+        <source>POLAR</source>
+        <translation>POLAR</translation>
+    </message>
+    <message>
+        <source>&amp;Grid</source>
+        <translation>Ra&amp;ster</translation>
+    </message>
+    <message>
+        <source>Show the grid</source>
+        <translation>Das Raster zeigen</translation>
+    </message>
+    <message>
+        <source>GRID</source>
+        <translation>RASTER</translation>
+    </message>
+    <message>
+        <source>Snap to Gri&amp;d</source>
+        <translation>Rasterfan&amp;g</translation>
+    </message>
+    <message>
+        <source>Take points from the grid</source>
+        <translation>Punkte vom Raster nehmen</translation>
+    </message>
+    <message>
+        <source>SNAP</source>
+        <translation>FANG</translation>
+    </message>
+    <message>
+        <source>&amp;Running Snaps</source>
+        <translation>&amp;Laufende Fangarten</translation>
+    </message>
+    <message>
+        <source>Choose which object snaps F3 switches on</source>
+        <translation>Wählen, welche Fangarten F3 einschaltet</translation>
+    </message>
+    <message>
+        <source>Polar &amp;Angle...</source>
+        <translation>Polar&amp;winkel...</translation>
+    </message>
+    <message>
+        <source>Choose the angle polar tracking follows multiples of</source>
+        <translation>Den Winkel wählen, dessen Vielfachen der Polarfang folgt</translation>
+    </message>
+    <message>
+        <source>Polar Angle</source>
+        <translation>Polarwinkel</translation>
+    </message>
+    <message>
+        <source>Track multiples of (degrees):</source>
+        <translation>Vielfache verfolgen von (Grad):</translation>
+    </message>
+    <message>
+        <source>Grid S&amp;pacing...</source>
+        <translation>Raster&amp;abstand...</translation>
+    </message>
+    <message>
+        <source>Choose how far apart the grid&apos;s points are</source>
+        <translation>Wählen, wie weit die Rasterpunkte auseinander liegen</translation>
+    </message>
+    <message>
+        <source>Grid Spacing</source>
+        <translation>Rasterabstand</translation>
+    </message>
+    <message>
+        <source>Spacing:</source>
+        <translation>Abstand:</translation>
+    </message>
+    <message>
+        <source>Ortho</source>
+        <translation>Ortho</translation>
+    </message>
+    <message>
+        <source>Polar: %1 &lt; %2°</source>
+        <translation>Polar: %1 &lt; %2°</translation>
+    </message>
+    <message>
+        <source>Grid</source>
+        <translation>Raster</translation>
+    </message>
+    <message>
+        <source>The grid is too dense to show at this zoom.</source>
+        <translation>Das Raster ist bei diesem Zoom zu dicht, um es zu zeigen.</translation>
+    </message>
+    <message>
+        <source>Snap to this point of graphics: %1</source>
+        <translation>Auf diesen Punkt von Grafiken fangen: %1</translation>
+    </message>
 </context>
 </TS>

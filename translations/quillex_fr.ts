@@ -720,5 +720,193 @@
             <numerusform>%n graphiques retirés de la sélection</numerusform>
         </translation>
     </message>
+    <message>
+        <source>&amp;Endpoint</source>
+        <translation>&amp;Extrémité</translation>
+    </message>
+    <message>
+        <source>Endpoint</source>
+        <translation>Extrémité</translation>
+    </message>
+    <message>
+        <source>&amp;Midpoint</source>
+        <translation>&amp;Milieu</translation>
+    </message>
+    <message>
+        <source>Midpoint</source>
+        <translation>Milieu</translation>
+    </message>
+    <message>
+        <source>&amp;Centre</source>
+        <translation>&amp;Centre</translation>
+    </message>
+    <message>
+        <source>Centre</source>
+        <translation>Centre</translation>
+    </message>
+    <message>
+        <source>&amp;Quadrant</source>
+        <translation>&amp;Quadrant</translation>
+    </message>
+    <message>
+        <source>Quadrant</source>
+        <translation>Quadrant</translation>
+    </message>
+    <message>
+        <source>&amp;Intersection</source>
+        <translation>&amp;Intersection</translation>
+    </message>
+    <message>
+        <source>Intersection</source>
+        <translation>Intersection</translation>
+    </message>
+    <message>
+        <source>&amp;Perpendicular</source>
+        <translation>&amp;Perpendiculaire</translation>
+    </message>
+    <message>
+        <source>Perpendicular</source>
+        <translation>Perpendiculaire</translation>
+    </message>
+    <message>
+        <source>&amp;Tangent</source>
+        <translation>&amp;Tangente</translation>
+    </message>
+    <message>
+        <source>Tangent</source>
+        <translation>Tangente</translation>
+    </message>
+    <message>
+        <source>&amp;Nearest</source>
+        <translation>P&amp;roche</translation>
+    </message>
+    <message>
+        <source>Nearest</source>
+        <translation>Proche</translation>
+    </message>
+    <message>
+        <source>&amp;Drafting</source>
+        <translation>Aides au &amp;dessin</translation>
+    </message>
+    <message>
+        <source>Object &amp;Snap</source>
+        <translation>&amp;Accrochage aux objets</translation>
+    </message>
+    <message>
+        <source>Take points from the running object snaps</source>
+        <translation>Prendre les points par l&apos;accrochage aux objets en cours</translation>
+    </message>
+    <message>
+        <source>OSNAP</source>
+        <translation>ACCROBJ</translation>
+    </message>
+    <message>
+        <source>&amp;Ortho</source>
+        <translation>&amp;Ortho</translation>
+    </message>
+    <message>
+        <source>Keep lines horizontal or vertical</source>
+        <translation>Garder les lignes horizontales ou verticales</translation>
+    </message>
+    <message>
+        <source>ORTHO</source>
+        <translation>ORTHO</translation>
+    </message>
+    <message>
+        <source>Polar &amp;Tracking</source>
+        <translation>Repérage &amp;polaire</translation>
+    </message>
+    <message>
+        <source>Hold lines to multiples of the polar angle when the pointer is near one</source>
+        <translation>Tenir les lignes aux multiples de l&apos;angle polaire quand le pointeur en est proche</translation>
+    </message>
+    <message>
+        <source>POLAR</source>
+        <translation>POLAIRE</translation>
+    </message>
+    <message>
+        <source>&amp;Grid</source>
+        <translation>&amp;Grille</translation>
+    </message>
+    <message>
+        <source>Show the grid</source>
+        <translation>Afficher la grille</translation>
+    </message>
+    <message>
+        <source>GRID</source>
+        <translation>GRILLE</translation>
+    </message>
+    <message>
+        <source>Snap to Gri&amp;d</source>
+        <translation>Accrochage à la gri&amp;lle</translation>
+    </message>
+    <message>
+        <source>Take points from the grid</source>
+        <translation>Prendre les points sur la grille</translation>
+    </message>
+    <message>
+        <source>SNAP</source>
+        <translation>RESOL</translation>
+    </message>
+    <message>
+        <source>&amp;Running Snaps</source>
+        <translation>Accrochages en &amp;cours</translation>
+    </message>
+    <message>
+        <source>Choose which object snaps F3 switches on</source>
+        <translation>Choisir les accrochages que F3 active</translation>
+    </message>
+    <message>
+        <source>Polar &amp;Angle...</source>
+        <translation>A&amp;ngle polaire...</translation>
+    </message>
+    <message>
+        <source>Choose the angle polar tracking follows multiples of</source>
+        <translation>Choisir l&apos;angle dont le repérage polaire suit les multiples</translation>
+    </message>
+    <message>
+        <source>Polar Angle</source>
+        <translation>Angle polaire</translation>
+    </message>
+    <message>
+        <source>Track multiples of (degrees):</source>
+        <translation>Suivre les multiples de (degrés) :</translation>
+    </message>
+    <message>
+        <source>Grid S&amp;pacing...</source>
+        <translation>&amp;Espacement de la grille...</translation>
+    </message>
+    <message>
+        <source>Choose how far apart the grid&apos;s points are</source>
+        <translation>Choisir l&apos;écart entre les points de la grille</translation>
+    </message>
+    <message>
+        <source>Grid Spacing</source>
+        <translation>Espacement de la grille</translation>
+    </message>
+    <message>
+        <source>Spacing:</source>
+        <translation>Espacement :</translation>
+    </message>
+    <message>
+        <source>Ortho</source>
+        <translation>Ortho</translation>
+    </message>
+    <message>
+        <source>Polar: %1 &lt; %2°</source>
+        <translation>Polaire : %1 &lt; %2°</translation>
+    </message>
+    <message>
+        <source>Grid</source>
+        <translation>Grille</translation>
+    </message>
+    <message>
+        <source>The grid is too dense to show at this zoom.</source>
+        <translation>La grille est trop dense pour s&apos;afficher à ce zoom.</translation>
+    </message>
+    <message>
+        <source>Snap to this point of graphics: %1</source>
+        <translation>Accrocher à ce point des graphiques : %1</translation>
+    </message>
 </context>
 </TS>

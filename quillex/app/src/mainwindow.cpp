@@ -57,10 +57,14 @@ MainWindow::MainWindow(Ref application, const PluginConfig& config)
     prompt_ = new QLabel(this);
     prompt_->setObjectName(QStringLiteral("lblPrompt"));
     statusBar()->addWidget(prompt_, 1);
+    tracking_ = new QLabel(this);
+    tracking_->setObjectName(QStringLiteral("lblTracking"));
+    statusBar()->addPermanentWidget(tracking_);
     coordinates_ = new QLabel(this);
     coordinates_->setObjectName(QStringLiteral("lblCoordinates"));
     statusBar()->addPermanentWidget(coordinates_);
     buildMenus();
+    buildDraftMenu();
     buildToolMenus();
     connect(picBox, &platform::PictureBox::paint, this, [this] { refresh(); });
     connect(picBox, &platform::PictureBox::mouseDown, this, &MainWindow::picBox_MouseDown);
@@ -141,6 +145,7 @@ void MainWindow::refresh() {
     } catch (const automation::Error& e) {
         statusBar()->showMessage(QString::fromStdString(e.description()));
     }
+    drawGrid();
     // The redraw wiped the band; it stays until the tool is done.
     drawBand();
 }

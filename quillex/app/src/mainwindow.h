@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QTimer>
 #include <QToolBar>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -25,6 +26,7 @@
 
 #include "automation/ref.h"
 #include "config.h"
+#include "draftsettings.h"
 #include "platform/picturebox.h"
 #include "quillex/engine/drawing.h"
 #include "quillex/engine/geometry.h"
@@ -158,6 +160,30 @@ class MainWindow : public QMainWindow {
     void selectStep(int step);
     void describeSelection(const automation::Ref& graphic);
 
+    // Drafting aids (mainwindow_draft.cpp): object snaps, ortho, polar tracking, the grid.
+    void buildDraftMenu();
+    void syncDraftActions();
+    // The point a click at the pointer gives the tool in use, and what placed it there (a
+    // snap's or tracking's name; empty for the pointer's own point).
+    struct ResolvedPoint {
+        engine::Point3 at;
+        QString how;
+        std::optional<SnapKind> snap;
+    };
+    ResolvedPoint resolvePoint(double x, double y);
+    // Shows where a click would go: the rubber band to it, the snap's marker and its name.
+    void trackPointer(double x, double y);
+    void drawGrid();
+    ViewXY viewOf(const engine::Point3& world) const;
+    double pixelSize() const;  // view units per window pixel
+    DraftSettings draft_;
+    struct DraftToggle {
+        QAction* action;
+        bool DraftSettings::*flag;
+    };
+    std::vector<DraftToggle> draftToggles_;
+    std::array<QAction*, kSnapKindCount> snapKindActions_{};
+
     automation::Ref app_;
     PluginConfig config_;
     // Regen method name -> its description, as the Insert menu offers it.
@@ -190,6 +216,7 @@ class MainWindow : public QMainWindow {
     QMenu* mnuEdit = nullptr;
     QMenu* mnuView = nullptr;
     QMenu* mnuInsert = nullptr;
+    QMenu* mnuDraft = nullptr;
     QMenu* mnuTools = nullptr;
     QMenu* mnuHelp = nullptr;
     QAction* actUndo = nullptr;
@@ -219,6 +246,7 @@ class MainWindow : public QMainWindow {
     void setBand(std::vector<Segment> band);
     QLabel* prompt_ = nullptr;       // what the tool in use waits for
     QLabel* coordinates_ = nullptr;  // the pointer's view coordinates
+    QLabel* tracking_ = nullptr;     // what placed the point a click would give (a snap's name)
 };
 
 }  // namespace quillex::app

@@ -151,7 +151,7 @@ void MainWindow::mnuEditProperties_Click() {
 
 void MainWindow::mnuHelpKeys_Click() {
     QList<QAction*> all = actions();
-    for (const QMenu* menu : {mnuFile, mnuEdit, mnuView, mnuInsert, mnuTools, mnuHelp})
+    for (const QMenu* menu : {mnuFile, mnuEdit, mnuView, mnuInsert, mnuDraft, mnuTools, mnuHelp})
         all += menu->actions();
     showKeyboardReference(this, all);
 }

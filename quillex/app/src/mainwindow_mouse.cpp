@@ -2,6 +2,7 @@
 // window), the rubber band, middle-button panning and the wheel.
 
 #include <QStatusBar>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
 #include <array>
@@ -19,8 +20,6 @@ namespace {
 using automation::CallKind;
 using automation::Ref;
 using automation::Variant;
-
-constexpr std::int32_t kSnapToVertex = 8;
 }  // namespace
 
 // --- tools ----------------------------------------------------------------------------------
@@ -41,6 +40,8 @@ void MainWindow::endTool() {
     pressedAt_.reset();
     placing_.clear();
     prompt_->clear();
+    QToolTip::hideText();
+    tracking_->clear();
     picBox->setMousePointer(platform::MousePointer::Default);
 }
 
@@ -122,11 +123,13 @@ void MainWindow::picBox_MouseMove(int buttons, int, platform::PixelPoint pointer
         }
         const ViewXY at = toView(x, y);
         coordinates_->setText(QStringLiteral("%1, %2").arg(at.x, 0, 'g', 6).arg(at.y, 0, 'g', 6));
+        if (tool_ == Tool::Line || tool_ == Tool::Place) {
+            trackPointer(x, y);
+            return;
+        }
         if (!firstPixel_) return;
         if (tool_ == Tool::Select) {
             setBand(windowOutline(*firstPixel_, {x, y}));
-        } else if (tool_ == Tool::Line) {
-            setBand({{toWindow(*firstPoint_), {x, y}}});
         } else if (tool_ == Tool::ZoomWindow) {
             const WindowPoint a = *firstPixel_;
             setBand({{a, {x, a.y}}, {{x, a.y}, {x, y}}, {{x, y}, {a.x, y}}, {{a.x, y}, a}});
@@ -209,30 +212,8 @@ MainWindow::WindowPoint MainWindow::toWindow(const engine::Point3& p) const {
 }
 
 std::optional<engine::Point3> MainWindow::worldPoint(double x, double y, bool snap) {
+    if (snap) return resolvePoint(x, y).at;
     const ViewXY at = toView(x, y);
-    if (snap && (app_.get("SnapMode").toI4() & kSnapToVertex) != 0) {
-        // The vertex nearest the pointer on screen, if one is within the aperture. Each
-        // candidate brings its own nearest vertex; the nearest graphic need not own the
-        // nearest vertex.
-        const double aperture = aperturePixels(app_);
-        double best = aperture * aperture;
-        std::optional<engine::Point3> snapped;
-        Ref picks(view_.call("PickPoint", at.x, at.y));
-        const std::int32_t n = picks.get("Count").toI4();
-        for (std::int32_t i = 0; i < n; ++i) {
-            Ref vertex(Ref(picks.call("Item", i)).get("Vertex"));
-            if (!vertex) continue;
-            const engine::Point3 p{vertex.get("X").toR8(), vertex.get("Y").toR8(),
-                                   vertex.get("Z").toR8()};
-            const WindowPoint w = toWindow(p);
-            const double dx = w.x - x, dy = w.y - y;
-            if (dx * dx + dy * dy <= best) {
-                best = dx * dx + dy * dy;
-                snapped = p;
-            }
-        }
-        if (snapped) return snapped;
-    }
     std::array<Variant, 6> wv{at.x, at.y, 0.0, Variant(), Variant(), Variant()};
     view_.invoke("ViewToWorld", CallKind::Method, wv);
     return engine::Point3{wv[3].toR8(), wv[4].toR8(), wv[5].toR8()};

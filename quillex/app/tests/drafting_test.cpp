@@ -1,8 +1,13 @@
 // The host window as a drafting tool, driven with mouse and keyboard events and read back
-// through the object model: selection windows.
+// through the object model: selection windows, object snaps, ortho, polar tracking, the grid.
 
+#include <QInputDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 
 #include "windowtesting.h"
@@ -48,6 +53,39 @@ class Drafting : public windowtesting::HostWindow {
                       Qt::LeftButton, mods);
         QApplication::sendEvent(box(), &e);
         QTest::mouseRelease(box(), Qt::LeftButton, mods, to);
+    }
+    QMenu* menu(QMenu* in, const QString& caption) {
+        const QList<QAction*> all = in ? in->actions() : window->menuBar()->actions();
+        for (QAction* a : all)
+            if (a->text() == caption && a->menu()) return a->menu();
+        ADD_FAILURE() << "no menu " << caption.toStdString();
+        return nullptr;
+    }
+    QAction* item(QMenu* in, const QString& caption) {
+        for (QAction* a : in->actions())
+            if (a->text() == caption) return a;
+        ADD_FAILURE() << "no menu item " << caption.toStdString();
+        return nullptr;
+    }
+    // What the status bar says placed the point (as the tooltip at the pointer does).
+    QString tracking() const {
+        return window->findChild<QLabel*>(QStringLiteral("lblTracking"))->text();
+    }
+    QMenu* drafting() { return menu(nullptr, QStringLiteral("&Drafting")); }
+    // Only this running snap on (by its menu caption).
+    void onlySnap(const QString& caption) {
+        for (QAction* a : menu(drafting(), QStringLiteral("&Running Snaps"))->actions())
+            a->setChecked(a->text() == caption);
+    }
+    // The start and end of a line graphic.
+    std::array<std::array<double, 2>, 2> ends(int index) {
+        const Ref vertices(Ref(graphics().call("Item", index)).get("Vertices"));
+        std::array<std::array<double, 2>, 2> out{};
+        for (int i = 0; i < 2; ++i) {
+            const Ref v(vertices.call("Item", i));
+            out[static_cast<std::size_t>(i)] = {v.get("X").toR8(), v.get("Y").toR8()};
+        }
+        return out;
     }
 };
 
@@ -161,6 +199,125 @@ TEST_F(Drafting, SelectionWindowsShowTheirKindAndEscClearsTheSelection) {
     key(Qt::Key_Escape);
     EXPECT_TRUE(selected().empty());
     EXPECT_EQ(graphicCount(), 1);
+}
+
+// Each running snap, alone, takes the line's start to its point of the drawing, exactly, shows
+// its marker and names itself at the pointer; F3 switches the running snaps off and on.
+TEST_F(Drafting, ObjectSnapsPlaceTheLineExactlyAndNameThemselves) {
+    newDrawing();
+    addLine(1.1, 1.3, 8.7, 1.3);
+    addLine(3.7, 0.2, 3.7, 9.1);
+    window->mnuViewRegen_Click();
+    const QPoint offset(2, -2);  // within the aperture, off the point
+    struct Case {
+        const char* caption;
+        const char* name;
+        QPoint pointer;
+        std::array<double, 2> start;
+    };
+    const Case cases[] = {
+        {"&Endpoint", "Endpoint", at(1.1, 1.3) + offset, {1.1, 1.3}},
+        {"&Midpoint", "Midpoint", at(4.9, 1.3) + offset, {(1.1 + 8.7) * 0.5, 1.3}},
+        {"&Intersection", "Intersection", at(3.7, 1.3) + offset, {3.7, 1.3}},
+        {"&Endpoint", "Endpoint", at(3.7, 9.1) + offset, {3.7, 9.1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        onlySnap(QString::fromUtf8(c.caption));
+        window->mnuInsertLine_Click();
+        const QImage before = box()->surface().copy();
+        move(c.pointer);
+        EXPECT_EQ(tracking(), QString::fromUtf8(c.name));
+        EXPECT_NE(box()->surface(), before) << "a marker shows";
+        click(c.pointer);
+        click(at(9, 9));
+        key(Qt::Key_Escape);
+        EXPECT_EQ(ends(graphicCount() - 1)[0], c.start);
+    }
+
+    // Nearest: on the edge, wherever along it; perpendicular: the foot from the line's start.
+    onlySnap(QStringLiteral("&Nearest"));
+    window->mnuInsertLine_Click();
+    click(at(6.2, 1.3) + offset);
+    click(at(9, 9));
+    key(Qt::Key_Escape);
+    EXPECT_EQ(ends(graphicCount() - 1)[0][1], 1.3);
+    EXPECT_NEAR(ends(graphicCount() - 1)[0][0], 6.2, 0.1);
+    onlySnap(QStringLiteral("&Perpendicular"));
+    window->mnuInsertLine_Click();
+    click(at(6.1, 6));
+    move(at(6.1, 1.3) + offset);
+    EXPECT_EQ(tracking(), QStringLiteral("Perpendicular"));
+    click(at(6.1, 1.3) + offset);
+    key(Qt::Key_Escape);
+    const auto foot = ends(graphicCount() - 1);
+    EXPECT_EQ(foot[1][1], 1.3);
+    EXPECT_NEAR(foot[1][0], foot[0][0], 1e-12);
+
+    // F3 off: the pointer's own point, no name.
+    onlySnap(QStringLiteral("&Endpoint"));
+    key(Qt::Key_F3);
+    window->mnuInsertLine_Click();
+    move(cases[0].pointer);
+    EXPECT_TRUE(tracking().isEmpty());
+    click(cases[0].pointer);
+    click(at(9, 9));
+    key(Qt::Key_Escape);
+    EXPECT_NE(ends(graphicCount() - 1)[0], (std::array<double, 2>{1.1, 1.3}));
+    key(Qt::Key_F3);
+    EXPECT_TRUE(item(drafting(), QStringLiteral("Object &Snap"))->isChecked());
+}
+
+// Ortho (F8) keeps the line level or plumb, polar tracking (F10) holds it to multiples of its
+// angle, and with F9 points go to the grid, whose spacing the menu sets; F7 shows the grid.
+TEST_F(Drafting, OrthoPolarAndTheGridBendThePointer) {
+    newDrawing();
+    key(Qt::Key_F3);  // no objects to snap to anyway; keep the aids alone
+    auto line = [&](QPoint a, QPoint b) {
+        window->mnuInsertLine_Click();
+        click(a);
+        move(b);
+        click(b);
+        key(Qt::Key_Escape);
+        return ends(graphicCount() - 1);
+    };
+    key(Qt::Key_F8);
+    auto e = line(at(2, 2), at(7, 2.6));
+    EXPECT_EQ(e[1][1], e[0][1]) << "level";
+    e = line(at(2, 2), at(2.5, 7));
+    EXPECT_EQ(e[1][0], e[0][0]) << "plumb";
+    key(Qt::Key_F10);  // polar tracking takes over from ortho
+    EXPECT_FALSE(item(drafting(), QStringLiteral("&Ortho"))->isChecked());
+    e = line(at(2, 2), at(6, 6.15));
+    EXPECT_NEAR(e[1][0] - e[0][0], e[1][1] - e[0][1], 1e-12) << "45 degrees";
+    EXPECT_NEAR(e[1][0] - e[0][0], 4.07, 0.1);
+    e = line(at(2, 2), at(6, 8.5));
+    EXPECT_GT(std::abs((e[1][0] - e[0][0]) - (e[1][1] - e[0][1])), 1) << "far from any";
+    key(Qt::Key_F10);
+
+    // Grid spacing 0.5 through its dialog, then F9.
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->setDoubleValue(0.5);
+        dialog->accept();
+    });
+    item(drafting(), QStringLiteral("Grid S&pacing..."))->trigger();
+    window->activateWindow();  // the keys' shortcuts need it back from the dialog
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    key(Qt::Key_F9);
+    e = line(at(2.13, 2.2), at(6.4, 7.32));
+    EXPECT_EQ(e[0], (std::array<double, 2>{2.0, 2.0}));
+    EXPECT_EQ(e[1], (std::array<double, 2>{6.5, 7.5}));
+
+    const QRgb background = box()->backColor().rgb();
+    const QPoint dot = at(8, 4);  // clear of the lines drawn
+    EXPECT_EQ(box()->surface().pixel(dot), background);
+    key(Qt::Key_F7);
+    EXPECT_NE(box()->surface().pixel(dot), background) << "a grid point shows";
+    EXPECT_EQ(box()->surface().pixel(at(8.25, 4.25)), background) << "none between";
+    key(Qt::Key_F7);
+    EXPECT_EQ(box()->surface().pixel(dot), background);
 }
 
 }  // namespace

@@ -183,11 +183,12 @@ TEST_F(Window, AClickSelectsTheGraphicWithinTheAperture) {
     EXPECT_EQ(selected(), std::vector<int>{lower});
 }
 
-// With SnapMode 8 the line tool takes the vertex nearest the pointer within the aperture;
-// beyond it, the pointer's own point.
+// With SnapMode 8 the line tool takes the vertex nearest the pointer within the aperture,
+// also with the running object snaps off (F3); beyond it, the pointer's own point.
 TEST_F(Window, TheLineToolSnapsToVerticesWithinTheAperture) {
     twoLines();
     app.put("SnapMode", std::int32_t{8});
+    QTest::keyClick(window->pictureBox(), Qt::Key_F3);
     const Ref view = window->currentView();
     window->mnuInsertLine_Click();
     // 3 px off the upper line's right end, then 20 px off the lower line's left end.
@@ -208,7 +209,8 @@ TEST_F(Window, TheLineToolSnapsToVerticesWithinTheAperture) {
     EXPECT_DOUBLE_EQ(end.get("X").toR8(), sv[2].toR8());
     EXPECT_DOUBLE_EQ(end.get("Y").toR8(), sv[3].toR8());
 
-    // Without snapping the pointer's point is taken even next to a vertex.
+    // Without snapping (SnapMode 0, the running object snaps still off) the pointer's point
+    // is taken even next to a vertex.
     app.put("SnapMode", std::int32_t{0});
     window->mnuInsertLine_Click();
     const QPoint near = pixelOf(view, 10, 10) + QPoint(2, -2);
