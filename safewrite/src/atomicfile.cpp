@@ -1,10 +1,11 @@
 #include "safewrite/atomicfile.h"
 
+#include "temporary.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -37,22 +38,16 @@ std::string folderOf(const std::string& path) {
     return parent.empty() ? std::string(".") : parent.string();
 }
 
-// Opens a temporary file of a name no one else uses, beside the target so the rename stays
-// within one filesystem. The 0666 mode lets the umask decide, as for any new file.
-int createTemporary(const std::string& path, std::string& temp) {
-    static std::atomic<unsigned> serial{0};
-    for (;;) {
-        temp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
-        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-}
-
 }  // namespace
 
 AtomicFile::AtomicFile(std::string path) : path_(resolveLinks(path)) {
-    fd_ = createTemporary(path_, temp_);
-    if (fd_ < 0) throw Error("write", path_, errno);
+    // Beside the target so the rename stays within one filesystem.
+    const std::string folder = folderOf(path_);
+    detail::removeAbandoned(path_, folder);
+    detail::Temporary temp = detail::createTemporary(path_, folder);
+    if (temp.fd < 0) throw Error("write", path_, errno);
+    fd_ = temp.fd;
+    temp_ = std::move(temp.name);
     // The replacement keeps the permissions of the file it replaces.
     struct stat st {};
     if (::stat(path_.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
@@ -89,6 +84,10 @@ void AtomicFile::write(std::string_view bytes) {
 void AtomicFile::commit() {
     if (fd_ < 0) throw Error("write", path_, EBADF);
     if (::fsync(fd_) != 0) fail(errno);
+    // An unnamed temporary gets its name only now, complete; the rename puts it in place.
+    detail::Temporary named{fd_, temp_};
+    if (!detail::nameTemporary(named, path_)) fail(errno);
+    temp_ = std::move(named.name);
     const int fd = fd_;
     fd_ = -1;
     // Some filesystems report a failed write-back only at close.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "safewrite/atomicfile.h"
 #include "safewrite/filelock.h"
 #include "safewrite/filesizelimit.h"
+#include "safewrite/temporaries.h"
 #include "testsupport/files.h"
 
 namespace {
@@ -140,6 +142,62 @@ TEST_F(AtomicFileTest, AnUncommittedFileLeavesNothingBehind) {
     }
     EXPECT_EQ(readFile(file), "old");
     EXPECT_EQ(names(), std::vector<std::string>{"a.ini"});
+}
+
+// A writer killed half-way leaves nothing in the folder: on a file system with unnamed
+// temporaries there is never anything to leave, and on one without, the next writer of that
+// target removes what the killed one left, while the temporary of a writer still at work stays.
+TEST_F(AtomicFileTest, AKilledWriterLeavesNothingBehind) {
+    for (const bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed temporaries" : "named temporaries");
+        safewrite::testing::useUnnamedTemporaries(unnamed);
+        const fs::path file = dir_ / "drawing.svg";
+        writeFile(file, "old");
+        // A writer that has begun and waits: its temporary is in use until it is killed.
+        auto startWriter = [&] {
+            int ready[2];
+            EXPECT_EQ(::pipe(ready), 0);
+            const pid_t child = ::fork();
+            if (child == 0) {
+                safewrite::AtomicFile out(file);
+                out.write(std::string(1 << 20, 'x'));
+                (void)!::write(ready[1], "1", 1);
+                for (;;) ::pause();
+            }
+            char c = 0;
+            EXPECT_EQ(::read(ready[0], &c, 1), 1);
+            ::close(ready[0]);
+            ::close(ready[1]);
+            return child;
+        };
+        auto kill = [](pid_t child) {
+            ::kill(child, SIGKILL);
+            int status = 0;
+            EXPECT_EQ(::waitpid(child, &status, 0), child);
+        };
+
+        const pid_t killed = startWriter();
+        kill(killed);
+        if (unnamed) {
+            EXPECT_EQ(names(), std::vector<std::string>{"drawing.svg"});
+        }
+
+        const pid_t working = startWriter();
+        safewrite::writeFile(file, "new");
+        EXPECT_EQ(readFile(file), "new");
+        // The folder holds the target and, without unnamed temporaries, the working writer's.
+        const std::vector<std::string> after = names();
+        ASSERT_EQ(after.size(), unnamed ? 1u : 2u);
+        if (!unnamed) {
+            EXPECT_NE(after[1].find("-" + std::to_string(working) + "-"), std::string::npos)
+                << after[1];
+        }
+        kill(working);
+        safewrite::writeFile(file, "newer");
+        EXPECT_EQ(names(), std::vector<std::string>{"drawing.svg"});
+        fs::remove(file);
+    }
+    safewrite::testing::useUnnamedTemporaries(true);
 }
 
 // Processes that each read, change and replace one file under the lock never lose each

@@ -5,8 +5,11 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
 #include <QSvgRenderer>
+#include <QThread>
 #include <QXmlStreamReader>
+#include <csignal>
 #include <filesystem>
 #include <regex>
 
@@ -225,6 +228,57 @@ TEST_F(Batch, AFailureNamesTheFileAndWritesNothing) {
     // No temporary file was left beside the outputs either.
     for (const auto& entry : fs::directory_iterator(dir))
         EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+}
+
+// Whether the process has a file open in `folder` other than `except`: the picture it writes.
+bool writesInto(qint64 pid, const fs::path& folder, const fs::path& except) {
+    std::error_code ec;
+    for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+        const fs::path target = fs::read_symlink(fd.path(), ec);
+        if (!ec && target.parent_path() == folder && target != except) return true;
+    }
+    return false;
+}
+
+// A render killed while it writes leaves no file in the folder of its picture, and a later
+// render to the same name leaves only the picture.
+TEST_F(Batch, AKilledRenderLeavesNoFile) {
+    std::string lines = "0\nSECTION\n2\nENTITIES\n";
+    for (int i = 0; i < 200000; ++i)
+        lines += "0\nLINE\n8\n0\n10\n" + std::to_string(i) + "\n20\n0\n11\n" +
+                 std::to_string(i + 1) + "\n21\n" + std::to_string(i % 7) + "\n";
+    lines += "0\nENDSEC\n0\nEOF\n";
+    const fs::path in = dir / "many.dxf";
+    writeFile(in, lines);
+    fs::remove(dir / "line.dxf");
+    const QStringList arguments{"--render", q(in), q(dir / "many.svg")};
+    int killed = 0;
+    for (int attempt = 0; attempt < 20 && killed < 3; ++attempt) {
+        QProcess render;
+        render.start(QStringLiteral(QUILLEX_PROGRAM), arguments);
+        ASSERT_TRUE(render.waitForStarted());
+        while (render.state() == QProcess::Running &&
+               !writesInto(render.processId(), fs::canonical(dir), fs::canonical(in)))
+            QThread::usleep(200);
+        if (render.state() == QProcess::Running) {
+            ::kill(static_cast<pid_t>(render.processId()), SIGKILL);
+            ++killed;
+        }
+        render.waitForFinished();
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
+        std::ranges::sort(names);
+        EXPECT_TRUE(names == std::vector<std::string>{"many.dxf"} ||
+                    names == (std::vector<std::string>{"many.dxf", "many.svg"}))
+            << testing::PrintToString(names);
+    }
+    EXPECT_GT(killed, 0) << "every render ended before it could be killed";
+    const ProgramRun r = quillex(arguments);
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
+    std::ranges::sort(names);
+    EXPECT_EQ(names, (std::vector<std::string>{"many.dxf", "many.svg"}));
 }
 
 }  // namespace

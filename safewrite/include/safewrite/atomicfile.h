@@ -4,7 +4,9 @@
 // write is checked, the data is synced, and only then is the temporary renamed over the target
 // and the folder synced. On any failure the temporary is removed, the old file stays as it was,
 // and safewrite::Error names the file and the system's reason. Nothing reports success for a
-// file that is not on disk whole.
+// file that is not on disk whole. A writer that is killed leaves no file behind: the temporary
+// has no name until it is complete where the file system allows that, and otherwise the next
+// writer of the target removes the temporaries of writers that are no longer running.
 
 #include <string>
 #include <string_view>
