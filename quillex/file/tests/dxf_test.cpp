@@ -381,6 +381,9 @@ TEST(DxfDamaged, FailsWithTheLineAndNeverCrashes) {
         {"code not a number", minimal("0\nLINE\nten\n1\n"), "group code", 7},
         {"code out of range", minimal("0\nLINE\n5000\n1\n"), "out of range", 7},
         {"value not a number", minimal("0\nLINE\n10\n1,5\n"), "expected a number", 7},
+        {"coordinate not finite", minimal("0\nLINE\n10\n0\n20\nnan\n"), "no finite coordinate", 9},
+        {"vertex infinite", minimal("0\nLWPOLYLINE\n10\n1\n20\n-inf\n"), "no finite", 9},
+        {"extrusion not finite", minimal("0\nCIRCLE\n210\nNaN\n40\n1\n"), "no finite", 7},
         {"no section", "0\nLINE\n8\n0\n0\nEOF\n", "0/SECTION", 1},
         // The pairs before a fault of the pairs come first: what they say is the fault, and
         // nothing after the end marker is read (some writers pad a file after it).

@@ -402,6 +402,13 @@ double Tokenizer::slowReal() const {
     if (s.empty() || r.ec != std::errc() || r.ptr != s.data() + s.size())
         fault("expected a number for group code " + std::to_string(code()) + ", found \"" +
               std::string(value().substr(0, 40)) + "\"");
+    // "nan" and "inf" read as numbers; a point (or elevation, or extrusion) cannot hold them.
+    const int c = code();
+    const bool coordinate =
+        (c >= 10 && c <= 38) || (c >= 110 && c <= 139) || (c >= 210 && c <= 239);
+    if (coordinate && !std::isfinite(v))
+        fault("group code " + std::to_string(c) + " holds \"" + std::string(value().substr(0, 40)) +
+              "\", which is no finite coordinate");
     return v;
 }
 
