@@ -55,6 +55,10 @@ QStringList commandLineArguments(int argc, char** argv) {
     return args;
 }
 
+std::string fileNameBytes(const QString& argument) {
+    return automation::fileNameFromUtf16(argument.toStdU16String());
+}
+
 void parseCommandLine(QCommandLineParser& parser, int argc, char** argv) {
     const QCommandLineOption help(
         {QStringLiteral("h"), QStringLiteral("help")},

@@ -6,12 +6,16 @@
 #include <QCommandLineParser>
 #include <QString>
 #include <QStringList>
+#include <string>
 
 namespace platform {
 
 // The arguments as given, each decoded as a file name (automation::fileNameToUtf16), so a
 // name that is not UTF-8 still reaches the file it names.
 QStringList commandLineArguments(int argc, char** argv);
+
+// The bytes of a file name given on the command line: the inverse of commandLineArguments.
+std::string fileNameBytes(const QString& argument);
 
 // Adds --help and --version to `parser` and parses the arguments. --help prints the usage and
 // --version one line, both on standard output, and the program exits 0; an unknown option or

@@ -78,7 +78,7 @@ void read(const QString& path, engine::Drawing& d) {
     try {
         file::ReadOptions options;
         options.preparePicking = false;  // the drawing is only drawn
-        file::readFile(path.toStdString(), d, options, [](const std::string& warning) {
+        file::readFile(platform::fileNameBytes(path), d, options, [](const std::string& warning) {
             std::fprintf(stderr, "quillex: warning: %s\n", warning.c_str());
         });
     } catch (const file::FileError& e) {
@@ -226,7 +226,7 @@ int BatchOptions::run(const QCommandLineParser& parser, int argc, char** argv) c
         read(in, d);
         if (converting) {
             try {
-                file::writeFile(d, out.toStdString());
+                file::writeFile(d, platform::fileNameBytes(out));
             } catch (const file::FileError& e) {
                 throw Failure{QString::fromStdString(e.what())};
             }
@@ -255,7 +255,7 @@ int BatchOptions::run(const QCommandLineParser& parser, int argc, char** argv) c
         }
         picture.pixels = pixels;
         try {
-            safewrite::AtomicFile file(out.toStdString());
+            safewrite::AtomicFile file(platform::fileNameBytes(out));
             NewFileDevice device(file);
             const QString title = QFileInfo(in).fileName();
             const bool drawn = kind == u"png"   ? picture.png(d, device)

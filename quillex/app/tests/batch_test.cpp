@@ -281,4 +281,55 @@ TEST_F(Batch, AKilledRenderLeavesNoFile) {
     EXPECT_EQ(names, (std::vector<std::string>{"many.dxf", "many.svg"}));
 }
 
+// Runs quillex with arguments of any bytes: QProcess would pass each as its UTF-8, so a shell
+// makes them from printf escapes.
+ProgramRun quillexWithBytes(const std::vector<std::string>& arguments) {
+    QStringList shell{"-c",
+                      "n=$#; for a; do set -- \"$@\" \"$(printf '%b' \"$a\")\"; done; shift $n; "
+                      "exec " QUILLEX_PROGRAM " \"$@\"",
+                      "sh"};
+    for (const std::string& bytes : arguments) {
+        QString escaped;
+        for (const unsigned char c : bytes)
+            escaped += c < 0x80 && c != '\\' ? QString(QChar(c))
+                                             : QStringLiteral("\\0%1").arg(c, 3, 8, QChar('0'));
+        shell << escaped;
+    }
+    return testsupport::runProgram(QStringLiteral("/bin/sh"), shell);
+}
+
+// File names are bytes: names that are no UTF-8 are read and written under exactly those bytes,
+// and two of them never meet in one file.
+TEST_F(Batch, FileNamesKeepTheirBytes) {
+    const std::string folder = dir.string() + "/";
+    const std::string drawing = folder + "in\xe4\xff.dxf";
+    fs::copy_file(dir / "line.dxf", fs::path(drawing));
+    const struct {
+        std::vector<std::string> arguments;
+        std::string written;
+    } runs[] = {
+        {{"--convert", drawing, folder + "out\xe4\xff.qxd"}, "out\xe4\xff.qxd"},
+        {{"--convert", drawing, folder + "out\xe4\xfe.qxd"}, "out\xe4\xfe.qxd"},
+        {{"--convert", folder + "out\xe4\xff.qxd", folder + "back\xff.dxf"}, "back\xff.dxf"},
+        {{"--render", drawing, folder + "picture\xe4\xff.svg"}, "picture\xe4\xff.svg"},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.written);
+        const ProgramRun r = quillexWithBytes(run.arguments);
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_TRUE(fs::exists(fs::path(folder + run.written)));
+    }
+    EXPECT_NE(readFile(dir / "back\xff.dxf").find("LINE"), std::string::npos);
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
+    std::ranges::sort(names);
+    EXPECT_EQ(names, (std::vector<std::string>{"back\xff.dxf", "in\xe4\xff.dxf", "line.dxf",
+                                               "out\xe4\xfe.qxd", "out\xe4\xff.qxd",
+                                               "picture\xe4\xff.svg"}));
+    const ProgramRun missing =
+        quillexWithBytes({"--convert", folder + "none\xe4\xff.dxf", folder + "none.qxd"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_FALSE(fs::exists(dir / "none.qxd"));
+}
+
 }  // namespace
