@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <dbus/dbus.h>
+#include <malloc.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -153,6 +154,12 @@ Bus::Bus()
     // QtDBus tells nobody when a private connection closes; look now and then.
     sweep_.setInterval(500);
     connect(&sweep_, &QTimer::timeout, this, &Bus::sweepPrivate);
+    trimSoon_.setSingleShot(true);
+    trimSoon_.setInterval(200);
+    connect(&trimSoon_, &QTimer::timeout, this, [this] {
+        releasedSinceTrim_ = 0;
+        ::malloc_trim(0);
+    });
     // Changes are looked for once the calls of a burst are answered, and now and then for the
     // edits the process makes itself.
     lookSoon_.setSingleShot(true);
@@ -489,6 +496,9 @@ void Bus::unhold(std::uint64_t id, const QString& holder, std::uint64_t receipts
     ObjectRef keep = std::move(it->second.object);
     heldIds_.erase(keep.get());
     held_.erase(it);
+    // Freed memory stays with malloc unless given back: after many objects go, hand it to the
+    // system once the releases of a burst are over.
+    if (++releasedSinceTrim_ >= kReleasesBeforeTrim && !trimSoon_.isActive()) trimSoon_.start();
     // `keep` goes last, after the tables are consistent again.
 }
 

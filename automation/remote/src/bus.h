@@ -137,6 +137,9 @@ class Bus final : public QDBusVirtualObject {
     QDBusServiceWatcher watcher_;
     QTimer sweep_;
     QTimer lookSoon_, lookNowAndThen_;
+    static constexpr std::size_t kReleasesBeforeTrim = 1024;
+    std::size_t releasedSinceTrim_ = 0;
+    QTimer trimSoon_;
     std::vector<Registered> names_;
     std::uint64_t nextHeld_ = 1;
     std::unordered_map<std::uint64_t, Held> held_;

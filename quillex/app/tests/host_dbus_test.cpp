@@ -6,7 +6,10 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QDBusPendingCall>
+#include <QDBusVariant>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
@@ -375,6 +378,63 @@ TEST_F(HostProgram, MonitorSeesALineAddedAndUndone) {
          at = out.find("Drawing/1: org.quillex.Automation1.Object.Changed", at + 1))
         ++changed;
     EXPECT_EQ(changed, 2u) << out;
+}
+
+long residentKiB(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// Many objects held for a client and then let go, by Release or by the client leaving: the host
+// gives the memory back to the system within a few seconds.
+TEST_F(HostProgram, MemoryOfReleasedObjectsGoesBack) {
+    testsupport::attachWhenUp(host);
+    const QString vertex = QStringLiteral("/Quillex/Application/Drawing/1/Graphic/1/Vertex/0");
+    for (const bool byRelease : {true, false}) {
+        SCOPED_TRACE(byRelease ? "released" : "client gone");
+        const QString name = QStringLiteral("holder%1").arg(byRelease);
+        // Closed only once no QDBusConnection refers to it any more.
+        auto client = std::make_unique<QDBusConnection>(
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, name));
+        const long before = residentKiB(host.processId());
+        // Sent all at once and answered in turn: each clone is an object held for the client.
+        const auto all = [&](const QString& path, const char* interface, const char* member,
+                             const std::vector<QString>& on) {
+            std::vector<QDBusPendingCall> pending;
+            for (const QString& p : on)
+                pending.push_back(client->asyncCall(QDBusMessage::createMethodCall(
+                    QStringLiteral("Quillex.Application"), path.isEmpty() ? p : path,
+                    QLatin1String(interface), QLatin1String(member))));
+            std::vector<QString> results;
+            for (QDBusPendingCall& c : pending) {
+                c.waitForFinished();
+                const QVariant v = c.reply().arguments().value(0);
+                results.push_back(
+                    v.value<QDBusVariant>().variant().value<QDBusObjectPath>().path());
+            }
+            return results;
+        };
+        const std::vector<QString> held =
+            all(vertex, "org.quillex.Automation1.Vertex", "Clone", std::vector<QString>(20000));
+        ASSERT_TRUE(held.back().startsWith(QStringLiteral("/org/quillex/Automation1/Held/")));
+        const long grown = residentKiB(host.processId());
+        if (byRelease) {
+            all(QString(), "org.quillex.Automation1.Object", "Release", held);
+        } else {
+            client.reset();
+            QDBusConnection::disconnectFromBus(name);
+        }
+        QThread::sleep(3);
+        const long after = residentKiB(host.processId());
+        const long growth = grown - before;
+        EXPECT_LE(after - before, std::max(growth / 4, 4096L))
+            << "before " << before << " KiB, holding " << grown << ", after " << after;
+        client.reset();
+        QDBusConnection::disconnectFromBus(name);
+    }
 }
 
 // Twenty processes calling at once over the bus all finish: no call waits past its answer.
