@@ -19,6 +19,20 @@ void requireFinite(Point3 p) {
     if (!isFinite(p)) throw EngineError("coordinates must be finite numbers");
 }
 
+void requireFinite(const Curve& c) {
+    const double values[] = {c.normal.x, c.normal.y, c.normal.z, c.major.x, c.major.y,
+                             c.major.z,  c.radius,   c.ratio,    c.start,   c.end};
+    bool finite = std::all_of(std::begin(values), std::end(values),
+                              [](double v) { return std::isfinite(v); });
+    for (const auto* list : {&c.knots, &c.weights, &c.bulges, &c.widths})
+        finite = finite &&
+                 std::all_of(list->begin(), list->end(), [](double v) { return std::isfinite(v); });
+    finite =
+        finite && std::all_of(c.fit.begin(), c.fit.end(), [](Point3 p) { return isFinite(p); });
+    if (!finite || !isFinite(c.startTangent) || !isFinite(c.endTangent))
+        throw EngineError("a curve's values must be finite numbers");
+}
+
 std::size_t codePoints(std::string_view s) {
     std::size_t n = 0;
     for (const char c : s)
@@ -34,6 +48,7 @@ struct NodeContent {
     std::vector<Point3> vertices;
     std::vector<std::uint8_t> vertexFlags;
     std::optional<GraphicExtra> extra;
+    std::optional<Curve> curve;
     std::size_t children = 0;
     friend bool operator==(const NodeContent& a, const NodeContent& b) {
         const auto sameExtra = [](const GraphicExtra& x, const GraphicExtra& y) {
@@ -42,7 +57,7 @@ struct NodeContent {
                    x.regenMethod == y.regenMethod;
         };
         return a.type == b.type && a.cosmetic == b.cosmetic && a.vertices == b.vertices &&
-               a.vertexFlags == b.vertexFlags && a.children == b.children &&
+               a.vertexFlags == b.vertexFlags && a.children == b.children && a.curve == b.curve &&
                a.extra.has_value() == b.extra.has_value() &&
                (!a.extra || sameExtra(*a.extra, *b.extra));
     }
@@ -62,6 +77,7 @@ std::vector<NodeContent> contentOf(const Drawing& d, Index top) {
             n.vertexFlags.push_back(d.vertexFlags(g, i));
         }
         if (const GraphicExtra* e = d.extra(g)) n.extra = *e;
+        if (const Curve* c = d.curve(g)) n.curve = *c;
         const auto kids = d.children(Container::graphic(g));
         n.children = kids.size();
         stack.insert(stack.end(), kids.begin(), kids.end());
@@ -354,6 +370,7 @@ void Drawing::freeSubtree(Index top) {
             freeChildLists_.push_back(r.children);
         }
         if (r.flags & graphicflag::kExtra) extras_.erase(g);
+        if (r.flags & graphicflag::kCurve) curves_.erase(g);
         vertexHoles_ += vertexCapacity(g);
         if (r.flags & graphicflag::kMoreVertexRoom) vertexCapacities_.erase(g);
         if (r.selected() && selectedCount_ > 0) --selectedCount_;
@@ -421,6 +438,7 @@ Index Drawing::copyGraphic(Index source, Container where) {
             e.regenerating = false;
             ensureExtra(copy) = std::move(e);
         }
+        if (const Curve* from = curve(job.from)) setCurve(copy, *from);
         // Children in order: the stack takes them last first.
         const auto kids = children(Container::graphic(job.from));
         for (std::size_t i = kids.size(); i-- > 0;)
@@ -585,6 +603,35 @@ GraphicExtra& Drawing::ensureExtra(Index g) {
     return e;
 }
 
+const Curve* Drawing::curve(Index g) const {
+    return records_[g].flags & graphicflag::kCurve ? &curves_.at(g) : nullptr;
+}
+
+void Drawing::setCurve(Index g, Curve c) {
+    requireFinite(c);
+    curves_[g] = std::move(c);  // first: the flag must never name an entry that is not there
+    records_[g].flags |= graphicflag::kCurve;
+    changed(g);
+}
+
+void Drawing::clearCurve(Index g) {
+    if (!(records_[g].flags & graphicflag::kCurve)) return;
+    records_[g].flags &= static_cast<std::uint8_t>(~graphicflag::kCurve);
+    curves_.erase(g);
+    changed(g);
+}
+
+Index Drawing::addCurve(Container where, Curve c, std::span<const Point3> vertices, GraphicId id) {
+    requireFinite(c);
+    for (const Point3& p : vertices) requireFinite(p);
+    if (vertices.size() > kMaxVertices) throw EngineError("the drawing has too many vertices");
+    const Index g = addGraphic(where, typeNames_[kTypeGraphic], id);
+    reserveVertices(g, static_cast<std::uint32_t>(vertices.size()));
+    for (const Point3& p : vertices) addVertex(g, p);
+    setCurve(g, std::move(c));
+    return g;
+}
+
 bool Drawing::isParametric(Index g) const {
     const GraphicExtra* e = extra(g);
     return e && !e->regenMethod.empty();
@@ -665,6 +712,15 @@ void Drawing::textCorners(Index g, Point3 out[4]) const {
 template <class F>
 void Drawing::forEachPoint(Index g, F&& f) const {
     const GraphicRecord& r = records_[g];
+    if (r.curved()) {
+        // The corners of the curve's box, which projections of any view take in.
+        const Box3 b = curveBox(curves_.at(g), vertices(g));
+        if (b.empty()) return;
+        for (int k = 0; k < 8; ++k)
+            f(Point3{k & 1 ? b.max.x : b.min.x, k & 2 ? b.max.y : b.min.y,
+                     k & 4 ? b.max.z : b.min.z});
+        return;
+    }
     for (std::uint32_t i = 0; i < r.vertexCount; ++i) f(positions_[r.firstVertex + i]);
     if (r.type == kTypeText) {
         Point3 c[4];
@@ -1005,8 +1061,8 @@ PickCandidate Drawing::measure(Index top, const Projection& projection, double v
         for (std::uint32_t i = 0; i < r.vertexCount; ++i) {
             const ViewPoint v = projection.toView(positions_[r.firstVertex + i]);
             const double d2 = (v.x - vx) * (v.x - vx) + (v.y - vy) * (v.y - vy);
-            best.distance2 = std::min(best.distance2, d2);
-            if (i > 0 && (vertexFlags_[r.firstVertex + i] & vertexflag::kPenDown))
+            if (!r.curved()) best.distance2 = std::min(best.distance2, d2);
+            if (i > 0 && !r.curved() && (vertexFlags_[r.firstVertex + i] & vertexflag::kPenDown))
                 best.distance2 =
                     std::min(best.distance2, segmentDistance2(vx, vy, px, py, v.x, v.y));
             if (!r.cosmetic() && d2 < vertexBest) {
@@ -1016,6 +1072,23 @@ PickCandidate Drawing::measure(Index top, const Projection& projection, double v
             }
             px = v.x;
             py = v.y;
+        }
+        if (r.curved()) {
+            // Chords within a millionth of the curve's size: far closer than any pick radius.
+            const Curve& curve = curves_.at(g);
+            std::vector<Point3> points;
+            tessellate(curve, vertices(g), 1e-6 * curveSize(curve, vertices(g)), points);
+            for (std::size_t i = 0; i < points.size(); ++i) {
+                const ViewPoint v = projection.toView(points[i]);
+                if (i == 0)
+                    best.distance2 =
+                        std::min(best.distance2, (v.x - vx) * (v.x - vx) + (v.y - vy) * (v.y - vy));
+                else
+                    best.distance2 =
+                        std::min(best.distance2, segmentDistance2(vx, vy, px, py, v.x, v.y));
+                px = v.x;
+                py = v.y;
+            }
         }
         if (r.type == kTypeText) {
             Point3 c[4];

@@ -274,7 +274,8 @@ PickIndex::Boxes PickIndex::boxesOf(const Drawing& drawing) {
     const auto positions = drawing.vertexPositions();
     auto boxOf = [&](Index g) {
         const GraphicRecord& r = records[g];
-        if (r.children != kNone || r.type == kTypeText || r.cosmetic()) return drawing.extents(g);
+        if (r.children != kNone || r.type == kTypeText || r.cosmetic() || r.curved())
+            return drawing.extents(g);
         Box3 b;
         for (std::uint32_t i = 0; i < r.vertexCount; ++i) b.add(positions[r.firstVertex + i]);
         return b;
@@ -593,7 +594,7 @@ std::vector<PickCandidate> PickIndex::pick(const Drawing& drawing, const Project
     // anything else through the drawing.
     auto measureEntry = [&](Index g) {
         const GraphicRecord& r = records[g];
-        if (r.children != kNone || r.type == kTypeText || r.cosmetic()) {
+        if (r.children != kNone || r.type == kTypeText || r.cosmetic() || r.curved()) {
             offer(drawing.measure(g, projection, vx, vy));
             return;
         }

@@ -132,12 +132,88 @@ class Writer {
             out_ += ']';
         }
         out_ += ']';
+        if (const engine::Curve* c = d_.curve(g)) curve(*c);
         const auto kids = d_.children(engine::Container::graphic(g));
         if (!kids.empty()) {
             out_ += ",\"graphics\":[";
             children(kids, depth + 1);
             out_ += ']';
         }
+        out_ += '}';
+    }
+
+    // The curve's kind and the values that differ from a plain curve's.
+    void curve(const engine::Curve& c) {
+        using engine::CurveKind;
+        static constexpr std::string_view kKinds[] = {"circle", "arc", "ellipse", "spline",
+                                                      "polyline"};
+        static const engine::Curve plain;
+        out_ += ",\"curve\":{\"kind\":\"";
+        out_ += kKinds[static_cast<std::size_t>(c.kind)];
+        out_ += '"';
+        auto number = [&](std::string_view key, double v, double usual) {
+            if (v == usual) return;
+            out_ += ",\"";
+            out_ += key;
+            out_ += "\":";
+            appendDouble(out_, v);
+        };
+        auto xyz = [&](engine::Point3 p) {
+            out_ += '[';
+            appendDouble(out_, p.x);
+            out_ += ',';
+            appendDouble(out_, p.y);
+            out_ += ',';
+            appendDouble(out_, p.z);
+            out_ += ']';
+        };
+        auto point = [&](std::string_view key, engine::Point3 p, engine::Point3 usual) {
+            if (p == usual) return;
+            out_ += ",\"";
+            out_ += key;
+            out_ += "\":";
+            xyz(p);
+        };
+        auto numbers = [&](std::string_view key, const std::vector<double>& list) {
+            if (list.empty()) return;
+            out_ += ",\"";
+            out_ += key;
+            out_ += "\":[";
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                if (i > 0) out_ += ',';
+                appendDouble(out_, list[i]);
+            }
+            out_ += ']';
+        };
+        number("radius", c.radius, plain.radius);
+        point("normal", c.normal, plain.normal);
+        point("major", c.major, plain.major);
+        number("ratio", c.ratio, plain.ratio);
+        number("start", c.start, plain.start);
+        number("end", c.end, plain.end);
+        if (c.closed) out_ += ",\"closed\":true";
+        if (c.kind == CurveKind::Spline) {
+            out_ += ",\"degree\":";
+            appendInt(out_, c.degree);
+            if (c.splineFlags != 0) {
+                out_ += ",\"flags\":";
+                appendInt(out_, c.splineFlags);
+            }
+        }
+        numbers("knots", c.knots);
+        numbers("weights", c.weights);
+        if (!c.fit.empty()) {
+            out_ += ",\"fit\":[";
+            for (std::size_t i = 0; i < c.fit.size(); ++i) {
+                if (i > 0) out_ += ',';
+                xyz(c.fit[i]);
+            }
+            out_ += ']';
+        }
+        point("startTangent", c.startTangent, plain.startTangent);
+        point("endTangent", c.endTangent, plain.endTangent);
+        numbers("bulges", c.bulges);
+        numbers("widths", c.widths);
         out_ += '}';
     }
 

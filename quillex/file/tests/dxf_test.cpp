@@ -46,10 +46,30 @@ double distance(Point3 a, Point3 b) {
     return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z);
 }
 
-// Every vertex of g lies on the circle about c with radius r (within the curve tolerance).
+// What g draws: its curve's points (chords within a millionth of its size), else its vertices.
+std::vector<Point3> drawn(const Drawing& d, Index g) {
+    const auto v = d.vertices(g);
+    const quillex::engine::Curve* c = d.curve(g);
+    if (!c) return {v.begin(), v.end()};
+    std::vector<Point3> out;
+    quillex::engine::tessellate(*c, v, 1e-6 * quillex::engine::curveSize(*c, v), out);
+    return out;
+}
+
+// g is a curve of that kind.
+const quillex::engine::Curve& curveOf(const Drawing& d, Index g, quillex::engine::CurveKind kind) {
+    static const quillex::engine::Curve kNone{};
+    const quillex::engine::Curve* c = d.curve(g);
+    EXPECT_TRUE(c && c->kind == kind) << "graphic " << g << " is no curve of the kind expected";
+    return c && c->kind == kind ? *c : kNone;
+}
+
+// What g draws lies on the circle about c with radius r.
 void expectOnCircle(const Drawing& d, Index g, Point3 c, double r) {
-    for (std::uint32_t i = 0; i < d.vertexCount(g); ++i)
-        EXPECT_NEAR(distance(d.vertex(g, i), c), r, 1e-9) << "vertex " << i;
+    const std::vector<Point3> points = drawn(d, g);
+    EXPECT_GE(points.size(), 32u);
+    for (std::size_t i = 0; i < points.size(); ++i)
+        EXPECT_NEAR(distance(points[i], c), r, 1e-9) << "point " << i;
 }
 
 // --- files ezdxf wrote ---------------------------------------------------------------------
@@ -80,31 +100,39 @@ const Sample kSamples[] = {
      [](const Drawing& d, const file::DxfReport&) {
          ASSERT_EQ(top(d).size(), 1u);
          const Index g = top(d)[0];
-         const std::uint32_t n = d.vertexCount(g);
-         ASSERT_GT(n, 6u);
-         // Closed: back at the start; the bulged edge from (2,0) to (2,2) bows out to x = 3.
-         EXPECT_EQ(d.vertex(g, 0), (Point3{0, 0, 0}));
-         EXPECT_EQ(d.vertex(g, n - 1), (Point3{0, 0, 0}));
+         // Its four vertices with their bulges, closed.
+         const auto& c = curveOf(d, g, quillex::engine::CurveKind::Polyline);
+         ASSERT_EQ(d.vertexCount(g), 4u);
+         EXPECT_EQ(d.vertex(g, 1), (Point3{2, 0, 0}));
+         EXPECT_TRUE(c.closed);
+         EXPECT_EQ(c.bulges, (std::vector<double>{0, 1, 0, 0}));
+         // Drawn back to the start; the bulged edge from (2,0) to (2,2) bows out to x = 3.
+         const std::vector<Point3> points = drawn(d, g);
+         EXPECT_EQ(points.front(), (Point3{0, 0, 0}));
+         EXPECT_EQ(points.back(), (Point3{0, 0, 0}));
          double right = 0;
-         for (std::uint32_t i = 0; i < n; ++i) right = std::max(right, d.vertex(g, i).x);
-         EXPECT_NEAR(right, 3, 1e-3);
+         for (const Point3& p : points) right = std::max(right, p.x);
+         EXPECT_NEAR(right, 3, 1e-5);
      }},
     {"polyline2d",
      [](const Drawing& d, const file::DxfReport&) {
          ASSERT_EQ(top(d).size(), 1u);
          const Index g = top(d)[0];
-         const std::uint32_t n = d.vertexCount(g);
-         ASSERT_GT(n, 4u);
-         EXPECT_EQ(d.vertex(g, n - 1), (Point3{2, 2, 0}));
+         EXPECT_EQ(curveOf(d, g, quillex::engine::CurveKind::Polyline).bulges,
+                   (std::vector<double>{0, 1, 0}));
+         const std::vector<Point3> points = drawn(d, g);
+         ASSERT_GT(points.size(), 4u);
+         EXPECT_EQ(points.back(), (Point3{2, 2, 0}));
          // The half circle from (2,0) to (2,2) about (2,1).
-         for (std::uint32_t i = 1; i < n; ++i)
-             EXPECT_NEAR(distance(d.vertex(g, i), {2, 1, 0}), 1, 1e-9);
+         for (std::size_t i = 1; i < points.size(); ++i)
+             EXPECT_NEAR(distance(points[i], {2, 1, 0}), 1, 1e-9);
      }},
     {"polyline3d",
      [](const Drawing& d, const file::DxfReport&) {
          ASSERT_EQ(top(d).size(), 1u);
          const Index g = top(d)[0];
          ASSERT_EQ(d.vertexCount(g), 3u);
+         EXPECT_EQ(d.curve(g), nullptr);
          EXPECT_EQ(d.vertex(g, 1), (Point3{1, 2, 3}));
          EXPECT_EQ(d.vertex(g, 2), (Point3{4, 5, 6}));
      }},
@@ -112,23 +140,35 @@ const Sample kSamples[] = {
      [](const Drawing& d, const file::DxfReport&) {
          ASSERT_EQ(top(d).size(), 1u);
          const Index g = top(d)[0];
-         EXPECT_GE(d.vertexCount(g), 32u);
+         EXPECT_EQ(curveOf(d, g, quillex::engine::CurveKind::Circle).radius, 2);
+         ASSERT_EQ(d.vertexCount(g), 1u);
+         EXPECT_EQ(d.vertex(g, 0), (Point3{5, 5, 0}));  // the centre
          expectOnCircle(d, g, {5, 5, 0}, 2);
-         EXPECT_EQ(d.vertex(g, 0), d.vertex(g, d.vertexCount(g) - 1));
+         const std::vector<Point3> points = drawn(d, g);
+         EXPECT_EQ(points.front(), points.back());
      }},
     {"arc",
      [](const Drawing& d, const file::DxfReport&) {
          const Index g = top(d).at(0);
+         const auto& c = curveOf(d, g, quillex::engine::CurveKind::Arc);
+         EXPECT_EQ(c.radius, 3);
+         EXPECT_EQ(c.start, 0);
+         EXPECT_NEAR(c.end, std::numbers::pi / 2, 1e-15);
          expectOnCircle(d, g, {0, 0, 0}, 3);
-         EXPECT_NEAR(distance(d.vertex(g, 0), {3, 0, 0}), 0, 1e-12);
-         EXPECT_NEAR(distance(d.vertex(g, d.vertexCount(g) - 1), {0, 3, 0}), 0, 1e-12);
+         const std::vector<Point3> points = drawn(d, g);
+         EXPECT_NEAR(distance(points.front(), {3, 0, 0}), 0, 1e-12);
+         EXPECT_NEAR(distance(points.back(), {0, 3, 0}), 0, 1e-12);
      }},
     {"ellipse",
      [](const Drawing& d, const file::DxfReport&) {
          const Index g = top(d).at(0);
-         ASSERT_GE(d.vertexCount(g), 32u);
-         for (std::uint32_t i = 0; i < d.vertexCount(g); ++i) {
-             const Point3 p = d.vertex(g, i);
+         const auto& c = curveOf(d, g, quillex::engine::CurveKind::Ellipse);
+         EXPECT_EQ(c.major, (Point3{4, 0, 0}));
+         EXPECT_EQ(c.ratio, 0.5);
+         EXPECT_EQ(d.vertex(g, 0), (Point3{1, 1, 0}));
+         const std::vector<Point3> points = drawn(d, g);
+         ASSERT_GE(points.size(), 32u);
+         for (const Point3& p : points) {
              const double u = (p.x - 1) / 4, v = (p.y - 1) / 2;
              EXPECT_NEAR(u * u + v * v, 1, 1e-9);
          }
@@ -136,14 +176,19 @@ const Sample kSamples[] = {
     {"spline",
      [](const Drawing& d, const file::DxfReport&) {
          const Index g = top(d).at(0);
-         const std::uint32_t n = d.vertexCount(g);
-         ASSERT_GT(n, 4u);
+         const auto& c = curveOf(d, g, quillex::engine::CurveKind::Spline);
+         EXPECT_EQ(c.degree, 3);
+         EXPECT_EQ(c.knots, (std::vector<double>{0, 0, 0, 0, 1, 1, 1, 1}));
+         ASSERT_EQ(d.vertexCount(g), 4u);  // the control points
+         EXPECT_EQ(d.vertex(g, 1), (Point3{1, 2, 0}));
+         const std::vector<Point3> points = drawn(d, g);
+         ASSERT_GT(points.size(), 4u);
          // A clamped cubic through its end points, symmetric, peaking at 1.5 (3/4 of 2).
-         EXPECT_NEAR(distance(d.vertex(g, 0), {0, 0, 0}), 0, 1e-12);
-         EXPECT_NEAR(distance(d.vertex(g, n - 1), {4, 0, 0}), 0, 1e-12);
+         EXPECT_NEAR(distance(points.front(), {0, 0, 0}), 0, 1e-12);
+         EXPECT_NEAR(distance(points.back(), {4, 0, 0}), 0, 1e-12);
          double peak = 0;
-         for (std::uint32_t i = 0; i < n; ++i) peak = std::max(peak, d.vertex(g, i).y);
-         EXPECT_NEAR(peak, 1.5, 1.5e-3 * 5);
+         for (const Point3& p : points) peak = std::max(peak, p.y);
+         EXPECT_NEAR(peak, 1.5, 1e-6);
      }},
     {"text",
      [](const Drawing& d, const file::DxfReport&) {
@@ -234,17 +279,20 @@ std::string withoutIds(const std::string& qxd) {
 }
 
 TEST(DxfRoundTrip, KeepsEverythingTheModelHoldsButIds) {
-    const std::string text =
-        readFile(fs::path(QXD_SOURCE_DIR) / "quillex/file/tests/fixtures/everything.qxd");
-    Drawing d;
-    file::readDrawing(text, "everything.qxd", d);
-    const std::string dxf = file::writeDxf(d);
-    Drawing back;
-    const file::DxfReport report = file::readDxf(dxf, "everything.dxf", back);
-    EXPECT_EQ(report.warning, "");
-    EXPECT_EQ(withoutIds(file::writeDrawing(back)), withoutIds(file::writeDrawing(d)));
-    // Written again, the DXF is the same text.
-    EXPECT_EQ(file::writeDxf(back), dxf);
+    for (const char* fixture : {"everything.qxd", "curves.qxd"}) {
+        SCOPED_TRACE(fixture);
+        const std::string text =
+            readFile(fs::path(QXD_SOURCE_DIR) / "quillex/file/tests/fixtures" / fixture);
+        Drawing d;
+        file::readDrawing(text, fixture, d);
+        const std::string dxf = file::writeDxf(d);
+        Drawing back;
+        const file::DxfReport report = file::readDxf(dxf, "back.dxf", back);
+        EXPECT_EQ(report.warning, "");
+        EXPECT_EQ(withoutIds(file::writeDrawing(back)), withoutIds(file::writeDrawing(d)));
+        // Written again, the DXF is the same text.
+        EXPECT_EQ(file::writeDxf(back), dxf);
+    }
 }
 
 TEST(DxfRoundTrip, TextsKeepWhatDxfWouldOtherwiseReadAsCodes) {
@@ -305,8 +353,10 @@ TEST(DxfAudit, EzdxfAuditsOurFilesWithoutErrors) {
     QStringList files;
     file::writeDxfFile(d, (dir / "everything.dxf").string());
     files << QString::fromStdString((dir / "everything.dxf").string());
-    for (const fs::path& sample : {fs::path(QXD_SOURCE_DIR) / "samples/model.qxd",
-                                   fs::path(QXD_SOURCE_DIR) / "samples/paper.qxd"}) {
+    for (const fs::path& sample :
+         {fs::path(QXD_SOURCE_DIR) / "samples/model.qxd",
+          fs::path(QXD_SOURCE_DIR) / "samples/paper.qxd",
+          fs::path(QXD_SOURCE_DIR) / "quillex/file/tests/fixtures/curves.qxd"}) {
         Drawing s;
         file::readDrawingFile(sample.string(), s);
         const fs::path out = dir / sample.filename().replace_extension(".dxf");

@@ -21,7 +21,7 @@ constexpr std::size_t kMinGraphics = 20000;
 engine::ViewBox boxOf(const engine::Drawing& d, const engine::Projection& pr, Index g) {
     const engine::GraphicRecord& r = d.record(g);
     engine::ViewBox b;
-    if (r.children == engine::kNone && r.type != engine::kTypeText) {
+    if (r.children == engine::kNone && r.type != engine::kTypeText && !r.curved()) {
         const auto pos = d.vertexPositions();
         for (std::uint32_t i = 0; i < r.vertexCount; ++i) {
             const engine::ViewPoint v = pr.toView(pos[r.firstVertex + i]);
@@ -158,7 +158,7 @@ void Grid::build(const engine::Drawing& d, const engine::Projection& pr,
         if (x1 - x0 >= kMaxSpan || y1 - y0 >= kMaxSpan || r.type == engine::kTypeText) return kBig;
         GridItem item{
             g, static_cast<std::uint32_t>(x0) | (static_cast<std::uint32_t>(y0) << 11), 0, 0, 0, 0};
-        const bool plainLine = r.children == engine::kNone && r.vertexCount == 2 &&
+        const bool plainLine = r.children == engine::kNone && r.vertexCount == 2 && !r.curved() &&
                                (flags[r.firstVertex + 1] & engine::vertexflag::kPenDown) != 0;
         if (plainLine) {
             const engine::ViewPoint a = pr.toView(positions[r.firstVertex]);

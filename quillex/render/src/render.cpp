@@ -121,6 +121,8 @@ class Renderer {
         const QRgb colour = selected ? options_.selection : options_.foreground;
         if (r.type == engine::kTypeText) {
             text(g, colour);
+        } else if (r.curved()) {
+            curve(g, colour);
         } else if (r.vertexCount > 1) {
             const engine::Point3* p = positions_.data() + r.firstVertex;
             const std::uint8_t* f = flags_.data() + r.firstVertex;
@@ -251,7 +253,7 @@ class Renderer {
     [[gnu::always_inline]] std::optional<TileScratch::Line> lineOnSurface(
         const engine::GraphicRecord& r) const {
         if (r.children != engine::kNone || r.vertexCount != 2 || r.type == engine::kTypeText ||
-            (flags_[r.firstVertex + 1] & engine::vertexflag::kPenDown) == 0)
+            r.curved() || (flags_[r.firstVertex + 1] & engine::vertexflag::kPenDown) == 0)
             return std::nullopt;
         const engine::Point3* ends = positions_.data() + r.firstVertex;
         const double x0 = map_.x(ends[0]), y0 = map_.y(ends[0]);
@@ -454,6 +456,20 @@ class Renderer {
         }
     }
 
+    // A curve in chords within a quarter pixel of it: no facet shows.
+    void curve(Index g, QRgb colour) {
+        curvePoints_.clear();
+        engine::tessellate(*d_.curve(g), d_.vertices(g), 0.25 / map_.scale, curvePoints_);
+        if (curvePoints_.size() < 2) return;
+        double x0 = map_.x(curvePoints_[0]), y0 = map_.y(curvePoints_[0]);
+        for (std::size_t i = 1; i < curvePoints_.size(); ++i) {
+            const double x1 = map_.x(curvePoints_[i]), y1 = map_.y(curvePoints_[i]);
+            line(x0, y0, x1, y1, colour);
+            x0 = x1;
+            y0 = y1;
+        }
+    }
+
     void marks(const engine::GraphicRecord& r) {
         for (std::uint32_t i = 0; i < r.vertexCount; ++i) {
             const engine::Point3& p = positions_[r.firstVertex + i];
@@ -504,6 +520,7 @@ class Renderer {
     int height_;  // the picture's
     bool whole_;  // the surface is the whole picture
     std::optional<QPainter> painter_;
+    std::vector<engine::Point3> curvePoints_;  // of the curve being drawn
 };
 
 // Draws the drawing on a picture `width` x `height` pixels large, through the renderer (which

@@ -139,6 +139,44 @@ TEST_F(Render, PolylinesChildrenAndPenUpSegments) {
     EXPECT_EQ(img.pixel(150, 60), kBlack);  // the child
 }
 
+// A circle kept as a curve is drawn in chords fine enough for the zoom: every pixel it lights
+// comes within a pixel of the true circle (its centre within that and half its diagonal), zoomed
+// out and zoomed in until it is 4000 pixels across, where chords fixed once for the whole circle
+// would stand out by several pixels.
+TEST_F(Render, CirclesStayRoundAtEveryZoom) {
+    const Point3 centre{10, 5, 0};
+    engine::Curve circle;
+    circle.kind = engine::CurveKind::Circle;
+    circle.radius = 4;
+    d.addCurve(Container::topLevel(), circle, std::span(&centre, 1));
+    for (const engine::ViewRect rect :
+         {engine::ViewRect{0, 10, 20, 10}, engine::ViewRect{9.9, 9.05, 0.2, 0.1}}) {
+        SCOPED_TRACE(rect.width);
+        engine::View v = makeView();
+        v.rect = rect;
+        QImage img = surface();
+        render::renderView(d, v, img);
+        const double scale = img.width() / rect.width;
+        int ink = 0;
+        for (int x = 0; x < img.width(); ++x) {
+            int column = 0;
+            for (int y = 0; y < img.height(); ++y) {
+                if (img.pixel(x, y) != kBlack) continue;
+                ++column;
+                const double wx = rect.left + (x + 0.5) / scale, wy = rect.top - (y + 0.5) / scale;
+                EXPECT_LE(std::abs(std::hypot(wx - centre.x, wy - centre.y) - 4) * scale,
+                          1.0 + std::sqrt(0.5))
+                    << "pixel " << x << ", " << y;
+            }
+            if (rect.width < 1) {
+                EXPECT_GT(column, 0) << "a gap in column " << x;
+            }
+            ink += column;
+        }
+        EXPECT_GT(ink, img.width() * 0.9);
+    }
+}
+
 TEST_F(Render, SelectedGraphicsAreHighlightedWithTheirVerticesMarked) {
     const engine::Index g = d.addLine(Container::topLevel(), {2.05, 2.05, 0}, {12.05, 2.05, 0});
     d.addLine(Container::topLevel(), {2.05, 6.05, 0}, {12.05, 6.05, 0});

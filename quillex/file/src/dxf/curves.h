@@ -1,10 +1,9 @@
 #pragma once
 
-// Placing and flattening DXF geometry: the affine maps of object coordinate systems and block
-// inserts, and curves as polylines within kCurveTolerance.
+// Placing DXF geometry: the affine maps of object coordinate systems and block inserts, and
+// curves through them.
 
-#include <vector>
-
+#include "quillex/engine/curve.h"
 #include "quillex/engine/geometry.h"
 
 namespace quillex::file::dxf {
@@ -43,24 +42,19 @@ struct Xform {
     static Xform ocs(Point3 extrusion);
 };
 
-// Appends the arc about `centre` (in the x-y plane at centre.z) from `start` through `sweep`
-// radians (anticlockwise when positive), without its first point.
-void appendArc(std::vector<Point3>& out, Point3 centre, double radius, double start, double sweep);
-// Appends the bulged segment from a to b (bulge = tan of a quarter of the included angle),
-// without a, with b.
-void appendBulge(std::vector<Point3>& out, Point3 a, Point3 b, double bulge);
-// The ellipse of the centre, major axis end (relative), minor/major ratio and normal, from
-// parameter t0 to t1, with both ends.
-void appendEllipse(std::vector<Point3>& out, Point3 centre, Point3 major, double ratio,
-                   Point3 normal, double t0, double t1);
-
-// A (rational) B-spline; false when its knots do not fit its control points and degree.
-struct Spline {
-    int degree = 3;
-    std::vector<Point3> control;
-    std::vector<double> knots;
-    std::vector<double> weights;  // empty or one per control point
+// A circle, arc or ellipse c + u cos t + v sin t, t from t0 to t1 (anticlockwise), given in
+// some coordinates, placed through `map`: a circle or arc while the map keeps it round (and
+// `mayBeRound`), else an ellipse. `full`: the whole curve, whatever t0 and t1 say.
+struct PlacedConic {
+    engine::Curve curve;
+    Point3 centre;
 };
-bool appendSpline(std::vector<Point3>& out, const Spline& spline);
+PlacedConic placeConic(const Xform& map, Point3 c, Point3 u, Point3 v, double t0, double t1,
+                       bool full, bool mayBeRound);
+
+// Whether the map keeps shapes in the x-y plane of its input as they are, up to size
+// (rotations, mirrors, uniform scales): bulged segments stay circular arcs. `scale` gets the
+// factor.
+bool keepsShapes(const Xform& map, double& scale);
 
 }  // namespace quillex::file::dxf

@@ -28,7 +28,7 @@ void Entity::reset(std::string_view n) {
     color = 256;
     trueColor = -1;
     paper = followers = hasP1 = false;
-    p0 = p1 = {};
+    p0 = p1 = startTangent = endTangent = {};
     extrusion = {0, 0, 1};
     for (double& v : r) v = 0;
     if (kind == Kind::Insert) r[1] = r[2] = r[3] = 1;
@@ -78,6 +78,12 @@ void Entity::take(const Tokenizer& t) {
             case 42:
                 if (!vertices.empty()) vertices.back().bulge = t.real();
                 return;
+            case 40:
+                if (!vertices.empty()) vertices.back().startWidth = t.real();
+                return;
+            case 41:
+                if (!vertices.empty()) vertices.back().endWidth = t.real();
+                return;
             case 38:
                 elevation = t.real();
                 return;
@@ -109,6 +115,24 @@ void Entity::take(const Tokenizer& t) {
                 return;
             case 41:
                 weights.push_back(t.real());
+                return;
+            case 12:
+                startTangent.x = t.real();
+                return;
+            case 22:
+                startTangent.y = t.real();
+                return;
+            case 32:
+                startTangent.z = t.real();
+                return;
+            case 13:
+                endTangent.x = t.real();
+                return;
+            case 23:
+                endTangent.y = t.real();
+                return;
+            case 33:
+                endTangent.z = t.real();
                 return;
             default:
                 break;

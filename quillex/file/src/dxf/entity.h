@@ -33,6 +33,7 @@ struct PolyVertex {
     Point3 p;
     double bulge = 0;
     int flags = 0;
+    double startWidth = 0, endWidth = 0;
 };
 
 struct XItem {
@@ -59,6 +60,7 @@ struct Entity {
     std::vector<PolyVertex> vertices;
     std::vector<Point3> fit;
     std::vector<double> knots, weights;
+    Point3 startTangent, endTangent;   // of a spline, 0 when not given
     std::vector<XItem> xdata;          // the QUILLEX application's
     std::vector<Entity> followerList;  // VERTEX of a POLYLINE, ATTRIB of an INSERT
 

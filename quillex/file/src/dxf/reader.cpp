@@ -25,7 +25,9 @@ namespace dxf {
 namespace {
 
 using engine::Container;
+using engine::cross;
 using engine::Index;
+using engine::unit;
 using engine::Value;
 
 constexpr double kDegree = std::numbers::pi / 180;
@@ -546,47 +548,23 @@ class Reader {
                 pts = {T.apply(e.p0)};
                 break;
             case Kind::Circle:
-                pts.push_back(TO.apply({e.p0.x + e.r[0], e.p0.y, e.p0.z}));
-                appendArc(pts, e.p0, e.r[0], 0, 2 * std::numbers::pi);
-                for (std::size_t i = 1; i < pts.size(); ++i) pts[i] = TO.apply(pts[i]);
-                pts.back() = pts.front();
-                break;
             case Kind::Arc: {
-                double sweep = (e.a51 - e.a50) * kDegree;
-                while (sweep <= 0) sweep += 2 * std::numbers::pi;
-                const double a = e.a50 * kDegree;
-                pts.push_back(
-                    {e.p0.x + e.r[0] * std::cos(a), e.p0.y + e.r[0] * std::sin(a), e.p0.z});
-                appendArc(pts, e.p0, e.r[0], a, sweep);
-                for (Point3& p : pts) p = TO.apply(p);
-                break;
+                const double r = e.r[0];
+                const PlacedConic placed =
+                    placeConic(TO, e.p0, {r, 0, 0}, {0, r, 0}, e.a50 * kDegree, e.a51 * kDegree,
+                               e.kind == Kind::Circle, true);
+                curveGraphic(e, where, placed.curve, {&placed.centre, 1}, x, layout);
+                return;
             }
             case Kind::Ellipse:
-                appendEllipse(pts, e.p0, e.p1, e.r[0], e.extrusion, e.r[1], e.r[2]);
-                for (Point3& p : pts) p = T.apply(p);
-                break;
-            case Kind::Spline: {
-                Spline s;
-                s.degree = e.i71;
-                for (const PolyVertex& v : e.vertices) s.control.push_back(v.p);
-                s.knots = e.knots;
-                s.weights = e.weights;
-                if (!appendSpline(pts, s)) {
-                    // Without usable control data, the fit points (or control polygon) stand in.
-                    pts = !e.fit.empty() ? e.fit : s.control;
-                    if (pts.size() < 2) {
-                        ++skipped_["SPLINE without usable points"];
-                        return;
-                    }
-                }
-                if (e.i70 & 1 && !pts.empty() && !(pts.front() == pts.back()))
-                    pts.push_back(pts.front());
-                for (Point3& p : pts) p = T.apply(p);
-                break;
-            }
+                ellipse(e, where, T, x, layout);
+                return;
+            case Kind::Spline:
+                spline(e, where, T, x, layout);
+                return;
             case Kind::LwPolyline:
             case Kind::Polyline:
-                polylinePoints(e, TO, T, pts);
+                if (polylinePoints(e, where, TO, T, x, layout, pts)) return;
                 break;
             case Kind::Text:
             case Kind::MText:
@@ -601,31 +579,135 @@ class Reader {
         polyline(e, where, pts, x, layout);
     }
 
-    void polylinePoints(const Entity& e, const Xform& TO, const Xform& T,
-                        std::vector<Point3>& pts) {
+    // A curve graphic of these defining vertices.
+    void curveGraphic(const Entity& e, Container where, engine::Curve curve,
+                      std::span<const Point3> vertices, const Extra& x, const std::string* layout) {
+        countGraphic(vertices.size());
+        const Index g = newGraphic(where, x);
+        d_.reserveVertices(g, static_cast<std::uint32_t>(vertices.size()));
+        const bool flagged = x.vertexFlags.size() == vertices.size();
+        for (std::size_t i = 0; i < vertices.size(); ++i)
+            d_.addVertex(g, vertices[i], flagged ? x.vertexFlags[i] : engine::vertexflag::kDefault);
+        d_.setCurve(g, std::move(curve));
+        properties(g, e, x, layout);
+    }
+
+    void ellipse(const Entity& e, Container where, const Xform& T, const Extra& x,
+                 const std::string* layout) {
+        const Point3 normal = unit(e.extrusion);
+        if (T.plain) {
+            engine::Curve k;
+            k.kind = engine::CurveKind::Ellipse;
+            k.normal = normal;
+            k.major = e.p1;
+            k.ratio = e.r[0];
+            k.start = e.r[1];
+            k.end = e.r[2];
+            curveGraphic(e, where, std::move(k), {&e.p0, 1}, x, layout);
+            return;
+        }
+        const double sweep = std::abs(e.r[2] - e.r[1]);
+        const bool full = std::abs(sweep - 2 * std::numbers::pi) < 1e-9 || sweep == 0;
+        const PlacedConic placed =
+            placeConic(T, e.p0, e.p1, cross(normal, e.p1) * e.r[0], e.r[1], e.r[2], full, false);
+        curveGraphic(e, where, placed.curve, {&placed.centre, 1}, x, layout);
+    }
+
+    void spline(const Entity& e, Container where, const Xform& T, const Extra& x,
+                const std::string* layout) {
+        engine::Curve k;
+        k.kind = engine::CurveKind::Spline;
+        k.degree = static_cast<std::uint8_t>(std::clamp(e.i71, 0, 255));
+        k.splineFlags = static_cast<std::uint16_t>(e.i70 & 0xFFFF);
+        k.closed = (e.i70 & 1) != 0;
+        k.normal = unit(T.vector(e.extrusion));
+        k.knots = e.knots;
+        k.weights = e.weights;
+        k.startTangent = T.vector(e.startTangent);
+        k.endTangent = T.vector(e.endTangent);
+        std::vector<Point3>& vertices = points_;
+        vertices.clear();
+        for (const PolyVertex& v : e.vertices) vertices.push_back(T.apply(v.p));
+        for (const Point3& p : e.fit) k.fit.push_back(T.apply(p));
+        if (vertices.empty() || (!engine::splineUsable(k, vertices.size()) && !k.fit.empty())) {
+            // Without usable control points the fit points define it: the curve through them.
+            vertices = std::move(k.fit);
+            k.fit.clear();
+            k.knots.clear();
+            k.weights.clear();
+        }
+        if (vertices.size() < 2) {
+            ++skipped_["SPLINE without usable points"];
+            return;
+        }
+        curveGraphic(e, where, std::move(k), vertices, x, layout);
+    }
+
+    // The points of a polyline into pts (a straight one), or a bulged one kept as a curve
+    // (true).
+    bool polylinePoints(const Entity& e, Container where, const Xform& TO, const Xform& T,
+                        const Extra& x, const std::string* layout, std::vector<Point3>& pts) {
         std::vector<PolyVertex> lw;
         const std::vector<PolyVertex>* vs = &e.vertices;
         const bool threeD = e.kind == Kind::Polyline && (e.i70 & 8);
         if (e.kind == Kind::Polyline) {
             for (const Entity& v : e.followerList)
                 if (!(v.i70 & 16))  // a spline frame's control point, not on the curve
-                    lw.push_back({{v.p0.x, v.p0.y, threeD ? v.p0.z : e.p0.z}, v.r[2], v.i70});
+                    lw.push_back({{v.p0.x, v.p0.y, threeD ? v.p0.z : e.p0.z},
+                                  v.r[2],
+                                  v.i70,
+                                  v.r[0] != 0 || v.r[1] != 0 ? v.r[0] : e.r[0],
+                                  v.r[0] != 0 || v.r[1] != 0 ? v.r[1] : e.r[1]});
             vs = &lw;
         }
         const std::size_t n = vs->size();
-        if (n == 0) return;
+        if (n == 0) return false;
         const double z = e.kind == Kind::LwPolyline ? e.elevation : e.p0.z;
         auto at = [&](std::size_t i) {
             Point3 p = (*vs)[i].p;
             if (!threeD) p.z = z;
             return p;
         };
-        pts.push_back(at(0));
         const bool closed = (e.i70 & 1) != 0 && n > 1;
-        for (std::size_t i = 0; i + 1 < n + (closed ? 1 : 0); ++i)
-            appendBulge(pts, at(i), at((i + 1) % n), threeD ? 0.0 : (*vs)[i].bulge);
-        const Xform& map = threeD ? T : TO;
-        for (Point3& p : pts) p = map.apply(p);
+        const double constantWidth = e.kind == Kind::LwPolyline ? e.r[3] : 0;
+        bool bulged = false, wide = constantWidth != 0;
+        for (const PolyVertex& v : *vs) {
+            bulged = bulged || (v.bulge != 0 && std::isfinite(v.bulge));
+            wide = wide || v.startWidth != 0 || v.endWidth != 0;
+        }
+        if (threeD || (!bulged && !wide)) {
+            for (std::size_t i = 0; i < n; ++i) pts.push_back(at(i));
+            if (closed) pts.push_back(at(0));
+            const Xform& map = threeD ? T : TO;
+            for (Point3& p : pts) p = map.apply(p);
+            return false;
+        }
+        engine::Curve k;
+        k.kind = engine::CurveKind::Polyline;
+        k.closed = closed;
+        if (bulged)
+            for (const PolyVertex& v : *vs)
+                k.bulges.push_back(std::isfinite(v.bulge) ? v.bulge : 0);
+        double scale = 1;
+        if (!keepsShapes(TO, scale)) {
+            // Squeezed by an insert, its arcs are arcs no longer: kept as chords, as before.
+            std::vector<Point3> own;
+            for (std::size_t i = 0; i < n; ++i) own.push_back(at(i));
+            engine::tessellate(k, own, kCurveTolerance * engine::curveSize(k, own), pts);
+            for (Point3& p : pts) p = TO.apply(p);
+            return false;
+        }
+        if (wide)
+            for (const PolyVertex& v : *vs) {
+                const bool own = v.startWidth != 0 || v.endWidth != 0;
+                k.widths.push_back((own ? v.startWidth : constantWidth) * scale);
+                k.widths.push_back((own ? v.endWidth : constantWidth) * scale);
+            }
+        k.normal = unit(cross(TO.vector({1, 0, 0}), TO.vector({0, 1, 0})));
+        std::vector<Point3>& vertices = pts;
+        for (std::size_t i = 0; i < n; ++i) vertices.push_back(TO.apply(at(i)));
+        curveGraphic(e, where, std::move(k), vertices, x, layout);
+        return true;
     }
 
     void text(const Entity& e, Container where, const Xform& T, const Xform& O, const Extra& x,

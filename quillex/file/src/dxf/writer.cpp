@@ -10,6 +10,7 @@
 #include <set>
 #include <span>
 
+#include "quillex/engine/curve.h"
 #include "quillex/engine/drawing.h"
 #include "quillex/file/dxf.h"
 #include "safewrite/atomicfile.h"
@@ -312,7 +313,14 @@ class Writer {
         if (!live(r)) return false;
         if (!d_.children(Container::graphic(g)).empty()) return true;
         const std::string_view type = d_.typeName(g);
+        if (r.curved()) return !hasCurveVertices(g);
         return !(type == "TEXT" && r.vertexCount == 1) && !(type == "GRAPHIC" && r.vertexCount > 0);
+    }
+
+    // A curve has the vertices its entity needs: its centre, two spline points, a vertex.
+    bool hasCurveVertices(Index g) const {
+        const std::uint32_t n = d_.record(g).vertexCount;
+        return d_.curve(g)->kind == engine::CurveKind::Spline ? n >= 2 : n >= 1;
     }
 
     void entity(std::string& out, Index g) {
@@ -322,6 +330,8 @@ class Writer {
             group(out, g, insertedBlock(g) ? 0 : anonymousBlock(g));
         } else if (d_.typeName(g) == "TEXT") {
             textEntity(out, g);
+        } else if (d_.record(g).curved()) {
+            curveEntity(out, g);
         } else {
             shape(out, g);
         }
@@ -367,6 +377,99 @@ class Writer {
         text(out, 1, x ? x->text : std::string(), true);
         if (rotation != 0) real(out, 50, degrees);
         extended(out, c.items);
+    }
+
+    // CIRCLE, ARC, ELLIPSE, SPLINE or a bulged POLYLINE, of a curve with the vertices it
+    // needs. ELLIPSE and SPLINE, which R12 lacks, carry the subclass markers of later versions,
+    // by which readers know them.
+    void curveEntity(std::string& out, Index g) {
+        using engine::CurveKind;
+        const engine::Curve& k = *d_.curve(g);
+        const auto v = d_.vertices(g);
+        Common c = common(g, {});
+        vertexFlags(c.items, g);
+        engine::Point3 x, y;
+        engine::planeAxes(k.normal, x, y);
+        const engine::Point3 n = engine::unit(k.normal);
+        auto ocs = [&](engine::Point3 p) {
+            return engine::Point3{engine::dot(p, x), engine::dot(p, y), engine::dot(p, n)};
+        };
+        const bool upright = n == engine::Point3{0, 0, 1};
+        switch (k.kind) {
+            case CurveKind::Circle:
+            case CurveKind::Arc:
+                start(out, k.kind == CurveKind::Circle ? "CIRCLE" : "ARC", c);
+                point(out, 10, ocs(v[0]));
+                real(out, 40, k.radius);
+                if (k.kind == CurveKind::Arc) {
+                    real(out, 50, k.start / kDegree);
+                    real(out, 51, k.end / kDegree);
+                }
+                if (!upright) point(out, 210, n);
+                break;
+            case CurveKind::Ellipse:
+                startWithSubclass(out, "ELLIPSE", "AcDbEllipse", c);
+                point(out, 10, v[0]);
+                point(out, 11, k.major);
+                point(out, 210, n);
+                real(out, 40, k.ratio);
+                real(out, 41, k.start);
+                real(out, 42, k.end);
+                break;
+            case CurveKind::Spline: {
+                startWithSubclass(out, "SPLINE", "AcDbSpline", c);
+                const bool fitOnly = k.knots.empty();
+                if (!upright) point(out, 210, n);
+                integer(out, 70, (k.splineFlags & ~1) | (k.closed ? 1 : 0));
+                integer(out, 71, fitOnly ? 3 : k.degree);
+                integer(out, 72, static_cast<std::int64_t>(k.knots.size()));
+                integer(out, 73, fitOnly ? 0 : static_cast<std::int64_t>(v.size()));
+                integer(out, 74, static_cast<std::int64_t>(fitOnly ? v.size() : k.fit.size()));
+                for (const double knot : k.knots) real(out, 40, knot);
+                if (!fitOnly)
+                    for (const double w : k.weights) real(out, 41, w);
+                if (!(k.startTangent == engine::Point3{})) point(out, 12, k.startTangent);
+                if (!(k.endTangent == engine::Point3{})) point(out, 13, k.endTangent);
+                if (!fitOnly)
+                    for (const engine::Point3& p : v) point(out, 10, p);
+                for (const engine::Point3& p : fitOnly ? v : std::span(k.fit)) point(out, 11, p);
+                break;
+            }
+            case CurveKind::Polyline: {
+                const double elevation = ocs(v[0]).z;
+                start(out, "POLYLINE", c);
+                integer(out, 66, 1);
+                point(out, 10, {0, 0, elevation});
+                integer(out, 70, k.closed ? 1 : 0);
+                if (!upright) point(out, 210, n);
+                extended(out, c.items);
+                for (std::size_t i = 0; i < v.size(); ++i) {
+                    pair(out, 0, "VERTEX");
+                    text(out, 8, c.layer);
+                    const engine::Point3 p = ocs(v[i]);
+                    point(out, 10, {p.x, p.y, elevation});
+                    if (2 * i + 1 < k.widths.size()) {
+                        if (k.widths[2 * i] != 0) real(out, 40, k.widths[2 * i]);
+                        if (k.widths[2 * i + 1] != 0) real(out, 41, k.widths[2 * i + 1]);
+                    }
+                    if (i < k.bulges.size() && k.bulges[i] != 0) real(out, 42, k.bulges[i]);
+                }
+                pair(out, 0, "SEQEND");
+                text(out, 8, c.layer);
+                return;
+            }
+        }
+        extended(out, c.items);
+    }
+
+    static void startWithSubclass(std::string& out, std::string_view kind,
+                                  std::string_view subclass, const Common& c) {
+        pair(out, 0, kind);
+        pair(out, 100, "AcDbEntity");
+        text(out, 8, c.layer);
+        if (c.color != 256) integer(out, 62, c.color);
+        if (c.paper) integer(out, 67, 1);
+        pair(out, 100, subclass);
     }
 
     void shape(std::string& out, Index g) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "quillex/engine/block.h"
+#include "quillex/engine/curve.h"
 #include "quillex/engine/geometry.h"
 #include "quillex/engine/graphic.h"
 #include "quillex/engine/id.h"
@@ -110,6 +111,9 @@ class Drawing {
     std::uint32_t vertexCount(Index g) const { return records_[g].vertexCount; }
     Point3 vertex(Index g, std::uint32_t i) const;
     std::uint8_t vertexFlags(Index g, std::uint32_t i) const;
+    std::span<const Point3> vertices(Index g) const {
+        return {positions_.data() + records_[g].firstVertex, records_[g].vertexCount};
+    }
     void addVertex(Index g, Point3 p, std::uint8_t flags = vertexflag::kDefault);
     // Room for `capacity` vertices in g without moving them again (loaders call it first).
     void reserveVertices(Index g, std::uint32_t capacity);
@@ -125,6 +129,16 @@ class Drawing {
     GraphicExtra& ensureExtra(Index g);
     // The graphic's properties (made on first use).
     PropertyList& graphicProperties(Index g) { return ensureExtra(g).properties; }
+
+    // Curves: a graphic with one draws it (from its vertices, as the curve says) instead of
+    // segments between its vertices. `curve` returns nullptr when g has none.
+    const Curve* curve(Index g) const;
+    void setCurve(Index g, Curve curve);
+    void clearCurve(Index g);
+    // A new curve graphic ("GRAPHIC") with these defining vertices. Throws EngineError for
+    // values that are not finite.
+    Index addCurve(Container where, Curve curve, std::span<const Point3> vertices,
+                   GraphicId id = {});
 
     // Parametric graphics.
     bool isParametric(Index g) const;
@@ -254,6 +268,7 @@ class Drawing {
     std::vector<std::vector<Index>> childLists_;
     std::vector<Index> freeChildLists_;
     std::unordered_map<Index, GraphicExtra> extras_;  // of the records flagged kExtra
+    std::unordered_map<Index, Curve> curves_;         // of the records flagged kCurve
     std::vector<std::string> typeNames_;
     std::vector<Index> topLevel_;
 

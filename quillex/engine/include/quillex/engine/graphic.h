@@ -39,7 +39,8 @@ inline constexpr std::uint8_t kInBlock = 8;   // part of a block definition, not
 inline constexpr std::uint8_t kFree = 16;     // an unused record slot
 // More vertex room than `vertexRoom` says: the drawing keeps the graphic's vertex capacity.
 inline constexpr std::uint8_t kMoreVertexRoom = 32;
-inline constexpr std::uint8_t kExtra = 64;  // has side data (Drawing::extra)
+inline constexpr std::uint8_t kExtra = 64;   // has side data (Drawing::extra)
+inline constexpr std::uint8_t kCurve = 128;  // draws a curve (Drawing::curve), not its vertices
 inline constexpr std::uint8_t kNotDrawn = kRemoved | kInBlock | kFree;
 }  // namespace graphicflag
 
@@ -61,6 +62,7 @@ struct GraphicRecord {
     bool drawn() const { return (flags & graphicflag::kNotDrawn) == 0; }
     bool selected() const { return (flags & graphicflag::kSelected) != 0; }
     bool cosmetic() const { return (flags & graphicflag::kCosmetic) != 0; }
+    bool curved() const { return (flags & graphicflag::kCurve) != 0; }
 };
 static_assert(sizeof(GraphicRecord) == 24);
 

@@ -1,12 +1,16 @@
 #pragma once
 
 // DXF, the exchange format of 2D CAD programs: reading ASCII DXF of R12 and of R2000 and later
-// into a drawing, and writing a drawing as R12 DXF, which every DXF reader accepts.
+// into a drawing, and writing a drawing as R12 DXF, which every DXF reader accepts (ELLIPSE and
+// SPLINE, which R12 lacks, with the subclass markers by which readers know them).
 //
 // What a drawing holds from a DXF file:
-// - LINE, POINT, LWPOLYLINE, POLYLINE (2D and 3D) as "GRAPHIC" graphics of their vertices;
-//   bulges, CIRCLE, ARC, ELLIPSE and SPLINE as polylines whose chords stay within
-//   kCurveTolerance of the curve's size.
+// - LINE, POINT, LWPOLYLINE, POLYLINE (2D and 3D) as "GRAPHIC" graphics of their vertices.
+// - CIRCLE, ARC, ELLIPSE, SPLINE and polylines with bulges or widths as "GRAPHIC" graphics
+//   that keep their curve (engine/curve.h): the centre, or the control (else fit) points, or
+//   the polyline's vertices, as vertices, the other values in the curve. An insert that
+//   squeezes a circle makes it an ellipse; one that squeezes a bulged polyline leaves it as
+//   chords within kCurveTolerance of its size, since its arcs are arcs no longer.
 // - TEXT and MTEXT as "TEXT" graphics (plain text, insertion point, height, rotation).
 // - BLOCK definitions as the drawing's blocks (anonymous ones excepted); each INSERT as a group
 //   holding the block's graphics where the insert puts them, with the properties "Block" and,
@@ -32,8 +36,8 @@ class Drawing;
 
 namespace quillex::file {
 
-// The largest distance of a curve's chords from the curve, as a fraction of its radius (arcs,
-// ellipses) or of its control polygon's extent (splines).
+// The largest distance of a squeezed bulged polyline's chords from its curve, as a fraction
+// of its size.
 inline constexpr double kCurveTolerance = 1e-3;
 
 // What a DXF read left out, in one sentence naming each kind and its count; empty when nothing.
