@@ -191,6 +191,8 @@ class GraphicsObject : public automation::Dispatchable<GraphicsObject> {
     Variant item(Args&);
     Variant add(Args&);
     Variant addLineSingle(Args&);
+    Variant addCircle(Args&);  // and arcs, by their count of arguments
+    Variant addArc(Args&);
     Variant addText(Args&);
     Variant clear(Args&);
     Variant unselectAll(Args&);
@@ -232,6 +234,15 @@ class GraphicObject : public automation::Dispatchable<GraphicObject> {
     Variant text(Args&);
     Variant textHeight(Args&);
     Variant remove(Args&);
+    // The kind of curve the graphic draws ("" for none) and its values.
+    const engine::Curve* curveOf(std::string_view member);
+    Variant curveKind(Args&);
+    Variant curveParameters(Args&);
+    Variant curveKnots(Args&);
+    Variant curveWeights(Args&);
+    Variant curveFitPoints(Args&);
+    Variant curveBulges(Args&);
+    Variant curveWidths(Args&);
     SessionPtr s_;
     engine::DrawingId drawing_;
     engine::GraphicId graphic_;

@@ -19,6 +19,9 @@ std::span<const Member<GraphicsObject>> GraphicsObject::members() {
          .maxArgs = 6,
          .argTypes = "dddddd"},
         {.name = "AddText", .get = &G::addText, .minArgs = 5, .maxArgs = 9, .argTypes = "sddddd"},
+        // Centre x, y, z and radius; an arc also its start and end angle (radians).
+        {.name = "AddCircle", .get = &G::addCircle, .minArgs = 4, .maxArgs = 4, .argTypes = "dddd"},
+        {.name = "AddArc", .get = &G::addArc, .minArgs = 6, .maxArgs = 6, .argTypes = "dddddd"},
         {.name = "Clear", .get = &G::clear, .maxArgs = 1},
         {.name = "UnselectAll", .get = &G::unselectAll},
         {.name = "Remove", .get = &G::remove, .minArgs = 1, .maxArgs = 1},
@@ -95,6 +98,32 @@ Variant GraphicsObject::add(Args& a) {
     }
     if (!method.empty()) initialiseParametric(s_, drawing_, id, method, m);
     return Variant(makeGraphic(s_, drawing_, id));
+}
+
+Variant GraphicsObject::addCircle(Args& a) {
+    const std::string_view m = a.where();
+    engine::Drawing& d = s_->drawing(drawing_, m);
+    const engine::Container c = container(d, m);
+    const engine::Point3 centre{argNumber(a, 0), argNumber(a, 1), argNumber(a, 2)};
+    engine::Curve curve;
+    curve.kind = a.size() > 4 ? engine::CurveKind::Arc : engine::CurveKind::Circle;
+    curve.radius = argNumber(a, 3);
+    if (a.size() > 4) {
+        curve.start = argNumber(a, 4);
+        curve.end = argNumber(a, 5);
+    }
+    if (!(curve.radius >= 0)) fail(m, "the radius must not be negative");
+    engine::GraphicId id = {};
+    try {
+        id = d.record(d.addCurve(c, curve, std::span(&centre, 1))).id;
+    } catch (...) {
+        rethrowFor(m);
+    }
+    return Variant(makeGraphic(s_, drawing_, id));
+}
+
+Variant GraphicsObject::addArc(Args& a) {
+    return addCircle(a);
 }
 
 Variant GraphicsObject::addLineSingle(Args& a) {
@@ -183,6 +212,13 @@ std::span<const Member<GraphicObject>> GraphicObject::members() {
         {.name = "Text", .get = &G::text, .property = "s"},
         {.name = "TextHeight", .get = &G::textHeight, .property = "d"},
         {.name = "Delete", .get = &G::remove},
+        {.name = "CurveKind", .get = &G::curveKind, .property = "s"},
+        {.name = "CurveParameters", .get = &G::curveParameters},
+        {.name = "CurveKnots", .get = &G::curveKnots},
+        {.name = "CurveWeights", .get = &G::curveWeights},
+        {.name = "CurveFitPoints", .get = &G::curveFitPoints},
+        {.name = "CurveBulges", .get = &G::curveBulges},
+        {.name = "CurveWidths", .get = &G::curveWidths},
     };
     return table;
 }
@@ -299,6 +335,87 @@ Variant GraphicObject::textHeight(Args& a) {
     auto [d, i] = g(a.where());
     const engine::GraphicExtra* e = d->extra(i);
     return Variant(e ? e->textHeight : 0.0);
+}
+
+namespace {
+
+Variant doubles(const std::vector<double>& values) {
+    automation::Array out = automation::Array::vector(static_cast<std::int32_t>(values.size()));
+    for (std::size_t i = 0; i < values.size(); ++i) out.elements()[i] = Variant(values[i]);
+    return Variant(std::move(out));
+}
+
+}  // namespace
+
+const engine::Curve* GraphicObject::curveOf(std::string_view member) {
+    auto [d, i] = g(member);
+    return d->curve(i);
+}
+
+Variant GraphicObject::curveKind(Args& a) {
+    static constexpr std::u16string_view kKinds[] = {u"Circle", u"Arc", u"Ellipse", u"Spline",
+                                                     u"Polyline"};
+    const engine::Curve* c = curveOf(a.where());
+    return Variant(std::u16string(c ? kKinds[static_cast<std::size_t>(c->kind)] : u""));
+}
+
+// The curve's values besides its vertices and lists, by kind (angles in radians):
+//   Circle: radius, normal x, y, z
+//   Arc: radius, start angle, end angle, normal x, y, z
+//   Ellipse: major axis x, y, z, ratio, start parameter, end parameter, normal x, y, z
+//   Spline: degree, closed (1 or 0), flags, start tangent x, y, z, end tangent x, y, z,
+//           normal x, y, z
+//   Polyline: closed (1 or 0), normal x, y, z
+Variant GraphicObject::curveParameters(Args& a) {
+    const engine::Curve* c = curveOf(a.where());
+    if (!c) return doubles({});
+    using K = engine::CurveKind;
+    const engine::Point3 n = c->normal;
+    const double closed = c->closed ? 1 : 0;
+    switch (c->kind) {
+        case K::Circle:
+            return doubles({c->radius, n.x, n.y, n.z});
+        case K::Arc:
+            return doubles({c->radius, c->start, c->end, n.x, n.y, n.z});
+        case K::Ellipse:
+            return doubles(
+                {c->major.x, c->major.y, c->major.z, c->ratio, c->start, c->end, n.x, n.y, n.z});
+        case K::Spline:
+            return doubles({double(c->degree), closed, double(c->splineFlags), c->startTangent.x,
+                            c->startTangent.y, c->startTangent.z, c->endTangent.x,
+                            c->endTangent.y, c->endTangent.z, n.x, n.y, n.z});
+        case K::Polyline:
+            return doubles({closed, n.x, n.y, n.z});
+    }
+    return doubles({});
+}
+
+Variant GraphicObject::curveKnots(Args& a) {
+    const engine::Curve* c = curveOf(a.where());
+    return doubles(c ? c->knots : std::vector<double>{});
+}
+
+Variant GraphicObject::curveWeights(Args& a) {
+    const engine::Curve* c = curveOf(a.where());
+    return doubles(c ? c->weights : std::vector<double>{});
+}
+
+Variant GraphicObject::curveFitPoints(Args& a) {
+    const engine::Curve* c = curveOf(a.where());
+    std::vector<double> xyz;
+    if (c)
+        for (const engine::Point3& p : c->fit) xyz.insert(xyz.end(), {p.x, p.y, p.z});
+    return doubles(xyz);
+}
+
+Variant GraphicObject::curveBulges(Args& a) {
+    const engine::Curve* c = curveOf(a.where());
+    return doubles(c ? c->bulges : std::vector<double>{});
+}
+
+Variant GraphicObject::curveWidths(Args& a) {
+    const engine::Curve* c = curveOf(a.where());
+    return doubles(c ? c->widths : std::vector<double>{});
 }
 
 Variant GraphicObject::remove(Args& a) {

@@ -230,6 +230,26 @@ TEST_F(Objects, GraphicsVerticesAndTexts) {
     EXPECT_EQ(get(group, "Graphics").get("Count").toI4(), 0);
 }
 
+// Curves are graphics like any other, with their kind and values besides.
+TEST_F(Objects, CurvesShowTheirKindAndValues) {
+    const Ref circle(graphics.call("AddCircle", 1.0, 2.0, 0.0, 3.0));
+    EXPECT_EQ(circle.get("Type").toUtf8(), "GRAPHIC");
+    EXPECT_EQ(circle.get("CurveKind").toUtf8(), "Circle");
+    EXPECT_EQ(get(circle, "Vertices").get("Count").toI4(), 1);  // the centre
+    const Variant values = circle.get("CurveParameters");
+    ASSERT_TRUE(values.isArray());
+    ASSERT_EQ(values.array().elements().size(), 4u);
+    EXPECT_EQ(values.array().elements()[0], Variant(3.0));
+    EXPECT_EQ(values.array().elements()[3], Variant(1.0));  // the normal's z
+    const Ref arc(graphics.call("AddArc", 0.0, 0.0, 0.0, 2.0, 0.5, 1.5));
+    EXPECT_EQ(arc.get("CurveKind").toUtf8(), "Arc");
+    EXPECT_EQ(arc.get("CurveParameters").array().elements()[2], Variant(1.5));
+    EXPECT_TRUE(arc.get("CurveBulges").array().elements().empty());
+    const Ref line(graphics.call("AddLineSingle", 1.0, 2.0, 0.0, 4.0, 6.0, 0.0));
+    EXPECT_EQ(line.get("CurveKind").toUtf8(), "");
+    EXPECT_THROW(graphics.call("AddCircle", 0.0, 0.0, 0.0, -1.0), Error);
+}
+
 TEST_F(Objects, SelectionAndUndo) {
     const Ref a(graphics.call("AddLineSingle", 0.0, 0.0, 0.0, 1.0, 0.0, 0.0));
     a.put("Selected", true);
