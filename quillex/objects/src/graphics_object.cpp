@@ -382,8 +382,8 @@ Variant GraphicObject::curveParameters(Args& a) {
                 {c->major.x, c->major.y, c->major.z, c->ratio, c->start, c->end, n.x, n.y, n.z});
         case K::Spline:
             return doubles({double(c->degree), closed, double(c->splineFlags), c->startTangent.x,
-                            c->startTangent.y, c->startTangent.z, c->endTangent.x,
-                            c->endTangent.y, c->endTangent.z, n.x, n.y, n.z});
+                            c->startTangent.y, c->startTangent.z, c->endTangent.x, c->endTangent.y,
+                            c->endTangent.z, n.x, n.y, n.z});
         case K::Polyline:
             return doubles({closed, n.x, n.y, n.z});
     }
