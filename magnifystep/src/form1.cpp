@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <vector>
 
+#include "host/zoomfactor.h"
 #include "keyfilter.h"
 #include "platform/format.h"
 #include "platform/locale.h"
@@ -171,7 +172,7 @@ void Form1::SavePresets() {
     for (int i = 0; i < kPresetCount; ++i) {
         // A box that does not read as a usable zoom factor keeps the preset it had.
         if (const std::optional<double> value = platform::parseNumberText(Text1[i]->text());
-            value && isUsablePreset(*value))
+            value && host::isZoomFactor(*value))
             presets_[i] = *value;
         cmd[i]->setText(platform::formatTwoDecimals(presets_[i]));
         writePreset(file, i, presets_[i]);

@@ -14,11 +14,6 @@ inline constexpr int kPresetCount = 5;
 // The preset file of an installation folder: the folder followed by "MagnifySteps.ini".
 QString presetFilePath(const QString& folder);
 
-// Whether a value can be a zoom factor: above zero and below 1e15, the numbers the general
-// number text writes in full. Anything else would hand the host a zoom that flips, collapses
-// or overflows the view, and give its button a caption hundreds of digits long.
-bool isUsablePreset(double value);
-
 // The per-user copy of the preset file.
 QString userPresetFilePath();
 

@@ -5,6 +5,7 @@
 
 #include "automation/error.h"
 #include "enginestate.h"
+#include "host/zoomfactor.h"
 #include "mainwindow.h"
 
 namespace quillex::app {
@@ -17,9 +18,10 @@ double magnifyStep(const Ref& app) {
     const double step = Ref(Ref(app.get("Properties")).get("Item", u"MagnifyStep"))
                             .get("Value", std::int32_t{0})
                             .toR8();
-    if (!(step > 0) || !std::isfinite(step))
-        throw automation::Error(automation::Error::kInvalidCall,
-                                "The zoom factor must be a positive number");
+    if (!host::isZoomFactor(step))
+        throw automation::Error(
+            automation::Error::kInvalidCall,
+            "The zoom factor must be a number greater than 0 and less than 1e15");
     return step;
 }
 

@@ -52,12 +52,6 @@ double Application::aperture() const {
     return a > 0 && a < 1e6 ? a : 5;
 }
 
-double Application::magnifyStep() const {
-    const Property* p = properties_.get("MagnifyStep");
-    const double s = p ? p->value.number(2) : 2;
-    return s > 0 && s < 1e6 ? s : 2;
-}
-
 void Application::setRegenHandler(RegenHandler handler) {
     regen_ = std::move(handler);
     for (auto& d : drawings_) d->setRegenHandler(regen_);

@@ -2,6 +2,7 @@
 
 #include "classes.h"
 #include "convert.h"
+#include "host/zoomfactor.h"
 
 namespace quillex::objects {
 
@@ -64,9 +65,9 @@ engine::Value putValue(const PropertiesOwner& owner, std::string_view name, cons
         }
     };
     if (name == "MagnifyStep") {
-        constexpr const char* kRule = "a finite number greater than 0";
+        constexpr const char* kRule = "a number greater than 0 and less than 1e15";
         const double x = converted(kRule, [](const Variant& given) { return given.toR8(); });
-        if (!(x > 0) || !std::isfinite(x))
+        if (!host::isZoomFactor(x))
             fail(m, "MagnifyStep must be " + std::string(kRule) + ", not " + shown(v));
         return engine::Value::r8(x);
     }

@@ -95,6 +95,8 @@ TEST_F(Objects, ApplicationSettingsTakeOnlyUsableNumbersAndKeepTheirType) {
         {u"MagnifyStep", Variant(-5.0), Variant()},
         {u"MagnifyStep", Variant(std::int32_t{0}), Variant()},
         {u"MagnifyStep", Variant(INFINITY), Variant()},
+        {u"MagnifyStep", Variant(1e15), Variant()},  // a preset could not hold it either
+        {u"MagnifyStep", Variant(9.99e14), Variant(9.99e14)},
         {u"MagnifyStep", Variant(), Variant()},
         {u"MagnifyStep", Variant(u"1.5"), Variant(1.5)},
         {u"magnifystep", Variant(std::int16_t{3}), Variant(3.0)},

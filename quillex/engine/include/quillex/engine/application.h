@@ -40,7 +40,6 @@ class Application {
 
     PropertyList& properties() noexcept { return properties_; }
     double aperture() const;
-    double magnifyStep() const;
     std::int32_t snapMode() const noexcept { return snapMode_; }
     void setSnapMode(std::int32_t mode) noexcept { snapMode_ = mode; }
     const std::string& path() const noexcept { return path_; }
