@@ -24,27 +24,36 @@ QString presetKey(int index) {
     return QStringLiteral("Zoom") + QString::number(index);
 }
 
-bool folderWritable(const QString& file) {
-    const QByteArray folder = QFile::encodeName(QFileInfo(file).absolutePath());
-    return ::access(folder.constData(), W_OK) == 0;
+enum class Folder { Writable, ReadOnly, Unknown };
+
+// The installation folder of the preset file `path`. A host that could not name its folder
+// (an empty or relative Path) hands over "/MagnifySteps.ini" or a name in the current folder:
+// neither is an installation folder.
+Folder installationFolder(const QString& path) {
+    const QFileInfo file(path);
+    if (file.isRelative() || file.path() == QLatin1String("/")) return Folder::Unknown;
+    return ::access(QFile::encodeName(file.path()).constData(), W_OK) == 0 ? Folder::Writable
+                                                                           : Folder::ReadOnly;
 }
 
 // Where the preset file `path` is read from: its per-user copy when its folder cannot be
-// written and the copy exists, else the file itself.
+// written and the copy exists (or there is no folder), else the file itself.
 QString readablePresetFile(const QString& path) {
-    if (folderWritable(path)) return path;
+    const Folder folder = installationFolder(path);
+    if (folder == Folder::Writable) return path;
     const QString copy = userPresetFilePath();
-    return QFile::exists(copy) ? copy : path;
+    return folder == Folder::Unknown || QFile::exists(copy) ? copy : path;
 }
 
 // Where a write of `path` goes, the per-user copy made first when the write needs it; empty
 // when it cannot be made.
 QString writablePresetFile(const QString& path) {
-    if (folderWritable(path)) return path;
+    const Folder folder = installationFolder(path);
+    if (folder == Folder::Writable) return path;
     const QString copy = userPresetFilePath();
     if (QFile::exists(copy)) return copy;
     if (!QDir().mkpath(QFileInfo(copy).absolutePath())) return {};
-    if (QFile::exists(path)) {
+    if (folder == Folder::ReadOnly && QFile::exists(path)) {
         if (!QFile::copy(path, copy)) return {};
         // The installation's file may be read-only; the user's copy is the user's.
         QFile::setPermissions(

@@ -6,7 +6,8 @@
 // that folder cannot be written (an installed host's), reads and writes go to a per-user copy,
 // $XDG_CONFIG_HOME/quillex/MagnifySteps.ini, once it exists: the first write makes it from the
 // installation's file, so the user's presets survive and the other keys stay. A writable
-// folder is used as it is.
+// folder is used as it is. Without an installation folder (an empty or relative one, which
+// would put the file in / or the current folder) the per-user copy is the file.
 namespace magnifystep {
 
 inline constexpr int kPresetCount = 5;

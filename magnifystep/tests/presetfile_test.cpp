@@ -62,6 +62,27 @@ TEST_F(UserCopy, IsLeftAloneWhenTheFolderCanBeWritten) {
     EXPECT_EQ(testsupport::readFile(copy()), "[Zoom_Factors]\nZoom0=9\n");
 }
 
+// A host that cannot name its folder gives an empty or relative one: the presets go to the
+// user's copy, never to / or the current folder, even where those can be written.
+TEST_F(UserCopy, IsTheFileWhenTheHostNamesNoFolder) {
+    const QString cwd = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+    QDir().mkdir(QStringLiteral("quillex"));
+    for (const QString& hostPath : {QString(), QStringLiteral("quillex"), QStringLiteral(".")}) {
+        SCOPED_TRACE(hostPath.toStdString());
+        QFile::remove(copy());
+        const QString file = presetFilePath(hostPath);
+        ASSERT_TRUE(writePreset(file, 2, 1.25));
+        EXPECT_EQ(testsupport::readFile(copy()), "[Zoom_Factors]\nZoom2=1.25\n");
+        EXPECT_EQ(readPreset(file, 2), 1.25);
+    }
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/MagnifySteps.ini")));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::NoDotAndDotDot | QDir::AllDirs),
+              QStringList{QStringLiteral("quillex")});
+    EXPECT_TRUE(QDir(folder.path() + QStringLiteral("/quillex")).isEmpty());
+    QDir::setCurrent(cwd);
+}
+
 // An installation folder that holds a preset file but is not the user's to write: as root the
 // case runs in a child that has given up root.
 TEST_F(UserCopy, StartsFromTheInstallationsFileAndThenReadsInItsPlace) {
