@@ -181,11 +181,11 @@ TEST_F(Installed, SystemRegistrationsGoToEtcAndAreReadFirst) {
     QTemporaryDir home;  // no user registrations in the way
     QProcessEnvironment env = installation->environment();
     env.insert(QStringLiteral("HOME"), home.path());
-    const auto qxregsvr = [&](const QStringList& args) {
+    const auto qxregsvr = [&](const QStringList& args, int status = 0) {
         const testsupport::ProgramRun run =
             testsupport::runProgram(installation->bin("qxregsvr"), args, env);
-        EXPECT_EQ(run.status, 0) << (run.out + run.err).toStdString();
-        return run.out;
+        EXPECT_EQ(run.status, status) << (run.out + run.err).toStdString();
+        return run.out + run.err;
     };
     const QString library = QStringLiteral("  library ");
     const QString canonicalMoved = QFileInfo(moved).canonicalFilePath();
@@ -195,6 +195,9 @@ TEST_F(Installed, SystemRegistrationsGoToEtcAndAreReadFirst) {
     EXPECT_TRUE(qxregsvr({QStringLiteral("-l")}).contains(library + canonicalMoved));
     qxregsvr({QStringLiteral("--system"), QStringLiteral("-u"), moved});
     EXPECT_TRUE(qxregsvr({QStringLiteral("-l")}).contains(library + plugin));
+    // The installation's own registration cannot be undone, and that is no success.
+    EXPECT_TRUE(qxregsvr({QStringLiteral("--system"), QStringLiteral("-u"), plugin}, 1)
+                    .contains(QStringLiteral("Todaymark.Regen")));
 
     EXPECT_EQ(QByteArray(testsupport::readFile(shipped.toStdString()).c_str()), before);
     EXPECT_EQ(QDir(QFileInfo(shipped).path()).entryList(QDir::Files | QDir::Hidden),

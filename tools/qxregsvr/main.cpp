@@ -84,6 +84,23 @@ bool callEntryPoint(const std::string& library, const char* entryPoint, std::str
     return true;
 }
 
+// After --system -u: classes of the library that the installation's own registry still names.
+// That registry is read only, so they stay; saying so beats reporting success.
+bool keptByTheInstallation(const std::string& library) {
+    char resolved[PATH_MAX];
+    if (!::realpath(library.c_str(), resolved)) return false;
+    bool kept = false;
+    for (const auto& c : automation::classes::list())
+        if (c.library == resolved) {
+            std::fprintf(stderr,
+                         "qxregsvr: %s %s stays registered: the installation's own registry "
+                         "names it, and no program changes that\n",
+                         c.progId.c_str(), c.classId.c_str());
+            kept = true;
+        }
+    return kept;
+}
+
 void list() {
     for (const auto& c : automation::classes::list()) {
         std::printf("%s %s\n  library %s\n  threading %s, type library %s %s, locale 0x%04X\n",
@@ -135,10 +152,12 @@ int main(int argc, char** argv) {
             return 0;
         }
         bool ok = true;
-        for (const auto& library : libraries)
+        for (const auto& library : libraries) {
             ok = callEntryPoint(library, unregister ? "DllUnregisterServer" : "DllRegisterServer",
                                 unregister ? "Unregistered" : "Registered", registryFile) &&
                  ok;
+            if (system && unregister && keptByTheInstallation(library)) ok = false;
+        }
         return ok ? 0 : 1;
     } catch (const automation::Error& e) {
         std::fprintf(stderr, "qxregsvr: %s\n", e.description().c_str());
