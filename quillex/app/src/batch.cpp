@@ -159,14 +159,29 @@ std::optional<engine::ViewRect> shownArea(const QCommandLineParser& parser,
         platform::commandLineError(parser, QStringLiteral("--area: \"%1\" is not four numbers "
                                                           "X1,Y1,X2,Y2 of a rectangle")
                                                .arg(parser.value(option)));
-    return engine::ViewRect{std::min(v[0], v[2]), std::max(v[1], v[3]), std::abs(v[2] - v[0]),
-                            std::abs(v[3] - v[1])};
+    const engine::ViewRect rect{std::min(v[0], v[2]), std::max(v[1], v[3]), std::abs(v[2] - v[0]),
+                                std::abs(v[3] - v[1])};
+    if (!std::isfinite(rect.width) || !std::isfinite(rect.height))
+        platform::commandLineError(parser, QStringLiteral("--area: \"%1\" is wider or higher "
+                                                          "than the largest number")
+                                               .arg(parser.value(option)));
+    return rect;
+}
+
+// Whether pixels of that many to a side can show the area: its units per pixel and pixels per
+// unit are both numbers.
+bool fits(const engine::ViewRect& rect, QSize pixels) {
+    const auto finiteScale = [](double units, int side) {
+        return std::isfinite(side / units) && units / side > 0;
+    };
+    return finiteScale(rect.width, pixels.width()) && finiteScale(rect.height, pixels.height());
 }
 
 // The side the drawing's shape asks for, given the other.
 int follow(double shape, int given) {
     const double n = std::round(given * shape);
-    return static_cast<int>(std::clamp(n, 1.0, static_cast<double>(kLargestSide)));
+    if (!(n >= 1)) return 1;
+    return static_cast<int>(std::min(n, static_cast<double>(kLargestSide)));
 }
 
 bool hasTexts(const engine::Drawing& d) {
@@ -254,6 +269,16 @@ int BatchOptions::run(const QCommandLineParser& parser, int argc, char** argv) c
             pixels.setHeight(follow(shape, pixels.width()));
         }
         picture.pixels = pixels;
+        if (!fits(picture.rect, pixels)) {
+            if (shown)
+                platform::commandLineError(
+                    parser, QStringLiteral("--area: \"%1\" is too small to be shown at %2x%3 "
+                                           "pixels")
+                                .arg(parser.value(area))
+                                .arg(pixels.width())
+                                .arg(pixels.height()));
+            throw Failure{QStringLiteral("the drawing \"%1\" is too small to be shown").arg(in)};
+        }
         try {
             safewrite::AtomicFile file(platform::fileNameBytes(out));
             NewFileDevice device(file);

@@ -332,4 +332,56 @@ TEST_F(Batch, FileNamesKeepTheirBytes) {
     EXPECT_FALSE(fs::exists(dir / "none.qxd"));
 }
 
+// Numbers at the edges of what a double holds, in the drawing and on the command line: each
+// picture is drawn, or the area refused with a message (exit status 2), and nothing overflows
+// on the way to pixels (the sanitizer build ends the program on any such overflow).
+TEST_F(Batch, ExtremeAreasSizesAndCoordinatesAreDrawnOrRefused) {
+    // Lines and a text from one end of the doubles to the other; a line too short for any
+    // number of pixels per unit.
+    writeFile(dir / "huge.dxf",
+              "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n-1.7e308\n20\n-1.7e308\n30\n0\n11\n"
+              "1.7e308\n21\n1.7e308\n31\n0\n0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n1e-300\n21\n"
+              "5e-324\n31\n0\n0\nTEXT\n8\n0\n10\n1e308\n20\n-1e308\n40\n1e307\n1\nbig\n0\nENDSEC\n"
+              "0\nEOF\n");
+    writeFile(dir / "tiny.dxf",
+              "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n1e-310\n21\n"
+              "0\n31\n0\n0\nENDSEC\n0\nEOF\n");
+    const struct {
+        const char* drawing;
+        QStringList options;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"line.dxf", {"--area=-1e308,-1e308,1e308,1e308"}, 2, "largest number"},
+        {"line.dxf", {"--area=-1.7e308,0,1.7e308,1"}, 2, "largest number"},
+        {"line.dxf", {"--area=0,0,5e-324,5e-324"}, 2, "too small"},
+        {"line.dxf", {"--area=0,0,1e-310,1", "--size=16384x16384"}, 2, "too small"},
+        {"line.dxf", {"--area=0,0,1e-300,1e-300", "--size=16384x16384"}, 0, ""},
+        {"line.dxf", {"--area=1e308,-8e307,1.0000000001e308,8e307", "--size=1x16384"}, 0, ""},
+        {"line.dxf", {"--area=-8e307,-8e307,8e307,8e307", "--size=16384x1"}, 0, ""},
+        {"line.dxf", {"--area=0,0,1,1e300", "--size=16384"}, 0, ""},
+        {"line.dxf", {"--size=16384"}, 0, ""},
+        {"line.dxf", {"--size=99999"}, 2, "--size"},
+        {"line.dxf", {"--size=-2147483648x1"}, 2, "--size"},
+        {"huge.dxf", {}, 0, ""},
+        {"huge.dxf", {"--area=-1,-1,1,1", "--size=16384x16384"}, 0, ""},
+        {"huge.dxf", {"--area=0,0,1e-300,1e-300"}, 0, ""},
+        {"tiny.dxf", {}, 1, "too small"},
+    };
+    for (const auto& c : cases) {
+        for (const char* kind : {"png", "svg", "pdf"}) {
+            SCOPED_TRACE(std::string(c.drawing) + " " + c.options.join(' ').toStdString() + " " +
+                         kind);
+            const fs::path out = dir / (std::string("edge.") + kind);
+            fs::remove(out);
+            const ProgramRun r =
+                quillex(QStringList{"--render", q(dir / c.drawing), q(out)} + c.options);
+            EXPECT_EQ(r.status, c.status) << r.err.toStdString();
+            EXPECT_TRUE(r.err.contains(QString::fromLatin1(c.says))) << r.err.toStdString();
+            EXPECT_FALSE(r.err.contains("runtime error")) << r.err.toStdString();
+            EXPECT_EQ(fs::exists(out), c.status == 0);
+        }
+    }
+}
+
 }  // namespace
