@@ -2,6 +2,9 @@
 # libraries are private to the programs, so they live in their own folder beside the plug-ins;
 # every RUNPATH is relative ($ORIGIN), so an installed tree works wherever it is installed.
 
+# One documentation folder, named as the package is (GNUInstallDirs would use the project's
+# capitalised name).
+set(CMAKE_INSTALL_DOCDIR share/doc/quillex CACHE PATH "Documentation folder")
 include(GNUInstallDirs)
 
 set(QX_INSTALL_LIBDIR ${CMAKE_INSTALL_LIBDIR}/quillex)

@@ -93,6 +93,31 @@ TEST(CommandLine, ArgumentsAProgramHasNoUseForAreRefused) {
     }
 }
 
+// Each manual page has the sections a user looks for and names every option --help lists.
+TEST(CommandLine, ManualPagesDescribeEveryOption) {
+    const QRegularExpression option(QStringLiteral("^\\s+(?:-\\w, )?(--?[\\w-]+)"),
+                                    QRegularExpression::MultilineOption);
+    const QStringList sections{"NAME",        "SYNOPSIS",    "DESCRIPTION", "OPTIONS",
+                               "EXIT STATUS", "ENVIRONMENT", "EXAMPLES",    "SEE ALSO"};
+    for (const char* program : kPrograms) {
+        QFile file(QStringLiteral(QX_MAN_DIR "/%1.1").arg(program));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << program << " has no manual page";
+        const QString page = QString::fromUtf8(file.readAll());
+        for (const QString& section : sections)
+            EXPECT_TRUE(page.contains(QStringLiteral("\n.SH ") + section + '\n'))
+                << program << ": no section " << section.toStdString();
+        const ProgramRun help = run(QString::fromUtf8(program), {QStringLiteral("--help")});
+        int options = 0;
+        for (auto m = option.globalMatch(help.out); m.hasNext(); ++options) {
+            QString name = m.next().captured(1);
+            // Dashes are written \- in a page.
+            name.replace('-', QStringLiteral("\\-"));
+            EXPECT_TRUE(page.contains(name)) << program << ": " << name.toStdString();
+        }
+        EXPECT_GE(options, 2) << program << " --help lists no options: " << help.out.toStdString();
+    }
+}
+
 // A request that could not be carried out ends with a nonzero status and says why.
 TEST(CommandLine, WhatWasNotDoneEndsNonzero) {
     QTemporaryDir dir;
