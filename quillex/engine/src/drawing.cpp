@@ -54,7 +54,7 @@ struct NodeContent {
         const auto sameExtra = [](const GraphicExtra& x, const GraphicExtra& y) {
             return x.properties == y.properties && x.text == y.text &&
                    x.textHeight == y.textHeight && x.rotation == y.rotation &&
-                   x.regenMethod == y.regenMethod;
+                   x.regenMethod == y.regenMethod && x.textStyle == y.textStyle;
         };
         return a.type == b.type && a.cosmetic == b.cosmetic && a.vertices == b.vertices &&
                a.vertexFlags == b.vertexFlags && a.children == b.children && a.curve == b.curve &&
@@ -89,6 +89,7 @@ std::vector<NodeContent> contentOf(const Drawing& d, Index top) {
 Drawing::Drawing() {
     typeNames_ = {"GRAPHIC", "TEXT"};
     properties_.add("TileMode", Value::i2(1));
+    addFixedTableEntries();
 }
 
 Drawing::~Drawing() = default;
@@ -185,9 +186,11 @@ Index Drawing::allocateRecord() {
         const Index g = freeRecords_.back();
         freeRecords_.pop_back();
         records_[g] = GraphicRecord{};
+        if (!styleOf_.empty()) styleOf_[g] = 0;
         return g;
     }
     if (records_.size() >= kMaxGraphics) throw EngineError("the drawing has too many graphics");
+    if (!styleOf_.empty()) styleOf_.push_back(0);
     records_.emplace_back();
     return static_cast<Index>(records_.size() - 1);
 }
@@ -428,6 +431,7 @@ Index Drawing::copyGraphic(Index source, Container where) {
         const Index copy = addGraphic(job.to, typeNames_[records_[job.from].type]);
         if (result == kNone) result = copy;
         records_[copy].flags |= records_[job.from].flags & graphicflag::kCosmetic;
+        setStyleIndex(copy, styleIndex(job.from));
         const std::uint32_t n = records_[job.from].vertexCount;
         reserveVertices(copy, n);
         for (std::uint32_t i = 0; i < n; ++i)

@@ -23,6 +23,7 @@
 #include "quillex/engine/id.h"
 #include "quillex/engine/picking.h"
 #include "quillex/engine/properties.h"
+#include "quillex/engine/tables.h"
 #include "quillex/engine/undo.h"
 #include "quillex/engine/view.h"
 
@@ -163,6 +164,35 @@ class Drawing {
     // The four corners of a text graphic's box (insertion point first, anticlockwise).
     void textCorners(Index g, Point3 out[4]) const;
 
+    // --- tables and styles ----------------------------------------------------------------
+    // Every drawing has layer "0", the linetypes "ByBlock", "ByLayer" and "Continuous" and the
+    // text style "Standard", first in their tables; they cannot be renamed.
+    const NamedTable<Layer>& layers() const noexcept { return layers_; }
+    const NamedTable<Linetype>& linetypes() const noexcept { return linetypes_; }
+    const NamedTable<TextStyle>& textStyles() const noexcept { return textStyles_; }
+    // Throw EngineError for an empty name, one another entry has, or a layer's linetype that
+    // is not in the table (or is ByBlock or ByLayer).
+    Index addLayer(Layer layer);
+    Index addLinetype(Linetype linetype);
+    Index addTextStyle(TextStyle style);
+    void replaceLayer(Index i, Layer layer);
+    void replaceLinetype(Index i, Linetype linetype);
+    void replaceTextStyle(Index i, TextStyle style);
+
+    // The distinct styles of the graphics; 0 is the default GraphicStyle.
+    std::span<const GraphicStyle> styles() const noexcept { return styles_; }
+    // The position of that style in styles(), added when new. Throws EngineError for a layer
+    // or linetype not in the tables, or a linetype scale that is not positive and finite.
+    std::uint32_t internStyle(const GraphicStyle& style);
+    std::uint32_t styleIndex(Index g) const noexcept { return styleOf_.empty() ? 0 : styleOf_[g]; }
+    const GraphicStyle& style(Index g) const noexcept { return styles_[styleIndex(g)]; }
+    // Throws EngineError for a position not in styles().
+    void setStyleIndex(Index g, std::uint32_t style);
+    void setStyle(Index g, const GraphicStyle& style) { setStyleIndex(g, internStyle(style)); }
+    // A text graphic's style, a position in textStyles() (0: "Standard").
+    Index textStyle(Index g) const;
+    void setTextStyle(Index g, Index style);
+
     // --- blocks ---------------------------------------------------------------------------
     std::span<const Block> blocks() const noexcept { return blocks_; }
     // A new block holding a copy of `source` with its children. Throws EngineError for an
@@ -278,6 +308,21 @@ class Drawing {
     std::vector<Index> denseIds_;
     std::unordered_map<GraphicId, Index> sparseIds_;
     std::int32_t maxId_ = 0;  // the largest id handed out
+
+    template <class T>
+    void replaceEntry(NamedTable<T>& table, Index i, T entry, std::size_t fixed);
+    void checkLayer(const Layer& layer) const;
+    void addFixedTableEntries();
+    NamedTable<Layer> layers_;
+    NamedTable<Linetype> linetypes_;
+    NamedTable<TextStyle> textStyles_;
+    struct StyleHash {
+        std::size_t operator()(const GraphicStyle& s) const noexcept;
+    };
+    std::vector<GraphicStyle> styles_;
+    std::unordered_map<GraphicStyle, std::uint32_t, StyleHash> styleIndex_;
+    // Each record's position in styles_; empty while every graphic has style 0.
+    std::vector<std::uint32_t> styleOf_;
 
     std::vector<Block> blocks_;
     // Name -> block, so that adding or finding a block costs the same in a drawing of a million.

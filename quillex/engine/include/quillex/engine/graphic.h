@@ -72,6 +72,7 @@ struct GraphicExtra {
     std::string text;  // TEXT graphics: UTF-8, drawn from the first vertex
     double textHeight = 0;
     double rotation = 0;      // radians, anticlockwise in the x-y plane
+    Index textStyle = 0;      // TEXT graphics: into the drawing's text styles
     std::string regenMethod;  // registered name of the regen method; empty: not parametric
     std::int32_t regenLock = 0;
     bool regenerating = false;
