@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <csignal>
 
 #include "automation/error.h"
 #include "automation/ref.h"
@@ -139,27 +143,63 @@ TEST_F(Installed, QxregsvrRegistersIntoTheUsersRegistry) {
         QFile::exists(installation->home + QStringLiteral("/.config/quillex/registry/user.reg")));
 }
 
-// Started by name through PATH from another folder (one holding a "quillex" folder, where a
-// name resolved against the current folder would land), the host names its own bin folder.
-TEST_F(Installed, HostStartedThroughPathKnowsItsFolder) {
+// The processes running the program file `exe`.
+QList<pid_t> processesOf(const QString& exe) {
+    QList<pid_t> found;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const pid_t pid = entry.toInt(&number);
+        if (number && QFileInfo(QStringLiteral("/proc/%1/exe").arg(entry)).symLinkTarget() == exe)
+            found << pid;
+    }
+    return found;
+}
+
+// Started by name through PATH, or through its desktop entry, from another folder (one holding
+// a "quillex" folder, where a name resolved against the current folder would land), the host
+// names its own bin folder.
+TEST_F(Installed, HostStartedThroughPathOrItsDesktopEntryKnowsItsFolder) {
+    const QString bin = QDir(installation->bin("")).canonicalPath();
+    const QString entry =
+        installation->prefix + QStringLiteral("/share/applications/quillex.desktop");
+    struct Case {
+        const char* name;
+        QString command;  // the shell stays while the host runs, so attaching can tell it failed
+    };
+    const Case cases[] = {
+        {"PATH", QStringLiteral("exec quillex --headless")},
+        {"desktop entry", QStringLiteral("gio launch '%1' && exec sleep 120").arg(entry)},
+    };
     QTemporaryDir elsewhere;
     ASSERT_TRUE(QDir(elsewhere.path()).mkdir(QStringLiteral("quillex")));
     QProcessEnvironment env = installation->environment();
-    env.insert(QStringLiteral("PATH"), installation->prefix + QStringLiteral("/bin:/usr/bin:/bin"));
-    QProcess host;
-    host.setProcessEnvironment(env);
-    host.setWorkingDirectory(elsewhere.path());
-    host.setProcessChannelMode(QProcess::ForwardedChannels);
-    host.start(QStringLiteral("/bin/sh"),
-               {QStringLiteral("-c"), QStringLiteral("exec quillex --headless")});
-    ASSERT_TRUE(host.waitForStarted(10000));
-    {
-        Ref app = testsupport::attachWhenUp(host, std::chrono::seconds(60));
-        EXPECT_EQ(app.get("Path").toUtf8(),
-                  QDir(installation->bin("")).canonicalPath().toStdString());
-        app.call("Quit");
+    env.insert(QStringLiteral("PATH"), bin + QStringLiteral(":/usr/bin:/bin"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcess shell;
+        shell.setProcessEnvironment(env);
+        shell.setWorkingDirectory(elsewhere.path());
+        shell.setProcessChannelMode(QProcess::ForwardedChannels);
+        shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), c.command});
+        ASSERT_TRUE(shell.waitForStarted(10000));
+        try {
+            Ref app = testsupport::attachWhenUp(shell, std::chrono::seconds(60));
+            EXPECT_EQ(app.get("Path").toUtf8(), bin.toStdString());
+            app.call("Quit");
+        } catch (const automation::Error& e) {
+            ADD_FAILURE() << e.description();
+        }
+        const QString host = bin + QStringLiteral("/quillex");
+        QElapsedTimer waited;
+        waited.start();
+        while (!processesOf(host).isEmpty() && waited.elapsed() < 30000) QThread::msleep(50);
+        for (const pid_t pid : processesOf(host)) {
+            ADD_FAILURE() << "the host did not quit";
+            ::kill(pid, SIGKILL);
+        }
+        shell.kill();
+        shell.waitForFinished(5000);
     }
-    EXPECT_TRUE(host.waitForFinished(30000));
 }
 
 // An administrator's registrations go to the prefix's etc and are read over the installation's
