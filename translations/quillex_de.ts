@@ -368,6 +368,34 @@
         <source>Selection window: to the right, what lies wholly inside; to the left, what it touches too (with Shift: take them out)</source>
         <translation>Auswahlfenster: nach rechts, was ganz darin liegt; nach links, auch was es berührt (mit Umschalt: herausnehmen)</translation>
     </message>
+    <message>
+        <source>Typing</source>
+        <translation>Tippen</translation>
+    </message>
+    <message>
+        <source>Goes to the command line: a command, a point (x,y  @dx,dy  @distance&lt;angle  distance), an option; Enter or Space gives it, and with nothing typed ends the tool or repeats the last command; Up and Down go through what was typed, Tab completes</source>
+        <translation>Geht in die Befehlszeile: ein Befehl, ein Punkt (x,y  @dx,dy  @Abstand&lt;Winkel  Abstand), eine Option; Eingabe oder Leertaste gibt sie weiter, ohne Eingabe beendet sie das Werkzeug oder wiederholt den letzten Befehl; Pfeil hoch und runter gehen durch das Getippte, Tab ergänzt</translation>
+    </message>
+    <message>
+        <source>Draw lines, each from the end of the last [Close/Undo]</source>
+        <translation>Linien zeichnen, jede vom Ende der letzten [Close/Undo]</translation>
+    </message>
+    <message>
+        <source>Draw one polyline through the points given [Close/Undo]</source>
+        <translation>Eine Polylinie durch die angegebenen Punkte zeichnen [Close/Undo]</translation>
+    </message>
+    <message>
+        <source>Draw a rectangle between two corners</source>
+        <translation>Ein Rechteck zwischen zwei Ecken zeichnen</translation>
+    </message>
+    <message>
+        <source>Remove the selected graphics, or those selected next</source>
+        <translation>Die ausgewählten Grafiken entfernen oder die danach ausgewählten</translation>
+    </message>
+    <message>
+        <source>Zoom [Window/Extents/In/Out]</source>
+        <translation>Zoomen [Window/Extents/In/Out]</translation>
+    </message>
 </context>
 <context>
     <name>quillex::app::MainWindow</name>
@@ -638,10 +666,6 @@
         <translation>&amp;Linie</translation>
     </message>
     <message>
-        <source>Draw a line between two clicks</source>
-        <translation>Eine Linie zwischen zwei Klicks zeichnen</translation>
-    </message>
-    <message>
         <source>&amp;Keyboard Reference</source>
         <translation>&amp;Tastenübersicht</translation>
     </message>
@@ -682,16 +706,8 @@
         <translation>Abgebrochen</translation>
     </message>
     <message>
-        <source>Click the start point of the line</source>
-        <translation>Klicken Sie auf den Startpunkt der Linie</translation>
-    </message>
-    <message>
         <source>Click where the %1 goes</source>
         <translation>Klicken Sie, wo %1 hin soll</translation>
-    </message>
-    <message>
-        <source>Click the end point of the line</source>
-        <translation>Klicken Sie auf den Endpunkt der Linie</translation>
     </message>
     <message>
         <source>Click the opposite corner</source>
@@ -907,6 +923,86 @@
     <message>
         <source>Snap to this point of graphics: %1</source>
         <translation>Auf diesen Punkt von Grafiken fangen: %1</translation>
+    </message>
+    <message>
+        <source>Type a command</source>
+        <translation>Befehl eingeben</translation>
+    </message>
+    <message>
+        <source>Unknown command &quot;%1&quot;</source>
+        <translation>Unbekannter Befehl „%1“</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is no point or option here</source>
+        <translation>„%1“ ist hier kein Punkt und keine Option</translation>
+    </message>
+    <message>
+        <source>Open or start a drawing first.</source>
+        <translation>Öffnen oder beginnen Sie zuerst eine Zeichnung.</translation>
+    </message>
+    <message>
+        <source>ZOOM [Window/Extents/In/Out] &lt;Window&gt;:</source>
+        <translation>ZOOM [Window/Extents/In/Out] &lt;Window&gt;:</translation>
+    </message>
+    <message>
+        <source>ERASE Select graphics, then press Enter:</source>
+        <translation>ERASE Grafiken auswählen, dann Eingabe drücken:</translation>
+    </message>
+    <message>
+        <source>LINE Specify first point:</source>
+        <translation>LINE Ersten Punkt angeben:</translation>
+    </message>
+    <message>
+        <source>Draws lines, one from the end of the last</source>
+        <translation>Zeichnet Linien, eine vom Ende der letzten</translation>
+    </message>
+    <message>
+        <source>PLINE Specify start point:</source>
+        <translation>PLINE Startpunkt angeben:</translation>
+    </message>
+    <message>
+        <source>Draws a polyline: one graphic through every point given</source>
+        <translation>Zeichnet eine Polylinie: eine Grafik durch jeden angegebenen Punkt</translation>
+    </message>
+    <message>
+        <source>RECTANG Specify first corner:</source>
+        <translation>RECTANG Erste Ecke angeben:</translation>
+    </message>
+    <message>
+        <source>Draws a rectangle between two corners</source>
+        <translation>Zeichnet ein Rechteck zwischen zwei Ecken</translation>
+    </message>
+    <message>
+        <source>Specify other corner:</source>
+        <translation>Andere Ecke angeben:</translation>
+    </message>
+    <message>
+        <source>Specify next point or [Close/Undo]:</source>
+        <translation>Nächsten Punkt angeben oder [Close/Undo]:</translation>
+    </message>
+    <message>
+        <source>Specify next point or [Undo]:</source>
+        <translation>Nächsten Punkt angeben oder [Undo]:</translation>
+    </message>
+    <message>
+        <source>Draw lines, each from the end of the last (command L)</source>
+        <translation>Linien zeichnen, jede vom Ende der letzten (Befehl L)</translation>
+    </message>
+    <message>
+        <source>&amp;Polyline</source>
+        <translation>&amp;Polylinie</translation>
+    </message>
+    <message>
+        <source>Draw one polyline through the points given (command PL)</source>
+        <translation>Eine Polylinie durch die angegebenen Punkte zeichnen (Befehl PL)</translation>
+    </message>
+    <message>
+        <source>&amp;Rectangle</source>
+        <translation>&amp;Rechteck</translation>
+    </message>
+    <message>
+        <source>Draw a rectangle between two corners (command REC)</source>
+        <translation>Ein Rechteck zwischen zwei Ecken zeichnen (Befehl REC)</translation>
     </message>
 </context>
 </TS>

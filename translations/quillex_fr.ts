@@ -368,6 +368,34 @@
         <source>Selection window: to the right, what lies wholly inside; to the left, what it touches too (with Shift: take them out)</source>
         <translation>Fenêtre de sélection : vers la droite, ce qui est entièrement dedans ; vers la gauche, aussi ce qu&apos;elle touche (avec Maj : les retirer)</translation>
     </message>
+    <message>
+        <source>Typing</source>
+        <translation>Saisie</translation>
+    </message>
+    <message>
+        <source>Goes to the command line: a command, a point (x,y  @dx,dy  @distance&lt;angle  distance), an option; Enter or Space gives it, and with nothing typed ends the tool or repeats the last command; Up and Down go through what was typed, Tab completes</source>
+        <translation>Va à la ligne de commande : une commande, un point (x,y  @dx,dy  @distance&lt;angle  distance), une option ; Entrée ou Espace la transmet, et sans saisie termine l&apos;outil ou répète la dernière commande ; Haut et Bas parcourent ce qui a été saisi, Tab complète</translation>
+    </message>
+    <message>
+        <source>Draw lines, each from the end of the last [Close/Undo]</source>
+        <translation>Tracer des lignes, chacune depuis la fin de la précédente [Close/Undo]</translation>
+    </message>
+    <message>
+        <source>Draw one polyline through the points given [Close/Undo]</source>
+        <translation>Tracer une polyligne par les points donnés [Close/Undo]</translation>
+    </message>
+    <message>
+        <source>Draw a rectangle between two corners</source>
+        <translation>Tracer un rectangle entre deux coins</translation>
+    </message>
+    <message>
+        <source>Remove the selected graphics, or those selected next</source>
+        <translation>Supprimer les graphiques sélectionnés, ou ceux sélectionnés ensuite</translation>
+    </message>
+    <message>
+        <source>Zoom [Window/Extents/In/Out]</source>
+        <translation>Zoom [Window/Extents/In/Out]</translation>
+    </message>
 </context>
 <context>
     <name>quillex::app::MainWindow</name>
@@ -638,10 +666,6 @@
         <translation>&amp;Ligne</translation>
     </message>
     <message>
-        <source>Draw a line between two clicks</source>
-        <translation>Tracer une ligne entre deux clics</translation>
-    </message>
-    <message>
         <source>&amp;Keyboard Reference</source>
         <translation>Référence du &amp;clavier</translation>
     </message>
@@ -682,16 +706,8 @@
         <translation>Annulé</translation>
     </message>
     <message>
-        <source>Click the start point of the line</source>
-        <translation>Cliquez sur le point de départ de la ligne</translation>
-    </message>
-    <message>
         <source>Click where the %1 goes</source>
         <translation>Cliquez là où va %1</translation>
-    </message>
-    <message>
-        <source>Click the end point of the line</source>
-        <translation>Cliquez sur le point d&apos;arrivée de la ligne</translation>
     </message>
     <message>
         <source>Click the opposite corner</source>
@@ -907,6 +923,86 @@
     <message>
         <source>Snap to this point of graphics: %1</source>
         <translation>Accrocher à ce point des graphiques : %1</translation>
+    </message>
+    <message>
+        <source>Type a command</source>
+        <translation>Tapez une commande</translation>
+    </message>
+    <message>
+        <source>Unknown command &quot;%1&quot;</source>
+        <translation>Commande inconnue « %1 »</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is no point or option here</source>
+        <translation>« %1 » n&apos;est ici ni un point ni une option</translation>
+    </message>
+    <message>
+        <source>Open or start a drawing first.</source>
+        <translation>Ouvrez ou commencez d&apos;abord un dessin.</translation>
+    </message>
+    <message>
+        <source>ZOOM [Window/Extents/In/Out] &lt;Window&gt;:</source>
+        <translation>ZOOM [Window/Extents/In/Out] &lt;Window&gt; :</translation>
+    </message>
+    <message>
+        <source>ERASE Select graphics, then press Enter:</source>
+        <translation>ERASE Sélectionnez les graphiques, puis appuyez sur Entrée :</translation>
+    </message>
+    <message>
+        <source>LINE Specify first point:</source>
+        <translation>LINE Indiquez le premier point :</translation>
+    </message>
+    <message>
+        <source>Draws lines, one from the end of the last</source>
+        <translation>Trace des lignes, l&apos;une depuis la fin de la précédente</translation>
+    </message>
+    <message>
+        <source>PLINE Specify start point:</source>
+        <translation>PLINE Indiquez le point de départ :</translation>
+    </message>
+    <message>
+        <source>Draws a polyline: one graphic through every point given</source>
+        <translation>Trace une polyligne : un graphique par chaque point donné</translation>
+    </message>
+    <message>
+        <source>RECTANG Specify first corner:</source>
+        <translation>RECTANG Indiquez le premier coin :</translation>
+    </message>
+    <message>
+        <source>Draws a rectangle between two corners</source>
+        <translation>Trace un rectangle entre deux coins</translation>
+    </message>
+    <message>
+        <source>Specify other corner:</source>
+        <translation>Indiquez l&apos;autre coin :</translation>
+    </message>
+    <message>
+        <source>Specify next point or [Close/Undo]:</source>
+        <translation>Indiquez le point suivant ou [Close/Undo] :</translation>
+    </message>
+    <message>
+        <source>Specify next point or [Undo]:</source>
+        <translation>Indiquez le point suivant ou [Undo] :</translation>
+    </message>
+    <message>
+        <source>Draw lines, each from the end of the last (command L)</source>
+        <translation>Tracer des lignes, chacune depuis la fin de la précédente (commande L)</translation>
+    </message>
+    <message>
+        <source>&amp;Polyline</source>
+        <translation>&amp;Polyligne</translation>
+    </message>
+    <message>
+        <source>Draw one polyline through the points given (command PL)</source>
+        <translation>Tracer une polyligne par les points donnés (commande PL)</translation>
+    </message>
+    <message>
+        <source>&amp;Rectangle</source>
+        <translation>&amp;Rectangle</translation>
+    </message>
+    <message>
+        <source>Draw a rectangle between two corners (command REC)</source>
+        <translation>Tracer un rectangle entre deux coins (commande REC)</translation>
     </message>
 </context>
 </TS>

@@ -23,8 +23,9 @@ std::optional<DrawingState> drawingState(const automation::Ref& application,
     const engine::Drawing* d = openDrawing(application, drawing);
     if (!d) return std::nullopt;
     return DrawingState{
-        d->title(),    d->path(),    d->readOnly(), d->modified(),
-        d->revision(), d->canUndo(), d->canRedo(),  !view.isNone() && d->view(view) != nullptr};
+        d->title(),        d->path(),    d->readOnly(), d->modified(),
+        d->revision(),     d->canUndo(), d->canRedo(),  !view.isNone() && d->view(view) != nullptr,
+        d->selectedCount()};
 }
 
 engine::DrawingId activeDrawingId(const automation::Ref& application) {

@@ -22,7 +22,8 @@ struct DrawingState {
     std::uint64_t revision = 0;
     bool canUndo = false;
     bool canRedo = false;
-    bool hasView = false;  // the view asked about is still open
+    bool hasView = false;      // the view asked about is still open
+    std::size_t selected = 0;  // top-level graphics selected
 };
 
 // Nothing when the drawing is closed or the application has quit.

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "platform/windowhelpers.h"
+#include "typedinput.h"
 
 namespace quillex::app {
 
@@ -60,6 +61,13 @@ void showKeyboardReference(QWidget* parent, const QList<QAction*>& actions) {
                 tr("Selection window: to the right, what lies wholly inside; to the left, what it "
                    "touches too (with Shift: take them out)"));
     rows += row(tr("Wheel"), tr("Zoom in or out about the pointer"));
+    rows += row(tr("Typing"), tr("Goes to the command line: a command, a point (x,y  @dx,dy  "
+                                 "@distance<angle  distance), an option; Enter or Space gives "
+                                 "it, and with nothing typed ends the tool or repeats the last "
+                                 "command; Up and Down go through what was typed, Tab completes"));
+    for (const CommandName& c : commandNames())
+        rows += row(QStringLiteral("%1, %2").arg(QLatin1String(c.alias), QLatin1String(c.name)),
+                    tr(c.hint));
     rows += row(tr("Middle button drag"), tr("Move the view"));
     showText(parent, tr("Keyboard Reference"), QStringLiteral("<table>%1</table>").arg(rows));
 }

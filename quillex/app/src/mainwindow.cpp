@@ -51,12 +51,9 @@ MainWindow::MainWindow(Ref application, const PluginConfig& config)
     picBox->setMinimumSize(200, 150);
     picBox->setFocusPolicy(Qt::StrongFocus);
     picBox->installEventFilter(this);
-    setCentralWidget(picBox);
     toolBar = addToolBar(tr("Tools"));
     toolBar->setObjectName(QStringLiteral("tbTools"));
-    prompt_ = new QLabel(this);
-    prompt_->setObjectName(QStringLiteral("lblPrompt"));
-    statusBar()->addWidget(prompt_, 1);
+    buildCommandLine();
     tracking_ = new QLabel(this);
     tracking_->setObjectName(QStringLiteral("lblTracking"));
     statusBar()->addPermanentWidget(tracking_);

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QHash>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QTimer>
@@ -72,8 +73,13 @@ class MainWindow : public QMainWindow {
     void mnuInsertRegen_Click(const QString& regenMethod);
     void mnuHelpKeys_Click();
     void mnuHelpAbout_Click();
+    void mnuInsertPolyline_Click();
+    void mnuInsertRectangle_Click();
     // Esc: ends the tool in use without adding anything.
     void cancelTool();
+    // The command line under the view: what was typed, as Enter or Space gives it.
+    void commandEntered(const QString& text);
+    QLineEdit* commandLine() const { return command_; }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -85,7 +91,8 @@ class MainWindow : public QMainWindow {
         QAction* action = nullptr;
     };
     // What a click in the picture box does.
-    enum class Tool { Select, Line, Place, ZoomWindow };
+    // SelectFor: picking graphics for a command typed with none selected (Enter runs it).
+    enum class Tool { Select, Line, Polyline, Rectangle, Place, ZoomWindow, SelectFor, Zoom };
 
     void buildMenus();
     void buildRegenItems();
@@ -123,8 +130,7 @@ class MainWindow : public QMainWindow {
     void picBox_MouseDown(int button, int shift, platform::PixelPoint at);
     void picBox_MouseMove(int button, int shift, platform::PixelPoint pointer);
     void picBox_MouseUp(int button, int shift, platform::PixelPoint at);
-    void addLineTo(double x, double y);
-    void placeRegenGraphic(double x, double y);
+    void placeRegenGraphic(const engine::Point3& at);
     void zoomToWindow(double x, double y);
     void wheelZoom(double x, double y, int eighthsOfDegrees);
     // Window pixels (y down) and view coordinates, kept apart.
@@ -183,6 +189,33 @@ class MainWindow : public QMainWindow {
     };
     std::vector<DraftToggle> draftToggles_;
     std::array<QAction*, kSnapKindCount> snapKindActions_{};
+
+    // The command line (mainwindow_commands.cpp).
+    void buildCommandLine();
+    bool commandLineKey(QKeyEvent* key);
+    void runCommand(const QString& name);
+    // A point for the drawing tool in use, clicked or typed.
+    void givePoint(const engine::Point3& p);
+    // An option of the tool in use ("C" for Close); false when it has none such.
+    bool toolOption(const QString& option);
+    // Enter, Space or a right-click with nothing typed: the tool in use is done.
+    void finishTool();
+    void addSegment(const engine::Point3& a, const engine::Point3& b);
+    automation::Ref polylineThrough(const std::vector<engine::Point3>& points);
+    automation::Ref& undoRecord(const char16_t* caption);
+    bool isDrawingTool() const {
+        return tool_ == Tool::Line || tool_ == Tool::Polyline || tool_ == Tool::Rectangle;
+    }
+    QLineEdit* command_ = nullptr;
+    QStringList history_;
+    qsizetype historyAt_ = 0;
+    QString lastCommand_;
+    QString pendingCommand_;                 // run once its graphics are selected
+    std::vector<engine::Point3> points_;     // given so far to the drawing tool in use
+    std::vector<automation::Ref> added_;     // the line segments it added, in order
+    automation::Ref polyline_;               // the polyline it is drawing
+    automation::Ref record_;                 // its undo step, open while it runs
+    std::optional<engine::Point3> pointer_;  // where a click would go, for typed distances
 
     automation::Ref app_;
     PluginConfig config_;

@@ -210,7 +210,7 @@ MainWindow::ResolvedPoint MainWindow::resolvePoint(double x, double y) {
     const double aperture = aperturePixels(app_) * pixel;
     // The line tool's base: what ortho, polar tracking and perpendicular work from.
     const std::optional<engine::Point3> base =
-        tool_ == Tool::Line ? firstPoint_ : std::optional<engine::Point3>();
+        isDrawingTool() ? firstPoint_ : std::optional<engine::Point3>();
     // The host's SnapMode "snap to vertex" snaps to ends whatever F3 says.
     SnapKinds kinds = draft_.objectSnap ? draft_.snaps : SnapKinds{};
     if ((app_.get("SnapMode").toI4() & kSnapToVertex) != 0) kinds.set(SnapKind::Endpoint, true);
@@ -244,8 +244,14 @@ MainWindow::ResolvedPoint MainWindow::resolvePoint(double x, double y) {
 void MainWindow::trackPointer(double x, double y) {
     const ResolvedPoint p = resolvePoint(x, y);
     const WindowPoint w = toWindow(p.at);
+    pointer_ = p.at;
     std::vector<Segment> band;
-    if (tool_ == Tool::Line && firstPoint_) band.push_back({toWindow(*firstPoint_), w});
+    if (firstPoint_ && tool_ == Tool::Rectangle) {
+        const WindowPoint a = toWindow(*firstPoint_);
+        band = {{a, {w.x, a.y}}, {{w.x, a.y}, w}, {w, {a.x, w.y}}, {{a.x, w.y}, a}};
+    } else if (firstPoint_ && isDrawingTool()) {
+        band.push_back({toWindow(*firstPoint_), w});
+    }
     if (p.snap)
         for (const auto& l : markerLines(*p.snap, w.x, w.y))
             band.push_back({{l[0], l[1]}, {l[2], l[3]}});

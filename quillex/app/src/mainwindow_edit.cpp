@@ -23,6 +23,7 @@ std::vector<Ref> MainWindow::topGraphics() const {
 }
 
 void MainWindow::mnuEditUndo_Click() {
+    endTool();  // what a running tool drew is its undo step once it ends
     guarded([&] {
         const bool undone = drawing_.call("Undo", std::int32_t{1}).toI4() > 0;
         statusBar()->showMessage(undone ? tr("Undone") : tr("Nothing to undo"), 3000);
@@ -31,6 +32,7 @@ void MainWindow::mnuEditUndo_Click() {
 }
 
 void MainWindow::mnuEditRedo_Click() {
+    endTool();
     guarded([&] {
         const bool redone = drawing_.call("Redo", std::int32_t{1}).toI4() > 0;
         statusBar()->showMessage(redone ? tr("Redone") : tr("Nothing to redo"), 3000);

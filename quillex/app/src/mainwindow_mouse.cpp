@@ -1,6 +1,7 @@
 // The drawing area: the tools a click drives (select, line, placing a regen graphic, zoom
 // window), the rubber band, middle-button panning and the wheel.
 
+#include <QKeyEvent>
 #include <QStatusBar>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -34,6 +35,21 @@ void MainWindow::startTool(Tool tool, const QString& prompt) {
 
 void MainWindow::endTool() {
     eraseBand();
+    // What the tool drew is one undo step, done once the tool is.
+    if (record_) {
+        Ref record = std::move(record_);
+        record_ = Ref();
+        try {
+            record.call("Close");
+        } catch (const automation::Error&) {
+            // Its drawing was closed meanwhile.
+        }
+    }
+    points_.clear();
+    added_.clear();
+    polyline_ = Ref();
+    pendingCommand_.clear();
+    pointer_.reset();
     tool_ = Tool::Select;
     firstPoint_.reset();
     firstPixel_.reset();
@@ -46,6 +62,7 @@ void MainWindow::endTool() {
 }
 
 void MainWindow::cancelTool() {
+    command_->clear();
     // With no tool running and no selection window open, Esc drops the selection.
     if (tool_ == Tool::Select && !firstPixel_) {
         if (drawing_) guarded([&] { clearSelection(); });
@@ -53,10 +70,6 @@ void MainWindow::cancelTool() {
     }
     statusBar()->showMessage(tr("Cancelled"), 2000);
     endTool();
-}
-
-void MainWindow::mnuInsertLine_Click() {
-    startTool(Tool::Line, tr("Click the start point of the line"));
 }
 
 void MainWindow::mnuInsertRegen_Click(const QString& regenMethod) {
@@ -76,36 +89,38 @@ void MainWindow::picBox_MouseDown(int button, int shift, platform::PixelPoint at
         panFrom_ = WindowPoint{x, y};
         return;
     }
+    // A right-click ends the tool in use, as Enter does.
+    if (button == platform::kRightButton) {
+        if (tool_ != Tool::Select) guarded([&] { finishTool(); });
+        return;
+    }
     if (button != platform::kLeftButton) return;
     guarded([&] {
         switch (tool_) {
             case Tool::Select:
+            case Tool::SelectFor:
                 if (firstPixel_)
                     selectInWindow(x, y, (shift & platform::kShiftMask) != 0);
                 else
                     selectAt(x, y, (shift & platform::kShiftMask) != 0);
                 return;
             case Tool::Place:
-                placeRegenGraphic(x, y);
-                return;
             case Tool::Line:
+            case Tool::Polyline:
+            case Tool::Rectangle:
+                givePoint(*worldPoint(x, y, true));
+                return;
             case Tool::ZoomWindow:
                 break;
+            case Tool::Zoom:
+                return;
         }
         if (!firstPixel_) {
             firstPixel_ = WindowPoint{x, y};
-            if (tool_ == Tool::Line) {
-                firstPoint_ = worldPoint(x, y, true);
-                prompt_->setText(tr("Click the end point of the line"));
-            } else {
-                prompt_->setText(tr("Click the opposite corner"));
-            }
+            prompt_->setText(tr("Click the opposite corner"));
             return;
         }
-        if (tool_ == Tool::Line)
-            addLineTo(x, y);
-        else
-            zoomToWindow(x, y);
+        zoomToWindow(x, y);
     });
 }
 
@@ -123,12 +138,12 @@ void MainWindow::picBox_MouseMove(int buttons, int, platform::PixelPoint pointer
         }
         const ViewXY at = toView(x, y);
         coordinates_->setText(QStringLiteral("%1, %2").arg(at.x, 0, 'g', 6).arg(at.y, 0, 'g', 6));
-        if (tool_ == Tool::Line || tool_ == Tool::Place) {
+        if (isDrawingTool() || tool_ == Tool::Place) {
             trackPointer(x, y);
             return;
         }
         if (!firstPixel_) return;
-        if (tool_ == Tool::Select) {
+        if (tool_ == Tool::Select || tool_ == Tool::SelectFor) {
             setBand(windowOutline(*firstPixel_, {x, y}));
         } else if (tool_ == Tool::ZoomWindow) {
             const WindowPoint a = *firstPixel_;
@@ -146,12 +161,42 @@ void MainWindow::picBox_MouseUp(int button, int shift, platform::PixelPoint at) 
     const WindowPoint from = *pressedAt_;
     pressedAt_.reset();
     constexpr double kDragPixels = 4;
-    if (tool_ == Tool::Select && firstPixel_ &&
+    if ((tool_ == Tool::Select || tool_ == Tool::SelectFor) && firstPixel_ &&
         std::hypot(at.x - from.x, at.y - from.y) > kDragPixels)
         guarded([&] { selectInWindow(at.x, at.y, (shift & platform::kShiftMask) != 0); });
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == command_ && event->type() == QEvent::ShortcutOverride &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Tab) {
+        event->accept();  // Tab completes here, not steps the selection
+        return true;
+    }
+    if (watched == command_ && event->type() == QEvent::KeyPress)
+        return commandLineKey(static_cast<QKeyEvent*>(event));
+    if (watched == picBox &&
+        (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
+        // Typing in the drawing area types on the command line, as CAD users expect; Enter
+        // and Space there give it what was typed (nothing: end or repeat).
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool plain = (key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0;
+        const QString text = key->text();
+        const bool typed = plain && text.size() == 1 && text[0].isPrint() && text[0] != u' ';
+        const bool enter = plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+                                     key->key() == Qt::Key_Space);
+        if (typed || enter) {
+            event->accept();
+            if (event->type() == QEvent::KeyPress) {
+                if (typed) {
+                    command_->setFocus();
+                    command_->insert(text);
+                } else {
+                    commandEntered(command_->text());
+                }
+            }
+            return true;
+        }
+    }
     if (watched == picBox && event->type() == QEvent::Wheel) {
         const auto* wheel = static_cast<QWheelEvent*>(event);
         wheelZoom(wheel->position().x(), wheel->position().y(), wheel->angleDelta().y());
@@ -162,21 +207,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 // --- what the clicks do ---------------------------------------------------------------------
 
-void MainWindow::addLineTo(double x, double y) {
-    const auto end = worldPoint(x, y, true);
-    const engine::Point3 start = *firstPoint_;
-    endTool();
-    Ref record(drawing_.call("AddUndoRecord", u"Add Line Single"));
-    Ref g(Ref(drawing_.get("Graphics"))
-              .call("AddLineSingle", start.x, start.y, start.z, end->x, end->y, end->z));
-    record.call("AddGraphic", g.asVariant());
-    record.call("Close");
-    refresh();
-}
-
-void MainWindow::placeRegenGraphic(double x, double y) {
+void MainWindow::placeRegenGraphic(const engine::Point3& at) {
     const QString method = placing_;
-    const auto at = worldPoint(x, y, true);
     endTool();
     // The graphic, its position and its first look are one undo step.
     Ref record(drawing_.call("AddUndoRecord", u"Insert"));
@@ -184,12 +216,12 @@ void MainWindow::placeRegenGraphic(double x, double y) {
     record.call("AddGraphic", g.asVariant());
     Ref vertices(g.get("Vertices"));
     if (vertices.get("Count").toI4() == 0) {
-        vertices.call("Add", at->x, at->y, at->z);
+        vertices.call("Add", at.x, at.y, at.z);
     } else {
         Ref first(vertices.call("Item", std::int32_t{0}));
-        first.put("X", at->x);
-        first.put("Y", at->y);
-        first.put("Z", at->z);
+        first.put("X", at.x);
+        first.put("Y", at.y);
+        first.put("Z", at.z);
     }
     g.call("Regenerate");
     record.call("Close");
@@ -239,7 +271,8 @@ void MainWindow::selectAt(double x, double y, bool remove) {
     if (!picked) {
         firstPixel_ = WindowPoint{x, y};
         pressedAt_ = firstPixel_;
-        prompt_->setText(tr("Click the opposite corner of the selection window"));
+        if (tool_ == Tool::Select)
+            prompt_->setText(tr("Click the opposite corner of the selection window"));
         return;
     }
     picked.put("Selected", !remove);
@@ -252,7 +285,11 @@ void MainWindow::selectAt(double x, double y, bool remove) {
 
 void MainWindow::selectInWindow(double x, double y, bool remove) {
     const WindowPoint from = *firstPixel_;
-    endTool();
+    // The window closes; a command waiting for its graphics goes on waiting.
+    eraseBand();
+    firstPixel_.reset();
+    pressedAt_.reset();
+    if (tool_ == Tool::Select) prompt_->clear();
     const ViewXY a = toView(from.x, from.y);
     const ViewXY b = toView(x, y);
     engine::ViewBox box;

@@ -1,11 +1,13 @@
 // The host window as a drafting tool, driven with mouse and keyboard events and read back
-// through the object model: selection windows, object snaps, ortho, polar tracking, the grid.
+// through the object model: selection windows, object snaps, ortho, polar tracking, the grid,
+// the command line and the drawing tools.
 
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -53,6 +55,29 @@ class Drafting : public windowtesting::HostWindow {
                       Qt::LeftButton, mods);
         QApplication::sendEvent(box(), &e);
         QTest::mouseRelease(box(), Qt::LeftButton, mods, to);
+    }
+    // Typed in the drawing area (it goes to the command line), then Enter.
+    void type(const QString& text) {
+        QTest::keyClicks(box(), text);
+        key(Qt::Key_Return);
+    }
+    // Every graphic's id and points, to compare a drawing before and after.
+    std::vector<std::pair<int, std::vector<std::array<double, 3>>>> snapshot() {
+        std::vector<std::pair<int, std::vector<std::array<double, 3>>>> out;
+        for (std::int32_t i = 0; i < graphicCount(); ++i) {
+            const Ref g(graphics().call("Item", i));
+            const Ref vertices(g.get("Vertices"));
+            std::vector<std::array<double, 3>> points;
+            for (std::int32_t k = 0; k < vertices.get("Count").toI4(); ++k) {
+                const Ref v(vertices.call("Item", k));
+                points.push_back({v.get("X").toR8(), v.get("Y").toR8(), v.get("Z").toR8()});
+            }
+            out.emplace_back(g.get("ID").toI4(), std::move(points));
+        }
+        return out;
+    }
+    std::vector<std::array<double, 3>> points(int index) {
+        return snapshot()[static_cast<std::size_t>(index)].second;
     }
     QMenu* menu(QMenu* in, const QString& caption) {
         const QList<QAction*> all = in ? in->actions() : window->menuBar()->actions();
@@ -318,6 +343,131 @@ TEST_F(Drafting, OrthoPolarAndTheGridBendThePointer) {
     EXPECT_EQ(box()->surface().pixel(at(8.25, 4.25)), background) << "none between";
     key(Qt::Key_F7);
     EXPECT_EQ(box()->surface().pixel(dot), background);
+}
+
+// Points typed on the command line: absolute, relative, polar, a bare distance along the rubber
+// band; Close ends the chain at its first point; the whole command is one undo step.
+TEST_F(Drafting, TypedPointsDrawExactlyWhereTheySay) {
+    newDrawing();
+    type(QStringLiteral("l"));
+    EXPECT_TRUE(window->prompt().startsWith(QStringLiteral("LINE")))
+        << window->prompt().toStdString();
+    type(QStringLiteral("1,2"));
+    type(QStringLiteral("@10<90"));
+    ASSERT_EQ(graphicCount(), 1);
+    EXPECT_EQ(ends(0)[1], (std::array<double, 2>{1, 12})) << "10 units above";
+    type(QStringLiteral("@3,0"));
+    EXPECT_EQ(ends(1)[1], (std::array<double, 2>{4, 12}));
+    move(at(4, 5));  // the rubber band points down
+    type(QStringLiteral("4"));
+    EXPECT_NEAR(ends(2)[1][0], 4, 0.05);
+    EXPECT_NEAR(std::hypot(ends(2)[1][0] - 4, ends(2)[1][1] - 12), 4, 1e-12);
+    EXPECT_TRUE(window->prompt().contains(QStringLiteral("[Close/Undo]")))
+        << window->prompt().toStdString();
+    type(QStringLiteral("c"));
+    ASSERT_EQ(graphicCount(), 4);
+    EXPECT_EQ(ends(3)[1], (std::array<double, 2>{1, 2})) << "closed at the first point";
+    EXPECT_TRUE(window->prompt().isEmpty());
+    const auto drawn = snapshot();
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(graphicCount(), 0) << "one undo step for the command";
+    key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(snapshot(), drawn);
+
+    // Nonsense is said to be so and changes nothing.
+    type(QStringLiteral("L"));
+    type(QStringLiteral("1,x"));
+    EXPECT_TRUE(window->statusBar()->currentMessage().contains(QStringLiteral("1,x")));
+    type(QStringLiteral("@1,1"));  // no last point yet
+    EXPECT_EQ(graphicCount(), 4);
+    key(Qt::Key_Escape);
+    type(QStringLiteral("CIRCLEX"));
+    EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Unknown command \"CIRCLEX\""));
+}
+
+// A line chained from a snapped endpoint starts exactly there, and each next one exactly where
+// the last ended; Undo takes the last back, a right-click ends the chain, Enter or Space with
+// nothing typed repeats the command; Up goes back through what was typed, Tab completes.
+TEST_F(Drafting, LinesChainFromASnappedEndpoint) {
+    newDrawing();
+    addLine(1.1, 1.3, 8.7, 1.3);
+    window->mnuViewRegen_Click();
+    type(QStringLiteral("L"));
+    click(at(8.7, 1.3) + QPoint(2, 2));
+    click(at(5, 5));
+    click(at(2, 7));
+    click(at(3, 9));
+    type(QStringLiteral("U"));
+    ASSERT_EQ(graphicCount(), 3) << "the last segment taken back";
+    QTest::mouseClick(box(), Qt::RightButton, {}, at(5, 5));
+    EXPECT_TRUE(window->prompt().isEmpty());
+    EXPECT_EQ(ends(1)[0], (std::array<double, 2>{8.7, 1.3}));
+    EXPECT_EQ(ends(2)[0], ends(1)[1]);
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(graphicCount(), 1);
+
+    key(Qt::Key_Return);
+    EXPECT_TRUE(window->prompt().startsWith(QStringLiteral("LINE"))) << "Enter repeats";
+    key(Qt::Key_Escape);
+    key(Qt::Key_Space);
+    EXPECT_TRUE(window->prompt().startsWith(QStringLiteral("LINE"))) << "so does Space";
+    key(Qt::Key_Escape);
+
+    QLineEdit* line = window->commandLine();
+    type(QStringLiteral("pl"));
+    key(Qt::Key_Escape);
+    line->setFocus();
+    QTest::keyClick(line, Qt::Key_Up);
+    EXPECT_EQ(line->text(), QStringLiteral("pl"));
+    QTest::keyClick(line, Qt::Key_Up);
+    EXPECT_EQ(line->text(), QStringLiteral("U"));
+    QTest::keyClick(line, Qt::Key_Down);
+    QTest::keyClick(line, Qt::Key_Down);
+    EXPECT_TRUE(line->text().isEmpty());
+    QTest::keyClicks(line, QStringLiteral("re"));
+    QTest::keyClick(line, Qt::Key_Tab);
+    EXPECT_EQ(line->text(), QStringLiteral("RECTANG"));
+    QTest::keyClick(line, Qt::Key_Return);
+    EXPECT_TRUE(window->prompt().startsWith(QStringLiteral("RECTANG")))
+        << window->prompt().toStdString();
+}
+
+// The polyline and rectangle tools make one graphic each, one undo step each, and undoing
+// every tool, erase included, gives the drawing back exactly as it was.
+TEST_F(Drafting, PolylineRectangleAndEraseAreUndoneExactly) {
+    newDrawing();
+    const int first = addLine(0.5, 0.5, 9.5, 0.5);
+    window->mnuViewRegen_Click();
+    std::vector<decltype(snapshot())> before;
+    before.push_back(snapshot());
+    type(QStringLiteral("PL"));
+    for (const char* p : {"1,1", "5,1", "5,4", "2,4"}) type(QString::fromLatin1(p));
+    type(QStringLiteral("U"));  // not 2,4 after all
+    type(QStringLiteral("C"));
+    ASSERT_EQ(graphicCount(), 2);
+    EXPECT_EQ(points(1),
+              (std::vector<std::array<double, 3>>{{1, 1, 0}, {5, 1, 0}, {5, 4, 0}, {1, 1, 0}}));
+    before.push_back(snapshot());
+    type(QStringLiteral("rec"));
+    type(QStringLiteral("2,2"));
+    type(QStringLiteral("@3,1.5"));
+    ASSERT_EQ(graphicCount(), 3);
+    EXPECT_EQ(points(2), (std::vector<std::array<double, 3>>{
+                             {2, 2, 0}, {5, 2, 0}, {5, 3.5, 0}, {2, 3.5, 0}, {2, 2, 0}}));
+    EXPECT_TRUE(window->prompt().isEmpty());
+    before.push_back(snapshot());
+    // Verb first, then the graphics, then Enter.
+    type(QStringLiteral("E"));
+    EXPECT_TRUE(window->prompt().startsWith(QStringLiteral("ERASE")));
+    click(at(7, 0.5));
+    key(Qt::Key_Return);
+    EXPECT_EQ(graphicCount(), 2);
+    while (!before.empty()) {
+        key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(snapshot(), before.back());
+        before.pop_back();
+    }
+    EXPECT_EQ(snapshot()[0].first, first);
 }
 
 }  // namespace

@@ -229,7 +229,9 @@ TEST_F(Editing, UndoAndRedoAreOfferedOnlyWhenThereIsSomethingToDo) {
         window->mnuInsertLine_Click();
         QTest::mouseClick(window->pictureBox(), Qt::LeftButton, {}, QPoint(20, 20));
         QTest::mouseClick(window->pictureBox(), Qt::LeftButton, {}, QPoint(80, 60));
+        key(Qt::Key_Return);  // the chain of lines ends
     };
+    const QString lines = QStringLiteral("Draws lines, one from the end of the last");
     struct Step {
         const char* name;
         std::function<void()> run;
@@ -239,12 +241,12 @@ TEST_F(Editing, UndoAndRedoAreOfferedOnlyWhenThereIsSomethingToDo) {
     const Step steps[] = {
         {"no drawing", [] {}, false, false, {}},
         {"a new drawing", [&] { window->mnuFileNew_Click(); }, false, false, {}},
-        {"a line", addLine, true, false, {}},
+        {"a line", addLine, true, false, lines},
         {"undo", [&] { undo->trigger(); }, false, true, QStringLiteral("Undone")},
         {"redo", [&] { redo->trigger(); }, true, false, QStringLiteral("Redone")},
         {"undo", [&] { undo->trigger(); }, false, true, QStringLiteral("Undone")},
-        {"another line ends redo", addLine, true, false, {}},
-        {"a third line", addLine, true, false, {}},
+        {"another line ends redo", addLine, true, false, lines},
+        {"a third line", addLine, true, false, lines},
         {"undo", [&] { undo->trigger(); }, true, true, QStringLiteral("Undone")},
         {"undo", [&] { undo->trigger(); }, false, true, QStringLiteral("Undone")},
         {"undo with nothing left", [&] { undo->trigger(); }, false, true, {}},
@@ -314,12 +316,15 @@ TEST_F(Editing, TheMouseZoomsAndPansAboutThePointer) {
 
     window->mnuViewExtents_Click();
     window->mnuViewZoomWindow_Click();
-    const QPoint a = pixelOf(view, 2, 4), b = pixelOf(view, 6, 6);
+    const QPoint a = pixelOf(view, 2, 4.5), b = pixelOf(view, 6, 5.5);
+    // The clicked pixels' own points (a pixel spans a part of a unit).
+    const auto from = viewOf(view, a), to = viewOf(view, b);
     QTest::mouseClick(box, Qt::LeftButton, {}, a);
     QTest::mouseClick(box, Qt::LeftButton, {}, b);
-    // The 4 x 2 rectangle now fills the window's width (the window is wider than tall: 2:1
-    // would be cut, so the width decides), centred.
-    const QPoint left = pixelOf(view, 2, 5), right = pixelOf(view, 6, 5);
+    // The rectangle, about 4 x 1, now fills the window's width (the window is less than four
+    // times as wide as tall: 4:1 would be cut, so the width decides), centred.
+    const double middle = (from[1] + to[1]) / 2;
+    const QPoint left = pixelOf(view, from[0], middle), right = pixelOf(view, to[0], middle);
     EXPECT_NEAR(left.x(), 0, 2);
     EXPECT_NEAR(right.x(), box->width(), 2);
     EXPECT_NEAR(left.y(), box->height() / 2, 2);
@@ -455,8 +460,8 @@ TEST_F(Editing, HelpListsTheKeysAndTheVersion) {
     window->mnuHelpKeys_Click();
     window->mnuHelpAbout_Click();
     ASSERT_EQ(texts.size(), 2);
-    for (const char* listed :
-         {"Esc", "Del", "Ctrl+A", "Tab", "F5", "Zoom Window", "Wheel", "Middle button drag"})
+    for (const char* listed : {"Esc", "Del", "Ctrl+A", "Tab", "F5", "F3", "L, LINE", "Z, ZOOM",
+                               "Wheel", "Middle button drag"})
         EXPECT_TRUE(texts[0].contains(QString::fromLatin1(listed))) << listed;
     EXPECT_TRUE(texts[1].contains(QStringLiteral("1.0"))) << texts[1].toStdString();
 }

@@ -425,8 +425,8 @@ TEST_F(Window, FollowsChangesMadeFromOutside) {
 }
 
 // While the line tool waits for its end point, an inverted band follows the pointer: each move
-// restores the pixels of the last band, a redraw keeps it, and the finished line ends it. The
-// pointer's coordinates show in the status bar all along.
+// restores the pixels of the last band, a redraw keeps it, and ending the tool (Enter) ends
+// it. The pointer's coordinates show in the status bar all along.
 TEST_F(Window, TheLineToolShowsARubberBandAndTheCoordinates) {
     window->mnuFileNew_Click();
     const Ref view = window->currentView();
@@ -462,6 +462,7 @@ TEST_F(Window, TheLineToolShowsARubberBandAndTheCoordinates) {
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(100, 200));
     ASSERT_EQ(graphicCount(), 1);
     EXPECT_TRUE(inkNear(70, 130));  // the line itself now
+    QTest::keyClick(box, Qt::Key_Return);
     EXPECT_EQ(pixel(120, 105), background);
     QTest::mouseMove(box, QPoint(300, 50));
     EXPECT_EQ(pixel(170, 55), background);  // no band after the line is done

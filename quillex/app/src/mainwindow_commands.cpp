@@ -1,0 +1,277 @@
+// The command line under the view and the drawing tools it and the menus start: commands by
+// name or alias, points typed as CAD users type them, the tools' options in brackets, Enter or
+// Space to repeat the last command, the arrow keys through what was typed, Tab to complete.
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include "automation/error.h"
+#include "enginestate.h"
+#include "mainwindow.h"
+#include "typedinput.h"
+
+namespace quillex::app {
+
+namespace {
+using automation::Ref;
+using automation::Variant;
+using engine::Point3;
+
+QString upper(const QString& s) {
+    return s.trimmed().toUpper();
+}
+}  // namespace
+
+void MainWindow::buildCommandLine() {
+    auto* area = new QWidget(this);
+    auto* layout = new QVBoxLayout(area);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(picBox, 1);
+    auto* line = new QWidget(area);
+    auto* row = new QHBoxLayout(line);
+    row->setContentsMargins(4, 1, 4, 1);
+    prompt_ = new QLabel(line);
+    prompt_->setObjectName(QStringLiteral("lblPrompt"));
+    row->addWidget(prompt_);
+    command_ = new QLineEdit(line);
+    command_->setObjectName(QStringLiteral("txtCommand"));
+    command_->setFrame(false);
+    command_->setPlaceholderText(tr("Type a command"));
+    command_->installEventFilter(this);
+    row->addWidget(command_, 1);
+    layout->addWidget(line);
+    setCentralWidget(area);
+}
+
+bool MainWindow::commandLineKey(QKeyEvent* key) {
+    switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            commandEntered(command_->text());
+            return true;
+        case Qt::Key_Up:
+        case Qt::Key_Down: {
+            if (history_.isEmpty()) return true;
+            historyAt_ += key->key() == Qt::Key_Up ? -1 : 1;
+            historyAt_ = std::clamp<qsizetype>(historyAt_, 0, history_.size());
+            command_->setText(historyAt_ < history_.size() ? history_[historyAt_] : QString());
+            return true;
+        }
+        case Qt::Key_Tab: {
+            // The next command name that starts with what was typed before completing.
+            const QString typed = command_->text().left(command_->cursorPosition());
+            const QStringList names = commandsStartingWith(typed);
+            if (names.isEmpty()) return true;
+            const qsizetype at = names.indexOf(upper(command_->text()));
+            command_->setText(names[(at + 1) % names.size()]);
+            command_->setCursorPosition(static_cast<int>(typed.size()));
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+void MainWindow::commandEntered(const QString& typed) {
+    const QString text = typed.trimmed();
+    command_->clear();
+    picBox->setFocus();
+    if (!text.isEmpty()) {
+        history_.removeAll(text);
+        history_ << text;
+    }
+    historyAt_ = history_.size();
+    guarded([&] {
+        if (text.isEmpty()) {
+            if (tool_ != Tool::Select || firstPixel_)
+                finishTool();
+            else if (!lastCommand_.isEmpty())
+                runCommand(lastCommand_);
+            return;
+        }
+        if (tool_ == Tool::Select || tool_ == Tool::SelectFor) {
+            if (const auto name = commandNamed(text)) {
+                runCommand(*name);
+                return;
+            }
+            statusBar()->showMessage(tr("Unknown command \"%1\"").arg(text), 5000);
+            return;
+        }
+        if (toolOption(text)) return;
+        if (isDrawingTool() || tool_ == Tool::Place) {
+            const std::optional<Point3> last =
+                points_.empty() ? std::optional<Point3>() : points_.back();
+            if (const auto p = typedPoint(text, last, pointer_)) {
+                givePoint(*p);
+                return;
+            }
+        }
+        statusBar()->showMessage(tr("\"%1\" is no point or option here").arg(text), 5000);
+    });
+}
+
+void MainWindow::runCommand(const QString& name) {
+    if (!drawing_) {
+        statusBar()->showMessage(tr("Open or start a drawing first."), 5000);
+        return;
+    }
+    lastCommand_ = name;
+    if (name == u"LINE") {
+        mnuInsertLine_Click();
+    } else if (name == u"PLINE") {
+        mnuInsertPolyline_Click();
+    } else if (name == u"RECTANG") {
+        mnuInsertRectangle_Click();
+    } else if (name == u"ZOOM") {
+        startTool(Tool::Zoom, tr("ZOOM [Window/Extents/In/Out] <Window>:"));
+    } else if (name == u"ERASE") {
+        if (tool_ == Tool::SelectFor || drawingState(app_, drawingId_)->selected > 0) {
+            endTool();
+            mnuEditDelete_Click();
+            return;
+        }
+        startTool(Tool::SelectFor, tr("ERASE Select graphics, then press Enter:"));
+        pendingCommand_ = name;
+        picBox->setMousePointer(platform::MousePointer::Default);
+    }
+}
+
+void MainWindow::mnuInsertLine_Click() {
+    startTool(Tool::Line, tr("LINE Specify first point:"));
+    statusBar()->showMessage(tr("Draws lines, one from the end of the last"), 5000);
+}
+
+void MainWindow::mnuInsertPolyline_Click() {
+    startTool(Tool::Polyline, tr("PLINE Specify start point:"));
+    statusBar()->showMessage(tr("Draws a polyline: one graphic through every point given"), 5000);
+}
+
+void MainWindow::mnuInsertRectangle_Click() {
+    startTool(Tool::Rectangle, tr("RECTANG Specify first corner:"));
+    statusBar()->showMessage(tr("Draws a rectangle between two corners"), 5000);
+}
+
+Ref& MainWindow::undoRecord(const char16_t* caption) {
+    if (!record_) record_ = Ref(drawing_.call("AddUndoRecord", caption));
+    return record_;
+}
+
+void MainWindow::addSegment(const Point3& a, const Point3& b) {
+    Ref g(Ref(drawing_.get("Graphics")).call("AddLineSingle", a.x, a.y, a.z, b.x, b.y, b.z));
+    undoRecord(u"Line").call("AddGraphic", g.asVariant());
+    added_.push_back(std::move(g));
+}
+
+Ref MainWindow::polylineThrough(const std::vector<Point3>& points) {
+    Ref g(Ref(drawing_.get("Graphics")).call("Add"));
+    undoRecord(u"Polyline").call("AddGraphic", g.asVariant());
+    const Ref vertices(g.get("Vertices"));
+    for (const Point3& p : points) vertices.call("Add", p.x, p.y, p.z);
+    return g;
+}
+
+void MainWindow::givePoint(const Point3& p) {
+    switch (tool_) {
+        case Tool::Line:
+            if (!points_.empty()) addSegment(points_.back(), p);
+            break;
+        case Tool::Polyline:
+            if (polyline_)
+                Ref(polyline_.get("Vertices")).call("Add", p.x, p.y, p.z);
+            else if (!points_.empty())
+                polyline_ = polylineThrough({points_.back(), p});
+            break;
+        case Tool::Rectangle:
+            if (!points_.empty()) {
+                const Point3 a = points_.back();
+                polylineThrough({a, {p.x, a.y, a.z}, {p.x, p.y, a.z}, {a.x, p.y, a.z}, a});
+                endTool();
+                refresh();
+                return;
+            }
+            break;
+        case Tool::Place:
+            placeRegenGraphic(p);
+            return;
+        default:
+            return;
+    }
+    eraseBand();  // from the last point; the next starts here
+    points_.push_back(p);
+    firstPoint_ = p;
+    if (tool_ == Tool::Rectangle)
+        prompt_->setText(tr("Specify other corner:"));
+    else if (points_.size() >= 3)
+        prompt_->setText(tr("Specify next point or [Close/Undo]:"));
+    else
+        prompt_->setText(tr("Specify next point or [Undo]:"));
+    refresh();
+}
+
+bool MainWindow::toolOption(const QString& typed) {
+    const QString o = upper(typed);
+    if (tool_ == Tool::Zoom) {
+        if (o != u"W" && o != u"E" && o != u"I" && o != u"O") return false;
+        endTool();
+        if (o == u"W") mnuViewZoomWindow_Click();
+        if (o == u"E") mnuViewExtents_Click();
+        if (o == u"I") mnuViewZoomIn_Click();
+        if (o == u"O") mnuViewZoomOut_Click();
+        return true;
+    }
+    if (tool_ != Tool::Line && tool_ != Tool::Polyline) return false;
+    if ((o == u"C" || o == u"CLOSE") && points_.size() >= 3) {
+        if (tool_ == Tool::Line)
+            addSegment(points_.back(), points_.front());
+        else
+            Ref(polyline_.get("Vertices"))
+                .call("Add", points_.front().x, points_.front().y, points_.front().z);
+        endTool();
+        refresh();
+        return true;
+    }
+    if ((o == u"U" || o == u"UNDO") && !points_.empty()) {
+        // Back to the point before the last: its segment goes (inside the same undo step).
+        points_.pop_back();
+        if (tool_ == Tool::Line && !added_.empty()) {
+            record_.call("RemoveGraphic", added_.back().asVariant());
+            added_.pop_back();
+        } else if (tool_ == Tool::Polyline && polyline_) {
+            record_.call("RemoveGraphic", polyline_.asVariant());
+            polyline_ = points_.size() >= 2 ? polylineThrough(points_) : Ref();
+        }
+        if (points_.empty()) {
+            firstPoint_.reset();
+            prompt_->setText(tool_ == Tool::Line ? tr("LINE Specify first point:")
+                                                 : tr("PLINE Specify start point:"));
+        } else {
+            firstPoint_ = points_.back();
+        }
+        eraseBand();
+        refresh();
+        return true;
+    }
+    return false;
+}
+
+void MainWindow::finishTool() {
+    if (tool_ == Tool::SelectFor && !firstPixel_) {
+        const QString command = pendingCommand_;
+        endTool();
+        if (command == u"ERASE") mnuEditDelete_Click();
+        return;
+    }
+    if (tool_ == Tool::Zoom) {
+        endTool();
+        mnuViewZoomWindow_Click();
+        return;
+    }
+    endTool();
+    refresh();
+}
+
+}  // namespace quillex::app
