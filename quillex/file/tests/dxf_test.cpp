@@ -190,6 +190,26 @@ const Sample kSamples[] = {
          for (const Point3& p : points) peak = std::max(peak, p.y);
          EXPECT_NEAR(peak, 1.5, 1e-6);
      }},
+    {"curves",
+     [](const Drawing& d, const file::DxfReport&) {
+         // Eleven curves, none of them left as chords; the fit-point spline through its points.
+         ASSERT_EQ(top(d).size(), 11u);
+         for (const Index g : top(d)) EXPECT_NE(d.curve(g), nullptr);
+         const Index fitted = top(d)[6];
+         const auto& c = curveOf(d, fitted, quillex::engine::CurveKind::Spline);
+         EXPECT_TRUE(c.knots.empty());
+         ASSERT_EQ(d.vertexCount(fitted), 4u);
+         const std::vector<Point3> points = drawn(d, fitted);
+         for (std::uint32_t i = 0; i < 4; ++i) {
+             const Point3 f = d.vertex(fitted, i);
+             double nearest = INFINITY;
+             for (std::size_t k = 1; k < points.size(); ++k)
+                 nearest = std::min(nearest, quillex::engine::segmentDistance2(
+                                                 f.x, f.y, points[k - 1].x, points[k - 1].y,
+                                                 points[k].x, points[k].y));
+             EXPECT_LT(std::sqrt(nearest), 1e-5) << "fit point " << i;
+         }
+     }},
     {"text",
      [](const Drawing& d, const file::DxfReport&) {
          const Index g = top(d).at(0);
@@ -367,6 +387,38 @@ TEST(DxfAudit, EzdxfAuditsOurFilesWithoutErrors) {
         QStringLiteral(QX_EZDXF_PYTHON),
         QStringList{QStringLiteral(QXD_SOURCE_DIR "/quillex/file/tests/dxf/audit.py")} + files);
     EXPECT_EQ(audit.status, 0) << (audit.out + audit.err).toStdString();
+#endif
+}
+
+// ezdxf reads back from what we write the curves it wrote, with their values, and its audit of
+// our file finds nothing.
+TEST(DxfAudit, EzdxfReadsBackTheCurvesItWrote) {
+#ifndef QX_EZDXF_PYTHON
+    GTEST_SKIP() << "no Python with ezdxf";
+#else
+    if (samples().empty()) GTEST_SKIP() << "no ezdxf: QX_DXF_SAMPLES is not set";
+    const QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const fs::path dir = scratch.path().toStdString();
+    int files = 0;
+    for (const char* kind :
+         {"circle", "arc", "ellipse", "spline", "lwpolyline", "polyline2d", "curves"})
+        for (const char* version : {"R12", "R2000", "R2018"}) {
+            const std::string name = std::string(kind) + "_" + version + ".dxf";
+            if (!fs::exists(samples() / name)) continue;
+            SCOPED_TRACE(name);
+            Drawing d;
+            file::readDxfFile((samples() / name).string(), d);
+            file::writeDxfFile(d, (dir / name).string());
+            const testsupport::ProgramRun compare = testsupport::runProgram(
+                QStringLiteral(QX_EZDXF_PYTHON),
+                {QStringLiteral(QXD_SOURCE_DIR "/quillex/file/tests/dxf/compare.py"),
+                 QString::fromStdString((samples() / name).string()),
+                 QString::fromStdString((dir / name).string())});
+            EXPECT_EQ(compare.status, 0) << (compare.out + compare.err).toStdString();
+            ++files;
+        }
+    EXPECT_GT(files, 15);
 #endif
 }
 

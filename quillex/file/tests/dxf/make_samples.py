@@ -54,6 +54,24 @@ def spline(doc, msp):
     msp.add_open_spline([(0, 0), (1, 2), (3, 2), (4, 0)], degree=3, dxfattribs=WALLS)
 
 
+def curves(doc, msp):
+    # Every kind of curve with values off their defaults, for the round trip through our writer.
+    msp.add_circle((1, 2), 0.75)
+    msp.add_circle((1, 2, -3), 2, dxfattribs={"extrusion": (0, 0, -1)})
+    msp.add_arc((0, 0), 3, 350, 10)
+    msp.add_arc((5, 5), 1.5, 30, 300, dxfattribs={"extrusion": (0, 0, -1)})
+    msp.add_ellipse((1, 1), major_axis=(0, 4, 0), ratio=0.25, start_param=0.5, end_param=4)
+    msp.add_rational_spline([(0, 0), (1, 2), (3, 2), (4, 0)], [1, 0.5, 0.5, 1], degree=3)
+    msp.add_spline([(0, 0), (1, 1), (2, 0), (3, 1)])
+    msp.add_open_spline([(0, 0), (1, 2), (2, 0), (3, 2), (4, 0)], degree=2)
+    msp.add_lwpolyline([(0, 0, 0.1, 0.2, 0.5), (2, 0, 0, 0, -1), (2, 2, 0, 0, 0)],
+                       format="xyseb", close=True)
+    msp.add_lwpolyline([(0, 5, 0.3), (3, 5, -0.3), (3, 8, 0)], format="xyb",
+                       dxfattribs={"const_width": 0.25})
+    msp.add_polyline2d([(0, 0), (2, 0), (2, 2), (0, 2)], close=True)
+    msp.query("POLYLINE")[0].vertices[2].dxf.bulge = -0.5
+
+
 def text(doc, msp):
     msp.add_text("Hall 12%%d", dxfattribs={**WALLS, "height": 2.5, "rotation": 30,
                                             "insert": (7, 8)})
@@ -88,7 +106,8 @@ KINDS = {
     "lwpolyline": (lwpolyline, VERSIONS[1:]), "polyline2d": (polyline2d, VERSIONS),
     "polyline3d": (polyline3d, VERSIONS), "circle": (circle, VERSIONS),
     "arc": (arc, VERSIONS), "ellipse": (ellipse, VERSIONS[1:]),
-    "spline": (spline, VERSIONS[1:]), "text": (text, VERSIONS),
+    "spline": (spline, VERSIONS[1:]), "curves": (curves, VERSIONS[1:]),
+    "text": (text, VERSIONS),
     "mtext": (mtext, VERSIONS[1:]), "insert": (insert, VERSIONS),
     "paper": (paper, VERSIONS), "unsupported": (unsupported, VERSIONS),
 }

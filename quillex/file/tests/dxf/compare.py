@@ -1,0 +1,102 @@
+#!/usr/bin/env python3
+"""compare.py ORIGINAL OURS: reads both DXF files with ezdxf and checks that OURS, which our
+writer made from what we read of ORIGINAL, holds the same entities of each type in model space
+with the same curve values (centres, radii, angles, axes, knots, weights, control and fit
+points, vertices with bulges and widths), and that its audit finds nothing. Our R12 writer
+writes LWPOLYLINE as POLYLINE, the form R12 has; and ezdxf takes a SPLINE's degree and flags
+(closed, periodic, rational) only from files of R2000 and later, so from an R12 file of ours
+those two are not compared. Exits 1 naming each difference."""
+import math
+import sys
+
+import ezdxf
+
+TOLERANCE = 1e-9
+problems = []
+
+
+def close(a, b):
+    return math.isclose(a, b, rel_tol=TOLERANCE, abs_tol=TOLERANCE)
+
+
+def same(what, a, b):
+    a = list(a) if not isinstance(a, (int, float)) else [a]
+    b = list(b) if not isinstance(b, (int, float)) else [b]
+    if len(a) != len(b) or not all(close(x, y) for x, y in zip(a, b)):
+        problems.append(f"{what}: {a} in the original, {b} in ours")
+
+
+def angle(degrees):
+    return degrees % 360
+
+
+def polyline(e):
+    """Vertices (x, y, start width, end width, bulge) in object coordinates, and closed."""
+    if e.dxftype() == "LWPOLYLINE":
+        width = e.dxf.const_width if e.dxf.hasattr("const_width") else 0
+        points = []
+        for x, y, s, w, b in e.get_points("xyseb"):
+            if s == 0 and w == 0:
+                s = w = width
+            points.append((x, y, s, w, b))
+        return points, e.closed
+    return [(v.dxf.location.x, v.dxf.location.y, v.dxf.start_width, v.dxf.end_width,
+             v.dxf.bulge) for v in e.vertices], e.is_closed
+
+
+def compare(i, a, b, r12):
+    kind = a.dxftype()
+    name = f"entity {i} ({kind})"
+    if kind in ("CIRCLE", "ARC"):
+        same(name + " centre", a.dxf.center, b.dxf.center)
+        same(name + " radius", a.dxf.radius, b.dxf.radius)
+        same(name + " extrusion", a.dxf.extrusion, b.dxf.extrusion)
+        if kind == "ARC":
+            same(name + " start angle", angle(a.dxf.start_angle), angle(b.dxf.start_angle))
+            same(name + " end angle", angle(a.dxf.end_angle), angle(b.dxf.end_angle))
+    elif kind == "ELLIPSE":
+        for field in ("center", "major_axis", "extrusion"):
+            same(f"{name} {field}", getattr(a.dxf, field), getattr(b.dxf, field))
+        for field in ("ratio", "start_param", "end_param"):
+            same(f"{name} {field}", getattr(a.dxf, field), getattr(b.dxf, field))
+    elif kind == "SPLINE":
+        if not r12:
+            same(name + " degree", a.dxf.degree, b.dxf.degree)
+            same(name + " closed", int(a.closed), int(b.closed))
+        same(name + " knots", a.knots, b.knots)
+        same(name + " weights", a.weights, b.weights)
+        for field in ("control_points", "fit_points"):
+            pa, pb = getattr(a, field), getattr(b, field)
+            same(f"{name} {field} count", len(pa), len(pb))
+            for k, (p, q) in enumerate(zip(pa, pb)):
+                same(f"{name} {field} {k}", p, q)
+    elif kind in ("LWPOLYLINE", "POLYLINE"):
+        (pa, ca), (pb, cb) = polyline(a), polyline(b)
+        same(name + " closed", int(ca), int(cb))
+        same(name + " vertex count", len(pa), len(pb))
+        for k, (p, q) in enumerate(zip(pa, pb)):
+            same(f"{name} vertex {k} (x, y, widths, bulge)", p, q)
+
+
+def main():
+    original, ours = ezdxf.readfile(sys.argv[1]), ezdxf.readfile(sys.argv[2])
+    kept = {"LWPOLYLINE": "POLYLINE"}
+    a = [e for e in original.modelspace()]
+    b = [e for e in ours.modelspace()]
+    types_a = [kept.get(e.dxftype(), e.dxftype()) for e in a]
+    types_b = [e.dxftype() for e in b]
+    if types_a != types_b:
+        problems.append(f"entity types {types_a} in the original, {types_b} in ours")
+    else:
+        for i, (ea, eb) in enumerate(zip(a, b)):
+            compare(i, ea, eb, ours.dxfversion == "AC1009")
+    auditor = ours.audit()
+    for error in auditor.errors:
+        problems.append(f"audit error {error.code}: {error.message}")
+    for p in problems:
+        print(f"{sys.argv[2]}: {p}")
+    sys.exit(1 if problems else 0)
+
+
+if __name__ == "__main__":
+    main()
