@@ -27,6 +27,7 @@ class Writer {
             if (r.flags & (engine::graphicflag::kFree | engine::graphicflag::kRemoved)) continue;
             ++graphics;
             vertices += r.vertexCount;
+            curves_ = curves_ || r.curved();
         }
         out_.reserve(kFlushBytes + 4096);
         out_ += "{\"format\":\"quillex-drawing\",\"version\":\"";
@@ -57,8 +58,9 @@ class Writer {
     }
 
   private:
-    // Whether the drawing holds what version 1.0 cannot (tables, styles).
-    bool needsVersion2() const { return false; }
+    // Whether the drawing holds what version 1.0 cannot (curves, tables, styles).
+    bool needsVersion2() const { return curves_; }
+    bool curves_ = false;  // a live graphic keeps a curve
 
     static constexpr std::size_t kFlushBytes = std::size_t{1} << 20;
 
