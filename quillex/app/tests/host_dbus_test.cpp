@@ -391,6 +391,9 @@ long residentKiB(qint64 pid) {
 // Many objects held for a client and then let go, by Release or by the client leaving: the host
 // gives the memory back to the system within a few seconds.
 TEST_F(HostProgram, MemoryOfReleasedObjectsGoesBack) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer keeps freed memory in quarantine, away from malloc";
+#endif
     testsupport::attachWhenUp(host);
     const QString vertex = QStringLiteral("/Quillex/Application/Drawing/1/Graphic/1/Vertex/0");
     for (const bool byRelease : {true, false}) {
