@@ -48,6 +48,8 @@ class Bus final : public QDBusVirtualObject {
     std::string typeNameOf(Peer& peer, const QString& path);
 
     std::size_t heldCount() const;
+    // Signals what changed in the registered trees since the last look.
+    void announceChanges();
     std::size_t peerCount() const { return static_cast<std::size_t>(peers_.size()); }
 
     // Child nodes one introspection lists, and one page of Node.ListChildren at most.
@@ -129,8 +131,6 @@ class Bus final : public QDBusVirtualObject {
     const Registered* treeOf(const QString& path, std::string& below) const;
     // The interfaces of an object and their properties, as the object manager reports them.
     QMap<QString, QVariantMap> interfacesOf(const ObjectRef& object, ObjectPaths& paths);
-    // Signals what changed in the registered trees since the last look.
-    void announceChanges();
 
     QDBusConnection connection_;
     bool published_ = false;  // the process's objects are reachable on the bus

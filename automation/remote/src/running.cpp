@@ -42,6 +42,10 @@ bool talksPrivately(const ObjectRef& proxy) {
     return remote && remote->peer().service().isEmpty();
 }
 
+void announceChanges() {
+    if (Bus* bus = Bus::existing()) bus->announceChanges();
+}
+
 std::size_t peerCount() {
     Bus* bus = Bus::existing();
     return bus ? bus->peerCount() : 0;

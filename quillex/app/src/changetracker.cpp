@@ -87,15 +87,11 @@ void ChangeTracker::lookAt(engine::Drawing& d, Seen& seen, automation::ObjectNam
     seen.revision = d.revision();
     out.edited.emplace_back(drawing, d.revision());
 
-    std::size_t reported = 0;
     // A freed record no longer knows its id: the id seen before names it.
+    std::vector<std::pair<std::int32_t, bool>> graphics;
+    std::size_t count = 0;
     const auto graphic = [&](std::int32_t id, bool live) {
-        if (reported++ >= kGraphicsPerLook) return;
-        const std::string path = drawing + "/Graphic/" + std::to_string(id);
-        if (live)
-            out.added.push_back(path);
-        else
-            out.gone.emplace_back(path, "Graphic");
+        if (++count <= kGraphicsPerLook) graphics.emplace_back(id, live);
     };
     // New records at the end cost their number; the records before are looked at again only
     // when the top level's count says that something came back or went.
@@ -120,6 +116,15 @@ void ChangeTracker::lookAt(engine::Drawing& d, Seen& seen, automation::ObjectNam
             if (seen.live[i] != 0) graphic(seen.live[i], false);
             if (id != 0) graphic(id, true);
             seen.live[i] = id;
+        }
+    }
+    if (count <= kGraphicsPerLook) {
+        for (const auto& [id, live] : graphics) {
+            std::string path = drawing + "/Graphic/" + std::to_string(id);
+            if (live)
+                out.added.push_back(std::move(path));
+            else
+                out.gone.emplace_back(std::move(path), "Graphic");
         }
     }
     if (topLevel != seen.topLevel) out.properties.push_back({drawing + "/Graphics", {"Count"}});

@@ -17,8 +17,8 @@ namespace quillex::app {
 
 class ChangeTracker {
   public:
-    // Paths of graphics reported one by one in one look at most; past that the drawing's
-    // edited entry and its Graphics' Count tell the rest.
+    // Graphics that came or went reported one by one in one look at most; a larger batch is
+    // told by the drawing's edited entry and its Graphics' Count alone.
     static constexpr std::size_t kGraphicsPerLook = 1000;
     // How long the edits under an open undo record wait for it to close.
     static constexpr std::chrono::seconds kLongestBatch{2};

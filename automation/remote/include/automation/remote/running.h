@@ -100,6 +100,10 @@ void setPeerToPeer(bool enabled);
 // Whether calls through this proxy go over the private socket of the process that serves it.
 bool talksPrivately(const ObjectRef& proxy);
 
+// Sends the change signals of what changed in the registered trees since the last look, now
+// rather than at the next look (one follows every burst of calls answered, and every 250 ms).
+void announceChanges();
+
 // Diagnostics: objects this process holds for other connections (one per object and
 // connection), not yet released.
 std::size_t exportedHandleCount();
