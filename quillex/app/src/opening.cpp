@@ -81,8 +81,10 @@ OpenResult openDrawing(const automation::Ref& application, const QString& path, 
     };
     try {
         ProgressScope scope(progress);
-        WarnScope warnings(
-            [&](const std::string& w) { result.warning = QString::fromStdString(w); });
+        WarnScope warnings([&](const std::string& w) {
+            if (!result.warning.isEmpty()) result.warning += u'\n';
+            result.warning += QString::fromStdString(w);
+        });
         automation::Ref drawings(application.get("Drawings"));
         result.drawing = automation::Ref(drawings.call("Open", path.toStdU16String()));
     } catch (const automation::Error& e) {

@@ -18,7 +18,7 @@ struct OpenResult {
     automation::Ref drawing;  // none on failure or cancel
     bool cancelled = false;
     QString error;    // the description of a failure
-    QString warning;  // what the file held that the drawing could not (DXF entities left out)
+    QString warning;  // what the drawing could not take: DXF entities, refused regen methods
 };
 
 // `parent` null: no progress window (headless), and a warning goes to stderr; otherwise a

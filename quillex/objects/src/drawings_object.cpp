@@ -3,6 +3,7 @@
 #include "classes.h"
 #include "convert.h"
 #include "fileaccess.h"
+#include "quillex/file/formats.h"
 
 namespace quillex::objects {
 
@@ -20,8 +21,11 @@ std::span<const Member<DrawingsObject>> DrawingsObject::members() {
 
 namespace {
 // Parametric graphics show what their regen method makes now; a method that is missing or
-// fails leaves the children the file held.
+// fails leaves the children the file held. A name that is registered as a class of another
+// kind is refused, and the drawing's one warning says for which graphic, naming the class.
 void regenerateAll(const SessionPtr& s, engine::DrawingId id) {
+    std::string refusal;
+    std::size_t moreRefused = 0;
     std::vector<engine::GraphicId> parametric;
     {
         engine::Drawing* d = s->app.drawing(id);
@@ -35,12 +39,26 @@ void regenerateAll(const SessionPtr& s, engine::DrawingId id) {
         if (!d) return;
         const engine::Index g = d->find(gid);
         if (g == engine::kNone) continue;
+        s->regenRefusal.clear();
         try {
             engine::Application::Busy busy(s->app);
             d->regenerate(g);
         } catch (...) {
         }
+        if (s->regenRefusal.empty()) continue;
+        if (refusal.empty())
+            refusal = std::move(s->regenRefusal);
+        else
+            ++moreRefused;
     }
+    if (refusal.empty()) return;
+    if (moreRefused == 1) refusal += "; 1 more graphic names a class that is no regen method";
+    if (moreRefused > 1)
+        refusal += "; " + std::to_string(moreRefused) +
+                   " more graphics name classes that are no regen methods";
+    if (const engine::Drawing* d = s->app.drawing(id))
+        refusal = "\"" + d->title() + "\": " + refusal;
+    file::warnThisThread(refusal);
 }
 }  // namespace
 

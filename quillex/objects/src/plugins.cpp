@@ -86,12 +86,12 @@ automation::ObjectRef Session::regenMethod(const std::string& name, std::string_
     checkAlive(member);
     if (const auto it = regenMethods.find(name); it != regenMethods.end()) return it->second;
     if (const auto registered = automation::classes::find(name);
-        registered && registered->className != kRegenClass)
-        fail(member,
-             (asker.empty() ? std::string() : std::string(asker) + ": ") + "\"" + name +
-                 "\" is registered as the class " + registered->className +
-                 ", which is no regen method; it is not loaded",
-             automation::Error::kCannotCreateObject);
+        registered && registered->className != kRegenClass) {
+        regenRefusal = (asker.empty() ? std::string() : std::string(asker) + ": ") + "\"" + name +
+                       "\" is registered as the class " + registered->className +
+                       ", which is no regen method; it is not loaded";
+        fail(member, regenRefusal, automation::Error::kCannotCreateObject);
+    }
     automation::ObjectRef plugin;
     try {
         plugin = automation::createObject(name);

@@ -32,6 +32,9 @@ struct Session : std::enable_shared_from_this<Session> {
     std::string regenContext = "Graphic.Regenerate";
     // Regen methods that regenerate other graphics may not recurse without end.
     int regenDepth = 0;
+    // What the last refusal of a name registered as a class of another kind said, for the
+    // warning a drawing gets once when it opens.
+    std::string regenRefusal;
 
     // The entity lookups; each raises the "gone" error naming `member`.
     void checkAlive(std::string_view member) const;

@@ -9,6 +9,7 @@
 #include "automation/classregistry.h"
 #include "automation/ref.h"
 #include "objecttesting.h"
+#include "quillex/file/formats.h"
 #include "quillex/objects/host.h"
 #include "quillex/objects/plugins.h"
 
@@ -138,7 +139,8 @@ bool libraryLoaded(const std::string& library) {
 }
 
 // A drawing names the regen method of its graphics. A name registered as any other class is
-// refused before its library is loaded, naming the graphic and the class.
+// refused before its library is loaded, naming the graphic and the class: when the drawing
+// opens, in one warning for all its graphics, and again when one is regenerated.
 TEST_F(Plugins, ADrawingCannotLoadAClassThatIsNoRegenMethod) {
     struct Case {
         const char* name;
@@ -159,13 +161,26 @@ TEST_F(Plugins, ADrawingCannotLoadAClassThatIsNoRegenMethod) {
         const bool loadedBefore = libraryLoaded(registered->library);
         const auto path = dir / "hostile.qxd";
         std::ofstream(path) << R"({"format":"quillex-drawing","version":"1.0",
-"counts":{"graphics":1,"vertices":1},
+"counts":{"graphics":3,"vertices":3},
 "properties":[],
 "graphics":[
 {"id":9,"type":"GRAPHIC","regen":")"
-                            << c.name << R"(","vertices":[[2,2,0]]}],
+                            << c.name << R"(","vertices":[[2,2,0]]},
+{"id":10,"type":"GRAPHIC","regen":")"
+                            << c.name << R"(","vertices":[[3,3,0]]},
+{"id":11,"type":"GRAPHIC","regen":"QxTest.Tool","vertices":[[4,4,0]]}],
 "blocks":[]})";
+        std::vector<std::string> warnings;
+        const auto previous =
+            quillex::file::setThreadWarn([&](const std::string& w) { warnings.push_back(w); });
         const Ref opened(Ref(app.get("Drawings")).call("Open", Variant(path.u16string())));
+        quillex::file::setThreadWarn(previous);
+        ASSERT_EQ(warnings.size(), 1u);
+        for (const std::string& says :
+             {std::string("\"hostile.qxd\": graphic 9: \"") + c.name +
+                  "\" is registered as the class " + c.className + ", which is no regen method",
+              std::string("2 more graphics")})
+            EXPECT_NE(warnings[0].find(says), std::string::npos) << warnings[0];
         const Ref g(get(opened, "Graphics").get("Item", 0));
         try {
             g.call("Regenerate");

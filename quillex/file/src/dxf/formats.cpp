@@ -34,6 +34,10 @@ void writeFile(const engine::Drawing& drawing, const std::string& path) {
     writeDrawingFile(drawing, path);
 }
 
+void warnThisThread(const std::string& warning) {
+    if (threadWarn()) threadWarn()(warning);
+}
+
 Warn setThreadWarn(Warn warn) {
     Warn previous = std::move(threadWarn());
     threadWarn() = std::move(warn);

@@ -30,5 +30,7 @@ void writeFile(const engine::Drawing& drawing, const std::string& path);
 // A warning callback for the reads of this thread that are not given one (the host program
 // sets it around Drawings.Open). Returns the previous one.
 Warn setThreadWarn(Warn warn);
+// Tells that callback, when there is one, of what else opening a drawing left out.
+void warnThisThread(const std::string& warning);
 
 }  // namespace quillex::file
