@@ -2,6 +2,136 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>CommandLine</name>
+    <message>
+        <source>--%1: &quot;%2&quot; is no colour (a name such as white, or #rrggbb)</source>
+        <translation>--%1: &quot;%2&quot; ist keine Farbe (ein Name wie white oder #rrggbb)</translation>
+    </message>
+    <message>
+        <source>--size: &quot;%1&quot; is not W or WxH, each from 1 to %2 pixels</source>
+        <translation>--size: &quot;%1&quot; ist nicht W oder WxH, jeweils von 1 bis %2 Pixel</translation>
+    </message>
+    <message>
+        <source>--area: &quot;%1&quot; is not four numbers X1,Y1,X2,Y2 of a rectangle</source>
+        <translation>--area: &quot;%1&quot; sind nicht vier Zahlen X1,Y1,X2,Y2 eines Rechtecks</translation>
+    </message>
+    <message>
+        <source>--area: &quot;%1&quot; is wider or higher than the largest number</source>
+        <translation>--area: &quot;%1&quot; ist breiter oder höher als die größte Zahl</translation>
+    </message>
+    <message>
+        <source>give --convert or --render, not both</source>
+        <translation>--convert oder --render angeben, nicht beides</translation>
+    </message>
+    <message>
+        <source>%1 needs IN and OUT</source>
+        <translation>%1 braucht IN und OUT</translation>
+    </message>
+    <message>
+        <source>--convert writes .qxd or .dxf, not &quot;%1&quot;</source>
+        <translation>--convert schreibt .qxd oder .dxf, nicht &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>--render writes .png, .svg or .pdf, not &quot;%1&quot;</source>
+        <translation>--render schreibt .png, .svg oder .pdf, nicht &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>--space is model or paper</source>
+        <translation>--space ist model oder paper</translation>
+    </message>
+    <message>
+        <source>--area: &quot;%1&quot; is too small to be shown at %2x%3 pixels</source>
+        <translation>--area: &quot;%1&quot; ist zu klein, um mit %2x%3 Pixeln gezeigt zu werden</translation>
+    </message>
+    <message>
+        <source>Convert the drawing IN to OUT (.qxd or .dxf), then exit.</source>
+        <translation>Die Zeichnung IN nach OUT umwandeln (.qxd oder .dxf), dann beenden.</translation>
+    </message>
+    <message>
+        <source>Draw the drawing IN into OUT (.png, .svg or .pdf), then exit.</source>
+        <translation>Die Zeichnung IN in OUT zeichnen (.png, .svg oder .pdf), dann beenden.</translation>
+    </message>
+    <message>
+        <source>With --render: the picture&apos;s size in pixels, W or WxH (default: within 1920x1080 in the shape of the drawing&apos;s extents).</source>
+        <translation>Mit --render: die Größe des Bildes in Pixeln, W oder WxH (Vorgabe: innerhalb von 1920x1080 in der Form der Ausdehnung der Zeichnung).</translation>
+    </message>
+    <message>
+        <source>With --render: the background colour (a name or #rrggbb, &quot;none&quot; for transparent; default white).</source>
+        <translation>Mit --render: die Hintergrundfarbe (ein Name oder #rrggbb, &quot;none&quot; für durchsichtig; Vorgabe weiß).</translation>
+    </message>
+    <message>
+        <source>With --render: the colour of the graphics (default black).</source>
+        <translation>Mit --render: die Farbe der Grafiken (Vorgabe schwarz).</translation>
+    </message>
+    <message>
+        <source>With --render: model or paper (default: the drawing&apos;s own).</source>
+        <translation>Mit --render: model oder paper (Vorgabe: der Bereich, in dem die Zeichnung gespeichert wurde).</translation>
+    </message>
+    <message>
+        <source>With --render: the rectangle of the drawing to show, X1,Y1,X2,Y2 (default: the drawing&apos;s extents).</source>
+        <translation>Mit --render: das zu zeigende Rechteck der Zeichnung, X1,Y1,X2,Y2 (Vorgabe: die Ausdehnung der Zeichnung).</translation>
+    </message>
+    <message>
+        <source>Run without a window.</source>
+        <translation>Ohne Fenster laufen.</translation>
+    </message>
+    <message>
+        <source>Offer the regen method registered as NAME.</source>
+        <translation>Die als NAME registrierte Regenerierungsmethode anbieten.</translation>
+    </message>
+    <message>
+        <source>Stop offering a regen method.</source>
+        <translation>Eine Regenerierungsmethode nicht mehr anbieten.</translation>
+    </message>
+    <message>
+        <source>Offer the tool registered as NAME.</source>
+        <translation>Das als NAME registrierte Werkzeug anbieten.</translation>
+    </message>
+    <message>
+        <source>Stop offering a tool.</source>
+        <translation>Ein Werkzeug nicht mehr anbieten.</translation>
+    </message>
+    <message>
+        <source>List the regen methods and tools offered.</source>
+        <translation>Die angebotenen Regenerierungsmethoden und Werkzeuge auflisten.</translation>
+    </message>
+    <message>
+        <source>The Quillex drawing host.</source>
+        <translation>Der Zeichnungshost Quillex.</translation>
+    </message>
+    <message>
+        <source>A drawing to open.</source>
+        <translation>Eine zu öffnende Zeichnung.</translation>
+    </message>
+    <message>
+        <source>give at most one drawing to open</source>
+        <translation>höchstens eine Zeichnung zum Öffnen angeben</translation>
+    </message>
+    <message>
+        <source>A drawing program over the Quillex engine.</source>
+        <translation>Ein Zeichenprogramm über der Quillex-Engine.</translation>
+    </message>
+    <message>
+        <source>Makes a named block in the drawing of the running Quillex.</source>
+        <translation>Legt einen benannten Block in der Zeichnung des laufenden Quillex an.</translation>
+    </message>
+    <message>
+        <source>takes no arguments</source>
+        <translation>nimmt keine Argumente</translation>
+    </message>
+</context>
+<context>
+    <name>QCommandLineParser</name>
+    <message>
+        <source>Displays help on commandline options.</source>
+        <translation>Zeigt Hilfe zu den Kommandozeilenoptionen an.</translation>
+    </message>
+    <message>
+        <source>Displays version information.</source>
+        <translation>Zeigt Versionsinformationen an.</translation>
+    </message>
+</context>
+<context>
     <name>StringTable</name>
     <message>
         <source>&amp;File</source>

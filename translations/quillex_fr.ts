@@ -2,6 +2,136 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr_FR">
 <context>
+    <name>CommandLine</name>
+    <message>
+        <source>--%1: &quot;%2&quot; is no colour (a name such as white, or #rrggbb)</source>
+        <translation>--%1 : &quot;%2&quot; n&apos;est pas une couleur (un nom comme white, ou #rrggbb)</translation>
+    </message>
+    <message>
+        <source>--size: &quot;%1&quot; is not W or WxH, each from 1 to %2 pixels</source>
+        <translation>--size : &quot;%1&quot; n&apos;est pas W ou WxH, chacun de 1 à %2 pixels</translation>
+    </message>
+    <message>
+        <source>--area: &quot;%1&quot; is not four numbers X1,Y1,X2,Y2 of a rectangle</source>
+        <translation>--area : &quot;%1&quot; ne sont pas quatre nombres X1,Y1,X2,Y2 d&apos;un rectangle</translation>
+    </message>
+    <message>
+        <source>--area: &quot;%1&quot; is wider or higher than the largest number</source>
+        <translation>--area : &quot;%1&quot; est plus large ou plus haut que le plus grand nombre</translation>
+    </message>
+    <message>
+        <source>give --convert or --render, not both</source>
+        <translation>donnez --convert ou --render, pas les deux</translation>
+    </message>
+    <message>
+        <source>%1 needs IN and OUT</source>
+        <translation>%1 demande IN et OUT</translation>
+    </message>
+    <message>
+        <source>--convert writes .qxd or .dxf, not &quot;%1&quot;</source>
+        <translation>--convert écrit .qxd ou .dxf, pas &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>--render writes .png, .svg or .pdf, not &quot;%1&quot;</source>
+        <translation>--render écrit .png, .svg ou .pdf, pas &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>--space is model or paper</source>
+        <translation>--space vaut model ou paper</translation>
+    </message>
+    <message>
+        <source>--area: &quot;%1&quot; is too small to be shown at %2x%3 pixels</source>
+        <translation>--area : &quot;%1&quot; est trop petit pour être montré en %2x%3 pixels</translation>
+    </message>
+    <message>
+        <source>Convert the drawing IN to OUT (.qxd or .dxf), then exit.</source>
+        <translation>Convertir le dessin IN en OUT (.qxd ou .dxf), puis quitter.</translation>
+    </message>
+    <message>
+        <source>Draw the drawing IN into OUT (.png, .svg or .pdf), then exit.</source>
+        <translation>Dessiner le dessin IN dans OUT (.png, .svg ou .pdf), puis quitter.</translation>
+    </message>
+    <message>
+        <source>With --render: the picture&apos;s size in pixels, W or WxH (default: within 1920x1080 in the shape of the drawing&apos;s extents).</source>
+        <translation>Avec --render : la taille de l&apos;image en pixels, W ou WxH (par défaut : dans 1920x1080, de la forme de l&apos;étendue du dessin).</translation>
+    </message>
+    <message>
+        <source>With --render: the background colour (a name or #rrggbb, &quot;none&quot; for transparent; default white).</source>
+        <translation>Avec --render : la couleur du fond (un nom ou #rrggbb, &quot;none&quot; pour transparent ; blanc par défaut).</translation>
+    </message>
+    <message>
+        <source>With --render: the colour of the graphics (default black).</source>
+        <translation>Avec --render : la couleur des graphiques (noir par défaut).</translation>
+    </message>
+    <message>
+        <source>With --render: model or paper (default: the drawing&apos;s own).</source>
+        <translation>Avec --render : model ou paper (par défaut : l&apos;espace dans lequel le dessin a été enregistré).</translation>
+    </message>
+    <message>
+        <source>With --render: the rectangle of the drawing to show, X1,Y1,X2,Y2 (default: the drawing&apos;s extents).</source>
+        <translation>Avec --render : le rectangle du dessin à montrer, X1,Y1,X2,Y2 (par défaut : l&apos;étendue du dessin).</translation>
+    </message>
+    <message>
+        <source>Run without a window.</source>
+        <translation>Fonctionner sans fenêtre.</translation>
+    </message>
+    <message>
+        <source>Offer the regen method registered as NAME.</source>
+        <translation>Proposer la méthode de régénération enregistrée sous NAME.</translation>
+    </message>
+    <message>
+        <source>Stop offering a regen method.</source>
+        <translation>Ne plus proposer une méthode de régénération.</translation>
+    </message>
+    <message>
+        <source>Offer the tool registered as NAME.</source>
+        <translation>Proposer l&apos;outil enregistré sous NAME.</translation>
+    </message>
+    <message>
+        <source>Stop offering a tool.</source>
+        <translation>Ne plus proposer un outil.</translation>
+    </message>
+    <message>
+        <source>List the regen methods and tools offered.</source>
+        <translation>Lister les méthodes de régénération et les outils proposés.</translation>
+    </message>
+    <message>
+        <source>The Quillex drawing host.</source>
+        <translation>L&apos;hôte de dessin Quillex.</translation>
+    </message>
+    <message>
+        <source>A drawing to open.</source>
+        <translation>Un dessin à ouvrir.</translation>
+    </message>
+    <message>
+        <source>give at most one drawing to open</source>
+        <translation>donnez au plus un dessin à ouvrir</translation>
+    </message>
+    <message>
+        <source>A drawing program over the Quillex engine.</source>
+        <translation>Un programme de dessin sur le moteur Quillex.</translation>
+    </message>
+    <message>
+        <source>Makes a named block in the drawing of the running Quillex.</source>
+        <translation>Crée un bloc nommé dans le dessin du Quillex en cours d&apos;exécution.</translation>
+    </message>
+    <message>
+        <source>takes no arguments</source>
+        <translation>ne prend pas d&apos;arguments</translation>
+    </message>
+</context>
+<context>
+    <name>QCommandLineParser</name>
+    <message>
+        <source>Displays help on commandline options.</source>
+        <translation>Afficher l&apos;aide sur les options de la ligne de commande.</translation>
+    </message>
+    <message>
+        <source>Displays version information.</source>
+        <translation>Afficher les informations de version.</translation>
+    </message>
+</context>
+<context>
     <name>StringTable</name>
     <message>
         <source>&amp;File</source>

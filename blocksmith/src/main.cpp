@@ -12,11 +12,15 @@
 
 int main(int argc, char** argv) {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Makes a named block in the drawing of the running Quillex."));
-    platform::parseCommandLine(parser, argc, argv);
+    platform::parseCommandLine(
+        parser,
+        [](QCommandLineParser& p) {
+            p.setApplicationDescription(QCoreApplication::translate(
+                "CommandLine", "Makes a named block in the drawing of the running Quillex."));
+        },
+        argc, argv);
     if (!parser.positionalArguments().isEmpty())
-        platform::commandLineError(parser, QStringLiteral("takes no arguments"));
+        platform::commandLineError(QT_TRANSLATE_NOOP("CommandLine", "takes no arguments"));
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Blocksmith"));

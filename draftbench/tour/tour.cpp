@@ -65,21 +65,24 @@ void glide(QWidget* area, QPoint from, QPoint to) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A test driver: its texts are not translated.
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Drives Draftbench without a display and writes screenshots of it."));
     const QCommandLineOption drawing(QStringLiteral("drawing"),
                                      QStringLiteral("Open FILE first (else draw into a new one)."),
                                      QStringLiteral("FILE"));
     const QCommandLineOption output(QStringLiteral("output"),
                                     QStringLiteral("Write the screenshots into DIR (required)."),
                                     QStringLiteral("DIR"));
-    parser.addOptions({drawing, output});
-    platform::parseCommandLine(parser, argc, argv);
-    if (!parser.positionalArguments().isEmpty())
-        platform::commandLineError(parser, QStringLiteral("takes options only"));
-    if (!parser.isSet(output))
-        platform::commandLineError(parser, QStringLiteral("say where to write: --output DIR"));
+    platform::parseCommandLine(
+        parser,
+        [&](QCommandLineParser& p) {
+            p.setApplicationDescription(QStringLiteral(
+                "Drives Draftbench without a display and writes screenshots of it."));
+            p.addOptions({drawing, output});
+        },
+        argc, argv);
+    if (!parser.positionalArguments().isEmpty()) platform::commandLineError("takes options only");
+    if (!parser.isSet(output)) platform::commandLineError("say where to write: --output DIR");
 
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

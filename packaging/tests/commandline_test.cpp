@@ -20,13 +20,22 @@ QString firstLine(const QString& text) {
     return text.section('\n', 0, 0);
 }
 
-ProgramRun run(const QString& program, const QStringList& args, const QString& workDir = {}) {
+// The suite's environment without a display, with `language` (VAR=value entries) in place of
+// its language.
+ProgramRun run(const QString& program, const QStringList& args, const QString& workDir = {},
+               const QStringList& language = {}) {
     testsupport::coreApplication();
     // No display: each answer must come without one.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    if (!language.isEmpty()) {
+        for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"})
+            env.remove(QString::fromLatin1(var));
+        for (const QString& entry : language)
+            env.insert(entry.section('=', 0, 0), entry.section('=', 1));
+    }
     return testsupport::runProgram(QStringLiteral(QX_BIN_DIR "/") + program, args, env, workDir);
 }
 
@@ -90,6 +99,71 @@ TEST(CommandLine, ArgumentsAProgramHasNoUseForAreRefused) {
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message)))
             << what << ": " << r.err.toStdString();
         EXPECT_TRUE(QDir(cwd.path()).isEmpty()) << what << " wrote into the current folder";
+    }
+}
+
+// --help and the command line's errors speak the user's language, as the windows do: Qt's own
+// texts and the program's.
+TEST(CommandLine, AnswersInTheUsersLanguage) {
+    const QStringList german{QStringLiteral("LANG=de_DE.UTF-8")};
+    const QStringList french{QStringLiteral("LANG=fr_FR.UTF-8"), QStringLiteral("LANGUAGE=fr")};
+    struct Case {
+        const QStringList& language;
+        const char* program;
+        QStringList args;
+        int status;
+        QStringList texts;  // each on standard output for status 0, else on standard error
+    };
+    const Case cases[] = {
+        {german,
+         "quillex",
+         {"--help"},
+         0,
+         {"Aufruf: quillex [Optionen] [file]", "Der Zeichnungshost Quillex.",
+          "Ohne Fenster laufen.", "Zeigt Hilfe zu den Kommandozeilenoptionen an.",
+          "Zeigt Versionsinformationen an.", "Argumente:"}},
+        {french,
+         "quillex",
+         {"--help"},
+         0,
+         {"Utilisation : quillex [options] [file]", "Fonctionner sans fenêtre.",
+          "Afficher l'aide sur les options", "Un dessin à ouvrir."}},
+        {german,
+         "quillex",
+         {"--no-such-option"},
+         2,
+         {"quillex: Unbekannte Option 'no-such-option'.", "Aufruf: quillex"}},
+        {french,
+         "quillex",
+         {"--no-such-option"},
+         2,
+         {"quillex: Option inconnue \"no-such-option\".", "Utilisation : quillex"}},
+        {french,
+         "quillex",
+         {"--render", "a.qxd", "b.txt"},
+         2,
+         {"quillex: --render écrit .png, .svg ou .pdf, pas \"b.txt\"",
+          "Fonctionner sans fenêtre."}},
+        {german,
+         "draftbench",
+         {"a.qxd", "b.qxd"},
+         2,
+         {"draftbench: höchstens eine Zeichnung zum Öffnen angeben",
+          "Ein Zeichenprogramm über der Quillex-Engine."}},
+        {french, "blocksmith", {"--help"}, 0, {"Crée un bloc nommé dans le dessin"}},
+        {german, "blocksmith", {"block"}, 2, {"blocksmith: nimmt keine Argumente"}},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir cwd;
+        const ProgramRun r = run(QString::fromUtf8(c.program), c.args, cwd.path(), c.language);
+        const std::string what = c.language.join(' ').toStdString() + ' ' + c.program + ' ' +
+                                 c.args.join(' ').toStdString();
+        EXPECT_EQ(r.status, c.status) << what << '\n' << r.err.toStdString();
+        const QString& text = c.status == 0 ? r.out : r.err;
+        for (const QString& expected : c.texts)
+            EXPECT_TRUE(text.contains(expected))
+                << what << ": no \"" << expected.toStdString() << "\" in\n"
+                << text.toStdString();
     }
 }
 

@@ -107,13 +107,21 @@ std::unique_ptr<frmMain> Main(EngineModule& engine) {
 
 int RunDraftbench(int argc, char** argv, EngineFactory factory) {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("A drawing program over the Quillex engine."));
-    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("A drawing to open."),
-                                 QStringLiteral("[file]"));
-    platform::parseCommandLine(parser, argc, argv);
+    platform::parseCommandLine(
+        parser,
+        [](QCommandLineParser& p) {
+            p.setApplicationDescription(QCoreApplication::translate(
+                "CommandLine", "A drawing program over the Quillex engine."));
+            p.addPositionalArgument(
+                QStringLiteral("file"),
+                QCoreApplication::translate("CommandLine", "A drawing to open."),
+                QStringLiteral("[file]"));
+        },
+        argc, argv);
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1)
-        platform::commandLineError(parser, QStringLiteral("give at most one drawing to open"));
+        platform::commandLineError(
+            QT_TRANSLATE_NOOP("CommandLine", "give at most one drawing to open"));
 
     FontConfiguration fontConfiguration;
     QApplication app(argc, argv);

@@ -121,8 +121,9 @@ QColor colour(const QCommandLineParser& parser, const QCommandLineOption& option
     const QColor c = QColor::fromString(name);
     if (!c.isValid())
         platform::commandLineError(
-            parser, QStringLiteral("--%1: \"%2\" is no colour (a name such as white, or #rrggbb)")
-                        .arg(option.names().front(), name));
+            QT_TRANSLATE_NOOP("CommandLine",
+                              "--%1: \"%2\" is no colour (a name such as white, or #rrggbb)"),
+            {option.names().front(), name});
     return c;
 }
 
@@ -137,10 +138,10 @@ QSize pictureSize(const QCommandLineParser& parser, const QCommandLineOption& op
         ok = ok && sides[i] >= 1 && sides[i] <= kLargestSide;
     }
     if (!ok)
-        platform::commandLineError(parser, QStringLiteral("--size: \"%1\" is not W or WxH, each "
-                                                          "from 1 to %2 pixels")
-                                               .arg(parser.value(option))
-                                               .arg(kLargestSide));
+        platform::commandLineError(
+            QT_TRANSLATE_NOOP("CommandLine",
+                              "--size: \"%1\" is not W or WxH, each from 1 to %2 pixels"),
+            {parser.value(option), QString::number(kLargestSide)});
     return {sides[0], sides[1]};
 }
 
@@ -156,15 +157,17 @@ std::optional<engine::ViewRect> shownArea(const QCommandLineParser& parser,
     }
     if (ok) ok = v[0] != v[2] && v[1] != v[3];
     if (!ok)
-        platform::commandLineError(parser, QStringLiteral("--area: \"%1\" is not four numbers "
-                                                          "X1,Y1,X2,Y2 of a rectangle")
-                                               .arg(parser.value(option)));
+        platform::commandLineError(
+            QT_TRANSLATE_NOOP("CommandLine",
+                              "--area: \"%1\" is not four numbers X1,Y1,X2,Y2 of a rectangle"),
+            {parser.value(option)});
     const engine::ViewRect rect{std::min(v[0], v[2]), std::max(v[1], v[3]), std::abs(v[2] - v[0]),
                                 std::abs(v[3] - v[1])};
     if (!std::isfinite(rect.width) || !std::isfinite(rect.height))
-        platform::commandLineError(parser, QStringLiteral("--area: \"%1\" is wider or higher "
-                                                          "than the largest number")
-                                               .arg(parser.value(option)));
+        platform::commandLineError(
+            QT_TRANSLATE_NOOP("CommandLine",
+                              "--area: \"%1\" is wider or higher than the largest number"),
+            {parser.value(option)});
     return rect;
 }
 
@@ -203,19 +206,21 @@ int BatchOptions::run(const QCommandLineParser& parser, int argc, char** argv) c
     const bool converting = parser.isSet(convert);
     const QString verb = converting ? QStringLiteral("--convert") : QStringLiteral("--render");
     if (converting && parser.isSet(render))
-        platform::commandLineError(parser, QStringLiteral("give --convert or --render, not both"));
+        platform::commandLineError(
+            QT_TRANSLATE_NOOP("CommandLine", "give --convert or --render, not both"));
     const QStringList files = parser.positionalArguments();
     if (files.size() != 2)
-        platform::commandLineError(parser, verb + QStringLiteral(" needs IN and OUT"));
+        platform::commandLineError(QT_TRANSLATE_NOOP("CommandLine", "%1 needs IN and OUT"), {verb});
     const QString& in = files[0];
     const QString& out = files[1];
     const QString kind = suffixOf(out);
     if (converting && kind != u"qxd" && kind != u"dxf")
         platform::commandLineError(
-            parser, QStringLiteral("--convert writes .qxd or .dxf, not \"%1\"").arg(out));
+            QT_TRANSLATE_NOOP("CommandLine", "--convert writes .qxd or .dxf, not \"%1\""), {out});
     if (!converting && kind != u"png" && kind != u"svg" && kind != u"pdf")
         platform::commandLineError(
-            parser, QStringLiteral("--render writes .png, .svg or .pdf, not \"%1\"").arg(out));
+            QT_TRANSLATE_NOOP("CommandLine", "--render writes .png, .svg or .pdf, not \"%1\""),
+            {out});
 
     Picture picture;
     if (!converting) {
@@ -224,7 +229,8 @@ int BatchOptions::run(const QCommandLineParser& parser, int argc, char** argv) c
         if (parser.isSet(space)) {
             const QString s = parser.value(space).toLower();
             if (s != u"model" && s != u"paper")
-                platform::commandLineError(parser, QStringLiteral("--space is model or paper"));
+                platform::commandLineError(
+                    QT_TRANSLATE_NOOP("CommandLine", "--space is model or paper"));
             picture.space = s == u"model" ? engine::SpaceMode::Model : engine::SpaceMode::Paper;
         }
     }
@@ -272,11 +278,10 @@ int BatchOptions::run(const QCommandLineParser& parser, int argc, char** argv) c
         if (!fits(picture.rect, pixels)) {
             if (shown)
                 platform::commandLineError(
-                    parser, QStringLiteral("--area: \"%1\" is too small to be shown at %2x%3 "
-                                           "pixels")
-                                .arg(parser.value(area))
-                                .arg(pixels.width())
-                                .arg(pixels.height()));
+                    QT_TRANSLATE_NOOP("CommandLine",
+                                      "--area: \"%1\" is too small to be shown at %2x%3 pixels"),
+                    {parser.value(area), QString::number(pixels.width()),
+                     QString::number(pixels.height())});
             throw Failure{QStringLiteral("the drawing \"%1\" is too small to be shown").arg(in)};
         }
         try {

@@ -7,38 +7,48 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 
 namespace quillex::app {
 
 struct BatchOptions {
-    QCommandLineOption convert{QStringLiteral("convert"),
-                               QStringLiteral("Convert the drawing IN to OUT (.qxd or .dxf), "
-                                              "then exit.")};
-    QCommandLineOption render{QStringLiteral("render"),
-                              QStringLiteral("Draw the drawing IN into OUT (.png, .svg or .pdf), "
-                                             "then exit.")};
-    QCommandLineOption size{QStringLiteral("size"),
-                            QStringLiteral("With --render: the picture's size in pixels, W or "
-                                           "WxH (default: within 1920x1080 in the shape of the "
-                                           "drawing's extents)."),
-                            QStringLiteral("WxH")};
-    QCommandLineOption background{QStringLiteral("background"),
-                                  QStringLiteral("With --render: the background colour (a name "
-                                                 "or #rrggbb, \"none\" for transparent; default "
-                                                 "white)."),
-                                  QStringLiteral("COLOUR")};
-    QCommandLineOption foreground{QStringLiteral("foreground"),
-                                  QStringLiteral("With --render: the colour of the graphics "
-                                                 "(default black)."),
-                                  QStringLiteral("COLOUR")};
-    QCommandLineOption space{QStringLiteral("space"),
-                             QStringLiteral("With --render: model or paper (default: the "
-                                            "drawing's own)."),
-                             QStringLiteral("SPACE")};
-    QCommandLineOption area{QStringLiteral("area"),
-                            QStringLiteral("With --render: the rectangle of the drawing to show, "
-                                           "X1,Y1,X2,Y2 (default: the drawing's extents)."),
-                            QStringLiteral("X1,Y1,X2,Y2")};
+    QCommandLineOption convert{
+        QStringLiteral("convert"),
+        QCoreApplication::translate("CommandLine",
+                                    "Convert the drawing IN to OUT (.qxd or .dxf), then exit.")};
+    QCommandLineOption render{
+        QStringLiteral("render"),
+        QCoreApplication::translate(
+            "CommandLine", "Draw the drawing IN into OUT (.png, .svg or .pdf), then exit.")};
+    QCommandLineOption size{
+        QStringLiteral("size"),
+        QCoreApplication::translate("CommandLine",
+                                    "With --render: the picture's size in pixels, W or WxH "
+                                    "(default: within 1920x1080 in the shape of the drawing's "
+                                    "extents)."),
+        QStringLiteral("WxH")};
+    QCommandLineOption background{
+        QStringLiteral("background"),
+        QCoreApplication::translate("CommandLine",
+                                    "With --render: the background colour (a name or #rrggbb, "
+                                    "\"none\" for transparent; default white)."),
+        QStringLiteral("COLOUR")};
+    QCommandLineOption foreground{
+        QStringLiteral("foreground"),
+        QCoreApplication::translate("CommandLine",
+                                    "With --render: the colour of the graphics (default black)."),
+        QStringLiteral("COLOUR")};
+    QCommandLineOption space{
+        QStringLiteral("space"),
+        QCoreApplication::translate("CommandLine",
+                                    "With --render: model or paper (default: the drawing's own)."),
+        QStringLiteral("SPACE")};
+    QCommandLineOption area{
+        QStringLiteral("area"),
+        QCoreApplication::translate("CommandLine",
+                                    "With --render: the rectangle of the drawing to show, "
+                                    "X1,Y1,X2,Y2 (default: the drawing's extents)."),
+        QStringLiteral("X1,Y1,X2,Y2")};
 
     void addTo(QCommandLineParser& parser) const;
     bool requested(const QCommandLineParser& parser) const;

@@ -62,27 +62,37 @@ int checkNames(const QStringList& names) {
 // The host program's command line. Each option is declared once here; main() reads them
 // through this object.
 struct HostOptions {
-    QCommandLineOption headless{QStringLiteral("headless"),
-                                QStringLiteral("Run without a window.")};
-    QCommandLineOption addRegen{QStringLiteral("add-regen"),
-                                QStringLiteral("Offer the regen method registered as NAME."),
-                                QStringLiteral("NAME")};
-    QCommandLineOption removeRegen{QStringLiteral("remove-regen"),
-                                   QStringLiteral("Stop offering a regen method."),
-                                   QStringLiteral("NAME")};
-    QCommandLineOption addTool{QStringLiteral("add-tool"),
-                               QStringLiteral("Offer the tool registered as NAME."),
-                               QStringLiteral("NAME")};
-    QCommandLineOption removeTool{QStringLiteral("remove-tool"),
-                                  QStringLiteral("Stop offering a tool."), QStringLiteral("NAME")};
-    QCommandLineOption list{QStringLiteral("list"),
-                            QStringLiteral("List the regen methods and tools offered.")};
+    QCommandLineOption headless{
+        QStringLiteral("headless"),
+        QCoreApplication::translate("CommandLine", "Run without a window.")};
+    QCommandLineOption addRegen{
+        QStringLiteral("add-regen"),
+        QCoreApplication::translate("CommandLine", "Offer the regen method registered as NAME."),
+        QStringLiteral("NAME")};
+    QCommandLineOption removeRegen{
+        QStringLiteral("remove-regen"),
+        QCoreApplication::translate("CommandLine", "Stop offering a regen method."),
+        QStringLiteral("NAME")};
+    QCommandLineOption addTool{
+        QStringLiteral("add-tool"),
+        QCoreApplication::translate("CommandLine", "Offer the tool registered as NAME."),
+        QStringLiteral("NAME")};
+    QCommandLineOption removeTool{
+        QStringLiteral("remove-tool"),
+        QCoreApplication::translate("CommandLine", "Stop offering a tool."),
+        QStringLiteral("NAME")};
+    QCommandLineOption list{
+        QStringLiteral("list"),
+        QCoreApplication::translate("CommandLine", "List the regen methods and tools offered.")};
 
     void addTo(QCommandLineParser& parser) const {
-        parser.setApplicationDescription(QStringLiteral("The Quillex drawing host."));
+        parser.setApplicationDescription(
+            QCoreApplication::translate("CommandLine", "The Quillex drawing host."));
         parser.addOptions({headless, addRegen, removeRegen, addTool, removeTool, list});
-        parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("A drawing to open."),
-                                     QStringLiteral("[file]"));
+        parser.addPositionalArgument(
+            QStringLiteral("file"),
+            QCoreApplication::translate("CommandLine", "A drawing to open."),
+            QStringLiteral("[file]"));
     }
     bool editsConfig(const QCommandLineParser& p) const {
         return p.isSet(addRegen) || p.isSet(removeRegen) || p.isSet(addTool) || p.isSet(removeTool);
@@ -134,14 +144,19 @@ int main(int argc, char** argv) {
     const HostOptions options;
     const quillex::app::BatchOptions batch;
     QCommandLineParser parser;
-    options.addTo(parser);
-    batch.addTo(parser);
-    platform::parseCommandLine(parser, argc, argv);
+    platform::parseCommandLine(
+        parser,
+        [](QCommandLineParser& p) {
+            HostOptions().addTo(p);
+            quillex::app::BatchOptions().addTo(p);
+        },
+        argc, argv);
     quillex::app::applyThreadSetting();
     if (batch.requested(parser)) return batch.run(parser, argc, argv);
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1)
-        platform::commandLineError(parser, QStringLiteral("give at most one drawing to open"));
+        platform::commandLineError(
+            QT_TRANSLATE_NOOP("CommandLine", "give at most one drawing to open"));
     const bool settingsOnly = options.editsConfig(parser) || parser.isSet(options.list);
 
     // Without a window there is no need for a display either.
