@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <utility>
 
 #include "automation/error.h"
@@ -401,6 +402,30 @@ std::shared_ptr<Peer> Bus::privatePeer(const QString& service, const std::string
     peer->setLabel(label);
     private_.insert(service, peer);
     return peer;
+}
+
+void Bus::boundUnreadReplies(Peer& peer) {
+    DBusConnection* c = raw(peer.connection());
+    if (!peer.service().isEmpty() || !c) return;  // the bus daemon bounds its clients itself
+    const long unread = dbus_connection_get_outgoing_size(c);
+    if (unread <= kMaxUnreadReplies) return;
+    int fd = -1;
+    ucred cred{};
+    socklen_t size = sizeof cred;
+    if (dbus_connection_get_socket(c, &fd)) ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &size);
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(cred.pid));
+    const QByteArray program = comm.open(QIODevice::ReadOnly) ? comm.readAll().trimmed() : "?";
+    std::fprintf(stderr,
+                 "automation: closing the private connection of process %d (%s): %ld bytes of "
+                 "replies unread, past the bound of %ld\n",
+                 static_cast<int>(cred.pid), program.constData(), unread, kMaxUnreadReplies);
+    // The socket is shut at once, so that the replies queued for it are dropped: QtDBus keeps
+    // a connection while any QDBusConnection refers to it, and closing it through libdbus
+    // from this thread would trip QtDBus's own thread, which watches the socket.
+    if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
+    const QString name = peer.connection().name();
+    peerGone(peer.key());
+    QDBusConnection::disconnectFromPeer(name);
 }
 
 // ---- objects and paths -------------------------------------------------------------------

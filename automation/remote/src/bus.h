@@ -110,6 +110,10 @@ class Bus final : public QDBusVirtualObject {
     void listenPrivately();
     void noPrivateSocket(const QString& why);
     void sweepPrivate();
+    // Closes a private connection whose process has left more than kMaxUnreadReplies bytes of
+    // replies unread, as the bus daemon does with its clients.
+    void boundUnreadReplies(Peer& peer);
+    static constexpr long kMaxUnreadReplies = 64L << 20;
 
     // Calls out.
     QDBusMessage await(const QDBusConnection& connection, const QDBusMessage& message);

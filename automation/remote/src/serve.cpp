@@ -247,9 +247,10 @@ QString Bus::introspect(const QString& path) const {
 void Bus::serve(const QDBusMessage& message, const QDBusConnection& connection) {
     ++answering_;
     QDBusMessage reply;
+    std::shared_ptr<Peer> peer;
     try {
         try {
-            const auto peer = peerFor(connection, message.service());
+            peer = peerFor(connection, message.service());
             verify(*peer);
             reply = answer(message, peer);
         } catch (const Error&) {
@@ -262,7 +263,10 @@ void Bus::serve(const QDBusMessage& message, const QDBusConnection& connection) 
     } catch (const Error& e) {
         reply = errorReply(message, e);
     }
-    if (message.isReplyRequired()) QDBusConnection(connection).send(reply);
+    if (message.isReplyRequired()) {
+        QDBusConnection(connection).send(reply);
+        if (peer) boundUnreadReplies(*peer);
+    }
     if (--answering_ == 0) sendPendingReleases();
     if (lookNowAndThen_.isActive()) lookSoon_.start();
 }

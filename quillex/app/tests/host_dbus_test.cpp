@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <dbus/dbus.h>
+#include <poll.h>
+#include <unistd.h>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
@@ -438,6 +441,82 @@ TEST_F(HostProgram, MemoryOfReleasedObjectsGoesBack) {
         client.reset();
         QDBusConnection::disconnectFromBus(name);
     }
+}
+
+// A process on the private socket that asks and never reads its answers is cut off once its
+// unread replies pass the bound, with a line naming it; the host goes on for everybody else.
+TEST(PrivateSocket, AClientThatStopsReadingIsDisconnected) {
+    testsupport::coreApplication();
+    QProcess host;
+    host.setProcessChannelMode(QProcess::MergedChannels);
+    host.start(QStringLiteral(QUILLEX_PROGRAM), {QStringLiteral("--headless")});
+    ASSERT_TRUE(host.waitForStarted(10000));
+    Ref app = testsupport::attachWhenUp(host);
+    // A graphic whose text makes each answer 1 MiB.
+    Ref graphics(Ref(Ref(app.get("Drawings")).call("Add")).get("Graphics"));
+    const std::u16string text(1 << 20, u'x');
+    Ref note(graphics.call("AddText", text, 0.0, 0.0, 0.0, 1.0));
+    const QByteArray path = QByteArrayLiteral("/Quillex/Application/Drawing/1/Graphic/") +
+                            QByteArray::number(note.get("ID").toI4());
+
+    QDBusMessage ask = QDBusMessage::createMethodCall(
+        QStringLiteral("Quillex.Application"), QStringLiteral("/"),
+        QStringLiteral("org.quillex.Automation1.Process"), QStringLiteral("PeerAddress"));
+    const QByteArray address =
+        QDBusConnection::sessionBus().call(ask).arguments().value(0).toString().toUtf8();
+    ASSERT_TRUE(address.startsWith("unix:")) << address.toStdString();
+    DBusError error;
+    dbus_error_init(&error);
+    DBusConnection* client = dbus_connection_open_private(address.constData(), &error);
+    ASSERT_NE(client, nullptr) << error.message;
+    // One answered call: the handshake is done.
+    DBusMessage* ping =
+        dbus_message_new_method_call(nullptr, "/", "org.freedesktop.DBus.Peer", "Ping");
+    DBusMessage* pong = dbus_connection_send_with_reply_and_block(client, ping, 10000, &error);
+    dbus_message_unref(ping);
+    if (pong) dbus_message_unref(pong);
+    dbus_error_free(&error);
+    int fd = -1;
+    ASSERT_TRUE(dbus_connection_get_socket(client, &fd));
+
+    // 200 reads of the text, written straight to the socket; none of the answers is read.
+    DBusMessage* get = dbus_message_new_method_call(nullptr, path.constData(),
+                                                    "org.freedesktop.DBus.Properties", "Get");
+    const char* interface = "org.quillex.Automation1.Graphic";
+    const char* property = "Text";
+    dbus_message_append_args(get, DBUS_TYPE_STRING, &interface, DBUS_TYPE_STRING, &property,
+                             DBUS_TYPE_INVALID);
+    for (dbus_uint32_t serial = 100; serial < 300; ++serial) {
+        dbus_message_set_serial(get, serial);
+        char* bytes = nullptr;
+        int size = 0;
+        ASSERT_TRUE(dbus_message_marshal(get, &bytes, &size));
+        ASSERT_EQ(::write(fd, bytes, static_cast<std::size_t>(size)), size);
+        dbus_free(bytes);
+    }
+    dbus_message_unref(get);
+
+    QByteArray log;
+    for (int i = 0; i < 300 && !log.contains("closing the private connection"); ++i)
+        if (host.waitForReadyRead(100)) log += host.readAll();
+    EXPECT_TRUE(log.contains("closing the private connection of process " +
+                             QByteArray::number(::getpid()) + " (app_host_dbus_t"))
+        << log.toStdString();
+    // The socket ends after what was already written to it.
+    char buffer[1 << 16];
+    ssize_t got = -1;
+    std::size_t total = 0;
+    pollfd readable{fd, POLLIN, 0};
+    while (::poll(&readable, 1, 10000) > 0 && (got = ::read(fd, buffer, sizeof buffer)) > 0)
+        total += static_cast<std::size_t>(got);
+    EXPECT_EQ(got, 0) << "read " << total << " bytes";
+    EXPECT_LT(total, std::size_t{200} << 20);
+    dbus_connection_close(client);
+    dbus_connection_unref(client);
+    // Everybody else is still served.
+    EXPECT_EQ(Ref(app.get("Drawings")).get("Count").toI4(), 1);
+    app.call("Quit");
+    EXPECT_TRUE(host.waitForFinished(10000));
 }
 
 // Twenty processes calling at once over the bus all finish: no call waits past its answer.
