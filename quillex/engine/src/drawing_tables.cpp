@@ -13,16 +13,35 @@ namespace {
 constexpr std::size_t kFixedLayers = 1;
 constexpr std::size_t kFixedLinetypes = 3;
 constexpr std::size_t kFixedTextStyles = 1;
+
+// The fixed entries as a new drawing has them.
+Layer newLayer0() {
+    return Layer{.name = "0"};
+}
+Linetype newLinetype(Index i) {
+    static const char* const kNames[] = {"ByBlock", "ByLayer", "Continuous"};
+    return Linetype{.name = kNames[i], .description = i == kLinetypeContinuous ? "Solid line" : ""};
+}
+TextStyle newStandard() {
+    return TextStyle{.name = "Standard", .font = "txt"};
+}
 }  // namespace
 
 void Drawing::addFixedTableEntries() {
-    layers_.add(Layer{.name = "0"});
-    linetypes_.add(Linetype{.name = "ByBlock"});
-    linetypes_.add(Linetype{.name = "ByLayer"});
-    linetypes_.add(Linetype{.name = "Continuous", .description = "Solid line"});
-    textStyles_.add(TextStyle{.name = "Standard", .font = "txt"});
+    layers_.add(newLayer0());
+    for (Index i = 0; i < kFixedLinetypes; ++i) linetypes_.add(newLinetype(i));
+    textStyles_.add(newStandard());
     styles_.emplace_back();
     styleIndex_.emplace(styles_.back(), 0);
+}
+
+bool Drawing::tablesAsNew() const {
+    if (layers_.size() != kFixedLayers || linetypes_.size() != kFixedLinetypes ||
+        textStyles_.size() != kFixedTextStyles || styles_.size() != 1)
+        return false;
+    for (Index i = 0; i < kFixedLinetypes; ++i)
+        if (!(linetypes_[i] == newLinetype(i))) return false;
+    return layers_[0] == newLayer0() && textStyles_[0] == newStandard();
 }
 
 void Drawing::checkLayer(const Layer& layer) const {

@@ -23,15 +23,18 @@ class Writer {
 
     void run() {
         std::int64_t graphics = 0, vertices = 0;
+        bool curves = false;
         for (const engine::GraphicRecord& r : d_.records()) {
             if (r.flags & (engine::graphicflag::kFree | engine::graphicflag::kRemoved)) continue;
             ++graphics;
             vertices += r.vertexCount;
-            curves_ = curves_ || r.curved();
+            curves = curves || r.curved();
         }
         out_.reserve(kFlushBytes + 4096);
+        // A 1.x reader would take a curve for its defining points: such a drawing is 2.0.
+        const bool version2 = curves || !d_.tablesAsNew();
         out_ += "{\"format\":\"quillex-drawing\",\"version\":\"";
-        appendInt(out_, needsVersion2() ? kFormatMajor : 1);
+        appendInt(out_, version2 ? kFormatMajor : 1);
         out_ += ".0";
         out_ += "\",\n\"counts\":{\"graphics\":";
         appendInt(out_, graphics);
@@ -39,6 +42,7 @@ class Writer {
         appendInt(out_, vertices);
         out_ += "},\n\"properties\":";
         properties(d_.properties());
+        if (!d_.tablesAsNew()) tables();
         out_ += ",\n\"graphics\":[";
         children(d_.children(engine::Container::topLevel()), 0, true);
         out_ += "],\n\"blocks\":[";
@@ -58,9 +62,108 @@ class Writer {
     }
 
   private:
-    // Whether the drawing holds what version 1.0 cannot (curves, tables, styles).
-    bool needsVersion2() const { return curves_; }
-    bool curves_ = false;  // a live graphic keeps a curve
+    // --- tables (version 2.0) ---------------------------------------------------------------
+    // ByLayer, ByBlock, an ACI number, or a true colour as "#RRGGBB".
+    void color(engine::Color c) {
+        switch (c.kind()) {
+            case engine::Color::Kind::ByLayer:
+                out_ += "\"ByLayer\"";
+                break;
+            case engine::Color::Kind::ByBlock:
+                out_ += "\"ByBlock\"";
+                break;
+            case engine::Color::Kind::Index:
+                appendInt(out_, c.aci());
+                break;
+            case engine::Color::Kind::True: {
+                static constexpr char kHex[] = "0123456789ABCDEF";
+                out_ += "\"#";
+                for (int shift = 20; shift >= 0; shift -= 4)
+                    out_ += kHex[(c.trueColor() >> shift) & 0xF];
+                out_ += '"';
+                break;
+            }
+        }
+    }
+    void field(std::string_view name) {
+        out_ += ",\"";
+        out_ += name;
+        out_ += "\":";
+    }
+    void flag(std::string_view name, bool on) {
+        field(name);
+        out_ += on ? "true" : "false";
+    }
+
+    // Linetypes before the layers and styles that name them, layers before the styles.
+    void tables() {
+        out_ += ",\n\"linetypes\":[";
+        for (const engine::Linetype& t : d_.linetypes().items()) {
+            if (&t != d_.linetypes().items().data()) out_ += ',';
+            out_ += "{\"name\":";
+            appendString(out_, t.name);
+            field("description");
+            appendString(out_, t.description);
+            field("pattern");
+            out_ += '[';
+            for (std::size_t i = 0; i < t.pattern.size(); ++i) {
+                if (i > 0) out_ += ',';
+                appendDouble(out_, t.pattern[i]);
+            }
+            out_ += "]}";
+        }
+        out_ += "],\n\"layers\":[";
+        for (const engine::Layer& l : d_.layers().items()) {
+            if (&l != d_.layers().items().data()) out_ += ',';
+            out_ += "{\"name\":";
+            appendString(out_, l.name);
+            field("color");
+            color(l.color);
+            field("linetype");
+            appendString(out_, d_.linetypes()[l.linetype].name);
+            field("lineweight");
+            appendInt(out_, l.lineweight);
+            flag("on", l.on);
+            flag("frozen", l.frozen);
+            flag("locked", l.locked);
+            flag("plot", l.plot);
+            out_ += '}';
+        }
+        out_ += "],\n\"textStyles\":[";
+        for (const engine::TextStyle& t : d_.textStyles().items()) {
+            if (&t != d_.textStyles().items().data()) out_ += ',';
+            out_ += "{\"name\":";
+            appendString(out_, t.name);
+            field("font");
+            appendString(out_, t.font);
+            field("bigFont");
+            appendString(out_, t.bigFont);
+            field("height");
+            appendDouble(out_, t.height);
+            field("widthFactor");
+            appendDouble(out_, t.widthFactor);
+            field("oblique");
+            appendDouble(out_, t.oblique);
+            out_ += '}';
+        }
+        out_ += "],\n\"styles\":[";
+        for (const engine::GraphicStyle& s : d_.styles()) {
+            if (&s != d_.styles().data()) out_ += ',';
+            out_ += "{\"layer\":";
+            appendString(out_, d_.layers()[s.layer].name);
+            field("color");
+            color(s.color);
+            field("linetype");
+            appendString(out_, d_.linetypes()[s.linetype].name);
+            field("linetypeScale");
+            appendDouble(out_, s.linetypeScale);
+            field("lineweight");
+            appendInt(out_, s.lineweight);
+            flag("visible", s.visible);
+            out_ += '}';
+        }
+        out_ += ']';
+    }
 
     static constexpr std::size_t kFlushBytes = std::size_t{1} << 20;
 
@@ -91,6 +194,10 @@ class Writer {
         appendInt(out_, r.id.value());
         out_ += ",\"type\":";
         appendString(out_, d_.typeName(g));
+        if (const std::uint32_t style = d_.styleIndex(g); style != 0) {
+            out_ += ",\"style\":";
+            appendInt(out_, style);
+        }
         if (r.cosmetic()) out_ += ",\"cosmetic\":true";
         if (const engine::GraphicExtra* x = d_.extra(g)) {
             if (!x->regenMethod.empty()) {
@@ -108,6 +215,10 @@ class Writer {
             if (x->rotation != 0) {
                 out_ += ",\"rotation\":";
                 appendDouble(out_, x->rotation);
+            }
+            if (x->textStyle != 0) {
+                out_ += ",\"textStyle\":";
+                appendInt(out_, x->textStyle);
             }
             if (!x->properties.empty()) {
                 out_ += ",\"properties\":";

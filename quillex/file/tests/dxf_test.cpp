@@ -87,8 +87,12 @@ const Sample kSamples[] = {
          ASSERT_EQ(d.vertexCount(g), 2u);
          EXPECT_EQ(d.vertex(g, 0), (Point3{1, 2, 0}));
          EXPECT_EQ(d.vertex(g, 1), (Point3{4, 6, 0}));
-         EXPECT_EQ(stringProperty(d, g, "Layer"), "Walls");
-         EXPECT_EQ(d.extra(g)->properties.get("Color")->value, Value::i2(1));
+         // On layer "Walls" (colour 3 in its table), in colour 1 of its own.
+         const quillex::engine::GraphicStyle& style = d.style(g);
+         EXPECT_EQ(d.layers()[style.layer].name, "Walls");
+         EXPECT_EQ(d.layers()[style.layer].color, quillex::engine::Color::index(3));
+         EXPECT_EQ(style.color, quillex::engine::Color::index(1));
+         EXPECT_EQ(d.extra(g), nullptr) << "no properties for what the style holds";
      }},
     {"point",
      [](const Drawing& d, const file::DxfReport&) {
@@ -252,6 +256,50 @@ const Sample kSamples[] = {
          EXPECT_EQ(stringProperty(d, top(d)[0], "Layout"), "*Paper_Space");
          EXPECT_EQ(d.vertex(top(d)[0], 1), (Point3{100, 50, 0}));
      }},
+    {"tables",
+     [](const Drawing& d, const file::DxfReport&) {
+         using quillex::engine::Color;
+         const auto layer = [&](std::string_view name) {
+             const Index i = d.layers().find(name);
+             EXPECT_NE(i, quillex::engine::kNone) << name;
+             return i == quillex::engine::kNone ? quillex::engine::Layer{} : d.layers()[i];
+         };
+         const Index dashDot = d.linetypes().find("DASHDOT2");
+         ASSERT_NE(dashDot, quillex::engine::kNone);
+         EXPECT_EQ(d.linetypes()[dashDot].description, "Dash dot __ . __ .");
+         EXPECT_EQ(d.linetypes()[dashDot].pattern, (std::vector<double>{0.5, -0.25, 0, -0.25}));
+         EXPECT_EQ(layer("Hidden").color, Color::index(5));
+         EXPECT_EQ(layer("Hidden").linetype, dashDot);
+         EXPECT_FALSE(layer("Off").on);
+         EXPECT_EQ(layer("Off").color, Color::index(6));
+         EXPECT_TRUE(layer("Frozen").frozen);
+         EXPECT_TRUE(layer("Locked").locked);
+         EXPECT_TRUE(layer("Walls").on && !layer("Walls").frozen && !layer("Walls").locked);
+         const Index narrow = d.textStyles().find("Narrow");
+         ASSERT_NE(narrow, quillex::engine::kNone);
+         EXPECT_EQ(d.textStyles()[narrow].font, "romans.shx");
+         EXPECT_EQ(d.textStyles()[narrow].widthFactor, 0.75);
+         EXPECT_EQ(d.textStyles()[narrow].oblique, 15);
+
+         const auto g = top(d);
+         ASSERT_GE(g.size(), 3u);
+         EXPECT_EQ(d.layers()[d.style(g[0]).layer].name, "Hidden");
+         EXPECT_EQ(d.style(g[0]).color, Color::byLayer());
+         EXPECT_EQ(d.style(g[0]).linetype, quillex::engine::kLinetypeByLayer);
+         EXPECT_EQ(d.style(g[1]).color, Color::byBlock());
+         EXPECT_EQ(d.style(g[1]).linetype, dashDot);
+         EXPECT_EQ(d.textStyle(g[2]), narrow);
+         if (g.size() == 3) return;  // R12 has no more
+         EXPECT_EQ(layer("Locked").lineweight, 35);
+         EXPECT_FALSE(layer("Off").plot);
+         const quillex::engine::GraphicStyle& own = d.style(g[3]);
+         EXPECT_EQ(own.lineweight, 50);
+         EXPECT_EQ(own.linetypeScale, 2.5);
+         // True colours came with R2004: ezdxf leaves them out of R2000 files.
+         if (own.color == Color::byLayer()) return;
+         EXPECT_EQ(own.color, Color::rgb(0x0A0B0C));
+         EXPECT_EQ(layer("Locked").color, Color::rgb(0xFF8000));
+     }},
     {"unsupported",
      [](const Drawing& d, const file::DxfReport& report) {
          EXPECT_EQ(top(d).size(), 1u);
@@ -299,7 +347,7 @@ std::string withoutIds(const std::string& qxd) {
 }
 
 TEST(DxfRoundTrip, KeepsEverythingTheModelHoldsButIds) {
-    for (const char* fixture : {"everything.qxd", "curves.qxd"}) {
+    for (const char* fixture : {"everything.qxd", "curves.qxd", "tables.qxd"}) {
         SCOPED_TRACE(fixture);
         const std::string text =
             readFile(fs::path(QXD_SOURCE_DIR) / "quillex/file/tests/fixtures" / fixture);
@@ -376,7 +424,8 @@ TEST(DxfAudit, EzdxfAuditsOurFilesWithoutErrors) {
     for (const fs::path& sample :
          {fs::path(QXD_SOURCE_DIR) / "samples/model.qxd",
           fs::path(QXD_SOURCE_DIR) / "samples/paper.qxd",
-          fs::path(QXD_SOURCE_DIR) / "quillex/file/tests/fixtures/curves.qxd"}) {
+          fs::path(QXD_SOURCE_DIR) / "quillex/file/tests/fixtures/curves.qxd",
+          fs::path(QXD_SOURCE_DIR) / "quillex/file/tests/fixtures/tables.qxd"}) {
         Drawing s;
         file::readDrawingFile(sample.string(), s);
         const fs::path out = dir / sample.filename().replace_extension(".dxf");
@@ -422,10 +471,78 @@ TEST(DxfAudit, EzdxfReadsBackTheCurvesItWrote) {
 #endif
 }
 
+// ezdxf reads the same layers (colours, linetypes, flags) and entities from what we write as
+// from the file we read: a saved drawing keeps its layers' colours.
+TEST(DxfAudit, EzdxfReadsTheSameLayersAndEntitiesBack) {
+#ifndef QX_EZDXF_PYTHON
+    GTEST_SKIP() << "no Python with ezdxf";
+#else
+    if (samples().empty()) GTEST_SKIP() << "no ezdxf: QX_DXF_SAMPLES is not set";
+    const QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const auto describe = [](const fs::path& path) {
+        const testsupport::ProgramRun run = testsupport::runProgram(
+            QStringLiteral(QX_EZDXF_PYTHON),
+            {QStringLiteral(QXD_SOURCE_DIR "/quillex/file/tests/dxf/describe.py"),
+             QString::fromStdString(path.string())});
+        EXPECT_EQ(run.status, 0) << run.err.toStdString();
+        return run.out.toStdString();
+    };
+    for (const char* name : {"tables_R12.dxf", "tables_R2000.dxf", "line_R2018.dxf"}) {
+        SCOPED_TRACE(name);
+        Drawing d;
+        file::readDxfFile((samples() / name).string(), d);
+        const fs::path ours = fs::path(scratch.path().toStdString()) / name;
+        file::writeDxfFile(d, ours.string());
+        const std::string original = describe(samples() / name);
+        EXPECT_NE(original.find("layer walls color=3"), std::string::npos) << original;
+        EXPECT_EQ(describe(ours), original);
+    }
+#endif
+}
+
 // --- damaged files -------------------------------------------------------------------------
 
 std::string minimal(std::string_view entities) {
     return "0\nSECTION\n2\nENTITIES\n" + std::string(entities) + "0\nENDSEC\n0\nEOF\n";
+}
+
+// Entity groups other programs write, with the values DXF allows and some it does not: names
+// in another case find their table entry, unknown names are added, bad values fall back.
+TEST(DxfStyles, EntityGroupsFindOrAddTheirEntries) {
+    using quillex::engine::Color;
+    namespace lw = quillex::engine::lineweight;
+    const std::string line = "0\nLINE\n10\n0\n20\n0\n11\n1\n21\n1\n";
+    const std::string text =
+        "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n0\nLAYER\n2\nWalls\n62\n1\n"
+        "0\nENDTAB\n0\nENDSEC\n" +
+        minimal(line + "8\nwalls\n60\n1\n62\n-3\n" +           // walls, invisible, colour 3
+                line + "8\nWALLS\n60\n1\n62\n-3\n" +           // the same style again
+                line + "8\nNew\n62\n300\n370\n17\n48\n-1\n" +  // bad values
+                line + "6\nBYBLOCK\n370\n-2\n48\n0.5\n" + line + "6\nFancy\n");
+    Drawing d;
+    EXPECT_EQ(file::readDxf(text, "styles.dxf", d).warning, "");
+    const auto g = top(d);
+    ASSERT_EQ(g.size(), 5u);
+    EXPECT_EQ(d.layers().size(), 3u) << "0, Walls and New";
+    EXPECT_EQ(d.style(g[0]).layer, d.layers().find("Walls"));
+    EXPECT_EQ(d.style(g[0]).color, Color::index(3));
+    EXPECT_FALSE(d.style(g[0]).visible);
+    EXPECT_EQ(d.styleIndex(g[1]), d.styleIndex(g[0]));
+    const quillex::engine::Layer& added = d.layers()[d.style(g[2]).layer];
+    EXPECT_EQ(added.name, "New");
+    EXPECT_EQ(added.color, Color::index(7));
+    EXPECT_EQ(d.style(g[2]).color, Color::byLayer());
+    EXPECT_EQ(d.style(g[2]).lineweight, lw::kByLayer);
+    EXPECT_EQ(d.style(g[2]).linetypeScale, 1);
+    EXPECT_EQ(d.style(g[3]).linetype, quillex::engine::kLinetypeByBlock);
+    EXPECT_EQ(d.style(g[3]).lineweight, lw::kByBlock);
+    EXPECT_EQ(d.style(g[3]).linetypeScale, 0.5);
+    EXPECT_EQ(d.linetypes()[d.style(g[4]).linetype].name, "Fancy");
+    // And back through our writer, which R12 holds partly as extended data.
+    Drawing back;
+    file::readDxf(file::writeDxf(d), "again.dxf", back);
+    EXPECT_EQ(file::writeDrawing(back), file::writeDrawing(d));
 }
 
 // Numbers are read as the standard library reads them, to the last bit, whichever way through

@@ -51,6 +51,7 @@ TEST_P(Fixture, ReadsAndWritesBackTheSameBytes) {
 INSTANTIATE_TEST_SUITE_P(Files, Fixture,
                          testing::Values("quillex/file/tests/fixtures/everything.qxd",
                                          "quillex/file/tests/fixtures/curves.qxd",
+                                         "quillex/file/tests/fixtures/tables.qxd",
                                          "quillex/file/tests/fixtures/empty.qxd",
                                          "samples/model.qxd", "samples/paper.qxd"),
                          [](const auto& row) {

@@ -15,7 +15,8 @@ Kind kindOf(std::string_view n) {
         {"POLYLINE", Kind::Polyline}, {"VERTEX", Kind::Vertex},   {"CIRCLE", Kind::Circle},
         {"ARC", Kind::Arc},           {"ELLIPSE", Kind::Ellipse}, {"SPLINE", Kind::Spline},
         {"TEXT", Kind::Text},         {"MTEXT", Kind::MText},     {"INSERT", Kind::Insert},
-        {"ATTRIB", Kind::Attrib},     {"BLOCK", Kind::Block}};
+        {"ATTRIB", Kind::Attrib},     {"BLOCK", Kind::Block},     {"LAYER", Kind::TableEntry},
+        {"LTYPE", Kind::TableEntry},  {"STYLE", Kind::TableEntry}};
     for (const auto& k : kKinds)
         if (k.name == n) return k.kind;
     return Kind::Other;
@@ -27,6 +28,12 @@ void Entity::reset(std::string_view n) {
     layer.assign("0");
     color = 256;
     trueColor = -1;
+    linetype.clear();
+    textStyle.clear();
+    linetypeScale = 1;
+    lineweight = -1;
+    invisible = false;
+    plot = true;
     paper = followers = hasP1 = false;
     p0 = p1 = startTangent = endTangent = {};
     extrusion = {0, 0, 1};
@@ -40,6 +47,8 @@ void Entity::reset(std::string_view n) {
     name.clear();
     text.clear();
     text3.clear();
+    text4.clear();
+    dashes.clear();
     vertices.clear();
     fit.clear();
     knots.clear();
@@ -148,6 +157,15 @@ void Entity::take(const Tokenizer& t) {
         case 3:
             text3.append(t.value());
             break;
+        case 4:
+            text4.assign(t.value());
+            break;
+        case 6:
+            linetype.assign(t.value());
+            break;
+        case 7:
+            textStyle.assign(t.value());
+            break;
         case 8:
             layer.assign(t.value());
             break;
@@ -181,11 +199,20 @@ void Entity::take(const Tokenizer& t) {
         case 45:
             r[code - 40] = t.real();
             break;
+        case 48:
+            linetypeScale = t.real();
+            break;
+        case 49:
+            if (kind == Kind::TableEntry) dashes.push_back(t.real());
+            break;
         case 50:
             a50 = t.real();
             break;
         case 51:
             a51 = t.real();
+            break;
+        case 60:
+            invisible = t.integer() == 1;
             break;
         case 62:
             color = t.integer();
@@ -216,6 +243,12 @@ void Entity::take(const Tokenizer& t) {
             break;
         case 230:
             extrusion.z = t.real();
+            break;
+        case 290:
+            plot = t.integer() != 0;
+            break;
+        case 370:
+            lineweight = t.integer();
             break;
         case 420:
             trueColor = t.integer() & 0xFFFFFF;

@@ -26,6 +26,7 @@ enum class Kind {
     Insert,
     Attrib,
     Block,
+    TableEntry,  // LAYER, LTYPE, STYLE in the tables
     Other
 };
 
@@ -47,6 +48,12 @@ struct Entity {
     std::string layer;
     int color = 256;  // by layer
     int trueColor = -1;
+    std::string linetype;   // 6; empty: by layer
+    std::string textStyle;  // 7
+    double linetypeScale = 1;
+    int lineweight = -1;  // 370; by layer
+    bool invisible = false;
+    bool plot = true;  // 290 of a layer
     bool paper = false;
     bool followers = false;  // 66: VERTEX or ATTRIB entities follow
     bool hasP1 = false;
@@ -54,9 +61,11 @@ struct Entity {
     double r[6] = {};  // 40..45
     double a50 = 0, a51 = 0, elevation = 0;
     int i70 = 0, i71 = 0, i72 = 0, i73 = 0;
-    std::string name;   // 2
-    std::string text;   // 1
-    std::string text3;  // 3, continuation of a long text before its 1
+    std::string name;            // 2
+    std::string text;            // 1
+    std::string text3;           // 3, continuation of a long text before its 1
+    std::string text4;           // 4, a text style's big font
+    std::vector<double> dashes;  // 49, a linetype's pattern
     std::vector<PolyVertex> vertices;
     std::vector<Point3> fit;
     std::vector<double> knots, weights;

@@ -71,6 +71,12 @@ struct Extra {
     std::vector<Point3> vertices;
     bool hasRotation = false;
     double rotation = 0;
+    // What R12 has no group for.
+    std::int32_t trueColor = -1;
+    std::optional<int> lineweight;
+    std::optional<double> linetypeScale;
+    bool invisible = false;
+    bool noPlot = false;
 };
 
 bool number(std::string_view s, double& v) {
@@ -134,6 +140,22 @@ Extra readExtra(const std::vector<XItem>& items) {
         } else if (key == xdata::kRotation) {
             if (!real(1040, x.rotation)) break;
             x.hasRotation = true;
+        } else if (key == xdata::kTrueColor) {
+            double v = 0;
+            if (!real(1071, v) || !(v >= 0 && v <= 0xFFFFFF)) break;
+            x.trueColor = static_cast<std::int32_t>(v);
+        } else if (key == xdata::kLineweight) {
+            double v = 0;
+            if (!real(1070, v) || !engine::lineweight::valid(static_cast<int>(v))) break;
+            x.lineweight = static_cast<int>(v);
+        } else if (key == xdata::kLinetypeScale) {
+            double v = 0;
+            if (!real(1040, v)) break;
+            x.linetypeScale = v;
+        } else if (key == xdata::kInvisible) {
+            x.invisible = true;
+        } else if (key == xdata::kNoPlot) {
+            x.noPlot = true;
         } else if (key == xdata::kVertexFlags) {
             std::size_t n = 0;
             if (!count(items.size() - i, n)) break;
@@ -268,7 +290,130 @@ class Reader {
             if (e.type == "APPID" && e.name == xdata::kApplication && !e.xdata.empty())
                 for (engine::Property& p : readExtra(e.xdata).properties)
                     d_.properties().set(p.name, std::move(p.value));
+            if (e.kind == Kind::TableEntry) tableEntry(e);
         }
+    }
+
+    // --- tables and styles ------------------------------------------------------------------
+    void tableEntry(const Entity& e) {
+        const Extra x = e.xdata.empty() ? Extra{} : readExtra(e.xdata);
+        try {
+            if (e.type == "LTYPE") {
+                engine::Linetype t{.name = decodeString(e.name),
+                                   .description = decodeString(e.text3),
+                                   .pattern = e.dashes};
+                for (double& dash : t.pattern)
+                    if (!std::isfinite(dash)) dash = 0;
+                const Index found = d_.linetypes().find(t.name);
+                if (found == engine::kNone) {
+                    d_.addLinetype(std::move(t));
+                } else if (found >= engine::kLinetypeContinuous) {
+                    t.name = d_.linetypes()[found].name;  // the fixed ones keep their spelling
+                    if (found == engine::kLinetypeContinuous) t.pattern.clear();
+                    d_.replaceLinetype(found, std::move(t));
+                }
+            } else if (e.type == "LAYER") {
+                engine::Layer layer{.name = decodeString(e.name)};
+                const int aci = e.color < 0 ? -e.color : e.color;
+                layer.color = e.trueColor >= 0         ? engine::Color::rgb(e.trueColor)
+                              : x.trueColor >= 0       ? engine::Color::rgb(x.trueColor)
+                              : aci >= 1 && aci <= 255 ? engine::Color::index(aci)
+                                                       : engine::Color::index(7);
+                layer.on = e.color >= 0;
+                layer.frozen = (e.i70 & 1) != 0;
+                layer.locked = (e.i70 & 4) != 0;
+                layer.plot = e.plot && !x.noPlot;
+                const int weight = x.lineweight.value_or(e.lineweight);
+                if (engine::lineweight::valid(weight) && weight >= 0)
+                    layer.lineweight = static_cast<std::int16_t>(weight);
+                layer.linetype = linetypeNamed(e.linetype);
+                if (layer.linetype < engine::kLinetypeContinuous)
+                    layer.linetype = engine::kLinetypeContinuous;
+                const Index found = d_.layers().find(layer.name);
+                if (found == engine::kNone) {
+                    d_.addLayer(std::move(layer));
+                } else {
+                    layer.name = d_.layers()[found].name;
+                    d_.replaceLayer(found, std::move(layer));
+                }
+            } else if (e.type == "STYLE" && !(e.i70 & 1)) {  // 1: a shape file, not a style
+                engine::TextStyle style{
+                    .name = decodeString(e.name),
+                    .font = decodeString(e.text3),
+                    .bigFont = decodeString(e.text4),
+                    .height = std::isfinite(e.r[0]) ? e.r[0] : 0,
+                    .widthFactor = e.r[1] > 0 && std::isfinite(e.r[1]) ? e.r[1] : 1,
+                    .oblique = std::isfinite(e.a50) ? e.a50 : 0};
+                const Index found = d_.textStyles().find(style.name);
+                if (found == engine::kNone) {
+                    d_.addTextStyle(std::move(style));
+                } else {
+                    style.name = d_.textStyles()[found].name;
+                    d_.replaceTextStyle(found, std::move(style));
+                }
+            }
+        } catch (const engine::EngineError&) {
+            ++skipped_[e.type + " with an unusable name"];
+        }
+    }
+
+    // The linetype of that name, added when the tables lack it; by layer for none.
+    Index linetypeNamed(std::string_view raw) {
+        if (raw.empty()) return engine::kLinetypeByLayer;
+        const std::string name = decodeString(raw);
+        const Index found = d_.linetypes().find(name);
+        return found != engine::kNone ? found : d_.addLinetype(engine::Linetype{.name = name});
+    }
+
+    Index layerNamed(std::string_view raw) {
+        if (raw == "0") return 0;
+        std::string name = decodeString(raw);
+        if (name.empty()) return 0;
+        const Index found = d_.layers().find(name);
+        return found != engine::kNone ? found : d_.addLayer(engine::Layer{.name = std::move(name)});
+    }
+
+    // The style of an entity's graphic. Entities in a row mostly share one: the last is kept.
+    std::uint32_t styleOf(const Entity& e, const Extra& x) {
+        const bool xplain = x.trueColor < 0 && !x.lineweight && !x.linetypeScale && !x.invisible;
+        if (xplain && e.layer == "0" && e.color == 256 && e.trueColor < 0 && e.linetype.empty() &&
+            e.linetypeScale == 1 && e.lineweight == -1 && !e.invisible)
+            return 0;
+        if (xplain && last_.valid && last_.layer == e.layer && last_.color == e.color &&
+            last_.trueColor == e.trueColor && last_.linetype == e.linetype &&
+            last_.linetypeScale == e.linetypeScale && last_.lineweight == e.lineweight &&
+            last_.invisible == e.invisible)
+            return last_.style;
+        engine::GraphicStyle s;
+        s.layer = layerNamed(e.layer);
+        const std::int32_t rgb = e.trueColor >= 0 ? e.trueColor : x.trueColor;
+        const int aci = e.color < 0 ? -e.color : e.color;
+        s.color = rgb >= 0                 ? engine::Color::rgb(static_cast<std::uint32_t>(rgb))
+                  : e.color == 0           ? engine::Color::byBlock()
+                  : aci >= 1 && aci <= 255 ? engine::Color::index(aci)
+                                           : engine::Color::byLayer();
+        const std::string upperType = upper(e.linetype);
+        s.linetype = upperType == "BYLAYER"   ? engine::kLinetypeByLayer
+                     : upperType == "BYBLOCK" ? engine::kLinetypeByBlock
+                                              : linetypeNamed(e.linetype);
+        const double scale = x.linetypeScale.value_or(e.linetypeScale);
+        if (std::isfinite(scale) && scale > 0) s.linetypeScale = scale;
+        const int weight = x.lineweight.value_or(e.lineweight);
+        if (engine::lineweight::valid(weight)) s.lineweight = static_cast<std::int16_t>(weight);
+        s.visible = !e.invisible && !x.invisible;
+        const std::uint32_t style = d_.internStyle(s);
+        if (xplain) {
+            last_.valid = true;
+            last_.layer = e.layer;
+            last_.color = e.color;
+            last_.trueColor = e.trueColor;
+            last_.linetype = e.linetype;
+            last_.linetypeScale = e.linetypeScale;
+            last_.lineweight = e.lineweight;
+            last_.invisible = e.invisible;
+            last_.style = style;
+        }
+        return style;
     }
 
     void blocks() {
@@ -428,6 +573,7 @@ class Reader {
             case Kind::Vertex:
             case Kind::Attrib:
             case Kind::Block:
+            case Kind::TableEntry:
                 ++skipped_[e.type];
                 return false;
             case Kind::Polyline:
@@ -498,13 +644,10 @@ class Reader {
     }
 
     void properties(Index g, const Entity& e, const Extra& x, const std::string* layout) {
-        const bool plain = e.layer == "0" && e.color == 256 && e.trueColor < 0 && !layout &&
-                           x.properties.empty() && x.regen.empty() && !x.cosmetic;
+        if (const std::uint32_t style = styleOf(e, x); style != 0) d_.setStyleIndex(g, style);
+        const bool plain = !layout && x.properties.empty() && x.regen.empty() && !x.cosmetic;
         if (plain) return;
         engine::PropertyList& list = d_.graphicProperties(g);
-        if (e.layer != "0") list.set(prop::kLayer, Value::string(decodeString(e.layer)));
-        if (e.color != 256) list.set(prop::kColor, Value::i2(static_cast<std::int16_t>(e.color)));
-        if (e.trueColor >= 0) list.set(prop::kTrueColor, Value::i4(e.trueColor));
         if (layout) list.set(prop::kLayout, Value::string(*layout));
         for (const engine::Property& p : x.properties) list.set(p.name, p.value);
         if (!x.regen.empty()) d_.ensureExtra(g).regenMethod = x.regen;
@@ -740,6 +883,10 @@ class Reader {
         countGraphic(1);
         const Index g = d_.addText(where, std::move(s), position, height, rotation);
         if (!x.type.empty()) d_.setType(g, x.type);
+        if (!e.textStyle.empty())
+            if (const Index style = d_.textStyles().find(decodeString(e.textStyle));
+                style != engine::kNone)
+                d_.setTextStyle(g, style);
         properties(g, e, x, layout);
     }
 
@@ -827,6 +974,15 @@ class Reader {
     std::string_view name_;
     engine::Drawing& d_;
     const ReadOptions& options_;
+    // The groups of the last entity whose style was found, and the style.
+    struct LastStyle {
+        bool valid = false;
+        std::string layer, linetype;
+        int color = 0, trueColor = 0, lineweight = 0;
+        double linetypeScale = 0;
+        bool invisible = false;
+        std::uint32_t style = 0;
+    } last_;
     std::unordered_map<std::string, BlockDef> blocks_;
     std::vector<std::string> order_;
     // Blocks inserted before they are defined, and the blocks that insert them.

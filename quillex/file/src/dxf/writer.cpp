@@ -128,20 +128,56 @@ class Writer {
         pair(out, 0, "ENDSEC");
     }
 
+    // The name an entity or layer gives a linetype; R12 spells Continuous in capitals.
+    std::string_view linetypeName(Index linetype) const {
+        if (linetype == engine::kLinetypeContinuous) return "CONTINUOUS";
+        return d_.linetypes()[linetype].name;
+    }
+
     void tables(std::string& out) const {
         section(out, "TABLES");
-        table(out, "LTYPE", 1);
-        pair(out, 0, "LTYPE");
-        pair(out, 2, "CONTINUOUS");
-        integer(out, 70, 0);
-        pair(out, 3, "Solid line");
-        integer(out, 72, 65);
-        integer(out, 73, 0);
-        real(out, 40, 0);
+        const auto linetypes = d_.linetypes().items();
+        // ByBlock and ByLayer are no entries of an R12 table.
+        table(out, "LTYPE", static_cast<int>(linetypes.size() - engine::kLinetypeContinuous));
+        for (auto t = static_cast<Index>(engine::kLinetypeContinuous); t < linetypes.size(); ++t) {
+            const engine::Linetype& linetype = linetypes[t];
+            pair(out, 0, "LTYPE");
+            text(out, 2, linetypeName(t));
+            integer(out, 70, 0);
+            text(out, 3, linetype.description);
+            integer(out, 72, 65);
+            integer(out, 73, static_cast<std::int64_t>(linetype.pattern.size()));
+            double length = 0;
+            for (const double dash : linetype.pattern) length += std::abs(dash);
+            real(out, 40, length);
+            for (const double dash : linetype.pattern) real(out, 49, dash);
+        }
         pair(out, 0, "ENDTAB");
 
-        table(out, "LAYER", static_cast<int>(layers_.size()));
-        for (const std::string& name : layers_) {
+        table(out, "LAYER", static_cast<int>(d_.layers().size() + propertyLayers_.size()));
+        for (const engine::Layer& layer : d_.layers().items()) {
+            pair(out, 0, "LAYER");
+            text(out, 2, layer.name);
+            integer(out, 70, (layer.frozen ? 1 : 0) | (layer.locked ? 4 : 0));
+            // R12 has only colour numbers: a true colour is written as white beside its own.
+            const int aci =
+                layer.color.kind() == engine::Color::Kind::Index ? layer.color.aci() : 7;
+            integer(out, 62, layer.on ? aci : -aci);
+            text(out, 6, linetypeName(layer.linetype));
+            std::string items;
+            if (const std::int32_t rgb = layer.color.trueColor(); rgb >= 0) {
+                text(items, 1000, xdata::kTrueColor);
+                integer(items, 1071, rgb);
+            }
+            if (layer.lineweight != engine::lineweight::kDefault) {
+                text(items, 1000, xdata::kLineweight);
+                integer(items, 1070, layer.lineweight);
+            }
+            if (!layer.plot) text(items, 1000, xdata::kNoPlot);
+            extended(out, items);
+        }
+        // Layers older drawings name only in a graphic's "Layer" property.
+        for (const std::string& name : propertyLayers_) {
             pair(out, 0, "LAYER");
             text(out, 2, name);
             integer(out, 70, 0);
@@ -150,17 +186,19 @@ class Writer {
         }
         pair(out, 0, "ENDTAB");
 
-        table(out, "STYLE", 1);
-        pair(out, 0, "STYLE");
-        pair(out, 2, "STANDARD");
-        integer(out, 70, 0);
-        real(out, 40, 0);
-        real(out, 41, 1);
-        real(out, 50, 0);
-        integer(out, 71, 0);
-        real(out, 42, 2.5);
-        pair(out, 3, "txt");
-        pair(out, 4, "");
+        table(out, "STYLE", static_cast<int>(d_.textStyles().size()));
+        for (const engine::TextStyle& style : d_.textStyles().items()) {
+            pair(out, 0, "STYLE");
+            text(out, 2, style.name);
+            integer(out, 70, 0);
+            real(out, 40, style.height);
+            real(out, 41, style.widthFactor);
+            real(out, 50, style.oblique);
+            integer(out, 71, 0);
+            real(out, 42, style.height > 0 ? style.height : 2.5);
+            text(out, 3, style.font);
+            text(out, 4, style.bigFont);
+        }
         pair(out, 0, "ENDTAB");
 
         table(out, "APPID", 2);
@@ -242,6 +280,7 @@ class Writer {
     struct Common {
         std::string layer = "0";
         int color = 256;
+        std::string_view linetype;  // empty: by layer
         bool paper = false;
         std::string items;  // extended data items
     };
@@ -254,19 +293,23 @@ class Writer {
     // fields of their own, left out of the extended data.
     Common common(Index g, std::initializer_list<std::string_view> native) {
         Common c;
+        const engine::GraphicStyle& style = d_.style(g);
+        const bool styled = d_.styleIndex(g) != 0;
+        if (styled) styleFields(c, style);
         const engine::GraphicExtra* x = d_.extra(g);
         if (x) {
             for (const engine::Property& p : x->properties.items()) {
                 const std::string_view n = p.name;
                 // Values a reader would not give back as this property (layer "0", colour by
                 // layer) stay in the extended data.
+                // Older drawings name the layer and colour in these properties.
                 if (n == prop::kLayer && p.value.type() == Value::Type::String &&
-                    !p.value.asString().empty() && p.value.asString() != "0") {
+                    !p.value.asString().empty() && p.value.asString() != "0" && style.layer == 0) {
                     c.layer = p.value.asString();
                     continue;
                 }
                 if (n == prop::kColor && p.value.type() == Value::Type::I2 && p.value.asI2() >= 0 &&
-                    p.value.asI2() < 256) {
+                    p.value.asI2() < 256 && style.color == engine::Color::byLayer()) {
                     c.color = p.value.asI2();
                     continue;
                 }
@@ -289,9 +332,39 @@ class Writer {
         return c;
     }
 
+    // The style's groups; what R12 has no group for goes to the extended data.
+    void styleFields(Common& c, const engine::GraphicStyle& style) const {
+        c.layer = d_.layers()[style.layer].name;
+        switch (style.color.kind()) {
+            case engine::Color::Kind::ByLayer:
+            case engine::Color::Kind::ByBlock:
+            case engine::Color::Kind::Index:
+                c.color = style.color.aci();
+                break;
+            case engine::Color::Kind::True:
+                text(c.items, 1000, xdata::kTrueColor);
+                integer(c.items, 1071, style.color.trueColor());
+                break;
+        }
+        if (style.linetype == engine::kLinetypeByBlock)
+            c.linetype = "BYBLOCK";
+        else if (style.linetype != engine::kLinetypeByLayer)
+            c.linetype = linetypeName(style.linetype);
+        if (style.lineweight != engine::lineweight::kByLayer) {
+            text(c.items, 1000, xdata::kLineweight);
+            integer(c.items, 1070, style.lineweight);
+        }
+        if (style.linetypeScale != 1) {
+            text(c.items, 1000, xdata::kLinetypeScale);
+            real(c.items, 1040, style.linetypeScale);
+        }
+        if (!style.visible) text(c.items, 1000, xdata::kInvisible);
+    }
+
     static void start(std::string& out, std::string_view kind, const Common& c) {
         pair(out, 0, kind);
         text(out, 8, c.layer);
+        if (!c.linetype.empty()) text(out, 6, c.linetype);
         if (c.color != 256) integer(out, 62, c.color);
         if (c.paper) integer(out, 67, 1);
     }
@@ -355,7 +428,9 @@ class Writer {
     void gatherLayers(std::span<const Index> graphics) {
         for (Index g : graphics) {
             if (!live(d_.record(g))) continue;
-            if (const std::string* layer = layerOf(d_.extra(g))) layers_.insert(*layer);
+            if (const std::string* layer = layerOf(d_.extra(g));
+                layer && d_.layers().find(*layer) == engine::kNone)
+                propertyLayers_.insert(*layer);
             // The children of an insert of a drawing's block are not written: the block is.
             if (!isGroup(g) || !insertedBlock(g)) gatherLayers(d_.children(Container::graphic(g)));
         }
@@ -376,6 +451,8 @@ class Writer {
         real(out, 40, x ? x->textHeight : 0);
         text(out, 1, x ? x->text : std::string(), true);
         if (rotation != 0) real(out, 50, degrees);
+        if (const Index style = d_.textStyle(g); style != 0)
+            text(out, 7, d_.textStyles()[style].name);
         extended(out, c.items);
     }
 
@@ -563,7 +640,8 @@ class Writer {
     const engine::Drawing& d_;
     const TextSink& sink_;
     std::string out_;  // what is not yet handed to the sink
-    std::set<std::string> layers_{"0"};
+    // Layers named by properties only, not in the drawing's table.
+    std::set<std::string, std::less<>> propertyLayers_;
     int anonymous_ = 0;
 };
 

@@ -10,6 +10,12 @@
 //   "VertexFlags" n (1071), n × flags (1070)
 //   "Vertices" n (1071), n × point (1010/1020/1030): a group's own vertices
 //   "Rotation" radians (1040)      a text's exact rotation
+// and what R12 has no group for, of an entity or a layer table entry:
+//   "TrueColor" 0xRRGGBB (1071)
+//   "Lineweight" hundredths of a millimetre, or -1 by layer, -2 by block, -3 default (1070)
+//   "LinetypeScale" scale (1040)   an entity's
+//   "Invisible"                    an entity's
+//   "NoPlot"                       a layer's
 // Drawing properties other than TileMode are "Property" items on the application's own
 // APPID table entry.
 
@@ -25,6 +31,11 @@ inline constexpr std::string_view kCosmetic = "Cosmetic";
 inline constexpr std::string_view kVertexFlags = "VertexFlags";
 inline constexpr std::string_view kVertices = "Vertices";
 inline constexpr std::string_view kRotation = "Rotation";
+inline constexpr std::string_view kTrueColor = "TrueColor";
+inline constexpr std::string_view kLineweight = "Lineweight";
+inline constexpr std::string_view kLinetypeScale = "LinetypeScale";
+inline constexpr std::string_view kInvisible = "Invisible";
+inline constexpr std::string_view kNoPlot = "NoPlot";
 
 }  // namespace quillex::file::dxf::xdata
 

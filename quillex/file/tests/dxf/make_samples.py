@@ -94,6 +94,31 @@ def paper(doc, msp):
     doc.layout("Layout1").add_line((0, 0), (100, 50), dxfattribs=WALLS)
 
 
+def tables(doc, msp):
+    # Layers with their colours, linetypes and flags; a linetype with a pattern; a text style;
+    # entities with colours, linetypes and (from R2000) true colours, lineweights, linetype
+    # scales and visibility of their own.
+    doc.linetypes.add("DASHDOT2", pattern=[1.0, 0.5, -0.25, 0.0, -0.25],
+                      description="Dash dot __ . __ .")
+    doc.layers.add("Hidden", color=5, linetype="DASHDOT2")
+    doc.layers.add("Off", color=6).off()
+    doc.layers.add("Frozen", color=2).freeze()
+    doc.layers.add("Locked", color=4).lock()
+    style = doc.styles.add("Narrow", font="romans.shx")
+    style.dxf.width = 0.75
+    style.dxf.oblique = 15
+    msp.add_line((0, 0), (1, 0), dxfattribs={"layer": "Hidden"})
+    msp.add_line((0, 1), (1, 1), dxfattribs={"layer": "Walls", "color": 0, "linetype": "DASHDOT2"})
+    msp.add_text("narrow", dxfattribs={"layer": "Walls", "style": "Narrow", "height": 1})
+    if doc.dxfversion > "AC1009":
+        doc.layers.get("Locked").rgb = (255, 128, 0)
+        doc.layers.get("Locked").dxf.lineweight = 35
+        doc.layers.get("Off").dxf.plot = 0
+        msp.add_line((0, 2), (1, 2), dxfattribs={"layer": "Walls", "true_color": 0x0A0B0C,
+                                                 "lineweight": 50, "ltscale": 2.5,
+                                                 "invisible": 1})
+
+
 def unsupported(doc, msp):
     msp.add_line((0, 0), (1, 1))
     msp.add_solid([(0, 0), (1, 0), (0, 1)])
@@ -109,7 +134,8 @@ KINDS = {
     "spline": (spline, VERSIONS[1:]), "curves": (curves, VERSIONS[1:]),
     "text": (text, VERSIONS),
     "mtext": (mtext, VERSIONS[1:]), "insert": (insert, VERSIONS),
-    "paper": (paper, VERSIONS), "unsupported": (unsupported, VERSIONS),
+    "paper": (paper, VERSIONS), "tables": (tables, VERSIONS),
+    "unsupported": (unsupported, VERSIONS),
 }
 
 

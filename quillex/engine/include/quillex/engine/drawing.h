@@ -181,6 +181,8 @@ class Drawing {
 
     // The distinct styles of the graphics; 0 is the default GraphicStyle.
     std::span<const GraphicStyle> styles() const noexcept { return styles_; }
+    // Whether the tables and styles are those of a new drawing (nothing added or changed).
+    bool tablesAsNew() const;
     // The position of that style in styles(), added when new. Throws EngineError for a layer
     // or linetype not in the tables, or a linetype scale that is not positive and finite.
     std::uint32_t internStyle(const GraphicStyle& style);

@@ -86,7 +86,7 @@ struct TextStyle {
     std::string bigFont;  // for double-byte texts; empty when none
     double height = 0;    // fixed height; 0: each text gives its own
     double widthFactor = 1;
-    double oblique = 0;  // radians
+    double oblique = 0;  // degrees, as DXF gives it (kept exactly through its files)
     friend bool operator==(const TextStyle&, const TextStyle&) = default;
 };
 

@@ -16,9 +16,13 @@
 //   holding the block's graphics where the insert puts them, with the properties "Block" and,
 //   when they differ from the plain insert, "InsertX", "InsertY", "InsertZ", "InsertScaleX",
 //   "InsertScaleY", "InsertScaleZ", "InsertRotation" (degrees).
-// - Layer and colour as the graphic properties "Layer" (when not "0") and "Color" (the colour
-//   number, when not by layer), "TrueColor" (0xRRGGBB) when given; paper space graphics have
-//   the property "Layout" (the layout's block name, "*Paper_Space" for the active one).
+// - The LAYER, LTYPE and STYLE tables as the drawing's tables; each entity's layer (8), colour
+//   (62, 420), linetype (6), linetype scale (48), lineweight (370) and visibility (60) as its
+//   graphic's style, and a text's style (7). A layer or linetype an entity names that the
+//   tables lack is added. What R12 has no group for (true colours, lineweights, linetype
+//   scales, visibility, a layer's plot flag) is written as extended data.
+// - Paper space graphics have the property "Layout" (the layout's block name, "*Paper_Space"
+//   for the active one).
 // - The drawing property "TileMode" from the header.
 // Everything else of the model (custom properties with their types, graphic types, regen
 // methods, cosmetic flags, vertex flags) travels as extended data of the application
