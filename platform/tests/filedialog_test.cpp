@@ -13,9 +13,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
+#include "automation/text.h"
 #include "platform/filedialog.h"
+#include "platform/messagebox.h"
 
 void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
@@ -78,6 +82,46 @@ TEST(SaveDialog, SavesUnderTheNameGivenWithTheChosenFiltersExtension) {
         EXPECT_EQ(shownName, QStringLiteral("Drawing1.qxd"));
         EXPECT_EQ(QDir(shownFolder), QDir(dir.path()));
         EXPECT_EQ(path, dir.filePath(c.saved));
+    }
+}
+
+// The toolkit shows a name that is no UTF-8 with replacement characters; the answer is the file
+// of exactly those bytes, a new name stays as it reads, and names shown alike are refused.
+TEST(FileDialogNames, TheAnswerNamesTheFileShownOrNone) {
+    QTemporaryDir dir;
+    const std::string folder = QFile::encodeName(dir.path()).toStdString();
+    for (const char* name : {"a\xe4\xff.qxd", "b\xe4.qxd", "b\xff.qxd", "sub\xff"}) {
+        if (std::string(name).starts_with("sub"))
+            std::filesystem::create_directory(folder + "/" + name);
+        else
+            std::ofstream(folder + "/" + name) << "x";
+    }
+    std::ofstream(folder + "/sub\xff/c\xfe.dxf") << "x";
+    const auto shown = [&](const std::string& name) {
+        return QFile::decodeName(QByteArray::fromStdString(folder + "/" + name));
+    };
+    const struct {
+        std::string name;  // as the file system has it
+        std::optional<std::string> answer;
+    } cases[] = {
+        {"a\xe4\xff.qxd", "a\xe4\xff.qxd"}, {"sub\xff/c\xfe.dxf", "sub\xff/c\xfe.dxf"},
+        {"plain.qxd", "plain.qxd"},         {"new\xef\xbf\xbd.qxd", "new\xef\xbf\xbd.qxd"},
+        {"b\xe4.qxd", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::FileDialogCapture dialog;
+        dialog.answer(shown(c.name));
+        platform::MessageCapture messages;
+        const QString path = platform::getOpenFileName(nullptr, {});
+        if (c.answer) {
+            EXPECT_EQ(automation::fileNameFromUtf16(path.toStdU16String()),
+                      folder + "/" + *c.answer);
+            EXPECT_TRUE(messages.boxes().empty());
+        } else {
+            EXPECT_TRUE(path.isEmpty());
+            ASSERT_EQ(messages.boxes().size(), 1u);
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 #include <deque>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -28,6 +29,12 @@ QString getOpenFileName(QWidget* parent, const OpenFileRequest& request);
 // Shows a modal save dialog (request.save is set); the chosen path, empty on cancel. A name
 // typed without an extension takes the first one of the chosen filter. Captured like an open.
 QString getSaveFileName(QWidget* parent, OpenFileRequest request);
+
+// A path as the toolkit shows names (bytes that are no UTF-8 decoded as replacement
+// characters), turned back into the file it names, in the form commandLineArguments gives
+// (automation::fileNameToUtf16 of its bytes). A name no file of its folder shows as is new
+// and stays as it reads; nullopt when several files of one folder show as that same name.
+std::optional<QString> exactFileName(const QString& shown);
 
 // Answers file dialogs from a queue of answers while it lives (an empty answer is a cancel;
 // an exhausted queue cancels) and records every request.
