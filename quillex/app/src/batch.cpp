@@ -171,15 +171,6 @@ std::optional<engine::ViewRect> shownArea(const QCommandLineParser& parser,
     return rect;
 }
 
-// Whether pixels of that many to a side can show the area: its units per pixel and pixels per
-// unit are both numbers.
-bool fits(const engine::ViewRect& rect, QSize pixels) {
-    const auto finiteScale = [](double units, int side) {
-        return std::isfinite(side / units) && units / side > 0;
-    };
-    return finiteScale(rect.width, pixels.width()) && finiteScale(rect.height, pixels.height());
-}
-
 // The side the drawing's shape asks for, given the other.
 int follow(double shape, int given) {
     const double n = std::round(given * shape);
@@ -275,7 +266,7 @@ int BatchOptions::run(const QCommandLineParser& parser, int argc, char** argv) c
             pixels.setHeight(follow(shape, pixels.width()));
         }
         picture.pixels = pixels;
-        if (!fits(picture.rect, pixels)) {
+        if (!engine::WindowMapping::shows(picture.rect, pixels.width(), pixels.height())) {
             if (shown)
                 platform::commandLineError(
                     QT_TRANSLATE_NOOP("CommandLine",

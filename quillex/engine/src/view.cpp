@@ -41,6 +41,16 @@ WindowMapping WindowMapping::of(const ViewRect& rect, int pixelWidth, int pixelH
     return m;
 }
 
+bool WindowMapping::shows(const ViewRect& rect, int pixelWidth, int pixelHeight) {
+    const auto side = [](double units, int pixels) {
+        const double p = std::max(pixels, 1);
+        return units > 0 && std::isfinite(p / units) && units / p > 0;
+    };
+    return std::isfinite(rect.left) && std::isfinite(rect.top) &&
+           std::isfinite(rect.left + rect.width) && std::isfinite(rect.top - rect.height) &&
+           side(rect.width, pixelWidth) && side(rect.height, pixelHeight);
+}
+
 bool View::zoom(double factor) {
     const double cx = rect.centreX(), cy = rect.centreY();
     const double hw = rect.width / 2 * factor, hh = rect.height / 2 * factor;

@@ -117,6 +117,7 @@ class ViewObject : public automation::Dispatchable<ViewObject> {
     Variant windowHandle(Args&);
     void setWindowHandle(Args&);
     Variant left(Args&);
+    void setRect(Args&, double engine::ViewRect::*field, double value);
     void setLeft(Args&);
     Variant top(Args&);
     void setTop(Args&);

@@ -124,19 +124,29 @@ Variant ViewObject::width(Args& a) {
 Variant ViewObject::height(Args& a) {
     return Variant(v(a.where()).rect.height);
 }
+// Puts one edge or side of the visible rectangle, unless the view could then not be shown.
+void ViewObject::setRect(Args& a, double engine::ViewRect::*field, double value) {
+    const std::string_view m = a.where();
+    engine::View& view = v(m);
+    engine::ViewRect rect = view.rect;
+    rect.*field = value;
+    if (!engine::WindowMapping::shows(rect, view.pixelWidth, view.pixelHeight))
+        fail(m, "the view would reach past the largest number or be too small to show at " +
+                    std::to_string(std::max(view.pixelWidth, 1)) + "x" +
+                    std::to_string(std::max(view.pixelHeight, 1)) + " pixels");
+    view.rect = rect;
+}
 void ViewObject::setLeft(Args& a) {
-    v(a.where()).rect.left = putNumber(a);
+    setRect(a, &engine::ViewRect::left, putNumber(a));
 }
 void ViewObject::setTop(Args& a) {
-    v(a.where()).rect.top = putNumber(a);
+    setRect(a, &engine::ViewRect::top, putNumber(a));
 }
 void ViewObject::setWidth(Args& a) {
-    const std::string_view m = a.where();
-    v(m).rect.width = positive(a, m);
+    setRect(a, &engine::ViewRect::width, positive(a, a.where()));
 }
 void ViewObject::setHeight(Args& a) {
-    const std::string_view m = a.where();
-    v(m).rect.height = positive(a, m);
+    setRect(a, &engine::ViewRect::height, positive(a, a.where()));
 }
 
 Variant ViewObject::viewKind(Args& a) {

@@ -430,6 +430,17 @@ TEST_F(Objects, HostileArgumentsAreErrorsNotCrashes) {
         [&] { drawing.call("Undo", u"lots"); },
         [&] { view.put("Width", 0.0); },
         [&] { view.put("Height", NAN); },
+        // Edges past the largest number, or too close for the view's pixels.
+        [&] {
+            view.put("Left", 1e308);
+            view.put("Width", 1e308);
+        },
+        [&] {
+            view.put("Top", -1.7e308);
+            view.put("Height", 1.7e308);
+        },
+        [&] { view.put("Height", 5e-324); },
+        [&] { view.put("Width", 1e-320); },
         [&] { view.put("SpaceMode", 7); },
         [&] { view.put("WindowHandle", 123456); },
         [&] { view.call("PickPoint", NAN, 0.0); },

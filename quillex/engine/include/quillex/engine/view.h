@@ -21,6 +21,9 @@ struct WindowMapping {
     double halfWidth = 0, halfHeight = 0;  // half the window, in pixels
 
     static WindowMapping of(const ViewRect& rect, int pixelWidth, int pixelHeight);
+    // Whether the rectangle can be shown on that many pixels as it is: its edges, its pixels per
+    // unit and its units per pixel are all numbers (of() otherwise shows a substitute).
+    static bool shows(const ViewRect& rect, int pixelWidth, int pixelHeight);
 
     WindowPoint toWindow(double vx, double vy) const {
         return {halfWidth + (vx - centreX) * scale, halfHeight - (vy - centreY) * scale};
