@@ -7,9 +7,9 @@
 
 Members are late bound by name, case-insensitively, as the host's objects define them:
 
-- a member that takes no arguments is read by naming it (``app.ActiveDrawing``,
-  ``graphics.Count``); note that this runs it, so ``app.Quit`` quits;
-- a member that takes arguments is called (``graphics.Item(0)``); when the callee changed
+- a property (a read such as ``app.ActiveDrawing`` or ``graphics.Count``, or a member with a
+  put) is an attribute;
+- a method is called (``graphics.Item(0)``, ``app.Quit()``); when the callee changed
   by-reference arguments the call returns ``(result, arg0, arg1, ...)`` with every argument as
   it came back, else the result alone;
 - a property is assigned as an attribute (``graphic.Selected = True``);
@@ -24,11 +24,16 @@ lists are arrays from 0 and ``quillex.Array`` any other array. Failures raise
 ``quillex.Error`` with the automation number, description and source.
 """
 
+import asyncio
+import collections
+import time
 import xml.etree.ElementTree as ElementTree
 
 import dbus
+import dbus.bus
 
-__all__ = ["attach", "Object", "Error", "Array", "I2", "NULL", "MISSING", "NOTHING"]
+__all__ = ["attach", "Object", "Error", "Array", "I2", "NULL", "MISSING", "NOTHING",
+           "run_until", "changes"]
 
 BUS_NAME = "Quillex.Application"
 OBJECT_INTERFACE = "org.quillex.Automation1.Object"
@@ -57,6 +62,17 @@ class Error(Exception):
 
     def __str__(self):
         return "%s (%d)" % (self.description, self.number)
+
+
+def _error_class(name, number):
+    doc = "The host's error %d (``%s``)." % (number, name)
+    return type(name, (Error,), {"NUMBER": number, "__doc__": doc, "__module__": __name__})
+
+
+# One class per standard error, named as the D-Bus error is: ``except quillex.EntityGone``.
+_ERROR_CLASSES = {number: _error_class(name, number) for name, number in _ERROR_NUMBERS.items()}
+globals().update({cls.__name__: cls for cls in _ERROR_CLASSES.values()})
+__all__ += [cls.__name__ for cls in _ERROR_CLASSES.values()]
 
 
 class _Marker:
@@ -125,14 +141,24 @@ def _error(exception):
     description, _, source = text.rpartition(SOURCE_LINE)
     if not _:
         description, source = text, ""
-    return Error(number, description, source)
+    return _ERROR_CLASSES.get(number, Error)(number, description, source)
 
 
 class _Connection:
     def __init__(self, bus, name):
         self.bus = bus
         self.name = name
-        self.types = {}  # type name -> {lower-case member: (name, property?, maxArgs)}
+        self.types = {}  # type name -> _Type
+
+    def type_of(self, type_name, path):
+        if type_name not in self.types:
+            proxy = self.bus.get_object(self.name, path, introspect=False)
+            xml = proxy.Introspect(dbus_interface="org.freedesktop.DBus.Introspectable")
+            self.types[type_name] = _Type(type_name, xml)
+        return self.types[type_name]
+
+    def object(self, path):
+        return Object(self, path)
 
     def to_dbus(self, value):
         """The content of a `v` for a Python value."""
@@ -187,7 +213,7 @@ class _Connection:
         if isinstance(value, dbus.Double):
             return float(value)
         if isinstance(value, dbus.ObjectPath):
-            return None if value == "/" else Object(self, str(value))
+            return None if value == "/" else self.object(str(value))
         if isinstance(value, dbus.String):
             return str(value)
         if isinstance(value, dbus.Struct):
@@ -202,10 +228,54 @@ class _Connection:
         return value
 
 
+# The type of the object at a path of the host's tree, read from the path alone (the host
+# names its paths so, other registered objects need not): the last
+# element names it ("…/Graphics"), or the one before an id ("…/Graphic/17").
+def _type_from_path(path):
+    parts = path.split("/")
+    if path.startswith("/org/quillex/Automation1/Held/") or len(parts) < 3:
+        return None
+    if parts[-2] == "Property":
+        return "Property"
+    return parts[-2] if parts[-1].isdigit() else parts[-1]
+
+
+class _Type:
+    """What introspection says of one type: its members, and a class whose help lists them."""
+
+    def __init__(self, type_name, xml):
+        self.members = {}  # lower-case name -> (name, property?, maxArgs)
+        properties, methods = [], []
+        for interface in ElementTree.fromstring(xml).iter("interface"):
+            if interface.get("name") != TYPE_INTERFACE_PREFIX + type_name:
+                continue
+            for p in interface.iter("property"):
+                name = p.get("name")
+                self.members[name.lower()] = (name, True, 0)
+                access = "read/write" if p.get("access") == "readwrite" else "read-only"
+                properties.append("    %s: %s, %s" % (name, p.get("type"), access))
+            for m in interface.iter("method"):
+                inputs = [a for a in m.iter("arg") if a.get("direction") == "in"]
+                self.members[m.get("name").lower()] = (m.get("name"), False, len(inputs))
+                args = ", ".join("%s %s" % (a.get("type"), a.get("name")) for a in inputs)
+                methods.append("    %s(%s)" % (m.get("name"), args))
+        doc = "A host %s.\n\nProperties (attributes):\n%s\n\nMethods:\n%s\n" % (
+            type_name, "\n".join(properties) or "    none", "\n".join(methods) or "    none")
+        self.cls = type(type_name, (Object,), {"__doc__": doc, "__module__": __name__})
+
+
 class Object:
     """A host object at its D-Bus path; members are late bound by name."""
 
-    def __init__(self, connection, path):
+    def __new__(cls, connection, path, type_name=None):
+        # Of its type's own class where the type is known, so that help() lists its members.
+        if type_name is None and connection.name == BUS_NAME:
+            type_name = _type_from_path(path)
+        if cls is Object and type_name:
+            cls = connection.type_of(type_name, path).cls
+        return object.__new__(cls)
+
+    def __init__(self, connection, path, type_name=None):
         object.__setattr__(self, "_connection", connection)
         object.__setattr__(self, "path", path)
         proxy = connection.bus.get_object(connection.name, path, introspect=False)
@@ -247,6 +317,14 @@ class Object:
         """Lets go of an object without an identity of its own held for this connection."""
         self._generic.Release()
 
+    # -- held objects as context managers: released on leaving the block
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exception):
+        self.release()
+        return False
+
     @property
     def type_name(self):
         try:
@@ -258,22 +336,15 @@ class Object:
     # -- late binding
     def _describe(self):
         if self._members is None:
-            c = self._connection
-            type_name = self.type_name
-            if type_name not in c.types:
-                xml = self._proxy.Introspect(dbus_interface="org.freedesktop.DBus.Introspectable")
-                members = {}
-                for interface in ElementTree.fromstring(xml).iter("interface"):
-                    if interface.get("name") != TYPE_INTERFACE_PREFIX + type_name:
-                        continue
-                    for p in interface.iter("property"):
-                        members[p.get("name").lower()] = (p.get("name"), True, 0)
-                    for m in interface.iter("method"):
-                        inputs = [a for a in m.iter("arg") if a.get("direction") == "in"]
-                        members[m.get("name").lower()] = (m.get("name"), False, len(inputs))
-                c.types[type_name] = members
-            object.__setattr__(self, "_members", c.types[type_name])
+            known = self._connection.type_of(self.type_name, self.path)
+            object.__setattr__(self, "_members", known.members)
+            if type(self) is Object:
+                object.__setattr__(self, "__class__", known.cls)
         return self._members
+
+    def __dir__(self):
+        names = {name for name, _, _ in self._describe().values()}
+        return sorted(names | set(super().__dir__()))
 
     def __getattr__(self, name):
         if name.startswith("_"):
@@ -281,8 +352,8 @@ class Object:
         found = self._describe().get(name.lower())
         if found is None:
             raise AttributeError("%s has no member %s" % (self.type_name, name))
-        member, is_property, max_args = found
-        if is_property or max_args == 0:
+        member, is_property, _ = found
+        if is_property:
             return self.get(member)
         return lambda *args: self.call(member, *args)
 
@@ -290,6 +361,53 @@ class Object:
         if name.startswith("_") or name == "path":
             raise AttributeError("%s cannot be set" % name)
         self.put(name, value)
+
+    # -- change signals; they arrive while a GLib main loop runs (see run_until, changes)
+    def on_changed(self, callback):
+        """Calls ``callback(obj, revision)`` after each batch of edits of this drawing; returns
+        a match with ``remove()``."""
+        return self._connection.bus.add_signal_receiver(
+            lambda revision: callback(self, int(revision)), signal_name="Changed",
+            dbus_interface=OBJECT_INTERFACE, bus_name=self._connection.name, path=self.path)
+
+    def on_properties_changed(self, callback):
+        """Calls ``callback(obj, {name: value})`` when properties of this object change."""
+        c = self._connection
+        return c.bus.add_signal_receiver(
+            lambda interface, changed, invalidated: callback(
+                self, {str(k): c.from_dbus(v) for k, v in changed.items()}),
+            signal_name="PropertiesChanged", dbus_interface="org.freedesktop.DBus.Properties",
+            bus_name=c.name, path=self.path)
+
+    def on_added(self, callback):
+        """Calls ``callback(obj)`` for each object that comes into the host's tree."""
+        c = self._connection
+        return c.bus.add_signal_receiver(
+            lambda path, interfaces: callback(c.object(str(path))),
+            signal_name="InterfacesAdded", dbus_interface="org.freedesktop.DBus.ObjectManager",
+            bus_name=c.name, path="/")
+
+    def on_removed(self, callback):
+        """Calls ``callback(path)`` for each object that leaves the host's tree."""
+        c = self._connection
+        return c.bus.add_signal_receiver(
+            lambda path, interfaces: callback(str(path)),
+            signal_name="InterfacesRemoved", dbus_interface="org.freedesktop.DBus.ObjectManager",
+            bus_name=c.name, path="/")
+
+    async def changes(self):
+        """Yields the drawing's revision after each batch of edits, for ``async for``."""
+        arrived = collections.deque()
+        match = self.on_changed(lambda _, revision: arrived.append(revision))
+        try:
+            while True:
+                while not arrived:
+                    _iterate_glib()
+                    if not arrived:
+                        await asyncio.sleep(0.02)
+                yield arrived.popleft()
+        finally:
+            match.remove()
 
     # -- collections: Count and Item
     def __len__(self):
@@ -306,14 +424,40 @@ class Object:
         return hash(self.path)
 
     def __repr__(self):
-        return "<quillex.Object %s>" % self.path
+        return "<quillex.%s %s>" % (type(self).__name__, self.path)
+
+
+def _iterate_glib():
+    from gi.repository import GLib  # python3-gi, only for waiting on signals
+
+    context = GLib.MainContext.default()
+    while context.pending():
+        context.iteration(False)
+
+
+def run_until(condition, timeout=10.0):
+    """Runs the GLib main loop, so that signal callbacks are called, until ``condition()`` is
+    true or ``timeout`` seconds have passed; returns whether the condition came true."""
+    deadline = time.monotonic() + timeout
+    while not condition():
+        if time.monotonic() > deadline:
+            return False
+        _iterate_glib()
+        time.sleep(0.01)
+    return True
 
 
 def attach(name=BUS_NAME, bus=None):
-    """The Application of the running host (or the object registered under ``name``)."""
-    bus = bus or dbus.SessionBus()
+    """The Application of the running host (or the object registered under ``name``), over
+    a session bus connection of its own, attached to GLib's main loop so that signals reach
+    their callbacks."""
+    if bus is None:
+        from dbus.mainloop.glib import DBusGMainLoop
+
+        bus = dbus.bus.BusConnection(dbus.bus.BusConnection.TYPE_SESSION,
+                                     mainloop=DBusGMainLoop())
     connection = _Connection(bus, name)
     path = "/" + name.replace(".", "/").replace("-", "_")
     if not bus.name_has_owner(name):
         raise Error(462, 'No running object is registered as "%s"' % name)
-    return Object(connection, path)
+    return Object(connection, path, "Application" if name == BUS_NAME else None)

@@ -1,7 +1,9 @@
 """The quillex module against a real second process on a private session bus: every value kind
 both ways through a test server's Echo, and the host program driven as a script would."""
 
+import asyncio
 import os
+import pydoc
 import subprocess
 import sys
 import time
@@ -139,6 +141,62 @@ class Host(unittest.TestCase):
             line.ID
         self.assertEqual(caught.exception.number, 1001)
         self.assertIn("deleted", caught.exception.description)
+
+    def test_members_are_found_by_dir_and_described_by_help(self):
+        graphics = self.app.ActiveDrawing.Graphics
+        self.assertTrue({"Count", "Item", "AddLineSingle", "call"} <= set(dir(graphics)))
+        text = pydoc.render_doc(graphics, renderer=pydoc.plaintext)
+        self.assertIn("Count: i, read-only", text)
+        self.assertIn("AddLineSingle(d arg1, d arg2, d arg3, d arg4, d arg5, d arg6)", text)
+        self.assertIsInstance(graphics, quillex.Object)
+
+    def test_errors_are_classes_with_their_numbers(self):
+        line = self.app.ActiveDrawing.Graphics.AddLineSingle(0, 0, 0, 1, 1, 0)
+        line.call("Delete")
+        with self.assertRaises(quillex.EntityGone) as caught:
+            line.ID
+        self.assertEqual((caught.exception.number, quillex.EntityGone.NUMBER), (1001, 1001))
+        with self.assertRaises(quillex.MemberNotFound) as caught:
+            self.app.call("NoSuch")
+        self.assertEqual(quillex.MemberNotFound.NUMBER, 438)
+        self.assertIsInstance(caught.exception, quillex.Error)
+
+    def test_a_held_object_is_released_when_its_block_ends(self):
+        vertex = self.app.ActiveDrawing.Graphics.Item(0).Vertices.Item(0)
+        with vertex.Clone() as free:
+            self.assertEqual(free.X, vertex.X)
+        with self.assertRaises(quillex.ObjectNotSet):
+            free.X
+
+    def test_changes_reach_callbacks_in_a_glib_loop(self):
+        drawing = self.app.ActiveDrawing
+        revisions, added, removed, counts = [], [], [], []
+        drawing.on_changed(lambda d, revision: revisions.append(revision))
+        self.app.on_added(added.append)
+        self.app.on_removed(removed.append)
+        drawing.Graphics.on_properties_changed(lambda g, changed: counts.append(changed["Count"]))
+        line = drawing.Graphics.AddLineSingle(0, 0, 0, 3, 4, 0)
+        self.assertTrue(quillex.run_until(lambda: revisions and counts))
+        self.assertEqual(added, [line])
+        line.Delete()
+        self.assertTrue(quillex.run_until(lambda: len(revisions) == 2 and removed))
+        self.assertEqual(removed, [line.path])
+        self.assertEqual(counts, [6, 5])
+        self.assertLess(revisions[0], revisions[1])
+
+    def test_changes_can_be_awaited(self):
+        drawing = self.app.ActiveDrawing
+
+        async def first_change():
+            changes = drawing.changes()
+            waiting = asyncio.ensure_future(changes.__anext__())
+            await asyncio.sleep(0.1)  # the match is in place before the edit
+            drawing.Graphics.AddLineSingle(0, 0, 0, 1, 1, 0)
+            revision = await asyncio.wait_for(waiting, 10)
+            await changes.aclose()
+            return revision
+
+        self.assertGreater(asyncio.run(first_change()), 0)
 
     def test_the_examples_run(self):
         env = dict(os.environ, PYTHONPATH=os.path.join(os.path.dirname(__file__), ".."))

@@ -40,12 +40,18 @@ class Root final : public Dispatchable<Root> {
 
     static std::span<const Member<Root>> members() {
         static const Member<Root> table[] = {
-            {"Echo", &Root::echo, nullptr, 1, 1},           {"Swap", &Root::swap, nullptr, 2, 2},
-            {"Fill", &Root::fill, nullptr, 1, 1},           {"Raise", &Root::raise, nullptr, 2, 3},
-            {"Make", &Root::make, nullptr, 1, 1},           {"Child", &Root::child, nullptr, 0, 0},
-            {"Same", &Root::same, nullptr, 2, 2},           {"Call", &Root::call, nullptr, 2, 3},
-            {"Hold", &Root::hold, nullptr, 1, 1},           {"Held", &Root::held, nullptr, 0, 0},
-            {"Handles", &Root::handles, nullptr, 0, 0},     {"Sleep", &Root::sleep, nullptr, 1, 1},
+            {"Echo", &Root::echo, nullptr, 1, 1},
+            {"Swap", &Root::swap, nullptr, 2, 2},
+            {"Fill", &Root::fill, nullptr, 1, 1},
+            {"Raise", &Root::raise, nullptr, 2, 3},
+            {"Make", &Root::make, nullptr, 1, 1},
+            {"Child", &Root::child, nullptr, 0, 0, "o"},
+            {"Same", &Root::same, nullptr, 2, 2},
+            {"Call", &Root::call, nullptr, 2, 3},
+            {"Hold", &Root::hold, nullptr, 1, 1},
+            {"Held", &Root::held, nullptr, 0, 0},
+            {"Handles", &Root::handles, nullptr, 0, 0},
+            {"Sleep", &Root::sleep, nullptr, 1, 1},
             {"Value", &Root::value, &Root::putValue, 0, 0},
         };
         return table;
