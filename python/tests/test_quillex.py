@@ -134,6 +134,21 @@ class Host(unittest.TestCase):
         line.Selected = True
         self.assertIs(line.Selected, True)
 
+    def test_layers_and_a_graphics_layer_and_colour(self):
+        drawing = self.app.ActiveDrawing
+        walls = drawing.Layers.Add("Walls")
+        walls.Color = 3
+        self.assertEqual(walls.path, "/Quillex/Application/Drawing/1/Layer/1")
+        self.assertEqual([layer.Name for layer in drawing.Layers], ["0", "Walls"])
+        line = drawing.Graphics.AddLineSingle(0, 0, 0, 1, 1, 0)
+        line.Layer = "WALLS"
+        line.Color = 1
+        self.assertEqual((line.Layer, line.Color, line.TrueColor), ("Walls", 1, -1))
+        self.assertEqual(drawing.Layers.Item("walls").Color, 3)
+        with self.assertRaises(quillex.Error) as caught:
+            line.Layer = "Nope"
+        self.assertIn("no layer is named", caught.exception.description)
+
     def test_a_deleted_graphic_answers_that_it_is_gone(self):
         line = self.app.ActiveDrawing.Graphics.AddLineSingle(0, 0, 0, 1, 1, 0)
         line.call("Delete")

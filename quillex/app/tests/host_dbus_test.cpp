@@ -86,6 +86,15 @@ TEST_F(HostProgram, OpensAddsReadsBackAndQuits) {
     EXPECT_EQ(end.get("X").toR8(), 30.25);
     EXPECT_EQ(end.get("Y").toR8(), 40.125);
 
+    // Layers and a graphic's layer and colour, through lasting paths.
+    Ref walls(Ref(drawing.get("Layers")).call("Add", u"Walls"));
+    walls.put("Color", std::int32_t{3});
+    again.put("Layer", u"WALLS");
+    again.put("Color", std::int32_t{0});
+    EXPECT_EQ(line.get("Layer").toUtf8(), "Walls");
+    EXPECT_EQ(line.get("Color").toI4(), 0);
+    EXPECT_EQ(Ref(Ref(drawing.get("Layers")).call("Item", u"walls")).get("Color").toI4(), 3);
+
     app.call("Quit");
     ASSERT_TRUE(host.waitForFinished(10000)) << "the host did not end after Quit";
     EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);

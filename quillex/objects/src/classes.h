@@ -70,6 +70,7 @@ class DrawingObject : public automation::Dispatchable<DrawingObject> {
     Variant graphics(Args&);
     Variant views(Args&);
     Variant blocks(Args&);
+    Variant layers(Args&);
     Variant properties(Args&);
     Variant title(Args&);
     Variant fullName(Args&);
@@ -244,6 +245,24 @@ class GraphicObject : public automation::Dispatchable<GraphicObject> {
     Variant curveFitPoints(Args&);
     Variant curveBulges(Args&);
     Variant curveWidths(Args&);
+    // The style: layer, colour, linetype and its scale, lineweight, visibility.
+    Variant layer(Args&);
+    void setLayer(Args&);
+    Variant color(Args&);
+    void setColor(Args&);
+    Variant trueColor(Args&);
+    void setTrueColor(Args&);
+    Variant linetype(Args&);
+    void setLinetype(Args&);
+    Variant linetypeScale(Args&);
+    void setLinetypeScale(Args&);
+    Variant lineweight(Args&);
+    void setLineweight(Args&);
+    Variant visible(Args&);
+    void setVisible(Args&);
+    // Changes the graphic's style as `edit` says.
+    template <class Edit>
+    void editStyle(Args& a, Edit&& edit);
     SessionPtr s_;
     engine::DrawingId drawing_;
     engine::GraphicId graphic_;
@@ -406,6 +425,58 @@ class BlockObject : public automation::Dispatchable<BlockObject> {
     SessionPtr s_;
     engine::DrawingId drawing_;
     engine::BlockId block_;
+};
+
+class LayersObject : public automation::Dispatchable<LayersObject> {
+  public:
+    friend struct ObjectIdentity;  // names the entity as a lasting path
+    static constexpr std::string_view kTypeName = "Layers";
+    static std::span<const Member<LayersObject>> members();
+    LayersObject(SessionPtr s, engine::DrawingId d) : s_(std::move(s)), drawing_(d) {}
+
+  private:
+    Variant count(Args&);
+    Variant item(Args&);
+    Variant add(Args&);
+    SessionPtr s_;
+    engine::DrawingId drawing_;
+};
+
+// A layer, by its position in the drawing's table (layers are never taken out).
+class LayerObject : public automation::Dispatchable<LayerObject> {
+  public:
+    friend struct ObjectIdentity;  // names the entity as a lasting path
+    static constexpr std::string_view kTypeName = "Layer";
+    static std::span<const Member<LayerObject>> members();
+    LayerObject(SessionPtr s, engine::DrawingId d, engine::Index layer)
+        : s_(std::move(s)), drawing_(d), layer_(layer) {}
+
+  private:
+    const engine::Layer& get(std::string_view member);
+    // Replaces the layer with what `edit` makes of it.
+    template <class Edit>
+    void edit(Args& a, Edit&& change);
+    Variant name(Args&);
+    void setName(Args&);
+    Variant color(Args&);
+    void setColor(Args&);
+    Variant trueColor(Args&);
+    void setTrueColor(Args&);
+    Variant linetype(Args&);
+    void setLinetype(Args&);
+    Variant lineweight(Args&);
+    void setLineweight(Args&);
+    Variant on(Args&);
+    void setOn(Args&);
+    Variant frozen(Args&);
+    void setFrozen(Args&);
+    Variant locked(Args&);
+    void setLocked(Args&);
+    Variant plot(Args&);
+    void setPlot(Args&);
+    SessionPtr s_;
+    engine::DrawingId drawing_;
+    engine::Index layer_;
 };
 
 class UndoRecordObject : public automation::Dispatchable<UndoRecordObject> {

@@ -21,6 +21,7 @@ std::span<const Member<DrawingObject>> DrawingObject::members() {
         {.name = "SaveAs", .get = &D::saveAs, .minArgs = 1, .maxArgs = 1, .argTypes = "s"},
         {.name = "Activate", .get = &D::activate},
         {.name = "FullName", .get = &D::fullName, .property = "s"},
+        {.name = "Layers", .get = &D::layers, .property = "o"},
     };
     return table;
 }
@@ -38,6 +39,11 @@ Variant DrawingObject::views(Args& a) {
 Variant DrawingObject::blocks(Args& a) {
     d(a.where());
     return Variant(std::make_shared<BlocksObject>(s_, id_));
+}
+
+Variant DrawingObject::layers(Args& a) {
+    d(a.where());
+    return Variant(std::make_shared<LayersObject>(s_, id_));
 }
 
 Variant DrawingObject::properties(Args& a) {

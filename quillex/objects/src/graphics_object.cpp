@@ -219,6 +219,16 @@ std::span<const Member<GraphicObject>> GraphicObject::members() {
         {.name = "CurveFitPoints", .get = &G::curveFitPoints},
         {.name = "CurveBulges", .get = &G::curveBulges},
         {.name = "CurveWidths", .get = &G::curveWidths},
+        {.name = "Layer", .get = &G::layer, .put = &G::setLayer, .property = "s"},
+        {.name = "Color", .get = &G::color, .put = &G::setColor, .property = "i"},
+        {.name = "TrueColor", .get = &G::trueColor, .put = &G::setTrueColor, .property = "i"},
+        {.name = "Linetype", .get = &G::linetype, .put = &G::setLinetype, .property = "s"},
+        {.name = "LinetypeScale",
+         .get = &G::linetypeScale,
+         .put = &G::setLinetypeScale,
+         .property = "d"},
+        {.name = "Lineweight", .get = &G::lineweight, .put = &G::setLineweight, .property = "i"},
+        {.name = "Visible", .get = &G::visible, .put = &G::setVisible, .property = "b"},
     };
     return table;
 }

@@ -144,6 +144,11 @@ struct ObjectIdentity {
         if (auto* o = dynamic_cast<const BlockObject*>(&object))
             return o->s_.get() == &session ? drawing(o->drawing_) + "/Block/" + id(o->block_)
                                            : std::string();
+        if (auto* o = dynamic_cast<const LayersObject*>(&object))
+            return o->s_.get() == &session ? drawing(o->drawing_) + "/Layers" : std::string();
+        if (auto* o = dynamic_cast<const LayerObject*>(&object))
+            return o->s_.get() == &session ? drawing(o->drawing_) + "/Layer/" + id(o->layer_)
+                                           : std::string();
         if (auto* o = dynamic_cast<const PropertiesObject*>(&object))
             return o->s_.get() == &session ? ownerPrefix(o->owner_) + "Properties" : std::string();
         if (auto* o = dynamic_cast<const PropertyObject*>(&object))
@@ -171,6 +176,10 @@ struct ObjectIdentity {
             return std::make_shared<GraphicsObject>(s, d, GraphicsOwner{});
         if (e.size() == 3 && e.is(2, "Views")) return std::make_shared<ViewsObject>(s, d);
         if (e.size() == 3 && e.is(2, "Blocks")) return std::make_shared<BlocksObject>(s, d);
+        if (e.size() == 3 && e.is(2, "Layers")) return std::make_shared<LayersObject>(s, d);
+        if (e.size() == 4 && e.is(2, "Layer") && e.number(3, n) && n >= 0 &&
+            static_cast<std::size_t>(n) < drawing.layers().size())
+            return std::make_shared<LayerObject>(s, d, static_cast<engine::Index>(n));
         if (e.size() == 3 && e.is(2, "Properties"))
             return std::make_shared<PropertiesObject>(s, drawingOwner);
         if (e.size() == 4 && e.is(2, "Property")) return property(s, drawingOwner, e.at(3), member);

@@ -299,6 +299,67 @@ TEST_F(Objects, BlocksCopyTheGroupAndRefuseBadNames) {
     EXPECT_EQ(blocks.get("Count").toI4(), 2);
 }
 
+// Layers are found by name in any case; a graphic's style names them, and what the model
+// cannot hold is refused with the member's name.
+TEST_F(Objects, LayersAndTheStyleOfGraphics) {
+    const Ref layers = get(drawing, "Layers");
+    EXPECT_EQ(layers.get("Count").toI4(), 1);
+    EXPECT_EQ(Ref(layers.get("Item", std::int16_t{0})).get("Name").toUtf8(), "0");
+    const Ref walls(layers.call("Add", u"Walls"));
+    walls.put("Color", std::int16_t{1});
+    walls.put("Frozen", true);
+    EXPECT_EQ(Ref(layers.get("Item", u"WALLS")).get("Color").toI4(), 1);
+    EXPECT_TRUE(Ref(layers.get("Item", u"walls")).get("Frozen").toBool());
+    walls.put("TrueColor", 0x102030);
+    EXPECT_EQ(walls.get("TrueColor").toI4(), 0x102030);
+    EXPECT_EQ(walls.get("Linetype").toUtf8(), "Continuous");
+
+    const Ref line(graphics.call("AddLineSingle", 0.0, 0.0, 0.0, 1.0, 1.0, 0.0));
+    EXPECT_EQ(line.get("Type").toUtf8(), "GRAPHIC") << "a line is still a plain graphic";
+    EXPECT_EQ(line.get("Layer").toUtf8(), "0");
+    EXPECT_EQ(line.get("Color").toI4(), 256) << "by layer";
+    EXPECT_EQ(line.get("TrueColor").toI4(), -1);
+    line.put("Layer", u"walls");
+    line.put("Color", std::int16_t{0});
+    line.put("Linetype", u"ByBlock");
+    line.put("LinetypeScale", 2.5);
+    line.put("Lineweight", std::int16_t{35});
+    line.put("Visible", false);
+    EXPECT_EQ(line.get("Layer").toUtf8(), "Walls");
+    EXPECT_EQ(line.get("Color").toI4(), 0);
+    EXPECT_EQ(line.get("Linetype").toUtf8(), "ByBlock");
+    EXPECT_EQ(line.get("LinetypeScale").toR8(), 2.5);
+    EXPECT_EQ(line.get("Lineweight").toI4(), 35);
+    EXPECT_FALSE(line.get("Visible").toBool());
+    line.put("TrueColor", 0xFF0000);
+    EXPECT_EQ(line.get("TrueColor").toI4(), 0xFF0000);
+
+    const std::function<void()> refused[] = {
+        [&] { layers.call("Add", u"WALLS"); },
+        [&] { layers.get("Item", u"Nope"); },
+        [&] { layers.get("Item", std::int16_t{2}); },
+        [&] { Ref(layers.get("Item", std::int16_t{0})).put("Name", u"Zero"); },
+        [&] { walls.put("Color", std::int16_t{256}); },
+        [&] { walls.put("Linetype", u"ByLayer"); },
+        [&] { line.put("Layer", u"Nope"); },
+        [&] { line.put("Color", std::int16_t{257}); },
+        [&] { line.put("Lineweight", std::int16_t{17}); },
+        [&] { line.put("LinetypeScale", 0.0); },
+        [&] { line.put("TrueColor", 0x1000000); },
+    };
+    for (const auto& call : refused) {
+        try {
+            call();
+            ADD_FAILURE() << "accepted";
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.description().starts_with("Layer") ||
+                        e.description().starts_with("Graphic."))
+                << e.description();
+        }
+    }
+    EXPECT_EQ(line.get("Layer").toUtf8(), "Walls") << "a refused change changes nothing";
+}
+
 TEST_F(Objects, ViewConversionsWriteTheirOutParameters) {
     const Ref view(get(drawing, "Views").call("Add"));
     view.put("Left", 0.0);
