@@ -526,6 +526,14 @@
         <source>Zoom [Window/Extents/In/Out]</source>
         <translation>Zoomen [Window/Extents/In/Out]</translation>
     </message>
+    <message>
+        <source>Draw a circle [2P/3P]</source>
+        <translation>Einen Kreis zeichnen [2P/3P]</translation>
+    </message>
+    <message>
+        <source>Draw an arc through three points</source>
+        <translation>Einen Bogen durch drei Punkte zeichnen</translation>
+    </message>
 </context>
 <context>
     <name>quillex::app::MainWindow</name>
@@ -1133,6 +1141,66 @@
     <message>
         <source>Draw a rectangle between two corners (command REC)</source>
         <translation>Ein Rechteck zwischen zwei Ecken zeichnen (Befehl REC)</translation>
+    </message>
+    <message>
+        <source>CIRCLE Specify centre point or [2P/3P]:</source>
+        <translation>CIRCLE Mittelpunkt angeben oder [2P/3P]:</translation>
+    </message>
+    <message>
+        <source>Draws a circle: centre and radius, two points or three</source>
+        <translation>Zeichnet einen Kreis: Mittelpunkt und Radius, zwei oder drei Punkte</translation>
+    </message>
+    <message>
+        <source>ARC Specify start point:</source>
+        <translation>ARC Startpunkt angeben:</translation>
+    </message>
+    <message>
+        <source>Draws an arc through three points</source>
+        <translation>Zeichnet einen Bogen durch drei Punkte</translation>
+    </message>
+    <message>
+        <source>The three points lie on one line: no circle passes them</source>
+        <translation>Die drei Punkte liegen auf einer Linie: Kein Kreis geht durch sie</translation>
+    </message>
+    <message>
+        <source>Specify radius:</source>
+        <translation>Radius angeben:</translation>
+    </message>
+    <message>
+        <source>Specify second end of the diameter:</source>
+        <translation>Zweites Ende des Durchmessers angeben:</translation>
+    </message>
+    <message>
+        <source>Specify second point:</source>
+        <translation>Zweiten Punkt angeben:</translation>
+    </message>
+    <message>
+        <source>Specify end point:</source>
+        <translation>Endpunkt angeben:</translation>
+    </message>
+    <message>
+        <source>Specify first end of the diameter:</source>
+        <translation>Erstes Ende des Durchmessers angeben:</translation>
+    </message>
+    <message>
+        <source>Specify first point:</source>
+        <translation>Ersten Punkt angeben:</translation>
+    </message>
+    <message>
+        <source>C&amp;ircle</source>
+        <translation>&amp;Kreis</translation>
+    </message>
+    <message>
+        <source>Draw a circle by its centre and radius, two points or three (command C)</source>
+        <translation>Einen Kreis durch Mittelpunkt und Radius, zwei oder drei Punkte zeichnen (Befehl C)</translation>
+    </message>
+    <message>
+        <source>&amp;Arc</source>
+        <translation>&amp;Bogen</translation>
+    </message>
+    <message>
+        <source>Draw an arc through three points (command A)</source>
+        <translation>Einen Bogen durch drei Punkte zeichnen (Befehl A)</translation>
     </message>
 </context>
 </TS>

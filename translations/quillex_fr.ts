@@ -526,6 +526,14 @@
         <source>Zoom [Window/Extents/In/Out]</source>
         <translation>Zoom [Window/Extents/In/Out]</translation>
     </message>
+    <message>
+        <source>Draw a circle [2P/3P]</source>
+        <translation>Tracer un cercle [2P/3P]</translation>
+    </message>
+    <message>
+        <source>Draw an arc through three points</source>
+        <translation>Tracer un arc par trois points</translation>
+    </message>
 </context>
 <context>
     <name>quillex::app::MainWindow</name>
@@ -1133,6 +1141,66 @@
     <message>
         <source>Draw a rectangle between two corners (command REC)</source>
         <translation>Tracer un rectangle entre deux coins (commande REC)</translation>
+    </message>
+    <message>
+        <source>CIRCLE Specify centre point or [2P/3P]:</source>
+        <translation>CIRCLE Indiquez le centre ou [2P/3P] :</translation>
+    </message>
+    <message>
+        <source>Draws a circle: centre and radius, two points or three</source>
+        <translation>Trace un cercle : centre et rayon, deux points ou trois</translation>
+    </message>
+    <message>
+        <source>ARC Specify start point:</source>
+        <translation>ARC Indiquez le point de départ :</translation>
+    </message>
+    <message>
+        <source>Draws an arc through three points</source>
+        <translation>Trace un arc par trois points</translation>
+    </message>
+    <message>
+        <source>The three points lie on one line: no circle passes them</source>
+        <translation>Les trois points sont alignés : aucun cercle ne passe par eux</translation>
+    </message>
+    <message>
+        <source>Specify radius:</source>
+        <translation>Indiquez le rayon :</translation>
+    </message>
+    <message>
+        <source>Specify second end of the diameter:</source>
+        <translation>Indiquez la seconde extrémité du diamètre :</translation>
+    </message>
+    <message>
+        <source>Specify second point:</source>
+        <translation>Indiquez le deuxième point :</translation>
+    </message>
+    <message>
+        <source>Specify end point:</source>
+        <translation>Indiquez le point d&apos;arrivée :</translation>
+    </message>
+    <message>
+        <source>Specify first end of the diameter:</source>
+        <translation>Indiquez la première extrémité du diamètre :</translation>
+    </message>
+    <message>
+        <source>Specify first point:</source>
+        <translation>Indiquez le premier point :</translation>
+    </message>
+    <message>
+        <source>C&amp;ircle</source>
+        <translation>C&amp;ercle</translation>
+    </message>
+    <message>
+        <source>Draw a circle by its centre and radius, two points or three (command C)</source>
+        <translation>Tracer un cercle par son centre et son rayon, deux points ou trois (commande C)</translation>
+    </message>
+    <message>
+        <source>&amp;Arc</source>
+        <translation>&amp;Arc</translation>
+    </message>
+    <message>
+        <source>Draw an arc through three points (command A)</source>
+        <translation>Tracer un arc par trois points (commande A)</translation>
     </message>
 </context>
 </TS>

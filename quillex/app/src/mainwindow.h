@@ -75,6 +75,8 @@ class MainWindow : public QMainWindow {
     void mnuHelpAbout_Click();
     void mnuInsertPolyline_Click();
     void mnuInsertRectangle_Click();
+    void mnuInsertCircle_Click();
+    void mnuInsertArc_Click();
     // Esc: ends the tool in use without adding anything.
     void cancelTool();
     // The command line under the view: what was typed, as Enter or Space gives it.
@@ -92,7 +94,20 @@ class MainWindow : public QMainWindow {
     };
     // What a click in the picture box does.
     // SelectFor: picking graphics for a command typed with none selected (Enter runs it).
-    enum class Tool { Select, Line, Polyline, Rectangle, Place, ZoomWindow, SelectFor, Zoom };
+    enum class Tool {
+        Select,
+        Line,
+        Polyline,
+        Rectangle,
+        Circle,
+        Arc,
+        Place,
+        ZoomWindow,
+        SelectFor,
+        Zoom
+    };
+    // How the circle tool takes its points: centre and radius, a diameter's ends, three points.
+    enum class CircleBy { Centre, TwoPoints, ThreePoints };
 
     void buildMenus();
     void buildRegenItems();
@@ -201,10 +216,14 @@ class MainWindow : public QMainWindow {
     // Enter, Space or a right-click with nothing typed: the tool in use is done.
     void finishTool();
     void addSegment(const engine::Point3& a, const engine::Point3& b);
+    // The circle or arc tool's next point; true once it has drawn.
+    bool roundPoint(const engine::Point3& p);
+    CircleBy circleBy_ = CircleBy::Centre;
     automation::Ref polylineThrough(const std::vector<engine::Point3>& points);
     automation::Ref& undoRecord(const char16_t* caption);
     bool isDrawingTool() const {
-        return tool_ == Tool::Line || tool_ == Tool::Polyline || tool_ == Tool::Rectangle;
+        return tool_ == Tool::Line || tool_ == Tool::Polyline || tool_ == Tool::Rectangle ||
+               tool_ == Tool::Circle || tool_ == Tool::Arc;
     }
     QLineEdit* command_ = nullptr;
     QStringList history_;

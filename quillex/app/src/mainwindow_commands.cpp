@@ -105,6 +105,12 @@ void MainWindow::commandEntered(const QString& typed) {
         if (isDrawingTool() || tool_ == Tool::Place) {
             const std::optional<Point3> last =
                 points_.empty() ? std::optional<Point3>() : points_.back();
+            // A circle's radius needs no direction.
+            const auto radius = typedNumber(text);
+            if (tool_ == Tool::Circle && circleBy_ == CircleBy::Centre && last && radius) {
+                givePoint({last->x + *radius, last->y, last->z});
+                return;
+            }
             if (const auto p = typedPoint(text, last, pointer_)) {
                 givePoint(*p);
                 return;
@@ -126,6 +132,10 @@ void MainWindow::runCommand(const QString& name) {
         mnuInsertPolyline_Click();
     } else if (name == u"RECTANG") {
         mnuInsertRectangle_Click();
+    } else if (name == u"CIRCLE") {
+        mnuInsertCircle_Click();
+    } else if (name == u"ARC") {
+        mnuInsertArc_Click();
     } else if (name == u"ZOOM") {
         startTool(Tool::Zoom, tr("ZOOM [Window/Extents/In/Out] <Window>:"));
     } else if (name == u"ERASE") {
@@ -153,6 +163,64 @@ void MainWindow::mnuInsertPolyline_Click() {
 void MainWindow::mnuInsertRectangle_Click() {
     startTool(Tool::Rectangle, tr("RECTANG Specify first corner:"));
     statusBar()->showMessage(tr("Draws a rectangle between two corners"), 5000);
+}
+
+void MainWindow::mnuInsertCircle_Click() {
+    startTool(Tool::Circle, tr("CIRCLE Specify centre point or [2P/3P]:"));
+    circleBy_ = CircleBy::Centre;
+    statusBar()->showMessage(tr("Draws a circle: centre and radius, two points or three"), 5000);
+}
+
+void MainWindow::mnuInsertArc_Click() {
+    startTool(Tool::Arc, tr("ARC Specify start point:"));
+    statusBar()->showMessage(tr("Draws an arc through three points"), 5000);
+}
+
+namespace {
+// The circle through three points; nothing when they lie on a line.
+std::optional<std::pair<Point3, double>> circleThrough(const Point3& a, const Point3& b,
+                                                       const Point3& c) {
+    const double bx = b.x - a.x, by = b.y - a.y, cx = c.x - a.x, cy = c.y - a.y;
+    const double d = 2 * (bx * cy - by * cx);
+    if (d == 0) return std::nullopt;
+    const double b2 = bx * bx + by * by, c2 = cx * cx + cy * cy;
+    const Point3 centre{a.x + (cy * b2 - by * c2) / d, a.y + (bx * c2 - cx * b2) / d, a.z};
+    return std::pair{centre, std::hypot(a.x - centre.x, a.y - centre.y)};
+}
+}  // namespace
+
+bool MainWindow::roundPoint(const Point3& p) {
+    const Ref graphics(drawing_.get("Graphics"));
+    auto circle = [&](const Point3& centre, double radius) {
+        Ref g(graphics.call("AddCircle", centre.x, centre.y, centre.z, radius));
+        undoRecord(u"Circle").call("AddGraphic", g.asVariant());
+        return true;
+    };
+    const std::size_t given = points_.size() + 1;
+    if (tool_ == Tool::Circle && circleBy_ == CircleBy::Centre && given == 2)
+        return circle(points_[0], std::hypot(p.x - points_[0].x, p.y - points_[0].y));
+    if (tool_ == Tool::Circle && circleBy_ == CircleBy::TwoPoints && given == 2)
+        return circle({(points_[0].x + p.x) / 2, (points_[0].y + p.y) / 2, points_[0].z},
+                      std::hypot(p.x - points_[0].x, p.y - points_[0].y) / 2);
+    if (given < 3) return false;
+    const auto through = circleThrough(points_[0], points_[1], p);
+    if (!through) {
+        statusBar()->showMessage(tr("The three points lie on one line: no circle passes them"),
+                                 5000);
+        return true;
+    }
+    const auto& [centre, radius] = *through;
+    if (tool_ == Tool::Circle) return circle(centre, radius);
+    // The arc runs anticlockwise from its start to its end, by way of the second point.
+    const auto angle = [&](const Point3& q) { return std::atan2(q.y - centre.y, q.x - centre.x); };
+    const Point3& a = points_[0];
+    const Point3& b = points_[1];
+    const bool anticlockwise = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x) > 0;
+    const double start = anticlockwise ? angle(a) : angle(p);
+    const double end = anticlockwise ? angle(p) : angle(a);
+    Ref g(graphics.call("AddArc", centre.x, centre.y, centre.z, radius, start, end));
+    undoRecord(u"Arc").call("AddGraphic", g.asVariant());
+    return true;
 }
 
 Ref& MainWindow::undoRecord(const char16_t* caption) {
@@ -194,6 +262,14 @@ void MainWindow::givePoint(const Point3& p) {
                 return;
             }
             break;
+        case Tool::Circle:
+        case Tool::Arc:
+            if (roundPoint(p)) {
+                endTool();
+                refresh();
+                return;
+            }
+            break;
         case Tool::Place:
             placeRegenGraphic(p);
             return;
@@ -205,6 +281,13 @@ void MainWindow::givePoint(const Point3& p) {
     firstPoint_ = p;
     if (tool_ == Tool::Rectangle)
         prompt_->setText(tr("Specify other corner:"));
+    else if (tool_ == Tool::Circle && circleBy_ == CircleBy::Centre)
+        prompt_->setText(tr("Specify radius:"));
+    else if (tool_ == Tool::Circle && circleBy_ == CircleBy::TwoPoints)
+        prompt_->setText(tr("Specify second end of the diameter:"));
+    else if (tool_ == Tool::Circle || tool_ == Tool::Arc)
+        prompt_->setText(points_.size() == 1 ? tr("Specify second point:")
+                                             : tr("Specify end point:"));
     else if (points_.size() >= 3)
         prompt_->setText(tr("Specify next point or [Close/Undo]:"));
     else
@@ -221,6 +304,12 @@ bool MainWindow::toolOption(const QString& typed) {
         if (o == u"E") mnuViewExtents_Click();
         if (o == u"I") mnuViewZoomIn_Click();
         if (o == u"O") mnuViewZoomOut_Click();
+        return true;
+    }
+    if (tool_ == Tool::Circle && points_.empty() && (o == u"2P" || o == u"3P")) {
+        circleBy_ = o == u"2P" ? CircleBy::TwoPoints : CircleBy::ThreePoints;
+        prompt_->setText(o == u"2P" ? tr("Specify first end of the diameter:")
+                                    : tr("Specify first point:"));
         return true;
     }
     if (tool_ != Tool::Line && tool_ != Tool::Polyline) return false;

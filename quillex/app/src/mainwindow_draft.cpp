@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <cmath>
+#include <numbers>
 
 #include "automation/error.h"
 #include "enginestate.h"
@@ -249,6 +250,18 @@ void MainWindow::trackPointer(double x, double y) {
     if (firstPoint_ && tool_ == Tool::Rectangle) {
         const WindowPoint a = toWindow(*firstPoint_);
         band = {{a, {w.x, a.y}}, {{w.x, a.y}, w}, {w, {a.x, w.y}}, {{a.x, w.y}, a}};
+    } else if (firstPoint_ && tool_ == Tool::Circle && circleBy_ == CircleBy::Centre) {
+        // The circle the click would make, and its radius.
+        const WindowPoint c = toWindow(*firstPoint_);
+        const double r = std::hypot(w.x - c.x, w.y - c.y);
+        constexpr int kSides = 48;
+        for (int k = 0; k < kSides; ++k) {
+            const double a = 2 * std::numbers::pi * k / kSides;
+            const double b = 2 * std::numbers::pi * (k + 1) / kSides;
+            band.push_back({{c.x + r * std::cos(a), c.y + r * std::sin(a)},
+                            {c.x + r * std::cos(b), c.y + r * std::sin(b)}});
+        }
+        band.push_back({c, w});
     } else if (firstPoint_ && isDrawingTool()) {
         band.push_back({toWindow(*firstPoint_), w});
     }

@@ -108,6 +108,8 @@ void MainWindow::picBox_MouseDown(int button, int shift, platform::PixelPoint at
             case Tool::Line:
             case Tool::Polyline:
             case Tool::Rectangle:
+            case Tool::Circle:
+            case Tool::Arc:
                 givePoint(*worldPoint(x, y, true));
                 return;
             case Tool::ZoomWindow:

@@ -17,6 +17,8 @@ const std::vector<CommandName>& commandNames() {
                            "Draw one polyline through the points given [Close/Undo]")},
         {"RECTANG", "REC",
          QT_TRANSLATE_NOOP("quillex::app", "Draw a rectangle between two corners")},
+        {"CIRCLE", "C", QT_TRANSLATE_NOOP("quillex::app", "Draw a circle [2P/3P]")},
+        {"ARC", "A", QT_TRANSLATE_NOOP("quillex::app", "Draw an arc through three points")},
         {"ERASE", "E",
          QT_TRANSLATE_NOOP("quillex::app", "Remove the selected graphics, or those selected next")},
         {"ZOOM", "Z", QT_TRANSLATE_NOOP("quillex::app", "Zoom [Window/Extents/In/Out]")},

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "quillex/engine/application.h"
+#include "quillex/engine/curve.h"
 #include "quillex/objects/host.h"
 
 namespace quillex::app {
@@ -49,13 +50,26 @@ void walk(const engine::Drawing& d, const engine::Projection& pr, Index top, Poi
         stack.pop_back();
         const engine::GraphicRecord& r = d.record(g);
         ViewPoint previous{};
-        for (std::uint32_t i = 0; i < r.vertexCount; ++i) {
+        // A curve's vertices define it (a circle's centre) rather than show; its chords do.
+        for (std::uint32_t i = 0; i < (r.curved() ? 0 : r.vertexCount); ++i) {
             const ViewPoint v = pr.toView(d.vertex(g, i));
             if (point(v)) return;
             if (i > 0 && (d.vertexFlags(g, i) & engine::vertexflag::kPenDown) &&
                 segment(previous, v))
                 return;
             previous = v;
+        }
+        if (r.curved()) {
+            // Chords within a thousandth of the curve's size: what the window sees of it.
+            const engine::Curve& curve = *d.curve(g);
+            const auto vertices = d.vertexPositions().subspan(r.firstVertex, r.vertexCount);
+            std::vector<engine::Point3> points;
+            engine::tessellate(curve, vertices, 1e-3 * engine::curveSize(curve, vertices), points,
+                               4096);
+            for (std::size_t k = 0; k < points.size(); ++k) {
+                const ViewPoint v = pr.toView(points[k]);
+                if (point(v) || (k > 0 && segment(pr.toView(points[k - 1]), v))) return;
+            }
         }
         if (r.type == engine::kTypeText) {
             engine::Point3 c[4];

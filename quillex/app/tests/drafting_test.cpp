@@ -470,4 +470,94 @@ TEST_F(Drafting, PolylineRectangleAndEraseAreUndoneExactly) {
     EXPECT_EQ(snapshot()[0].first, first);
 }
 
+// The circle and arc tools make curves the drawing keeps as curves, and snaps find their
+// centre, quadrants, tangents and crossings with lines exactly; windows see their outline.
+TEST_F(Drafting, CirclesAndArcsAreCurvesToDrawSnapAndSelect) {
+    newDrawing();
+    auto parameters = [&](int index) {
+        std::vector<double> out;
+        const automation::Variant values =
+            Ref(graphics().call("Item", index)).get("CurveParameters");
+        for (const auto& v : values.array().elements()) out.push_back(v.toR8());
+        return out;
+    };
+    type(QStringLiteral("c"));
+    type(QStringLiteral("5,5"));
+    type(QStringLiteral("2"));  // the radius
+    ASSERT_EQ(graphicCount(), 1);
+    EXPECT_EQ(Ref(graphics().call("Item", 0)).get("CurveKind").toUtf8(), "Circle");
+    EXPECT_EQ(points(0), (std::vector<std::array<double, 3>>{{5, 5, 0}}));
+    EXPECT_EQ(parameters(0)[0], 2);
+    type(QStringLiteral("C"));
+    type(QStringLiteral("2P"));
+    type(QStringLiteral("1,8"));
+    type(QStringLiteral("3,8"));
+    EXPECT_EQ(points(1), (std::vector<std::array<double, 3>>{{2, 8, 0}}));
+    EXPECT_EQ(parameters(1)[0], 1);
+    // An arc from (9, 5) by way of (8, 6) to (7, 5): the upper half of a circle about (8, 5).
+    type(QStringLiteral("A"));
+    for (const char* p : {"9,5", "8,6", "7,5"}) type(QString::fromLatin1(p));
+    EXPECT_EQ(Ref(graphics().call("Item", 2)).get("CurveKind").toUtf8(), "Arc");
+    EXPECT_EQ(points(2), (std::vector<std::array<double, 3>>{{8, 5, 0}}));
+    EXPECT_NEAR(parameters(2)[0], 1, 1e-12);
+    EXPECT_NEAR(parameters(2)[1], 0, 1e-12);
+    EXPECT_NEAR(parameters(2)[2], 3.14159265358979, 1e-12);
+    addLine(0.5, 5, 4, 5);  // into the first circle, to its crossing at (3, 5)
+    window->mnuViewRegen_Click();
+
+    const QPoint offset(2, -2);
+    struct Case {
+        const char* caption;
+        const char* name;
+        std::array<double, 2> near;
+        std::array<double, 2> expected;
+    };
+    const Case cases[] = {
+        {"&Centre", "Centre", {5, 7}, {5, 5}},  // from its edge
+        {"&Quadrant", "Quadrant", {5, 3}, {5, 3}},
+        {"&Intersection", "Intersection", {3, 5}, {3, 5}},
+        {"&Endpoint", "Endpoint", {7, 5}, {7, 5}},  // the arc's end
+        {"&Midpoint", "Midpoint", {8, 6}, {8, 6}},  // the arc's middle
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        onlySnap(QString::fromUtf8(c.caption));
+        type(QStringLiteral("L"));
+        move(at(c.near[0], c.near[1]) + offset);
+        EXPECT_EQ(tracking(), QString::fromUtf8(c.name));
+        click(at(c.near[0], c.near[1]) + offset);
+        type(QStringLiteral("@1,1"));
+        key(Qt::Key_Escape);
+        const auto start = ends(graphicCount() - 1)[0];
+        EXPECT_NEAR(start[0], c.expected[0], 1e-12);
+        EXPECT_NEAR(start[1], c.expected[1], 1e-12);
+    }
+    // Tangent from (5, 9.5), above the circle: touching it at an angle, exactly radius away.
+    onlySnap(QStringLiteral("&Tangent"));
+    type(QStringLiteral("L"));
+    type(QStringLiteral("5,9.5"));
+    const double t = std::asin(2 / 4.5);  // below the horizontal through the centre's top
+    const double tx = 5 + 2 * std::cos(t), ty = 5 + 2 * std::sin(t);
+    move(at(tx, ty) + offset);
+    EXPECT_EQ(tracking(), QStringLiteral("Tangent"));
+    click(at(tx, ty) + offset);
+    key(Qt::Key_Escape);
+    const auto tangent = ends(graphicCount() - 1);
+    EXPECT_NEAR(std::hypot(tangent[1][0] - 5, tangent[1][1] - 5), 2, 1e-12);
+    EXPECT_NEAR(
+        (tangent[1][0] - 5) * (tangent[1][0] - 5) + (tangent[1][1] - 5) * (tangent[1][1] - 9.5), 0,
+        1e-9)
+        << "the radius there is square to the line";
+
+    // A window round the small circle takes it, one through the big one only as a crossing.
+    const int big = Ref(graphics().call("Item", 0)).get("ID").toI4();
+    const int small = Ref(graphics().call("Item", 1)).get("ID").toI4();
+    key(Qt::Key_Escape);
+    drag(at(0.8, 9.2), at(3.2, 6.8));
+    EXPECT_EQ(selected(), std::vector<int>{small});
+    key(Qt::Key_Escape);
+    drag(at(4, 3.2), at(3.2, 4));  // over the big one's lower left edge
+    EXPECT_EQ(selected(), std::vector<int>{big});
+}
+
 }  // namespace
