@@ -534,6 +534,26 @@
         <source>Draw an arc through three points</source>
         <translation>Einen Bogen durch drei Punkte zeichnen</translation>
     </message>
+    <message>
+        <source>Move the selection from a base point</source>
+        <translation>Die Auswahl von einem Basispunkt aus verschieben</translation>
+    </message>
+    <message>
+        <source>Copy the selection from a base point, as often as wanted</source>
+        <translation>Die Auswahl von einem Basispunkt aus kopieren, so oft wie gewünscht</translation>
+    </message>
+    <message>
+        <source>Rotate the selection about a base point [Reference]</source>
+        <translation>Die Auswahl um einen Basispunkt drehen [Reference]</translation>
+    </message>
+    <message>
+        <source>Scale the selection about a base point [Reference]</source>
+        <translation>Die Auswahl um einen Basispunkt skalieren [Reference]</translation>
+    </message>
+    <message>
+        <source>Mirror the selection about a line, keeping it or not</source>
+        <translation>Die Auswahl an einer Linie spiegeln, mit oder ohne das Original</translation>
+    </message>
 </context>
 <context>
     <name>quillex::app::MainWindow</name>
@@ -1201,6 +1221,78 @@
     <message>
         <source>Draw an arc through three points (command A)</source>
         <translation>Einen Bogen durch drei Punkte zeichnen (Befehl A)</translation>
+    </message>
+    <message>
+        <source>%1 Select graphics, then press Enter:</source>
+        <translation>%1 Grafiken auswählen, dann Eingabe drücken:</translation>
+    </message>
+    <message>
+        <source>MIRROR Specify first point of mirror line:</source>
+        <translation>MIRROR Ersten Punkt der Spiegelachse angeben:</translation>
+    </message>
+    <message>
+        <source>%1 Specify base point:</source>
+        <translation>%1 Basispunkt angeben:</translation>
+    </message>
+    <message>
+        <source>Moves the selection</source>
+        <translation>Verschiebt die Auswahl</translation>
+    </message>
+    <message>
+        <source>Copies the selection, as often as wanted</source>
+        <translation>Kopiert die Auswahl, so oft wie gewünscht</translation>
+    </message>
+    <message>
+        <source>Rotates the selection about a base point</source>
+        <translation>Dreht die Auswahl um einen Basispunkt</translation>
+    </message>
+    <message>
+        <source>Scales the selection about a base point</source>
+        <translation>Skaliert die Auswahl um einen Basispunkt</translation>
+    </message>
+    <message>
+        <source>Mirrors the selection about a line</source>
+        <translation>Spiegelt die Auswahl an einer Linie</translation>
+    </message>
+    <message>
+        <source>Specify second point or [Exit]:</source>
+        <translation>Zweiten Punkt angeben oder [Exit]:</translation>
+    </message>
+    <message>
+        <source>Specify rotation angle or [Reference]:</source>
+        <translation>Drehwinkel angeben oder [Reference]:</translation>
+    </message>
+    <message>
+        <source>Specify scale factor or [Reference]:</source>
+        <translation>Skalierfaktor angeben oder [Reference]:</translation>
+    </message>
+    <message>
+        <source>Specify second point of mirror line:</source>
+        <translation>Zweiten Punkt der Spiegelachse angeben:</translation>
+    </message>
+    <message>
+        <source>Erase source graphics? [Yes/No] &lt;No&gt;:</source>
+        <translation>Ausgangsgrafiken löschen? [Yes/No] &lt;No&gt;:</translation>
+    </message>
+    <message>
+        <source>Specify the new angle:</source>
+        <translation>Neuen Winkel angeben:</translation>
+    </message>
+    <message>
+        <source>Specify the new length:</source>
+        <translation>Neue Länge angeben:</translation>
+    </message>
+    <message>
+        <source>The scale factor must be greater than 0</source>
+        <translation>Der Skalierfaktor muss größer als 0 sein</translation>
+    </message>
+    <message>
+        <source>Specify the reference angle:</source>
+        <translation>Bezugswinkel angeben:</translation>
+    </message>
+    <message>
+        <source>Specify the reference length:</source>
+        <translation>Bezugslänge angeben:</translation>
     </message>
 </context>
 </TS>

@@ -534,6 +534,26 @@
         <source>Draw an arc through three points</source>
         <translation>Tracer un arc par trois points</translation>
     </message>
+    <message>
+        <source>Move the selection from a base point</source>
+        <translation>Déplacer la sélection depuis un point de base</translation>
+    </message>
+    <message>
+        <source>Copy the selection from a base point, as often as wanted</source>
+        <translation>Copier la sélection depuis un point de base, autant de fois que voulu</translation>
+    </message>
+    <message>
+        <source>Rotate the selection about a base point [Reference]</source>
+        <translation>Faire pivoter la sélection autour d&apos;un point de base [Reference]</translation>
+    </message>
+    <message>
+        <source>Scale the selection about a base point [Reference]</source>
+        <translation>Mettre la sélection à l&apos;échelle autour d&apos;un point de base [Reference]</translation>
+    </message>
+    <message>
+        <source>Mirror the selection about a line, keeping it or not</source>
+        <translation>Faire une symétrie de la sélection par rapport à une ligne, en gardant l&apos;original ou non</translation>
+    </message>
 </context>
 <context>
     <name>quillex::app::MainWindow</name>
@@ -1201,6 +1221,78 @@
     <message>
         <source>Draw an arc through three points (command A)</source>
         <translation>Tracer un arc par trois points (commande A)</translation>
+    </message>
+    <message>
+        <source>%1 Select graphics, then press Enter:</source>
+        <translation>%1 Sélectionnez les graphiques, puis appuyez sur Entrée :</translation>
+    </message>
+    <message>
+        <source>MIRROR Specify first point of mirror line:</source>
+        <translation>MIRROR Indiquez le premier point de l&apos;axe de symétrie :</translation>
+    </message>
+    <message>
+        <source>%1 Specify base point:</source>
+        <translation>%1 Indiquez le point de base :</translation>
+    </message>
+    <message>
+        <source>Moves the selection</source>
+        <translation>Déplace la sélection</translation>
+    </message>
+    <message>
+        <source>Copies the selection, as often as wanted</source>
+        <translation>Copie la sélection, autant de fois que voulu</translation>
+    </message>
+    <message>
+        <source>Rotates the selection about a base point</source>
+        <translation>Fait pivoter la sélection autour d&apos;un point de base</translation>
+    </message>
+    <message>
+        <source>Scales the selection about a base point</source>
+        <translation>Met la sélection à l&apos;échelle autour d&apos;un point de base</translation>
+    </message>
+    <message>
+        <source>Mirrors the selection about a line</source>
+        <translation>Fait une symétrie de la sélection par rapport à une ligne</translation>
+    </message>
+    <message>
+        <source>Specify second point or [Exit]:</source>
+        <translation>Indiquez le deuxième point ou [Exit] :</translation>
+    </message>
+    <message>
+        <source>Specify rotation angle or [Reference]:</source>
+        <translation>Indiquez l&apos;angle de rotation ou [Reference] :</translation>
+    </message>
+    <message>
+        <source>Specify scale factor or [Reference]:</source>
+        <translation>Indiquez le facteur d&apos;échelle ou [Reference] :</translation>
+    </message>
+    <message>
+        <source>Specify second point of mirror line:</source>
+        <translation>Indiquez le second point de l&apos;axe de symétrie :</translation>
+    </message>
+    <message>
+        <source>Erase source graphics? [Yes/No] &lt;No&gt;:</source>
+        <translation>Effacer les graphiques source ? [Yes/No] &lt;No&gt; :</translation>
+    </message>
+    <message>
+        <source>Specify the new angle:</source>
+        <translation>Indiquez le nouvel angle :</translation>
+    </message>
+    <message>
+        <source>Specify the new length:</source>
+        <translation>Indiquez la nouvelle longueur :</translation>
+    </message>
+    <message>
+        <source>The scale factor must be greater than 0</source>
+        <translation>Le facteur d&apos;échelle doit être supérieur à 0</translation>
+    </message>
+    <message>
+        <source>Specify the reference angle:</source>
+        <translation>Indiquez l&apos;angle de référence :</translation>
+    </message>
+    <message>
+        <source>Specify the reference length:</source>
+        <translation>Indiquez la longueur de référence :</translation>
     </message>
 </context>
 </TS>

@@ -3,19 +3,25 @@
 //   Snap   the object snap search one mouse move makes (every kind on, from a rubber band's
 //          base) at 100k and 1M short lines seen whole on 1920 pixels, beside the pick-index
 //          query it starts from (the same point, radius and candidate limit).
+//   Modify MOVE and COPY of 100k selected lines as the window does them, one undo step each
+//          (UndoRecord.TransformSelected through the automation objects, opened and closed),
+//          beside the engine copying the same graphics untransformed and unrecorded.
 //
 // The ratios and goals are printed at the end.
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "automation/ref.h"
 #include "bench/figures.h"
 #include "quillex/engine/drawing.h"
+#include "quillex/objects/host.h"
 #include "snaps.h"
 
 namespace {
@@ -90,6 +96,83 @@ void BM_PickFloor(benchmark::State& state) {
     }
 }
 
+// --- Modify -----------------------------------------------------------------------------------
+
+constexpr std::int64_t kModified = 100'000;
+
+struct ModifyScene {
+    automation::Ref app{quillex::objects::createApplication()};
+    automation::Ref drawing{automation::Ref(app.get("Drawings")).call("Add")};
+    Drawing* engine = nullptr;
+    std::vector<quillex::engine::Index> lines;
+
+    ModifyScene() {
+        engine = quillex::objects::engineOf(app.object())->activeDrawing();
+        std::mt19937 rng(11);
+        std::uniform_real_distribution<double> at(0, kSide), step(-5, 5);
+        for (std::int64_t i = 0; i < kModified; ++i) {
+            const double x = at(rng), y = at(rng);
+            lines.push_back(engine->addLine(Container::topLevel(), {x, y, 0},
+                                            {x + step(rng), y + step(rng), 0}));
+        }
+    }
+    void selectAll() {
+        for (const auto g : engine->children(Container::topLevel())) engine->setSelected(g, true);
+    }
+};
+
+ModifyScene& modifyScene() {
+    static ModifyScene s;
+    return s;
+}
+
+// MOVE (keep 0) or COPY (keep 1) of every line; each iteration's step is undone, untimed.
+void BM_TransformSelected(benchmark::State& state) {
+    ModifyScene& s = modifyScene();
+    const bool keep = state.range(0) != 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.selectAll();
+        state.ResumeTiming();
+        const automation::Ref record(s.drawing.call("AddUndoRecord", u"Move"));
+        record.call("TransformSelected", keep, 1.0, 0.0, 0.0, 1.0, 12.5, -3.0);
+        record.call("Close");
+        state.PauseTiming();
+        s.drawing.call("Undo", std::int32_t{1});
+        state.ResumeTiming();
+    }
+}
+
+// The floor: the engine copying the same graphics, nothing else.
+void BM_CopyFloor(benchmark::State& state) {
+    ModifyScene& s = modifyScene();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::vector<quillex::engine::Index> lines(
+            s.engine->children(Container::topLevel()).begin(),
+            s.engine->children(Container::topLevel()).end());
+        const auto record = s.engine->openUndoRecord("floor");
+        state.ResumeTiming();
+        for (const auto g : lines) s.engine->copyGraphic(g, Container::topLevel());
+        state.PauseTiming();
+        // Back to the lines alone: the copies into an undo step that is undone.
+        const auto children = s.engine->children(Container::topLevel());
+        const std::vector<quillex::engine::Index> copies(children.begin() + lines.size(),
+                                                         children.end());
+        for (const auto c : copies) s.engine->addToUndoRecord(record, c);
+        s.engine->closeUndoRecord(record);
+        s.engine->undo(1);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CopyFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_TransformSelected)
+    ->ArgName("keep")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
 void lineCounts(benchmark::internal::Benchmark* b) {
     b->ArgName("lines")->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
 }
@@ -104,10 +187,21 @@ class Figures : public benchmark::ConsoleReporter {
             const std::string name = r.benchmark_name();
             const auto slash = name.find('/');
             const std::string what = name.substr(0, slash);
-            const std::int64_t lines = std::stoll(name.substr(name.rfind(':') + 1));
-            const double ms = r.GetAdjustedRealTime() / 1000;  // the unit is microseconds
-            if (what == "BM_SnapSearch") figures()[key("snap_ms", lines)] = ms;
-            if (what == "BM_PickFloor") figures()[key("pick_ms", lines)] = ms;
+            // "BM_SnapSearch/lines:100000", "BM_TransformSelected/keep:1/iterations:5"
+            const auto number = [&](const char* label) -> std::int64_t {
+                const auto at = name.find(label);
+                return at == std::string::npos ? 0
+                                               : std::stoll(name.substr(at + std::strlen(label)));
+            };
+            const std::int64_t arg =
+                what == "BM_TransformSelected" ? number("keep:") : number("lines:");
+            const double us =
+                r.GetAdjustedRealTime() * (r.time_unit == benchmark::kMillisecond ? 1000 : 1);
+            const double ms = us / 1000;
+            if (what == "BM_SnapSearch") figures()[key("snap_ms", arg)] = ms;
+            if (what == "BM_PickFloor") figures()[key("pick_ms", arg)] = ms;
+            if (what == "BM_TransformSelected") figures()[arg ? "copy_ms" : "move_ms"] = ms;
+            if (what == "BM_CopyFloor") figures()["copy_floor_ms"] = ms;
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -128,6 +222,14 @@ int main(int argc, char** argv) {
         if (f.count(key("snap_ms", n)))
             std::printf("%-46s %8.4f ms (goal <= 2)\n",
                         ("snap search per mouse move, " + lines).c_str(), f[key("snap_ms", n)]);
+    }
+    for (const char* what : {"move", "copy"}) {
+        const std::string ms = std::string(what) + "_ms";
+        bench::printRatio(std::string(what) + " of 100k selected / engine copy", ms,
+                          "copy_floor_ms", 0);
+        if (f.count(ms))
+            std::printf("%-46s %8.1f ms (goal < 500)\n",
+                        (std::string(what) + " of 100k selected, one undo step").c_str(), f[ms]);
     }
     return 0;
 }

@@ -104,7 +104,8 @@ class MainWindow : public QMainWindow {
         Place,
         ZoomWindow,
         SelectFor,
-        Zoom
+        Zoom,
+        Modify  // moving, copying, rotating, scaling or mirroring the selection
     };
     // How the circle tool takes its points: centre and radius, a diameter's ends, three points.
     enum class CircleBy { Centre, TwoPoints, ThreePoints };
@@ -219,6 +220,18 @@ class MainWindow : public QMainWindow {
     // The circle or arc tool's next point; true once it has drawn.
     bool roundPoint(const engine::Point3& p);
     CircleBy circleBy_ = CircleBy::Centre;
+    // The modifying commands (mainwindow_modify.cpp).
+    static bool isModifyCommand(const QString& name);
+    void startModify(const QString& name);
+    void modifyPoint(const engine::Point3& p);
+    void modifyNumber(double value);
+    bool modifyOption(const QString& option);
+    // Applies x' = xx x + xy y + dx, y' = yx x + yy y + dy to the selection under the
+    // command's undo step, keeping the originals for a copy.
+    void transformSelection(const std::array<double, 6>& m, bool keepOriginals);
+    QString modify_;                   // the modifying command in use
+    std::optional<double> reference_;  // ROTATE's reference angle, SCALE's reference length
+    bool askingReference_ = false;
     automation::Ref polylineThrough(const std::vector<engine::Point3>& points);
     automation::Ref& undoRecord(const char16_t* caption);
     bool isDrawingTool() const {

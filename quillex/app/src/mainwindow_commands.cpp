@@ -102,7 +102,15 @@ void MainWindow::commandEntered(const QString& typed) {
             return;
         }
         if (toolOption(text)) return;
-        if (isDrawingTool() || tool_ == Tool::Place) {
+        if (tool_ == Tool::Modify) {
+            if (modifyOption(text)) return;
+            if (const auto n = typedNumber(text); n && !points_.empty() && modify_ != u"MOVE" &&
+                                                  modify_ != u"COPY" && modify_ != u"MIRROR") {
+                modifyNumber(*n);
+                return;
+            }
+        }
+        if (isDrawingTool() || tool_ == Tool::Place || tool_ == Tool::Modify) {
             const std::optional<Point3> last =
                 points_.empty() ? std::optional<Point3>() : points_.back();
             // A circle's radius needs no direction.
@@ -138,6 +146,14 @@ void MainWindow::runCommand(const QString& name) {
         mnuInsertArc_Click();
     } else if (name == u"ZOOM") {
         startTool(Tool::Zoom, tr("ZOOM [Window/Extents/In/Out] <Window>:"));
+    } else if (isModifyCommand(name)) {
+        if (drawingState(app_, drawingId_)->selected > 0) {
+            startModify(name);
+            return;
+        }
+        startTool(Tool::SelectFor, tr("%1 Select graphics, then press Enter:").arg(name));
+        pendingCommand_ = name;
+        picBox->setMousePointer(platform::MousePointer::Default);
     } else if (name == u"ERASE") {
         if (tool_ == Tool::SelectFor || drawingState(app_, drawingId_)->selected > 0) {
             endTool();
@@ -273,6 +289,9 @@ void MainWindow::givePoint(const Point3& p) {
         case Tool::Place:
             placeRegenGraphic(p);
             return;
+        case Tool::Modify:
+            modifyPoint(p);
+            return;
         default:
             return;
     }
@@ -352,11 +371,17 @@ void MainWindow::finishTool() {
         const QString command = pendingCommand_;
         endTool();
         if (command == u"ERASE") mnuEditDelete_Click();
+        if (isModifyCommand(command) && drawingState(app_, drawingId_)->selected > 0)
+            startModify(command);
         return;
     }
     if (tool_ == Tool::Zoom) {
         endTool();
         mnuViewZoomWindow_Click();
+        return;
+    }
+    if (tool_ == Tool::Modify && modify_ == u"MIRROR" && points_.size() == 2) {
+        modifyOption(QStringLiteral("N"));  // the default: keep the source
         return;
     }
     endTool();

@@ -211,7 +211,7 @@ MainWindow::ResolvedPoint MainWindow::resolvePoint(double x, double y) {
     const double aperture = aperturePixels(app_) * pixel;
     // The line tool's base: what ortho, polar tracking and perpendicular work from.
     const std::optional<engine::Point3> base =
-        isDrawingTool() ? firstPoint_ : std::optional<engine::Point3>();
+        isDrawingTool() || tool_ == Tool::Modify ? firstPoint_ : std::optional<engine::Point3>();
     // The host's SnapMode "snap to vertex" snaps to ends whatever F3 says.
     SnapKinds kinds = draft_.objectSnap ? draft_.snaps : SnapKinds{};
     if ((app_.get("SnapMode").toI4() & kSnapToVertex) != 0) kinds.set(SnapKind::Endpoint, true);
@@ -262,7 +262,7 @@ void MainWindow::trackPointer(double x, double y) {
                             {c.x + r * std::cos(b), c.y + r * std::sin(b)}});
         }
         band.push_back({c, w});
-    } else if (firstPoint_ && isDrawingTool()) {
+    } else if (firstPoint_ && (isDrawingTool() || tool_ == Tool::Modify)) {
         band.push_back({toWindow(*firstPoint_), w});
     }
     if (p.snap)

@@ -50,6 +50,9 @@ void MainWindow::endTool() {
     polyline_ = Ref();
     pendingCommand_.clear();
     pointer_.reset();
+    modify_.clear();
+    reference_.reset();
+    askingReference_ = false;
     tool_ = Tool::Select;
     firstPoint_.reset();
     firstPixel_.reset();
@@ -110,6 +113,7 @@ void MainWindow::picBox_MouseDown(int button, int shift, platform::PixelPoint at
             case Tool::Rectangle:
             case Tool::Circle:
             case Tool::Arc:
+            case Tool::Modify:
                 givePoint(*worldPoint(x, y, true));
                 return;
             case Tool::ZoomWindow:
@@ -140,7 +144,7 @@ void MainWindow::picBox_MouseMove(int buttons, int, platform::PixelPoint pointer
         }
         const ViewXY at = toView(x, y);
         coordinates_->setText(QStringLiteral("%1, %2").arg(at.x, 0, 'g', 6).arg(at.y, 0, 'g', 6));
-        if (isDrawingTool() || tool_ == Tool::Place) {
+        if (isDrawingTool() || tool_ == Tool::Place || tool_ == Tool::Modify) {
             trackPointer(x, y);
             return;
         }

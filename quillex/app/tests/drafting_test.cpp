@@ -560,4 +560,75 @@ TEST_F(Drafting, CirclesAndArcsAreCurvesToDrawSnapAndSelect) {
     EXPECT_EQ(selected(), std::vector<int>{big});
 }
 
+// Move, copy (more than once), rotate, scale (by a factor, or a reference and a new length)
+// and mirror (keeping the source or not) put the selection exactly where they say, curves
+// included; each is one undo step that gives the drawing back exactly.
+TEST_F(Drafting, ModifyingToolsTransformTheSelectionExactlyAndUndoRestoresIt) {
+    newDrawing();
+    key(Qt::Key_F3);  // typed points only
+    const int line = addLine(1, 1, 3, 1);
+    const int circle = Ref(graphics().call("AddCircle", 2.0, 3.0, 0.0, 0.5)).get("ID").toI4();
+    window->mnuViewRegen_Click();
+    using Points = std::vector<std::array<double, 3>>;
+    auto radius = [&](int index) {
+        const automation::Variant v = Ref(graphics().call("Item", index)).get("CurveParameters");
+        return v.array().elements()[0].toR8();
+    };
+    struct Case {
+        const char* name;
+        std::vector<const char*> typed;  // after the graphics are selected
+        int added;                       // graphics more than before
+        Points line, centre;             // where the last line and circle are
+        double radius;
+    };
+    const Case cases[] = {
+        {"move", {"M", "1,1", "@2,3"}, 0, {{3, 4, 0}, {5, 4, 0}}, {{4, 6, 0}}, 0.5},
+        {"copy twice",
+         {"CO", "0,0", "@1,0", "@2,0", ""},
+         4,
+         {{3, 1, 0}, {5, 1, 0}},
+         {{4, 3, 0}},
+         0.5},
+        {"rotate a quarter", {"RO", "0,0", "90"}, 0, {{-1, 1, 0}, {-1, 3, 0}}, {{-3, 2, 0}}, 0.5},
+        {"scale by reference",
+         {"SC", "1,1", "R", "2", "4"},
+         0,
+         {{1, 1, 0}, {5, 1, 0}},
+         {{3, 5, 0}},
+         1},
+        {"mirror, keeping", {"MI", "5,0", "5,1", "N"}, 2, {{9, 1, 0}, {7, 1, 0}}, {{8, 3, 0}}, 0.5},
+        {"mirror, erasing", {"MI", "5,0", "5,1", "Y"}, 0, {{9, 1, 0}, {7, 1, 0}}, {{8, 3, 0}}, 0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto before = snapshot();
+        key(Qt::Key_A, Qt::ControlModifier);
+        for (const char* t : c.typed) type(QString::fromLatin1(t));
+        EXPECT_TRUE(window->prompt().isEmpty()) << window->prompt().toStdString();
+        ASSERT_EQ(graphicCount(), 2 + c.added);
+        const auto after = snapshot();
+        // The last two are the newest line and circle.
+        EXPECT_EQ(after[after.size() - 2].second, c.line);
+        EXPECT_EQ(after.back().second, c.centre);
+        EXPECT_EQ(radius(graphicCount() - 1), c.radius);
+        key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(snapshot(), before) << "one undo step, the drawing as it was";
+        key(Qt::Key_Escape);
+    }
+    EXPECT_EQ(snapshot()[0].first, line);
+    EXPECT_EQ(snapshot()[1].first, circle);
+
+    // Verb first: the command asks for the graphics, Enter goes on with them.
+    key(Qt::Key_Escape);
+    type(QStringLiteral("M"));
+    EXPECT_TRUE(window->prompt().startsWith(QStringLiteral("MOVE Select")))
+        << window->prompt().toStdString();
+    click(at(2, 1));
+    key(Qt::Key_Return);
+    type(QStringLiteral("0,0"));
+    type(QStringLiteral("@0,1"));
+    EXPECT_EQ(points(graphicCount() - 1), (Points{{1, 2, 0}, {3, 2, 0}}));
+    EXPECT_EQ(points(0), (Points{{2, 3, 0}})) << "the circle, not selected, stays";
+}
+
 }  // namespace

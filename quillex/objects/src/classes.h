@@ -490,6 +490,7 @@ class UndoRecordObject : public automation::Dispatchable<UndoRecordObject> {
     Variant addGraphic(Args&);
     Variant removeGraphic(Args&);
     Variant keepProperties(Args&);
+    Variant transformSelected(Args&);
     Variant close(Args&);
     Variant caption(Args&);
     // Puts the graphic argument into the record the way `how` says.

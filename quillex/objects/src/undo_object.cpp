@@ -1,6 +1,11 @@
 #include "classes.h"
 #include "convert.h"
 
+#include <cmath>
+#include <vector>
+
+#include "quillex/engine/curve.h"
+
 namespace quillex::objects {
 
 // --- UndoRecord ------------------------------------------------------------------------------
@@ -11,6 +16,11 @@ std::span<const Member<UndoRecordObject>> UndoRecordObject::members() {
         {.name = "AddGraphic", .get = &U::addGraphic, .minArgs = 1, .maxArgs = 1},
         {.name = "RemoveGraphic", .get = &U::removeGraphic, .minArgs = 1, .maxArgs = 1},
         {.name = "KeepProperties", .get = &U::keepProperties, .minArgs = 1, .maxArgs = 1},
+        {.name = "TransformSelected",
+         .get = &U::transformSelected,
+         .minArgs = 7,
+         .maxArgs = 7,
+         .argTypes = "bdddddd"},
         {.name = "Close", .get = &U::close},
         {.name = "Caption", .get = &U::caption, .property = "s"},
     };
@@ -47,6 +57,116 @@ void UndoRecordObject::record(Args& a,
     } catch (...) {
         rethrowFor(m);
     }
+}
+
+namespace {
+
+// x' = xx x + xy y + dx, y' = yx x + yy y + dy in the x-y plane; z stays.
+struct Affine {
+    double xx, xy, yx, yy, dx, dy;
+
+    engine::Point3 operator()(engine::Point3 p) const {
+        return {xx * p.x + xy * p.y + dx, yx * p.x + yy * p.y + dy, p.z};
+    }
+    engine::Point3 linear(engine::Point3 v) const {
+        return {xx * v.x + xy * v.y, yx * v.x + yy * v.y, v.z};
+    }
+    double determinant() const { return xx * yy - xy * yx; }
+    // The angle a direction at `angle` turns to.
+    double angle(double a) const {
+        const engine::Point3 d = linear({std::cos(a), std::sin(a), 0});
+        return std::atan2(d.y, d.x);
+    }
+};
+
+// A curve of a plane graphic, moved with its vertices by a similarity (a move, rotation,
+// uniform scale or mirror): lengths scale, angles turn, and a mirror runs it the other way.
+engine::Curve transformed(engine::Curve c, const Affine& m) {
+    using K = engine::CurveKind;
+    const double scale = std::sqrt(std::abs(m.determinant()));
+    const bool mirrored = m.determinant() < 0;
+    switch (c.kind) {
+        case K::Circle:
+            c.radius *= scale;
+            break;
+        case K::Arc: {
+            c.radius *= scale;
+            const double start = m.angle(c.start), end = m.angle(c.end);
+            c.start = mirrored ? end : start;
+            c.end = mirrored ? start : end;
+            break;
+        }
+        case K::Ellipse:
+            c.major = m.linear(c.major);
+            if (mirrored) {
+                // Parameters count the other way round from the mirrored major axis.
+                const double start = -c.end;
+                c.end = -c.start;
+                c.start = start;
+            }
+            break;
+        case K::Spline:
+            c.startTangent = m.linear(c.startTangent);
+            c.endTangent = m.linear(c.endTangent);
+            for (engine::Point3& p : c.fit) p = m(p);
+            break;
+        case K::Polyline:
+            if (mirrored)
+                for (double& b : c.bulges) b = -b;
+            for (double& w : c.widths) w *= scale;
+            break;
+    }
+    return c;
+}
+
+void transformSubtree(engine::Drawing& d, engine::Index top, const Affine& m) {
+    std::vector<engine::Index> stack{top};
+    while (!stack.empty()) {
+        const engine::Index g = stack.back();
+        stack.pop_back();
+        if (const engine::Curve* c = d.curve(g)) d.setCurve(g, transformed(*c, m));
+        if (d.typeName(g) == "TEXT") {
+            engine::GraphicExtra& e = d.ensureExtra(g);
+            e.rotation = m.angle(e.rotation);
+            e.textHeight *= std::sqrt(std::abs(m.determinant()));
+        }
+        for (std::uint32_t i = 0; i < d.vertexCount(g); ++i) d.setVertex(g, i, m(d.vertex(g, i)));
+        const auto kids = d.children(engine::Container::graphic(g));
+        stack.insert(stack.end(), kids.begin(), kids.end());
+    }
+}
+
+}  // namespace
+
+// The selected top-level graphics, copied with the transform under the record; without
+// keepOriginals the originals go under it too and the copies take their place in the
+// selection (a move), with it the selection stays on the originals (a copy). Returns how many.
+Variant UndoRecordObject::transformSelected(Args& a) {
+    const std::string_view m = a.where();
+    engine::Drawing& d = s_->drawing(drawing_, m);
+    const bool keep = argBool(a, 0, false);
+    const Affine t{argNumber(a, 1), argNumber(a, 2), argNumber(a, 3),
+                   argNumber(a, 4), argNumber(a, 5), argNumber(a, 6)};
+    for (const double v : {t.xx, t.xy, t.yx, t.yy, t.dx, t.dy})
+        if (!std::isfinite(v)) fail(m, "the transform must be finite");
+    if (t.determinant() == 0) fail(m, "the transform must not flatten the graphics");
+    std::vector<engine::Index> chosen;
+    for (const engine::Index g : d.children(engine::Container::topLevel()))
+        if (d.record(g).selected() && d.record(g).drawn()) chosen.push_back(g);
+    try {
+        for (const engine::Index g : chosen) {
+            const engine::Index copy = d.copyGraphic(g, engine::Container::topLevel());
+            transformSubtree(d, copy, t);
+            d.addToUndoRecord(record_, copy);
+            if (!keep) {
+                d.removeUnderUndoRecord(record_, g);
+                d.setSelected(copy, true);
+            }
+        }
+    } catch (...) {
+        rethrowFor(m);
+    }
+    return Variant(static_cast<std::int32_t>(chosen.size()));
 }
 
 Variant UndoRecordObject::close(Args& a) {
