@@ -120,4 +120,21 @@ TEST(Writers, HandTheTextOverInPiecesAsTheyWriteIt) {
     }
 }
 
+// A drawing read holds its vertices and no room beyond them, from either format: room grown
+// as vertices come would leave holes that outgrow the counts a .qxd announces.
+TEST(Readers, KeepNoRoomBeyondTheVerticesRead) {
+    for (ManyOf kind : {ManyOf::Blocks, ManyOf::Vertices, ManyOf::MTexts}) {
+        SCOPED_TRACE(std::string(testsupport::manyOfName(kind)));
+        Drawing fromDxf;
+        file::readDxf(testsupport::manyOfDxf(kind, 3000), "many.dxf", fromDxf);
+        Drawing fromQxd;
+        file::readDrawing(file::writeDrawing(fromDxf), "many.qxd", fromQxd);
+        for (const Drawing* d : {&fromDxf, &fromQxd}) {
+            std::size_t vertices = 0;
+            for (const auto& r : d->records()) vertices += r.vertexCount;
+            EXPECT_EQ(d->vertexPositions().size(), vertices) << (d == &fromDxf ? "DXF" : ".qxd");
+        }
+    }
+}
+
 }  // namespace
