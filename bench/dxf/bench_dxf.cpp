@@ -7,6 +7,9 @@
 //   Dxflib    the same file through dxflib (GPL-2; linked into this benchmark only, never into
 //             the product), its lines kept in a plain array: where the library stands.
 //
+//   Peaks     the host program's peak resident memory converting a drawing of 1M lines (DXF to
+//             .qxd and back) beside rendering the same file to PNG: converting streams, so it
+//             holds about what drawing does.
 //   ManyOf    drawings of many of one thing (blocks, layers, inserts, vertices, MTEXT) read from
 //             memory at two counts a hundred times apart: the time per item at the larger count
 //             over that at the smaller, which stays near 1 when reading is linear.
@@ -16,6 +19,9 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <malloc.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -149,6 +155,44 @@ void BM_Open(benchmark::State& state) {
                             static_cast<std::int64_t>(std::filesystem::file_size(path)));
 }
 
+// The peak resident bytes of the host program run with these arguments (0 when it failed).
+double peakOfHost(std::vector<std::string> args) {
+    args.insert(args.begin(), QUILLEX);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, QUILLEX, nullptr, nullptr, argv.data(), environ) != 0) return 0;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return 0;
+    return static_cast<double>(usage.ru_maxrss) * 1024;
+}
+
+void BM_Peaks(benchmark::State& state) {
+    const std::int64_t lines = state.range(0);
+    const std::string& dxf = dxfFile(lines);
+    const std::string qxd = dxf + ".qxd", png = dxf + ".png", back = dxf + ".back.dxf";
+    for (auto _ : state) {
+        const struct {
+            const char* name;
+            std::vector<std::string> args;
+        } runs[] = {{"convert_dxf_peak", {"--convert", dxf, qxd}},
+                    {"render_dxf_peak", {"--render", dxf, png}},
+                    {"convert_qxd_peak", {"--convert", qxd, back}},
+                    {"render_qxd_peak", {"--render", qxd, png}}};
+        for (const auto& r : runs) {
+            const double peak = peakOfHost(r.args);
+            if (peak == 0) state.SkipWithError("the host program failed");
+            figures()[key(r.name, lines)] = peak / 1e6;
+            state.counters[r.name] = peak;
+        }
+    }
+    for (const std::string& f : {qxd, png, back}) std::filesystem::remove(f);
+}
+BENCHMARK(BM_Peaks)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 constexpr testsupport::ManyOf kManyOf[] = {
     testsupport::ManyOf::Blocks, testsupport::ManyOf::Layers, testsupport::ManyOf::Inserts,
     testsupport::ManyOf::Vertices, testsupport::ManyOf::MTexts};
@@ -227,6 +271,12 @@ int main(int argc, char** argv) {
     printRatio("DXF open / tokenize, 1M lines", key("open_ms", n), key("tokenize_ms", n), 2.0);
     printRatio("dxflib read / tokenize, 1M lines", key("dxflib_ms", n), key("tokenize_ms", n), 0);
     printRatio("DXF open / dxflib read, 1M lines", key("open_ms", n), key("dxflib_ms", n), 1.0);
+    printRatio("convert DXF->.qxd / render DXF peak MB, 1M", key("convert_dxf_peak", n),
+               key("render_dxf_peak", n), 1.3);
+    printRatio("convert .qxd->DXF / render .qxd peak MB, 1M", key("convert_qxd_peak", n),
+               key("render_qxd_peak", n), 1.3);
+    printRatio("render .qxd / render DXF peak MB, 1M", key("render_qxd_peak", n),
+               key("render_dxf_peak", n), 1.0);
     for (const testsupport::ManyOf kind : kManyOf) {
         const std::string name = "many_" + std::string(testsupport::manyOfName(kind));
         printRatio("per item at 100x the count, " + std::string(testsupport::manyOfName(kind)),
