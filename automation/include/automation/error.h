@@ -30,6 +30,8 @@ class Error : public std::exception {
         kWrongArgumentCount = 450,
         kAutomationError = 440,
         kEntityGone = 1001,
+        // A call that came while the callee was busy with another (RPC_E_CALL_REJECTED).
+        kCallRejected = -2147418111,
     };
 
     Error(std::int32_t number, std::string description, std::string source = {});

@@ -50,6 +50,10 @@ class Bus final : public QDBusVirtualObject {
     std::size_t heldCount() const;
     // Signals what changed in the registered trees since the last look.
     void announceChanges();
+
+    // Marks the thread busy with `doing` (see remote::Busy), or no longer with an empty one;
+    // false when it was already marked.
+    bool setBusy(std::string_view doing);
     std::size_t peerCount() const { return static_cast<std::size_t>(peers_.size()); }
 
     // Child nodes one introspection lists, and one page of Node.ListChildren at most.
@@ -152,6 +156,10 @@ class Bus final : public QDBusVirtualObject {
     QHash<QString, std::shared_ptr<Peer>> peers_;    // by key
     QHash<QString, std::shared_ptr<Peer>> private_;  // private peers by the bus name they stand for
     int answering_ = 0;                              // calls being answered, nested ones included
+    QString answered_;  // the outermost call being answered, as a busy refusal names it
+    QString busy_;      // what the thread is busy with; calls that come meanwhile are refused
+    // Calls without an answer that came while busy, served once the task is done.
+    std::vector<std::pair<QDBusMessage, QDBusConnection>> deferred_;
     struct PendingRelease {
         std::shared_ptr<Peer> peer;
         QString path;

@@ -8,7 +8,7 @@ namespace automation::remote {
 
 namespace {
 
-constexpr std::array<std::pair<std::int32_t, std::string_view>, 19> kNames{{
+constexpr std::array<std::pair<std::int32_t, std::string_view>, 20> kNames{{
     {Error::kInvalidCall, "InvalidCall"},
     {Error::kOverflow, "Overflow"},
     {Error::kOutOfMemory, "OutOfMemory"},
@@ -28,6 +28,7 @@ constexpr std::array<std::pair<std::int32_t, std::string_view>, 19> kNames{{
     {Error::kWrongArgumentCount, "WrongArgumentCount"},
     {Error::kNotRunning, "NotRunning"},
     {Error::kEntityGone, "EntityGone"},
+    {Error::kCallRejected, "CallRejected"},
 }};
 
 constexpr char kSourceLine[] = "\nSource: ";

@@ -32,6 +32,14 @@ std::chrono::milliseconds callTimeout() {
     return g_timeout;
 }
 
+Busy::Busy(std::string_view doing) {
+    if (Bus* bus = Bus::existing()) marked_ = bus->setBusy(doing);
+}
+
+Busy::~Busy() {
+    if (Bus* bus = Bus::existing(); bus && marked_) bus->setBusy({});
+}
+
 std::size_t exportedHandleCount() {
     Bus* bus = Bus::existing();
     return bus ? bus->heldCount() : 0;

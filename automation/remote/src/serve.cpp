@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include <set>
+#include <utility>
 
 #include "automation/error.h"
 #include "bus.h"
@@ -244,14 +245,52 @@ QString Bus::introspect(const QString& path) const {
     return nodeXml(path, nullptr);
 }
 
+// A call as a busy refusal names it: its member and, when it is a string, its first argument
+// (the file of an Open).
+static QString describeCall(const QDBusMessage& message) {
+    const QList<QVariant> in = message.arguments();
+    const QString member = message.member();
+    const bool generic = member == QLatin1String("Call") || member == QLatin1String("Get") ||
+                         member == QLatin1String("Put");
+    if (generic) return in.value(0).toString();
+    QVariant first = in.value(0);
+    if (first.canConvert<QDBusVariant>()) first = first.value<QDBusVariant>().variant();
+    if (first.metaType() == QMetaType::fromType<QString>())
+        return member + QStringLiteral("(\"") + first.toString().left(200) + QStringLiteral("\")");
+    return member;
+}
+
+bool Bus::setBusy(std::string_view doing) {
+    if (!doing.empty() && !busy_.isEmpty()) return false;
+    busy_ = qname(doing);
+    if (busy_.isEmpty()) {
+        // Served once the task is done; a task still busy then keeps them again.
+        for (auto& [message, connection] : std::exchange(deferred_, {}))
+            QMetaObject::invokeMethod(
+                this, [this, message, connection] { serve(message, connection); },
+                Qt::QueuedConnection);
+    }
+    return true;
+}
+
 void Bus::serve(const QDBusMessage& message, const QDBusConnection& connection) {
+    if (!busy_.isEmpty() && !message.isReplyRequired()) {
+        deferred_.emplace_back(message, connection);
+        return;
+    }
     ++answering_;
+    if (answering_ == 1) answered_ = describeCall(message);
     QDBusMessage reply;
     std::shared_ptr<Peer> peer;
     try {
         try {
             peer = peerFor(connection, message.service());
             verify(*peer);
+            if (!busy_.isEmpty())
+                throw Error(Error::kCallRejected,
+                            "Call was rejected by callee: the host is busy " +
+                                (answering_ > 1 ? "answering " + utf8(answered_) + ", " : "") +
+                                utf8(busy_) + "; call again when it is done");
             reply = answer(message, peer);
         } catch (const Error&) {
             throw;

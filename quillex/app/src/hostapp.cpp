@@ -1,10 +1,13 @@
 #include "hostapp.h"
 
+#include <QCoreApplication>
 #include <cstdio>
+#include <string>
 
 #include "automation/error.h"
 #include "automation/remote/running.h"
 #include "changetracker.h"
+#include "quillex/file/qxd.h"
 #include "quillex/objects/host.h"
 
 namespace quillex::app {
@@ -47,6 +50,18 @@ HostApp::HostApp() : application_(objects::createApplication()) {
         }
     });
     watch_.start();
+    // A read that takes long (a client opening a large drawing) answers the other clients
+    // as it goes, with a refusal that says what the host is busy with.
+    file::setThreadProgress([](std::int64_t done, std::int64_t total) {
+        answerWhileReading(done, total);
+        return true;
+    });
+}
+
+void answerWhileReading(std::int64_t done, std::int64_t total) {
+    const std::int64_t percent = total > 0 ? done * 100 / total : 0;
+    automation::remote::Busy busy("reading a drawing, " + std::to_string(percent) + "% done");
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void HostApp::registerRunning() {

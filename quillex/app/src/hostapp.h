@@ -6,12 +6,17 @@
 
 #include <QObject>
 #include <QTimer>
+#include <cstdint>
 
 #include "automation/ref.h"
 
 namespace quillex::app {
 
 inline constexpr const char* kRunningName = "Quillex.Application";
+
+// Serves the events that came while a drawing is being read, other processes' calls among
+// them refused as busy (the host's reads call it as they go).
+void answerWhileReading(std::int64_t done, std::int64_t total);
 
 class HostApp : public QObject {
     Q_OBJECT

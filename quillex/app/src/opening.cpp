@@ -8,6 +8,8 @@
 #include <memory>
 
 #include "automation/error.h"
+#include "automation/remote/running.h"
+#include "hostapp.h"
 #include "platform/messagebox.h"
 #include "quillex/file/formats.h"
 #include "quillex/file/qxd.h"
@@ -72,11 +74,17 @@ OpenResult openDrawing(const automation::Ref& application, const QString& path, 
             dialog->setMinimumDuration(0);
             dialog->show();
         }
-        if (dialog) {
-            dialog->setValue(total > 0 ? static_cast<int>(done * 1000 / total) : 0);
-            QCoreApplication::processEvents();
-            if (dialog->wasCanceled()) cancelled = true;
+        if (!dialog) {
+            answerWhileReading(done, total);
+            return true;
         }
+        dialog->setValue(total > 0 ? static_cast<int>(done * 1000 / total) : 0);
+        {
+            // The dialog's events; other processes' calls meanwhile are refused as busy.
+            automation::remote::Busy busy("opening \"" + path.toStdString() + "\"");
+            QCoreApplication::processEvents();
+        }
+        if (dialog->wasCanceled()) cancelled = true;
         return !cancelled;
     };
     try {

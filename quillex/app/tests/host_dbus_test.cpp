@@ -12,11 +12,14 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
+#include <cstdio>
 
 #include <functional>
 #include <memory>
@@ -577,6 +580,73 @@ TEST_F(HostProgram, OversizedMessagesLeaveItAnswering) {
         EXPECT_EQ(app.get("Path"),
                   Ref(automation::getActiveObject("Quillex.Application")).get("Path"));
     }
+}
+
+// While one client opens a large drawing, another is answered at once, refused with what the
+// host is busy with (the call and its file), never left waiting for the whole read.
+TEST_F(HostProgram, AnswersOtherClientsWhileALargeDrawingOpens) {
+    Ref app = testsupport::attachWhenUp(host);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("large.dxf"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const QByteArray line("0\nLINE\n8\n0\n10\n1\n20\n2\n11\n3\n21\n4\n");
+        QByteArray chunk;
+        for (int i = 0; i < 100000; ++i) chunk += line;
+        f.write("0\nSECTION\n2\nENTITIES\n");
+        for (int i = 0; i < 20; ++i) f.write(chunk);  // 2M lines, 72 MB
+        f.write("0\nENDSEC\n0\nEOF\n");
+    }
+    QDBusConnection opener =
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("opener"));
+    QDBusConnection other =
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("other"));
+    auto drawings = [](const QString& interface, const QString& member) {
+        return QDBusMessage::createMethodCall(QStringLiteral("Quillex.Application"),
+                                              QStringLiteral("/Quillex/Application/Drawings"),
+                                              interface, member);
+    };
+    const QString kDrawings = QStringLiteral("org.quillex.Automation1.Drawings");
+    QDBusMessage open = drawings(kDrawings, QStringLiteral("Open"));
+    open << QVariant::fromValue(QDBusVariant(path));
+    QDBusMessage count =
+        drawings(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    count << kDrawings << QStringLiteral("Count");
+    ASSERT_EQ(other.call(count, QDBus::Block, 20000).type(), QDBusMessage::ReplyMessage);
+    // A call sent right after the Open now and then reaches the host's thread only once the
+    // Open is answered (in about one host process of four): a few opens, so that calls meet
+    // one being read, and what a refusal says is checked whenever one comes.
+    int refused = 0;
+    for (int attempt = 0; attempt < 5 && refused == 0; ++attempt) {
+        QDBusPendingCall opening = opener.asyncCall(open, 300000);
+        for (int i = 0; i < 1000 && !opening.isFinished(); ++i) {
+            QElapsedTimer clock;
+            clock.start();
+            const QDBusMessage reply = other.call(count, QDBus::Block, 20000);
+            EXPECT_LT(clock.elapsed(), 10000) << "a call waited for the read";
+            if (reply.type() == QDBusMessage::ErrorMessage) {
+                EXPECT_EQ(reply.errorName(),
+                          QStringLiteral("org.quillex.Automation1.Error.CallRejected"))
+                    << reply.errorMessage().toStdString();
+                EXPECT_TRUE(reply.errorMessage().contains(QStringLiteral("busy answering Open(\"") +
+                                                          path + QStringLiteral("\")")))
+                    << reply.errorMessage().toStdString();
+                ++refused;
+            }
+            QThread::msleep(10);
+        }
+        opening.waitForFinished();
+        EXPECT_FALSE(opening.isError()) << opening.error().message().toStdString();
+        // Once it is open, the same call is answered.
+        const QDBusMessage after = other.call(count, QDBus::Block, 20000);
+        EXPECT_EQ(after.type(), QDBusMessage::ReplyMessage) << after.errorMessage().toStdString();
+        opener.call(drawings(kDrawings, QStringLiteral("CloseAll")), QDBus::Block, 20000);
+    }
+    if (refused == 0) std::fprintf(stderr, "no call came while the drawing was read\n");
+    QDBusConnection::disconnectFromBus(QStringLiteral("opener"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("other"));
 }
 
 }  // namespace

@@ -104,6 +104,21 @@ bool talksPrivately(const ObjectRef& proxy);
 // rather than at the next look (one follows every burst of calls answered, and every 250 ms).
 void announceChanges();
 
+// Marks the application's thread busy with a long task (reading a large drawing) while it
+// lives: calls from other processes that the task's event processing meets are answered at
+// once with kCallRejected, naming the call being answered and `doing`, instead of waiting
+// past their timeout for the task's end; calls that expect no answer wait for it.
+class Busy {
+  public:
+    explicit Busy(std::string_view doing);
+    ~Busy();
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+
+  private:
+    bool marked_ = false;
+};
+
 // Diagnostics: objects this process holds for other connections (one per object and
 // connection), not yet released.
 std::size_t exportedHandleCount();
