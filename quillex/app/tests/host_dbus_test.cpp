@@ -19,7 +19,6 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
-#include <cstdio>
 
 #include <functional>
 #include <memory>
@@ -615,36 +614,33 @@ TEST_F(HostProgram, AnswersOtherClientsWhileALargeDrawingOpens) {
         drawings(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     count << kDrawings << QStringLiteral("Count");
     ASSERT_EQ(other.call(count, QDBus::Block, 20000).type(), QDBusMessage::ReplyMessage);
-    // A call sent right after the Open now and then reaches the host's thread only once the
-    // Open is answered (in about one host process of four): a few opens, so that calls meet
-    // one being read, and what a refusal says is checked whenever one comes.
+    // The calls start once the Open has surely reached the host: one sent at the same moment
+    // may come first and wait for it.
+    QDBusPendingCall opening = opener.asyncCall(open, 300000);
+    QThread::msleep(100);
     int refused = 0;
-    for (int attempt = 0; attempt < 5 && refused == 0; ++attempt) {
-        QDBusPendingCall opening = opener.asyncCall(open, 300000);
-        for (int i = 0; i < 1000 && !opening.isFinished(); ++i) {
-            QElapsedTimer clock;
-            clock.start();
-            const QDBusMessage reply = other.call(count, QDBus::Block, 20000);
-            EXPECT_LT(clock.elapsed(), 10000) << "a call waited for the read";
-            if (reply.type() == QDBusMessage::ErrorMessage) {
-                EXPECT_EQ(reply.errorName(),
-                          QStringLiteral("org.quillex.Automation1.Error.CallRejected"))
-                    << reply.errorMessage().toStdString();
-                EXPECT_TRUE(reply.errorMessage().contains(QStringLiteral("busy answering Open(\"") +
-                                                          path + QStringLiteral("\")")))
-                    << reply.errorMessage().toStdString();
-                ++refused;
-            }
-            QThread::msleep(10);
+    for (int i = 0; i < 1000 && !opening.isFinished(); ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        const QDBusMessage reply = other.call(count, QDBus::Block, 20000);
+        EXPECT_LT(clock.elapsed(), 10000) << "a call waited for the read";
+        if (reply.type() == QDBusMessage::ErrorMessage) {
+            EXPECT_EQ(reply.errorName(),
+                      QStringLiteral("org.quillex.Automation1.Error.CallRejected"))
+                << reply.errorMessage().toStdString();
+            EXPECT_TRUE(reply.errorMessage().contains(QStringLiteral("busy answering Open(\"") +
+                                                      path + QStringLiteral("\")")))
+                << reply.errorMessage().toStdString();
+            ++refused;
         }
-        opening.waitForFinished();
-        EXPECT_FALSE(opening.isError()) << opening.error().message().toStdString();
-        // Once it is open, the same call is answered.
-        const QDBusMessage after = other.call(count, QDBus::Block, 20000);
-        EXPECT_EQ(after.type(), QDBusMessage::ReplyMessage) << after.errorMessage().toStdString();
-        opener.call(drawings(kDrawings, QStringLiteral("CloseAll")), QDBus::Block, 20000);
+        QThread::msleep(10);
     }
-    if (refused == 0) std::fprintf(stderr, "no call came while the drawing was read\n");
+    opening.waitForFinished();
+    EXPECT_FALSE(opening.isError()) << opening.error().message().toStdString();
+    // Once it is open, the same call is answered.
+    const QDBusMessage after = other.call(count, QDBus::Block, 20000);
+    EXPECT_EQ(after.type(), QDBusMessage::ReplyMessage) << after.errorMessage().toStdString();
+    EXPECT_GT(refused, 0) << "no call came while the drawing was read";
     QDBusConnection::disconnectFromBus(QStringLiteral("opener"));
     QDBusConnection::disconnectFromBus(QStringLiteral("other"));
 }
