@@ -119,6 +119,42 @@
         <source>takes no arguments</source>
         <translation>nimmt keine Argumente</translation>
     </message>
+    <message>
+        <source>the name is empty</source>
+        <translation>der Name ist leer</translation>
+    </message>
+    <message>
+        <source>the name has a blank or control character in it</source>
+        <translation>der Name enthält ein Leer- oder Steuerzeichen</translation>
+    </message>
+    <message>
+        <source>the name has a list separator in it</source>
+        <translation>der Name enthält ein Listentrennzeichen</translation>
+    </message>
+    <message>
+        <source>the name has a quotation mark in it</source>
+        <translation>der Name enthält ein Anführungszeichen</translation>
+    </message>
+    <message>
+        <source>&quot;-&quot; stands for an empty list</source>
+        <translation>&quot;-&quot; steht für eine leere Liste</translation>
+    </message>
+    <message>
+        <source>no class is registered as &quot;%1&quot; (register its plug-in with qxregsvr first)</source>
+        <translation>keine Klasse ist als &quot;%1&quot; registriert (registrieren Sie zuerst ihr Plug-in mit qxregsvr)</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a registered name: %2</source>
+        <translation>&quot;%1&quot; ist kein registrierbarer Name: %2</translation>
+    </message>
+    <message>
+        <source>not added: %1</source>
+        <translation>nicht hinzugefügt: %1</translation>
+    </message>
+    <message>
+        <source>the settings were not changed: %1</source>
+        <translation>die Einstellungen wurden nicht geändert: %1</translation>
+    </message>
 </context>
 <context>
     <name>QCommandLineParser</name>

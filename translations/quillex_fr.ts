@@ -119,6 +119,42 @@
         <source>takes no arguments</source>
         <translation>ne prend pas d&apos;arguments</translation>
     </message>
+    <message>
+        <source>the name is empty</source>
+        <translation>le nom est vide</translation>
+    </message>
+    <message>
+        <source>the name has a blank or control character in it</source>
+        <translation>le nom contient un blanc ou un caractère de contrôle</translation>
+    </message>
+    <message>
+        <source>the name has a list separator in it</source>
+        <translation>le nom contient un séparateur de liste</translation>
+    </message>
+    <message>
+        <source>the name has a quotation mark in it</source>
+        <translation>le nom contient un guillemet</translation>
+    </message>
+    <message>
+        <source>&quot;-&quot; stands for an empty list</source>
+        <translation>&quot;-&quot; représente une liste vide</translation>
+    </message>
+    <message>
+        <source>no class is registered as &quot;%1&quot; (register its plug-in with qxregsvr first)</source>
+        <translation>aucune classe n&apos;est enregistrée sous &quot;%1&quot; (enregistrez d&apos;abord son plug-in avec qxregsvr)</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a registered name: %2</source>
+        <translation>&quot;%1&quot; n&apos;est pas un nom enregistrable : %2</translation>
+    </message>
+    <message>
+        <source>not added: %1</source>
+        <translation>non ajouté : %1</translation>
+    </message>
+    <message>
+        <source>the settings were not changed: %1</source>
+        <translation>les paramètres n&apos;ont pas été modifiés : %1</translation>
+    </message>
 </context>
 <context>
     <name>QCommandLineParser</name>

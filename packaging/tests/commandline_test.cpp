@@ -152,6 +152,16 @@ TEST(CommandLine, AnswersInTheUsersLanguage) {
           "Ein Zeichenprogramm über der Quillex-Engine."}},
         {french, "blocksmith", {"--help"}, 0, {"Crée un bloc nommé dans le dessin"}},
         {german, "blocksmith", {"block"}, 2, {"blocksmith: nimmt keine Argumente"}},
+        {german,
+         "quillex",
+         {"--add-regen", "Nope.Nothing"},
+         1,
+         {"quillex: nicht hinzugefügt: keine Klasse ist als \"Nope.Nothing\" registriert"}},
+        {french,
+         "quillex",
+         {"--add-tool", "a;b"},
+         2,
+         {"quillex: \"a;b\" n'est pas un nom enregistrable : le nom contient un séparateur"}},
     };
     for (const Case& c : cases) {
         QTemporaryDir cwd;

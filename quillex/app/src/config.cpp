@@ -1,5 +1,6 @@
 #include "config.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -59,14 +60,20 @@ bool editFile(const std::function<bool(platform::ProfileDocument&)>& change,
 }  // namespace
 
 QString nameProblem(const QString& name) {
-    if (name.isEmpty()) return QStringLiteral("the name is empty");
+    if (name.isEmpty()) return QCoreApplication::translate("CommandLine", "the name is empty");
     for (const QChar c : name) {
         if (c.isSpace() || c.category() == QChar::Other_Control)
-            return QStringLiteral("the name has a blank or control character in it");
-        if (c == u';' || c == u',') return QStringLiteral("the name has a list separator in it");
-        if (c == u'"' || c == u'\'') return QStringLiteral("the name has a quotation mark in it");
+            return QCoreApplication::translate("CommandLine",
+                                               "the name has a blank or control character in it");
+        if (c == u';' || c == u',')
+            return QCoreApplication::translate("CommandLine",
+                                               "the name has a list separator in it");
+        if (c == u'"' || c == u'\'')
+            return QCoreApplication::translate("CommandLine",
+                                               "the name has a quotation mark in it");
     }
-    if (name == kNone) return QStringLiteral("\"-\" stands for an empty list");
+    if (name == kNone)
+        return QCoreApplication::translate("CommandLine", "\"-\" stands for an empty list");
     return {};
 }
 

@@ -32,9 +32,9 @@ using quillex::app::PluginConfig;
 QString unregisteredProblem(const QString& name) {
     try {
         if (automation::classes::find(name.toStdString())) return {};
-        return QStringLiteral(
-                   "no class is registered as \"%1\" (register its plug-in with "
-                   "qxregsvr first)")
+        return QCoreApplication::translate("CommandLine",
+                                           "no class is registered as \"%1\" (register its "
+                                           "plug-in with qxregsvr first)")
             .arg(name);
     } catch (const automation::Error& e) {
         return QString::fromStdString(e.description());
@@ -48,11 +48,16 @@ int checkNames(const QStringList& names) {
     int status = 0;
     for (const QString& n : names) {
         if (const QString problem = quillex::app::nameProblem(n); !problem.isEmpty()) {
-            std::fprintf(stderr, "quillex: \"%s\" is not a registered name: %s\n", qPrintable(n),
-                         qPrintable(problem));
+            std::fprintf(stderr, "quillex: %s\n",
+                         qPrintable(QCoreApplication::translate(
+                                        "CommandLine", "\"%1\" is not a registered name: %2")
+                                        .arg(n, problem)));
             status = 2;
         } else if (const QString missing = unregisteredProblem(n); !missing.isEmpty()) {
-            std::fprintf(stderr, "quillex: not added: %s\n", qPrintable(missing));
+            std::fprintf(
+                stderr, "quillex: %s\n",
+                qPrintable(
+                    QCoreApplication::translate("CommandLine", "not added: %1").arg(missing)));
             status = std::max(status, 1);
         }
     }
@@ -124,8 +129,10 @@ int editAndList(const HostOptions& o, const QCommandLineParser& parser) {
         const bool saved = PluginConfig::edit([&](PluginConfig& stored) { o.edit(parser, stored); },
                                               config, failure);
         if (!saved) {
-            std::fprintf(stderr, "quillex: the settings were not changed: %s\n",
-                         qPrintable(failure));
+            std::fprintf(stderr, "quillex: %s\n",
+                         qPrintable(QCoreApplication::translate("CommandLine",
+                                                                "the settings were not changed: %1")
+                                        .arg(failure)));
             return 1;
         }
     }
