@@ -2,11 +2,13 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QStatusBar>
 
 #include "automation/error.h"
+#include "automation/text.h"
 #include "enginestate.h"
 #include "errortext.h"
 #include "opening.h"
@@ -203,8 +205,9 @@ QString MainWindow::askSavePath(engine::DrawingId id) {
     request.title = tr("Save As");
     request.filter = saveFilter();
     request.mustExist = false;
-    // The drawing's own folder and name; a new drawing starts where the last one was saved.
-    const QFileInfo file(QString::fromStdString(state->path));
+    // The drawing's own folder and name, as the toolkit shows names (its answer is taken back to
+    // the bytes); a new drawing starts where the last one was saved.
+    const QFileInfo file(QFile::decodeName(QByteArray::fromStdString(state->path)));
     QString folder = state->path.empty() ? lastSaveFolder() : file.absolutePath();
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -221,7 +224,8 @@ QString MainWindow::askSavePath(engine::DrawingId id) {
 bool MainWindow::saveDrawing(engine::DrawingId id, bool askPath) {
     const auto state = drawingState(app_, id);
     if (!state) return false;
-    QString path = QString::fromStdString(state->path);
+    // The file it came from, byte for byte.
+    QString path = QString::fromStdU16String(automation::fileNameToUtf16(state->path));
     if (askPath || path.isEmpty() || state->readOnly) {
         path = askSavePath(id);
         if (path.isEmpty()) return false;

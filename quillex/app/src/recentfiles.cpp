@@ -54,6 +54,8 @@ QStringList recentFiles() {
 
 void rememberRecentFile(const QString& path) {
     const QString file = canonical(path);
+    // The settings file holds text: a name whose bytes are no UTF-8 would come back as another.
+    if (QString::fromUtf8(file.toUtf8()) != file) return;
     QStringList files = recentFiles();
     files.removeAll(file);
     files.prepend(file);

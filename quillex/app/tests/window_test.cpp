@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "automation/classregistry.h"
 #include "automation/error.h"
 #include "automation/ref.h"
+#include "automation/text.h"
 #include "mainwindow.h"
 #include "opening.h"
 #include "platform/filedialog.h"
@@ -268,6 +270,27 @@ TEST_F(Window, TheTitleMarksUnsavedChanges) {
     addLine(Ref(app.get("ActiveDrawing")));
     window->mnuViewExtents_Click();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("a.qxd* - Quillex"));
+}
+
+// A drawing whose file name is no UTF-8 is saved to that same file, and named so to clients.
+TEST_F(Window, SaveWritesToTheFileOfTheExactName) {
+    QTemporaryDir dir;
+    const std::string name = QFile::encodeName(dir.path()).toStdString() + "/a\xe4\xff.qxd";
+    const QString path = QString::fromStdU16String(automation::fileNameToUtf16(name));
+    std::filesystem::copy_file(QFile::encodeName(kModel).toStdString(), name);
+    ASSERT_TRUE(window->openFile(path));
+    const Ref drawing(app.get("ActiveDrawing"));
+    EXPECT_EQ(automation::fileNameFromUtf16(drawing.get("FullName").toString()), name);
+    addLine(drawing);
+    platform::FileDialogCapture dialogs;
+    window->mnuFileSave_Click();
+    EXPECT_TRUE(dialogs.requests().empty());
+    EXPECT_EQ(graphicsInFile(path), 6);
+    std::vector<std::string> names;
+    for (const auto& e :
+         std::filesystem::directory_iterator(QFile::encodeName(dir.path()).toStdString()))
+        names.push_back(e.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"a\xe4\xff.qxd"});
 }
 
 // Closing, exiting and replacing a drawing with unsaved changes asks first: Save writes it,

@@ -1,5 +1,6 @@
 #include <filesystem>
 
+#include "automation/text.h"
 #include "classes.h"
 #include "convert.h"
 #include "fileaccess.h"
@@ -57,7 +58,7 @@ Variant DrawingObject::title(Args& a) {
 }
 
 Variant DrawingObject::fullName(Args& a) {
-    return Variant(utf16(d(a.where()).path()));
+    return Variant(automation::fileNameToUtf16(d(a.where()).path()));
 }
 
 Variant DrawingObject::addUndoRecord(Args& a) {
