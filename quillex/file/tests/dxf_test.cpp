@@ -5,7 +5,9 @@
 
 #include <QStringList>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <bit>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -505,6 +507,60 @@ TEST(DxfAudit, EzdxfReadsTheSameLayersAndEntitiesBack) {
 
 std::string minimal(std::string_view entities) {
     return "0\nSECTION\n2\nENTITIES\n" + std::string(entities) + "0\nENDSEC\n0\nEOF\n";
+}
+
+// Files other programs write that bend the format: dxflib's header, whose variables go on after
+// its end marker; a header without its end marker; lines that end in a carriage return alone.
+TEST(DxfTolerant, ReadsWhatOtherProgramsWrite) {
+    const std::string line = "0\nLINE\n10\n0\n20\n0\n11\n1\n21\n1\n";
+    const std::string entities = "0\nSECTION\n2\nENTITIES\n" + line + "0\nENDSEC\n0\nEOF\n";
+    const std::string headerTail =
+        "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n"
+        "9\n$TILEMODE\n70\n0\n9\n$DIMASZ\n40\n2.5\n0\nENDSEC\n";
+    std::string crOnly = headerTail + entities;
+    std::replace(crOnly.begin(), crOnly.end(), '\n', '\r');
+    const struct {
+        const char* name;
+        std::string text;
+    } files[] = {
+        {"header tail", headerTail + entities},
+        {"no end marker", "0\nSECTION\n2\nHEADER\n9\n$TILEMODE\n70\n0\n" + entities},
+        {"CR only", crOnly},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        Drawing d;
+        ASSERT_NO_THROW(file::readDxf(f.text, "other.dxf", d));
+        EXPECT_EQ(d.graphicCount(), 1u);
+        EXPECT_EQ(d.tileMode(), quillex::engine::SpaceMode::Paper) << "the variables are read";
+    }
+    // A fault is still found at its line, CR-only or not.
+    std::string bad = "0\rSECTION\r2\rENTITIES\r0\rLINE\r10\rx\r";
+    try {
+        Drawing d;
+        file::readDxf(bad, "bad.dxf", d);
+        ADD_FAILURE() << "read";
+    } catch (const file::FileError& e) {
+        EXPECT_EQ(e.line(), 7) << e.what();
+    }
+}
+
+// Every sample drawing LibreCAD comes with opens (librecad-data).
+TEST(DxfTolerant, EveryLibreCadSampleOpens) {
+    const fs::path root = "/usr/share/librecad";
+    if (!fs::exists(root)) GTEST_SKIP() << "librecad-data is not installed";
+    int files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        std::string ext = entry.path().extension().string();
+        for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (ext != ".dxf") continue;
+        ++files;
+        Drawing d;
+        file::ReadOptions options;
+        options.preparePicking = false;
+        EXPECT_NO_THROW(file::readDxfFile(entry.path().string(), d, options)) << entry.path();
+    }
+    EXPECT_GT(files, 1000);
 }
 
 // Entity groups other programs write, with the values DXF allows and some it does not: names

@@ -191,13 +191,22 @@ class Reader {
         if (const std::int64_t bytes = source_.total(); bytes > (std::int64_t{1} << 20))
             d_.reserve(static_cast<std::size_t>(bytes / 80), static_cast<std::size_t>(bytes / 40));
         if (!next()) t_.fault("the file is empty: it is no DXF drawing");
+        std::string previous;  // section
         for (;;) {
+            // dxflib ends the header after its first variables and writes the others after
+            // the end marker.
+            if (t_.code() == 9 && previous == "HEADER") {
+                header();
+                if (atZero("ENDSEC") && !next()) truncated();
+                continue;
+            }
             if (t_.code() != 0) expected("0/SECTION");
             if (t_.value() == "EOF") break;
             if (t_.value() != "SECTION") expected("0/SECTION or 0/EOF");
             advance();
             if (t_.code() != 2) expected("2/section name");
             const std::string section(t_.value());
+            previous = section;
             advance();
             if (section == "HEADER")
                 header();
@@ -209,6 +218,7 @@ class Reader {
                 entities();
             else
                 skipSection();
+            if (atZero("SECTION")) continue;  // a header without its end marker
             if (!next()) truncated();
         }
         return report();
@@ -269,9 +279,10 @@ class Reader {
         while (!atZero("ENDSEC")) advance();
     }
 
+    // Up to the section's end marker, or the next section when a writer left the marker out.
     void header() {
         std::string variable;
-        while (!atZero("ENDSEC")) {
+        while (!atZero("ENDSEC") && !atZero("SECTION")) {
             if (t_.code() == 9) {
                 variable.assign(t_.value());
             } else if (variable == "$TILEMODE" && t_.code() == 70) {
@@ -1018,7 +1029,8 @@ DxfReport read(dxf::ByteSource& source, std::string_view name, engine::Drawing& 
 DxfReport readDxf(std::string_view bytes, std::string_view name, engine::Drawing& drawing,
                   const ReadOptions& options) {
     dxf::MemorySource source(bytes);
-    return read(source, name, drawing, options);
+    dxf::CrLineEnds lines(source);
+    return read(lines, name, drawing, options);
 }
 
 DxfReport readDxfFile(const std::string& path, engine::Drawing& drawing,
@@ -1027,7 +1039,8 @@ DxfReport readDxfFile(const std::string& path, engine::Drawing& drawing,
     if (source.total() > options.limits.maxFileBytes)
         throw FileError("cannot read \"" + path + "\": the file is larger than " +
                         std::to_string(options.limits.maxFileBytes) + " bytes");
-    DxfReport report = read(source, path, drawing, options);
+    dxf::CrLineEnds lines(source);
+    DxfReport report = read(lines, path, drawing, options);
     drawing.setPath(path);
     drawing.setTitle(std::filesystem::path(path).filename().string());
     // A drawing just opened is about to be shown and picked in.

@@ -169,6 +169,27 @@ std::size_t FileSource::read(char* into, std::size_t size) {
     }
 }
 
+CrLineEnds::CrLineEnds(ByteSource& inner) : inner_(inner) {
+    head_.resize(4096);
+    std::size_t n = 0;
+    while (n < head_.size()) {
+        const std::size_t got = inner_.read(head_.data() + n, head_.size() - n);
+        if (got == 0) break;
+        n += got;
+    }
+    head_.resize(n);
+    crOnly_ = head_.find('\r') != std::string::npos && head_.find('\n') == std::string::npos;
+}
+
+std::size_t CrLineEnds::read(char* into, std::size_t size) {
+    std::size_t n = std::min(size, head_.size() - headDone_);
+    std::memcpy(into, head_.data() + headDone_, n);
+    headDone_ += n;
+    if (n < size) n += inner_.read(into + n, size - n);
+    if (crOnly_) std::replace(into, into + n, '\r', '\n');
+    return n;
+}
+
 Tokenizer::Tokenizer(ByteSource& source, const ReadOptions& options)
     : source_(source), options_(options) {
     if (source_.total() < kThreadedFrom) return;

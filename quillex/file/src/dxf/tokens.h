@@ -57,6 +57,22 @@ class FileSource final : public ByteSource {
     std::int64_t size_ = 0;
 };
 
+// The bytes of another source, with the line ends of a file whose lines end in a carriage
+// return alone (as old Macintosh programs wrote them) read as line feeds. Which kind of file it
+// is, the first bytes say: a carriage return and no line feed among them.
+class CrLineEnds final : public ByteSource {
+  public:
+    explicit CrLineEnds(ByteSource& inner);
+    std::size_t read(char* into, std::size_t size) override;
+    std::int64_t total() const override { return inner_.total(); }
+
+  private:
+    ByteSource& inner_;
+    std::string head_;  // the first bytes, read to decide
+    std::size_t headDone_ = 0;
+    bool crOnly_ = false;
+};
+
 // A fault of the file's content at a line; the reader adds the file's name.
 struct SyntaxError {
     std::int64_t line;
