@@ -34,10 +34,8 @@ ChangeTracker::Seen ChangeTracker::first(engine::Drawing& d) {
            d.path(),
            d.children(engine::Container::topLevel()).size(),
            blockIds(d),
+           d.records().size(),
            {}};
-    const auto records = d.records();
-    s.live.reserve(records.size());
-    for (const engine::GraphicRecord& r : records) s.live.push_back(liveId(r));
     return s;
 }
 
@@ -96,7 +94,14 @@ void ChangeTracker::lookAt(engine::Drawing& d, Seen& seen, automation::ObjectNam
     // New records at the end cost their number; the records before are looked at again only
     // when the top level's count says that something came back or went.
     const auto records = d.records();
-    const std::size_t before = std::min(seen.live.size(), records.size());
+    // Ids are kept per record from a drawing's first edit on, so that a drawing only looked
+    // at costs nothing; what the first edit took away cannot be named one by one.
+    const bool tracked = seen.live.size() == seen.records;
+    const std::size_t before = std::min(seen.records, records.size());
+    if (!tracked) {
+        seen.live.reserve(records.size());
+        for (std::size_t i = 0; i < before; ++i) seen.live.push_back(liveId(records[i]));
+    }
     seen.live.resize(before);
     std::size_t newAtTop = 0;
     for (std::size_t i = before; i < records.size(); ++i) {
@@ -108,8 +113,9 @@ void ChangeTracker::lookAt(engine::Drawing& d, Seen& seen, automation::ObjectNam
             !(records[i].flags & engine::graphicflag::kInBlock))
             ++newAtTop;
     }
+    seen.records = records.size();
     const std::size_t topLevel = d.children(engine::Container::topLevel()).size();
-    if (topLevel != seen.topLevel + newAtTop) {
+    if (tracked && topLevel != seen.topLevel + newAtTop) {
         for (std::size_t i = 0; i < before; ++i) {
             const std::int32_t id = liveId(records[i]);
             if (id == seen.live[i]) continue;

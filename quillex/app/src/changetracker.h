@@ -33,7 +33,9 @@ class ChangeTracker {
         std::string title, path;
         std::size_t topLevel = 0;
         std::vector<std::int32_t> blocks;
-        std::vector<std::int32_t> live;  // per graphic record: its id while it is there, or 0
+        std::size_t records = 0;  // the drawing's graphic records at the last look
+        // Per record, once the drawing was edited: its graphic's id while it is there, or 0.
+        std::vector<std::int32_t> live;
         std::optional<std::chrono::steady_clock::time_point> heldSince;  // an undo record open
     };
     void lookAt(engine::Drawing& d, Seen& seen, automation::ObjectNaming::Changes& out);
