@@ -106,6 +106,11 @@ bool abandoned(std::string_view rest) {
         if (dash == std::string_view::npos) break;
         at = dash + 1;
     }
+    // Earlier versions named theirs "<pid>-<serial>": gone once no process has that id.
+    if (parts.size() == 2 && allDigits(parts[0]) && allDigits(parts[1])) {
+        const auto writer = processState(std::string(parts[0]));
+        return !writer || writer->state == 'Z' || writer->state == 'X';
+    }
     if (parts.size() != 4 || parts[0] != bootId() || !allDigits(parts[1]) || !allDigits(parts[2]) ||
         !allDigits(parts[3]))
         return false;

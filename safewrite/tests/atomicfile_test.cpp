@@ -200,6 +200,22 @@ TEST_F(AtomicFileTest, AKilledWriterLeavesNothingBehind) {
     safewrite::testing::useUnnamedTemporaries(true);
 }
 
+// What earlier versions left, named by their writer's process id alone, goes once no process
+// has that id; the temporary of a process that still runs stays.
+TEST_F(AtomicFileTest, TemporariesOfEarlierVersionsGoWithTheirWriters) {
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    const std::string gone = "drawing.svg.tmp-" + std::to_string(ended) + "-0";
+    const std::string running = "drawing.svg.tmp-" + std::to_string(::getpid()) + "-3";
+    for (const std::string& name : {gone, running, std::string("other.svg.tmp-1-0")})
+        writeFile(dir_ / name, "half a picture");
+
+    safewrite::writeFile(dir_ / "drawing.svg", "new");
+
+    EXPECT_EQ(names(), (std::vector<std::string>{"drawing.svg", running, "other.svg.tmp-1-0"}));
+}
+
 // Processes that each read, change and replace one file under the lock never lose each
 // other's changes.
 TEST_F(AtomicFileTest, LockedReadModifyWriteLosesNothingAcrossProcesses) {
