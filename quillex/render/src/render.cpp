@@ -123,6 +123,11 @@ class Renderer {
             text(g, colour);
         } else if (r.curved()) {
             curve(g, colour);
+        } else if (r.vertexCount == 1 && r.children == engine::kNone &&
+                   r.type == engine::kTypeGraphic) {
+            // A point: its pixel.
+            const engine::Point3& p = positions_[r.firstVertex];
+            line(map_.x(p), map_.y(p), map_.x(p), map_.y(p), colour);
         } else if (r.vertexCount > 1) {
             const engine::Point3* p = positions_.data() + r.firstVertex;
             const std::uint8_t* f = flags_.data() + r.firstVertex;

@@ -177,6 +177,22 @@ TEST_F(Render, CirclesStayRoundAtEveryZoom) {
     }
 }
 
+// A graphic of one vertex is a point (DXF's POINT): it lights its pixel. A group's first vertex
+// (a regen method's anchor) draws nothing of its own.
+TEST_F(Render, PointsLightTheirPixel) {
+    const engine::Index point = d.addGraphic(Container::topLevel(), "GRAPHIC");
+    d.addVertex(point, {3.05, 4.05, 0});
+    const engine::Index group = d.addGraphic(Container::topLevel(), "GRAPHIC");
+    d.addVertex(group, {12.05, 4.05, 0});
+    d.addLine(Container::graphic(group), {15.05, 1.05, 0}, {15.05, 2.05, 0});
+    engine::View v = makeView();
+    QImage img = surface();
+    render::renderView(d, v, img);
+    EXPECT_EQ(img.pixel(pixelOf(v, {3.05, 4.05, 0})), kBlack);
+    EXPECT_EQ(img.pixel(pixelOf(v, {12.05, 4.05, 0})), kWhite);
+    EXPECT_EQ(count(img, kBlack), 1 + 11);  // the point and the group's line
+}
+
 TEST_F(Render, SelectedGraphicsAreHighlightedWithTheirVerticesMarked) {
     const engine::Index g = d.addLine(Container::topLevel(), {2.05, 2.05, 0}, {12.05, 2.05, 0});
     d.addLine(Container::topLevel(), {2.05, 6.05, 0}, {12.05, 6.05, 0});
