@@ -601,6 +601,27 @@ TEST(DxfStyles, EntityGroupsFindOrAddTheirEntries) {
     EXPECT_EQ(file::writeDrawing(back), file::writeDrawing(d));
 }
 
+// Curves on a tilted plane (object coordinates that do not map back to the last bit) and arcs
+// whose angles degrees do not give back: written, read and written again, the text is the same
+// and the curve's values are what the first read gave (found by fuzzing).
+TEST(DxfRoundTrip, TiltedCurvesComeBackToTheLastBit) {
+    const std::string tilted = "210\n0\n220\n0.5734623443633284\n230\n0.8192319205190405\n";
+    const std::string text = minimal(
+        "0\nCIRCLE\n10\n1\n20\n2\n30\n0\n40\n0.75\n" + tilted +
+        "0\nARC\n10\n1.1\n20\n-2\n30\n0.3\n40\n2\n50\n33.3\n51\n271.7\n" + tilted +
+        "0\nLWPOLYLINE\n90\n2\n70\n1\n38\n0.7\n10\n0.1\n20\n0.2\n42\n0.5\n10\n3.3\n20\n1.7\n" +
+        tilted);
+    Drawing d;
+    file::readDxf(text, "tilted.dxf", d);
+    ASSERT_EQ(top(d).size(), 3u);
+    for (const Index g : top(d)) ASSERT_NE(d.curve(g), nullptr);
+    const std::string once = file::writeDxf(d);
+    Drawing back;
+    file::readDxf(once, "once.dxf", back);
+    EXPECT_EQ(file::writeDrawing(back), file::writeDrawing(d));
+    EXPECT_EQ(file::writeDxf(back), once);
+}
+
 // Numbers are read as the standard library reads them, to the last bit, whichever way through
 // the reader they take (plain decimals of every length, signs, exponents, spaces).
 TEST(DxfNumbers, ReadExactly) {

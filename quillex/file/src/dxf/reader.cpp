@@ -77,6 +77,8 @@ struct Extra {
     std::optional<double> linetypeScale;
     bool invisible = false;
     bool noPlot = false;
+    bool hasAngles = false;
+    double angles[2] = {0, 0};
 };
 
 bool number(std::string_view s, double& v) {
@@ -156,6 +158,9 @@ Extra readExtra(const std::vector<XItem>& items) {
             x.invisible = true;
         } else if (key == xdata::kNoPlot) {
             x.noPlot = true;
+        } else if (key == xdata::kAngles) {
+            if (!real(1040, x.angles[0]) || !real(1040, x.angles[1])) break;
+            x.hasAngles = true;
         } else if (key == xdata::kVertexFlags) {
             std::size_t n = 0;
             if (!count(items.size() - i, n)) break;
@@ -704,6 +709,21 @@ class Reader {
             case Kind::Circle:
             case Kind::Arc: {
                 const double r = e.r[0];
+                if (T.plain) {
+                    // As the file gives it, so that what is written back reads the same.
+                    engine::Curve k;
+                    k.kind =
+                        e.kind == Kind::Circle ? engine::CurveKind::Circle : engine::CurveKind::Arc;
+                    k.radius = r;
+                    k.normal = asGiven(e.extrusion);
+                    if (e.kind == Kind::Arc) {
+                        k.start = x.hasAngles ? x.angles[0] : e.a50 * kDegree;
+                        k.end = x.hasAngles ? x.angles[1] : e.a51 * kDegree;
+                    }
+                    const Point3 centre = O.apply(e.p0);
+                    curveGraphic(e, where, std::move(k), {&centre, 1}, x, layout);
+                    return;
+                }
                 const PlacedConic placed =
                     placeConic(TO, e.p0, {r, 0, 0}, {0, r, 0}, e.a50 * kDegree, e.a51 * kDegree,
                                e.kind == Kind::Circle, true);
@@ -733,9 +753,17 @@ class Reader {
         polyline(e, where, pts, x, layout);
     }
 
-    // A curve graphic of these defining vertices.
+    // A unit normal as the file gives it (normalised only when it is not one): written back,
+    // it reads the same.
+    static Point3 asGiven(Point3 n) {
+        return std::abs(engine::length(n) - 1) <= 1e-12 ? n : unit(n);
+    }
+
+    // A curve graphic of these defining vertices (or of the exact ones the extended data has,
+    // where object coordinates would not give them back to the last bit).
     void curveGraphic(const Entity& e, Container where, engine::Curve curve,
                       std::span<const Point3> vertices, const Extra& x, const std::string* layout) {
+        if (x.vertices.size() == vertices.size() && !vertices.empty()) vertices = x.vertices;
         countGraphic(vertices.size());
         const Index g = newGraphic(where, x);
         d_.reserveVertices(g, static_cast<std::uint32_t>(vertices.size()));
@@ -748,7 +776,7 @@ class Reader {
 
     void ellipse(const Entity& e, Container where, const Xform& T, const Extra& x,
                  const std::string* layout) {
-        const Point3 normal = unit(e.extrusion);
+        const Point3 normal = asGiven(e.extrusion);
         if (T.plain) {
             engine::Curve k;
             k.kind = engine::CurveKind::Ellipse;
@@ -774,7 +802,7 @@ class Reader {
         k.degree = static_cast<std::uint8_t>(std::clamp(e.i71, 0, 255));
         k.splineFlags = static_cast<std::uint16_t>(e.i70 & 0xFFFF);
         k.closed = (e.i70 & 1) != 0;
-        k.normal = unit(T.vector(e.extrusion));
+        k.normal = T.plain ? asGiven(e.extrusion) : unit(T.vector(e.extrusion));
         k.knots = e.knots;
         k.weights = e.weights;
         k.startTangent = T.vector(e.startTangent);
@@ -857,7 +885,8 @@ class Reader {
                 k.widths.push_back((own ? v.startWidth : constantWidth) * scale);
                 k.widths.push_back((own ? v.endWidth : constantWidth) * scale);
             }
-        k.normal = unit(cross(TO.vector({1, 0, 0}), TO.vector({0, 1, 0})));
+        k.normal = T.plain ? asGiven(e.extrusion)
+                           : unit(cross(TO.vector({1, 0, 0}), TO.vector({0, 1, 0})));
         std::vector<Point3>& vertices = pts;
         for (std::size_t i = 0; i < n; ++i) vertices.push_back(TO.apply(at(i)));
         curveGraphic(e, where, std::move(k), vertices, x, layout);

@@ -10,6 +10,7 @@
 #include <set>
 #include <span>
 
+#include "curves.h"
 #include "quillex/engine/curve.h"
 #include "quillex/engine/drawing.h"
 #include "quillex/file/dxf.h"
@@ -465,18 +466,40 @@ class Writer {
         const auto v = d_.vertices(g);
         Common c = common(g, {});
         vertexFlags(c.items, g);
+        // The normal as the curve has it, so that a reader gets it back to the last bit.
+        const engine::Point3 n = k.normal;
+        const Xform toWorld = Xform::ocs(n);
         engine::Point3 x, y;
-        engine::planeAxes(k.normal, x, y);
-        const engine::Point3 n = engine::unit(k.normal);
+        engine::planeAxes(n, x, y);
+        const engine::Point3 axis = engine::unit(n);
         auto ocs = [&](engine::Point3 p) {
-            return engine::Point3{engine::dot(p, x), engine::dot(p, y), engine::dot(p, n)};
+            return engine::Point3{engine::dot(p, x), engine::dot(p, y), engine::dot(p, axis)};
+        };
+        // Where object coordinates do not give the vertices back exactly (a tilted plane), the
+        // extended data keeps them.
+        auto exactVertices = [&](std::span<const engine::Point3> object) {
+            bool exact = true;
+            for (std::size_t i = 0; i < v.size(); ++i)
+                exact = exact && toWorld.apply(object[i]) == v[i];
+            if (exact) return;
+            text(c.items, 1000, xdata::kVertices);
+            integer(c.items, 1071, static_cast<std::int64_t>(v.size()));
+            for (const engine::Point3& p : v) point(c.items, 1010, p);
         };
         const bool upright = n == engine::Point3{0, 0, 1};
         switch (k.kind) {
             case CurveKind::Circle:
-            case CurveKind::Arc:
+            case CurveKind::Arc: {
+                const engine::Point3 centre = ocs(v[0]);
+                exactVertices({&centre, 1});
+                if (k.kind == CurveKind::Arc && (k.start / kDegree * kDegree != k.start ||
+                                                 k.end / kDegree * kDegree != k.end)) {
+                    text(c.items, 1000, xdata::kAngles);
+                    real(c.items, 1040, k.start);
+                    real(c.items, 1040, k.end);
+                }
                 start(out, k.kind == CurveKind::Circle ? "CIRCLE" : "ARC", c);
-                point(out, 10, ocs(v[0]));
+                point(out, 10, centre);
                 real(out, 40, k.radius);
                 if (k.kind == CurveKind::Arc) {
                     real(out, 50, k.start / kDegree);
@@ -484,6 +507,7 @@ class Writer {
                 }
                 if (!upright) point(out, 210, n);
                 break;
+            }
             case CurveKind::Ellipse:
                 startWithSubclass(out, "ELLIPSE", "AcDbEllipse", c);
                 point(out, 10, v[0]);
@@ -514,6 +538,9 @@ class Writer {
             }
             case CurveKind::Polyline: {
                 const double elevation = ocs(v[0]).z;
+                std::vector<engine::Point3> object;
+                for (const engine::Point3& p : v) object.push_back({ocs(p).x, ocs(p).y, elevation});
+                exactVertices(object);
                 start(out, "POLYLINE", c);
                 integer(out, 66, 1);
                 point(out, 10, {0, 0, elevation});
@@ -523,8 +550,7 @@ class Writer {
                 for (std::size_t i = 0; i < v.size(); ++i) {
                     pair(out, 0, "VERTEX");
                     text(out, 8, c.layer);
-                    const engine::Point3 p = ocs(v[i]);
-                    point(out, 10, {p.x, p.y, elevation});
+                    point(out, 10, object[i]);
                     if (2 * i + 1 < k.widths.size()) {
                         if (k.widths[2 * i] != 0) real(out, 40, k.widths[2 * i]);
                         if (k.widths[2 * i + 1] != 0) real(out, 41, k.widths[2 * i + 1]);

@@ -36,6 +36,8 @@ inline constexpr std::string_view kLineweight = "Lineweight";
 inline constexpr std::string_view kLinetypeScale = "LinetypeScale";
 inline constexpr std::string_view kInvisible = "Invisible";
 inline constexpr std::string_view kNoPlot = "NoPlot";
+// An arc's start and end angle in radians, where degrees would not give them back exactly.
+inline constexpr std::string_view kAngles = "Angles";
 
 }  // namespace quillex::file::dxf::xdata
 
