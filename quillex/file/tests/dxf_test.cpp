@@ -302,13 +302,28 @@ const Sample kSamples[] = {
          EXPECT_EQ(own.color, Color::rgb(0x0A0B0C));
          EXPECT_EQ(layer("Locked").color, Color::rgb(0xFF8000));
      }},
+    {"solids",
+     [](const Drawing& d, const file::DxfReport&) {
+         // Their outlines, closed, in the order they are drawn; the face's hidden edge pen up.
+         ASSERT_EQ(top(d).size(), 2u);
+         const Index solid = top(d)[0], face = top(d)[1];
+         EXPECT_EQ(d.typeName(solid), "SOLID");
+         const auto s = d.vertices(solid);
+         EXPECT_EQ(std::vector<Point3>(s.begin(), s.end()),
+                   (std::vector<Point3>{{0, 0, 0}, {4, 0, 0}, {4, 2, 0}, {0, 2, 0}, {0, 0, 0}}));
+         EXPECT_EQ(d.typeName(face), "3DFACE");
+         ASSERT_EQ(d.vertexCount(face), 5u);
+         EXPECT_EQ(d.vertex(face, 2), (Point3{1, 1, 3}));
+         EXPECT_EQ(d.vertexFlags(face, 1) & quillex::engine::vertexflag::kPenDown, 1);
+         EXPECT_EQ(d.vertexFlags(face, 2) & quillex::engine::vertexflag::kPenDown, 0);
+     }},
     {"unsupported",
      [](const Drawing& d, const file::DxfReport& report) {
          EXPECT_EQ(top(d).size(), 1u);
          EXPECT_NE(report.warning.find("3 entities were left out"), std::string::npos)
              << report.warning;
-         EXPECT_NE(report.warning.find("2 SOLID"), std::string::npos) << report.warning;
-         EXPECT_NE(report.warning.find("1 3DFACE"), std::string::npos) << report.warning;
+         EXPECT_NE(report.warning.find("2 TRACE"), std::string::npos) << report.warning;
+         EXPECT_NE(report.warning.find("1 POLYLINE mesh"), std::string::npos) << report.warning;
      }},
 };
 
@@ -441,8 +456,8 @@ TEST(DxfAudit, EzdxfAuditsOurFilesWithoutErrors) {
 #endif
 }
 
-// ezdxf reads back from what we write the curves it wrote, with their values, and its audit of
-// our file finds nothing.
+// ezdxf reads back from what we write the curves, solids and faces it wrote, with their values,
+// and its audit of our file finds nothing.
 TEST(DxfAudit, EzdxfReadsBackTheCurvesItWrote) {
 #ifndef QX_EZDXF_PYTHON
     GTEST_SKIP() << "no Python with ezdxf";

@@ -11,12 +11,13 @@ Kind kindOf(std::string_view n) {
         std::string_view name;
         Kind kind;
     } kKinds[] = {
-        {"LINE", Kind::Line},         {"POINT", Kind::Point},     {"LWPOLYLINE", Kind::LwPolyline},
-        {"POLYLINE", Kind::Polyline}, {"VERTEX", Kind::Vertex},   {"CIRCLE", Kind::Circle},
-        {"ARC", Kind::Arc},           {"ELLIPSE", Kind::Ellipse}, {"SPLINE", Kind::Spline},
-        {"TEXT", Kind::Text},         {"MTEXT", Kind::MText},     {"INSERT", Kind::Insert},
-        {"ATTRIB", Kind::Attrib},     {"BLOCK", Kind::Block},     {"LAYER", Kind::TableEntry},
-        {"LTYPE", Kind::TableEntry},  {"STYLE", Kind::TableEntry}};
+        {"LINE", Kind::Line},         {"POINT", Kind::Point},      {"LWPOLYLINE", Kind::LwPolyline},
+        {"POLYLINE", Kind::Polyline}, {"VERTEX", Kind::Vertex},    {"CIRCLE", Kind::Circle},
+        {"ARC", Kind::Arc},           {"ELLIPSE", Kind::Ellipse},  {"SPLINE", Kind::Spline},
+        {"TEXT", Kind::Text},         {"MTEXT", Kind::MText},      {"INSERT", Kind::Insert},
+        {"ATTRIB", Kind::Attrib},     {"BLOCK", Kind::Block},      {"LAYER", Kind::TableEntry},
+        {"LTYPE", Kind::TableEntry},  {"STYLE", Kind::TableEntry}, {"SOLID", Kind::Solid},
+        {"3DFACE", Kind::Face}};
     for (const auto& k : kKinds)
         if (k.name == n) return k.kind;
     return Kind::Other;
@@ -35,7 +36,7 @@ void Entity::reset(std::string_view n) {
     invisible = false;
     plot = true;
     paper = followers = hasP1 = false;
-    p0 = p1 = startTangent = endTangent = {};
+    p0 = p1 = p2 = p3 = startTangent = endTangent = {};
     extrusion = {0, 0, 1};
     for (double& v : r) v = 0;
     if (kind == Kind::Insert) r[1] = r[2] = r[3] = 1;
@@ -187,6 +188,24 @@ void Entity::take(const Tokenizer& t) {
             break;
         case 31:
             p1.z = t.real();
+            break;
+        case 12:
+            p2.x = t.real();
+            break;
+        case 22:
+            p2.y = t.real();
+            break;
+        case 32:
+            p2.z = t.real();
+            break;
+        case 13:
+            p3.x = t.real();
+            break;
+        case 23:
+            p3.y = t.real();
+            break;
+        case 33:
+            p3.z = t.real();
             break;
         case 38:
             elevation = t.real();

@@ -21,6 +21,8 @@ enum class Kind {
     Arc,
     Ellipse,
     Spline,
+    Solid,
+    Face,
     Text,
     MText,
     Insert,
@@ -58,6 +60,7 @@ struct Entity {
     bool followers = false;  // 66: VERTEX or ATTRIB entities follow
     bool hasP1 = false;
     Point3 p0, p1, extrusion{0, 0, 1};
+    Point3 p2, p3;     // 12, 13: a SOLID's or 3DFACE's third and fourth corner
     double r[6] = {};  // 40..45
     double a50 = 0, a51 = 0, elevation = 0;
     int i70 = 0, i71 = 0, i72 = 0, i73 = 0;

@@ -706,6 +706,10 @@ class Reader {
             case Kind::Point:
                 pts = {T.apply(e.p0)};
                 break;
+            case Kind::Solid:
+            case Kind::Face:
+                corners(e, where, T, TO, x, layout);
+                return;
             case Kind::Circle:
             case Kind::Arc: {
                 const double r = e.r[0];
@@ -751,6 +755,27 @@ class Reader {
                 return;
         }
         polyline(e, where, pts, x, layout);
+    }
+
+    // A SOLID or 3DFACE: its outline, closed, as a graphic of its kind. A SOLID's corners come
+    // in the order 1, 2, 4, 3 round it (in object coordinates); a 3DFACE's in order (in world
+    // coordinates), its invisible edges pen up.
+    void corners(const Entity& e, Container where, const Xform& T, const Xform& TO, const Extra& x,
+                 const std::string* layout) {
+        const bool solid = e.kind == Kind::Solid;
+        const Point3 c[4] = {e.p0, e.p1, solid ? e.p3 : e.p2, solid ? e.p2 : e.p3};
+        countGraphic(5);
+        const Index g = newGraphic(where, x, solid ? "SOLID" : "3DFACE");
+        d_.reserveVertices(g, 5);
+        const bool flagged = x.vertexFlags.size() == 5;
+        for (int i = 0; i <= 4; ++i) {
+            std::uint8_t flags =
+                flagged ? x.vertexFlags[static_cast<std::size_t>(i)] : engine::vertexflag::kDefault;
+            if (!flagged && !solid && i > 0 && (e.i70 & (1 << (i - 1))))
+                flags &= static_cast<std::uint8_t>(~engine::vertexflag::kPenDown);
+            d_.addVertex(g, (solid ? TO : T).apply(c[i % 4]), flags);
+        }
+        properties(g, e, x, layout);
     }
 
     // A unit normal as the file gives it (normalised only when it is not one): written back,

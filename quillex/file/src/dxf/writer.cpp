@@ -362,12 +362,17 @@ class Writer {
         if (!style.visible) text(c.items, 1000, xdata::kInvisible);
     }
 
-    static void start(std::string& out, std::string_view kind, const Common& c) {
+    // An entity's first groups; with `subclass` (an entity R12 lacks), the subclass markers
+    // of later versions, by which readers know it.
+    static void start(std::string& out, std::string_view kind, const Common& c,
+                      std::string_view subclass = {}) {
         pair(out, 0, kind);
+        if (!subclass.empty()) pair(out, 100, "AcDbEntity");
         text(out, 8, c.layer);
         if (!c.linetype.empty()) text(out, 6, c.linetype);
         if (c.color != 256) integer(out, 62, c.color);
         if (c.paper) integer(out, 67, 1);
+        if (!subclass.empty()) pair(out, 100, subclass);
     }
 
     void vertexFlags(std::string& items, Index g) const {
@@ -388,7 +393,36 @@ class Writer {
         if (!d_.children(Container::graphic(g)).empty()) return true;
         const std::string_view type = d_.typeName(g);
         if (r.curved()) return !hasCurveVertices(g);
+        if (isCorners(g)) return false;
         return !(type == "TEXT" && r.vertexCount == 1) && !(type == "GRAPHIC" && r.vertexCount > 0);
+    }
+
+    // A SOLID's or 3DFACE's outline as the reader makes it: four corners and the first again.
+    bool isCorners(Index g) const {
+        const std::string_view type = d_.typeName(g);
+        return (type == "SOLID" || type == "3DFACE") && d_.record(g).vertexCount == 5 &&
+               d_.children(Container::graphic(g)).empty();
+    }
+
+    void cornersEntity(std::string& out, Index g) {
+        const bool solid = d_.typeName(g) == "SOLID";
+        Common c = common(g, {});
+        vertexFlags(c.items, g);
+        const auto v = d_.vertices(g);
+        start(out, solid ? "SOLID" : "3DFACE", c);
+        point(out, 10, v[0]);
+        point(out, 11, v[1]);
+        point(out, 12, solid ? v[3] : v[2]);
+        point(out, 13, solid ? v[2] : v[3]);
+        if (!solid) {
+            int hidden = 0;
+            for (int i = 1; i <= 4; ++i)
+                if (!(d_.vertexFlags(g, static_cast<std::uint32_t>(i)) &
+                      engine::vertexflag::kPenDown))
+                    hidden |= 1 << (i - 1);
+            if (hidden != 0) integer(out, 70, hidden);
+        }
+        extended(out, c.items);
     }
 
     // A curve has the vertices its entity needs: its centre, two spline points, a vertex.
@@ -406,6 +440,8 @@ class Writer {
             textEntity(out, g);
         } else if (d_.record(g).curved()) {
             curveEntity(out, g);
+        } else if (isCorners(g)) {
+            cornersEntity(out, g);
         } else {
             shape(out, g);
         }
@@ -509,7 +545,7 @@ class Writer {
                 break;
             }
             case CurveKind::Ellipse:
-                startWithSubclass(out, "ELLIPSE", "AcDbEllipse", c);
+                start(out, "ELLIPSE", c, "AcDbEllipse");
                 point(out, 10, v[0]);
                 point(out, 11, k.major);
                 point(out, 210, n);
@@ -518,7 +554,7 @@ class Writer {
                 real(out, 42, k.end);
                 break;
             case CurveKind::Spline: {
-                startWithSubclass(out, "SPLINE", "AcDbSpline", c);
+                start(out, "SPLINE", c, "AcDbSpline");
                 const bool fitOnly = k.knots.empty();
                 if (!upright) point(out, 210, n);
                 integer(out, 70, (k.splineFlags & ~1) | (k.closed ? 1 : 0));
@@ -563,16 +599,6 @@ class Writer {
             }
         }
         extended(out, c.items);
-    }
-
-    static void startWithSubclass(std::string& out, std::string_view kind,
-                                  std::string_view subclass, const Common& c) {
-        pair(out, 0, kind);
-        pair(out, 100, "AcDbEntity");
-        text(out, 8, c.layer);
-        if (c.color != 256) integer(out, 62, c.color);
-        if (c.paper) integer(out, 67, 1);
-        pair(out, 100, subclass);
     }
 
     void shape(std::string& out, Index g) {

@@ -2,7 +2,7 @@
 """compare.py ORIGINAL OURS: reads both DXF files with ezdxf and checks that OURS, which our
 writer made from what we read of ORIGINAL, holds the same entities of each type in model space
 with the same curve values (centres, radii, angles, axes, knots, weights, control and fit
-points, vertices with bulges and widths), and that its audit finds nothing. Our R12 writer
+points, vertices with bulges and widths) and corners of solids and faces, and that its audit finds nothing. Our R12 writer
 writes LWPOLYLINE as POLYLINE, the form R12 has; and ezdxf takes a SPLINE's degree and flags
 (closed, periodic, rational) only from files of R2000 and later, so from an R12 file of ours
 those two are not compared. Exits 1 naming each difference."""
@@ -70,6 +70,11 @@ def compare(i, a, b, r12):
             same(f"{name} {field} count", len(pa), len(pb))
             for k, (p, q) in enumerate(zip(pa, pb)):
                 same(f"{name} {field} {k}", p, q)
+    elif kind in ("SOLID", "3DFACE"):
+        for k in range(4):
+            same(f"{name} corner {k}", a.dxf.get(f"vtx{k}"), b.dxf.get(f"vtx{k}"))
+        if kind == "3DFACE":
+            same(name + " invisible edges", a.dxf.invisible, b.dxf.invisible)
     elif kind in ("LWPOLYLINE", "POLYLINE"):
         (pa, ca), (pb, cb) = polyline(a), polyline(b)
         same(name + " closed", int(ca), int(cb))

@@ -119,11 +119,18 @@ def tables(doc, msp):
                                                  "invisible": 1})
 
 
+def solids(doc, msp):
+    # A SOLID's corners come in the order 1, 2, 4, 3 round its outline; a 3DFACE's in order,
+    # its second edge invisible.
+    msp.add_solid([(0, 0), (4, 0), (0, 2), (4, 2)], dxfattribs=WALLS)
+    msp.add_3dface([(0, 0, 1), (1, 0, 2), (1, 1, 3), (0, 1, 4)], dxfattribs={"invisible": 2})
+
+
 def unsupported(doc, msp):
     msp.add_line((0, 0), (1, 1))
-    msp.add_solid([(0, 0), (1, 0), (0, 1)])
-    msp.add_solid([(2, 0), (3, 0), (2, 1)])
-    msp.add_3dface([(0, 0, 0), (1, 0, 0), (1, 1, 0)])
+    msp.add_trace([(0, 0), (1, 0), (0, 1)])
+    msp.add_trace([(2, 0), (3, 0), (2, 1)])
+    msp.add_polymesh((2, 2))
 
 
 KINDS = {
@@ -134,7 +141,7 @@ KINDS = {
     "spline": (spline, VERSIONS[1:]), "curves": (curves, VERSIONS[1:]),
     "text": (text, VERSIONS),
     "mtext": (mtext, VERSIONS[1:]), "insert": (insert, VERSIONS),
-    "paper": (paper, VERSIONS), "tables": (tables, VERSIONS),
+    "paper": (paper, VERSIONS), "tables": (tables, VERSIONS), "solids": (solids, VERSIONS),
     "unsupported": (unsupported, VERSIONS),
 }
 
