@@ -88,9 +88,19 @@ double largerHalfAxis(const Conic& c) {
 void appendConic(const Conic& c, double tolerance, std::size_t most, std::vector<Point3>& out,
                  const Point3* last = nullptr) {
     const int n = segmentsFor(c.t1 - c.t0, largerHalfAxis(c), tolerance, most);
+    // The angle steps by turning (cos, sin) through the step, one sine and cosine per curve
+    // instead of per point (after 65536 steps it is off by about 1e-12 of the size).
+    const double step = (c.t1 - c.t0) / n;
+    const double cd = std::cos(step), sd = std::sin(step);
+    double co = std::cos(c.t0), si = std::sin(c.t0);
+    const Point3 end = c.at(c.t1);
+    const Point3 rise = last ? *last - end : Point3{};
     for (int i = 1; i <= n; ++i) {
-        Point3 p = c.at(c.t0 + (c.t1 - c.t0) * i / n);
-        if (last) p = p + (*last - c.at(c.t1)) * (static_cast<double>(i) / n);
+        const double turned = co * cd - si * sd;
+        si = si * cd + co * sd;
+        co = turned;
+        Point3 p = i == n ? end : c.c + c.u * co + c.v * si;
+        if (last) p = p + rise * (static_cast<double>(i) / n);
         out.push_back(p);
     }
     if (last) out.back() = *last;
@@ -232,6 +242,11 @@ Point3 unit(Point3 v) {
 }
 
 void planeAxes(Point3 normal, Point3& x, Point3& y) {
+    if (normal == Point3{0, 0, 1}) {  // the common case, as the rule gives it
+        x = {1, 0, 0};
+        y = {0, 1, 0};
+        return;
+    }
     const Point3 n = unit(normal);
     x = std::abs(n.x) < 1.0 / 64 && std::abs(n.y) < 1.0 / 64 ? unit(cross({0, 1, 0}, n))
                                                              : unit(cross({0, 0, 1}, n));
@@ -359,6 +374,23 @@ Box3 curveBox(const Curve& k, std::span<const Point3> vertices) {
             break;
         }
     }
+    return box;
+}
+
+Box3 curveReach(const Curve& k, std::span<const Point3> vertices) {
+    if (k.kind == CurveKind::Polyline || (k.kind == CurveKind::Spline && k.knots.empty()))
+        return curveBox(k, vertices);
+    Box3 box;
+    if (k.kind == CurveKind::Spline) {
+        for (const Point3& p : vertices) box.add(p);
+        return box;
+    }
+    Conic c;
+    if (!conicOf(k, vertices, c)) return box;
+    const Point3 r{std::abs(c.u.x) + std::abs(c.v.x), std::abs(c.u.y) + std::abs(c.v.y),
+                   std::abs(c.u.z) + std::abs(c.v.z)};
+    box.add(c.c - r);
+    box.add(c.c + r);
     return box;
 }
 

@@ -463,6 +463,19 @@ class Renderer {
 
     // A curve in chords within a quarter pixel of it: no facet shows.
     void curve(Index g, QRgb colour) {
+        if (!whole_) {
+            // A band draws only the curves that reach its rows: the others' chords are not
+            // worked out again for every band.
+            const engine::Box3 b = engine::curveReach(*d_.curve(g), d_.vertices(g));
+            double lo = INFINITY, hi = -INFINITY;
+            for (int k = 0; k < 8; ++k) {
+                const double y = map_.y({k & 1 ? b.max.x : b.min.x, k & 2 ? b.max.y : b.min.y,
+                                         k & 4 ? b.max.z : b.min.z});
+                lo = std::min(lo, y);
+                hi = std::max(hi, y);
+            }
+            if (hi < top_ - 1 || lo > top_ + raster_.height + 1) return;
+        }
         curvePoints_.clear();
         engine::tessellate(*d_.curve(g), d_.vertices(g), 0.25 / map_.scale, curvePoints_);
         if (curvePoints_.size() < 2) return;

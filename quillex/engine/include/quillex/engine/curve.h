@@ -62,6 +62,9 @@ void tessellate(const Curve& curve, std::span<const Point3> vertices, double tol
 // The curve's box: exact for circles, arcs, ellipses and bulged segments; a spline's is its
 // control points' (which hold it).
 Box3 curveBox(const Curve& curve, std::span<const Point3> vertices);
+// A box that holds the curve, found without trigonometry: larger than curveBox for arcs and
+// tilted conics, for passing over curves quickly.
+Box3 curveReach(const Curve& curve, std::span<const Point3> vertices);
 // The curve's size: the diagonal of its box.
 double curveSize(const Curve& curve, std::span<const Point3> vertices);
 
