@@ -560,6 +560,45 @@ TEST(DxfTolerant, ReadsWhatOtherProgramsWrite) {
     }
 }
 
+// Files before R2007 hold their strings in the code page their header names; \U+ and \M+
+// escapes stand for characters of any; what we write back reads the same.
+TEST(DxfCodePages, StringsAreReadInTheFilesCodePage) {
+    const struct {
+        const char* page;  // "" for none
+        std::string raw;
+        std::string utf8;
+    } cases[] = {
+        {"", "caf\xe9", "caf\u00e9"},
+        {"ANSI_1252", "\x80 5", "\u20ac 5"},
+        {"ANSI_1251", "\xcf\xf0\xe8\xe2\xe5\xf2", "\u041f\u0440\u0438\u0432\u0435\u0442"},
+        {"ansi_1253", "\xe1", "\u03b1"},
+        {"ANSI_932", "\x93\xfa\x96\x7b", "\u65e5\u672c"},
+        {"ANSI_936", "\xd6\xd0", "\u4e2d"},
+        {"ANSI_949", "\xc7\xd1", "\ud55c"},
+        {"ANSI_950", "\xa4\xa4", "\u4e2d"},
+        {"ANSI_9999", "\xe9", "\u00e9"},  // a page we do not know: Windows-1252
+        {"ANSI_932", "\\M+193FA\\M+1967B and \\U+0416", "\u65e5\u672c and \u0416"},
+        {"", "\\M+9FFFF stays", "\\M+9FFFF stays"},
+        {"ANSI_932", "\x93", "\ufffd"},  // a lead byte without its second
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page + std::string(" ") + c.utf8);
+        std::string text;
+        if (*c.page)
+            text = std::string("0\nSECTION\n2\nHEADER\n9\n$DWGCODEPAGE\n3\n") + c.page +
+                   "\n0\nENDSEC\n";
+        text += minimal("0\nTEXT\n8\n" + c.raw + "\n10\n0\n20\n0\n40\n1\n1\n" + c.raw + "\n");
+        Drawing d;
+        file::readDxf(text, "page.dxf", d);
+        ASSERT_EQ(top(d).size(), 1u);
+        EXPECT_EQ(d.extra(top(d)[0])->text, c.utf8);
+        EXPECT_EQ(d.layers()[d.style(top(d)[0]).layer].name, c.utf8);
+        Drawing back;
+        file::readDxf(file::writeDxf(d), "again.dxf", back);
+        EXPECT_EQ(back.extra(top(back)[0])->text, c.utf8);
+    }
+}
+
 // Every sample drawing LibreCAD comes with opens (librecad-data).
 TEST(DxfTolerant, EveryLibreCadSampleOpens) {
     const fs::path root = "/usr/share/librecad";

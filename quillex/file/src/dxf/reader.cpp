@@ -290,6 +290,8 @@ class Reader {
         while (!atZero("ENDSEC") && !atZero("SECTION")) {
             if (t_.code() == 9) {
                 variable.assign(t_.value());
+            } else if (variable == "$DWGCODEPAGE" && t_.code() == 3) {
+                codePage_.set(t_.value());
             } else if (variable == "$TILEMODE" && t_.code() == 70) {
                 d_.properties().set("TileMode", Value::i2(t_.integer() == 0 ? 0 : 1));
             }
@@ -1039,6 +1041,7 @@ class Reader {
     std::string_view name_;
     engine::Drawing& d_;
     const ReadOptions& options_;
+    CodePageScope codePage_;  // the strings' code page, from the header
     // The groups of the last entity whose style was found, and the style.
     struct LastStyle {
         bool valid = false;

@@ -1,6 +1,11 @@
 #include "text.h"
 
+#include <iconv.h>
+
+#include <cerrno>
 #include <cstdint>
+#include <map>
+#include <memory>
 
 namespace quillex::file::dxf {
 
@@ -85,6 +90,98 @@ long unicodeEscape(std::string_view s, std::size_t i) {
     return v;
 }
 
+// A conversion from one of the code pages DXF names to UTF-8 (glibc's iconv).
+class Converter {
+  public:
+    explicit Converter(const char* from) : cd_(iconv_open("UTF-8", from)) {}
+    ~Converter() {
+        if (usable()) iconv_close(cd_);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+    bool usable() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+
+    // Each byte sequence the code page cannot read becomes U+FFFD.
+    void append(std::string& out, std::string_view bytes) {
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        char buffer[256];
+        char* in = const_cast<char*>(bytes.data());
+        std::size_t left = bytes.size();
+        while (left > 0) {
+            char* to = buffer;
+            std::size_t room = sizeof buffer;
+            const std::size_t r = iconv(cd_, &in, &left, &to, &room);
+            out.append(buffer, static_cast<std::size_t>(to - buffer));
+            if (r == static_cast<std::size_t>(-1) && errno != E2BIG) {
+                appendUtf8(out, U'\uFFFD');
+                ++in;
+                --left;
+                iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+            }
+        }
+    }
+
+  private:
+    iconv_t cd_;
+};
+
+// The iconv names of the code pages DXF names.
+const char* iconvName(std::string_view dwg) {
+    static constexpr struct {
+        std::string_view dwg;
+        const char* iconv;
+    } kPages[] = {{"ANSI_874", "CP874"},   {"ANSI_932", "CP932"},   {"ANSI_936", "CP936"},
+                  {"ANSI_949", "CP949"},   {"ANSI_950", "CP950"},   {"ANSI_1250", "CP1250"},
+                  {"ANSI_1251", "CP1251"}, {"ANSI_1253", "CP1253"}, {"ANSI_1254", "CP1254"},
+                  {"ANSI_1255", "CP1255"}, {"ANSI_1256", "CP1256"}, {"ANSI_1257", "CP1257"},
+                  {"ANSI_1258", "CP1258"}, {"DOS932", "CP932"},     {"GB2312", "GB2312"},
+                  {"BIG5", "BIG5"},        {"KSC5601", "CP949"},    {"JOHAB", "JOHAB"}};
+    for (const auto& p : kPages)
+        if (p.dwg.size() == dwg.size()) {
+            bool same = true;
+            for (std::size_t i = 0; i < dwg.size() && same; ++i)
+                same = p.dwg[i] == (dwg[i] >= 'a' && dwg[i] <= 'z' ? dwg[i] - 'a' + 'A' : dwg[i]);
+            if (same) return p.iconv;
+        }
+    return nullptr;
+}
+
+// The converters of this thread's reading: its file's code page, and those \M+ escapes name.
+struct ThreadPages {
+    std::unique_ptr<Converter> file;
+    std::map<int, std::unique_ptr<Converter>> escapes;
+    int scopes = 0;
+};
+thread_local ThreadPages threadPages;
+
+// The code page of "\M+n": 1 Japanese, 2 traditional Chinese, 3 Korean (Wansung), 4 Johab,
+// 5 simplified Chinese.
+Converter* escapeConverter(int n) {
+    static constexpr const char* kNames[] = {"CP932", "CP950", "CP949", "JOHAB", "CP936"};
+    if (n < 1 || n > 5) return nullptr;
+    std::unique_ptr<Converter>& c = threadPages.escapes[n];
+    if (!c) c = std::make_unique<Converter>(kNames[n - 1]);
+    return c->usable() ? c.get() : nullptr;
+}
+
+// The two bytes of "\M+nXXXX" at s[i] as UTF-8 appended to out; false when it is none.
+bool multibyteEscape(std::string_view s, std::size_t i, std::string& out) {
+    if (i + 8 > s.size() || s[i] != '\\' || (s[i + 1] != 'M' && s[i + 1] != 'm') || s[i + 2] != '+')
+        return false;
+    const int n = s[i + 3] - '0';
+    int v = 0;
+    for (std::size_t k = 4; k < 8; ++k) {
+        const int d = hexDigit(s[i + k]);
+        if (d < 0) return false;
+        v = v * 16 + d;
+    }
+    Converter* c = escapeConverter(n);
+    if (!c) return false;
+    const char bytes[2] = {static_cast<char>(v >> 8), static_cast<char>(v & 0xFF)};
+    c->append(out, (v >> 8) == 0 ? std::string_view(bytes + 1, 1) : std::string_view(bytes, 2));
+    return true;
+}
+
 }  // namespace
 
 std::string decodeString(std::string_view raw) {
@@ -98,6 +195,8 @@ std::string decodeString(std::string_view raw) {
     std::string text;
     if (validUtf8(raw)) {
         text = raw;
+    } else if (threadPages.file) {
+        threadPages.file->append(text, raw);
     } else {
         for (char c : raw) {
             const auto b = static_cast<unsigned char>(c);
@@ -118,6 +217,8 @@ std::string decodeString(std::string_view raw) {
                 }
             }
             appendUtf8(out, c >= 0xD800 && c < 0xE000 ? U'\uFFFD' : c);
+        } else if (text[i] == '\\' && multibyteEscape(text, i, out)) {
+            i += 8;
         } else if (text[i] == '^' && i + 1 < text.size() &&
                    (text[i + 1] == ' ' || (text[i + 1] >= '@' && text[i + 1] <= '_'))) {
             out += text[i + 1] == ' ' ? '^' : static_cast<char>(text[i + 1] - '@');
@@ -276,6 +377,25 @@ std::string encodeString(std::string_view s, bool textCodes) {
         }
     }
     return out;
+}
+
+CodePageScope::CodePageScope() {
+    ++threadPages.scopes;
+}
+
+CodePageScope::~CodePageScope() {
+    if (--threadPages.scopes == 0) threadPages = {};
+}
+
+bool CodePageScope::set(std::string_view dwgCodePage) {
+    const char* name = iconvName(dwgCodePage);
+    if (!name) {
+        threadPages.file.reset();
+        return false;
+    }
+    auto c = std::make_unique<Converter>(name);
+    threadPages.file = c->usable() ? std::move(c) : nullptr;
+    return threadPages.file != nullptr;
 }
 
 }  // namespace quillex::file::dxf

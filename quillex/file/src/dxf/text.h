@@ -8,8 +8,22 @@
 namespace quillex::file::dxf {
 
 // A string value as read: bytes that are not UTF-8 (files before R2007 are in a code page) taken
-// as Windows-1252, "\U+XXXX" escapes and caret-escaped control characters ("^J") decoded.
+// in the code page of the file being read on this thread (Windows-1252 unless a CodePageScope
+// says another), "\U+XXXX" and "\M+nXXXX" escapes and caret-escaped control characters ("^J")
+// decoded.
 std::string decodeString(std::string_view raw);
+
+// The code page the strings of the file read on this thread are in, while it lives.
+class CodePageScope {
+  public:
+    CodePageScope();
+    ~CodePageScope();
+    CodePageScope(const CodePageScope&) = delete;
+    CodePageScope& operator=(const CodePageScope&) = delete;
+    // A $DWGCODEPAGE value ("ANSI_1251", "ANSI_932"); false for one this build does not know,
+    // which leaves the strings in Windows-1252.
+    bool set(std::string_view dwgCodePage);
+};
 // The special codes of a TEXT value: %%d, %%p, %%c, %%% and %%nnn; %%u and %%o (underline,
 // overline) dropped.
 std::string decodeTextCodes(std::string_view text);

@@ -23,7 +23,9 @@
 //   scales, visibility, a layer's plot flag) is written as extended data.
 // - Paper space graphics have the property "Layout" (the layout's block name, "*Paper_Space"
 //   for the active one).
-// - The drawing property "TileMode" from the header.
+// - The drawing property "TileMode" from the header. Strings of files before R2007 are read in
+//   the code page $DWGCODEPAGE names (the ANSI ones, 932, 936, 949 and 950; Windows-1252 for
+//   any other), "\U+XXXX" and "\M+nXXXX" escapes decoded.
 // Everything else of the model (custom properties with their types, graphic types, regen
 // methods, cosmetic flags, vertex flags) travels as extended data of the application
 // "QUILLEX", so a drawing written and read back is the same drawing.
