@@ -607,7 +607,11 @@ TEST_F(Drafting, ModifyingToolsTransformTheSelectionExactlyAndUndoRestoresIt) {
         EXPECT_TRUE(window->prompt().isEmpty()) << window->prompt().toStdString();
         ASSERT_EQ(graphicCount(), 2 + c.added);
         const auto after = snapshot();
-        // The last two are the newest line and circle.
+        // The last two are the newest line and circle (a move keeps the graphics' ids).
+        if (c.added == 0) {
+            EXPECT_EQ(after[0].first, line);
+            EXPECT_EQ(after[1].first, circle);
+        }
         EXPECT_EQ(after[after.size() - 2].second, c.line);
         EXPECT_EQ(after.back().second, c.centre);
         EXPECT_EQ(radius(graphicCount() - 1), c.radius);
@@ -627,8 +631,9 @@ TEST_F(Drafting, ModifyingToolsTransformTheSelectionExactlyAndUndoRestoresIt) {
     key(Qt::Key_Return);
     type(QStringLiteral("0,0"));
     type(QStringLiteral("@0,1"));
-    EXPECT_EQ(points(graphicCount() - 1), (Points{{1, 2, 0}, {3, 2, 0}}));
-    EXPECT_EQ(points(0), (Points{{2, 3, 0}})) << "the circle, not selected, stays";
+    // Moved in place: the same graphic, where it was in the drawing's order.
+    EXPECT_EQ(snapshot()[0], (std::pair<int, Points>{line, {{1, 2, 0}, {3, 2, 0}}}));
+    EXPECT_EQ(points(1), (Points{{2, 3, 0}})) << "the circle, not selected, stays";
 }
 
 }  // namespace

@@ -852,8 +852,7 @@ void Drawing::addToUndoRecord(UndoId id, Index g) {
     if (r->closed) throw EngineError("the undo record is closed");
     if (records_[g].flags & graphicflag::kInBlock)
         throw EngineError("a graphic of a block definition cannot be recorded for undo");
-    for (const auto& e : r->entries)
-        if (e.graphic == records_[g].id) return;
+    if (!r->recorded.insert(records_[g].id).second) return;
     r->entries.push_back({records_[g].id, GraphicId{}, 0});
 }
 
@@ -866,6 +865,7 @@ void Drawing::removeUnderUndoRecord(UndoId id, Index g) {
     setSelected(g, false);
     UndoRecord::Entry e{records_[g].id, GraphicId{}, 0, true};
     takeOut(e);
+    r->recorded.insert(e.graphic);
     r->entries.push_back(e);
     ++revision_;
     modified_ = true;
@@ -878,7 +878,50 @@ void Drawing::keepPropertiesUnderUndoRecord(UndoId id, Index g) {
     if (records_[g].flags & graphicflag::kInBlock)
         throw EngineError("a graphic of a block definition cannot be recorded for undo");
     UndoRecord::Entry e{records_[g].id, GraphicId{}, 0, false, graphicProperties(g)};
+    r->recorded.insert(e.graphic);
     r->entries.push_back(std::move(e));
+}
+
+void Drawing::keepGeometryUnderUndoRecord(UndoId id, Index g) {
+    UndoRecord* r = findUndo(id);
+    if (!r) throw EngineError("the undo record has been discarded");
+    if (r->closed) throw EngineError("the undo record is closed");
+    if (records_[g].flags & graphicflag::kInBlock)
+        throw EngineError("a graphic of a block definition cannot be recorded for undo");
+    UndoRecord::Entry e{records_[g].id, GraphicId{}, 0, false};
+    e.geometry = geometryOf(g);
+    r->recorded.insert(e.graphic);
+    r->entries.push_back(std::move(e));
+}
+
+UndoRecord::Entry::Geometry Drawing::geometryOf(Index g) const {
+    UndoRecord::Entry::Geometry geometry;
+    const GraphicRecord& r = records_[g];
+    geometry.vertices.assign(positions_.begin() + r.firstVertex,
+                             positions_.begin() + r.firstVertex + r.vertexCount);
+    if (const Curve* c = curve(g)) geometry.curve = *c;
+    if (const GraphicExtra* e = extra(g)) {
+        geometry.rotation = e->rotation;
+        geometry.textHeight = e->textHeight;
+    }
+    return geometry;
+}
+
+void Drawing::swapGeometry(UndoRecord::Entry& e) {
+    const Index g = find(e.graphic);
+    if (g == kNone) return;
+    UndoRecord::Entry::Geometry now = geometryOf(g);
+    const GraphicRecord& r = records_[g];
+    const std::size_t n = std::min<std::size_t>(r.vertexCount, e.geometry->vertices.size());
+    std::copy_n(e.geometry->vertices.begin(), n, positions_.begin() + r.firstVertex);
+    if (e.geometry->curve && curve(g)) setCurve(g, *e.geometry->curve);
+    if (extra(g)) {
+        GraphicExtra& x = ensureExtra(g);
+        x.rotation = e.geometry->rotation;
+        x.textHeight = e.geometry->textHeight;
+    }
+    e.geometry = std::move(now);
+    changed(g);
 }
 
 void Drawing::closeUndoRecord(UndoId id) {
@@ -941,7 +984,9 @@ std::int32_t Drawing::undo(std::int32_t count) {
         if (!rec.closed || rec.undone) continue;
         for (std::size_t k = rec.entries.size(); k-- > 0;) {
             UndoRecord::Entry& e = rec.entries[k];
-            if (e.properties) {
+            if (e.geometry) {
+                swapGeometry(e);
+            } else if (e.properties) {
                 if (swapProperties(e) != kNone) rebuild.push_back(e.graphic);
             } else if (e.removal) {
                 putBack(e);
@@ -970,7 +1015,9 @@ std::int32_t Drawing::redo(std::int32_t count) {
         redoStack_.pop_back();
         if (!rec) continue;
         for (UndoRecord::Entry& e : rec->entries) {
-            if (e.properties) {
+            if (e.geometry) {
+                swapGeometry(e);
+            } else if (e.properties) {
                 if (swapProperties(e) != kNone) rebuild.push_back(e.graphic);
             } else if (e.removal) {
                 takeOut(e);
@@ -1009,6 +1056,7 @@ void Drawing::discardRedo() {
             if (g != kNone && (records_[g].flags & graphicflag::kRemoved)) freeSubtree(g);
         }
         rec->entries.clear();
+        rec->recorded.clear();
     }
     if (!redoStack_.empty())
         std::erase_if(undoRecords_, [](const UndoRecord& r) { return r.undone; });

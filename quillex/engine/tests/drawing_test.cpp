@@ -382,6 +382,47 @@ TEST(Undo, KeptPropertiesComeBackAndAnUnchangedRecordIsDropped) {
     EXPECT_EQ(built, (std::vector<std::string>{"0", "2"})) << "rebuilt after each";
 }
 
+// A record can keep a graphic's geometry before it moves in place: undo puts its vertices,
+// curve and text placement back (same id, same place in the drawing), redo moves it again.
+TEST(Undo, KeptGeometryComesBackInPlace) {
+    Drawing d;
+    const Index line = d.addLine(Container::topLevel(), {1, 2, 0}, {3, 4, 0});
+    Curve arc;
+    arc.kind = CurveKind::Arc;
+    arc.radius = 2;
+    arc.start = 0.5;
+    arc.end = 2;
+    const Point3 centre{5, 5, 0};
+    const Index round = d.addCurve(Container::topLevel(), arc, std::span(&centre, 1));
+    const Index text = d.addText(Container::topLevel(), "A", {0, 0, 0}, 1, 0);
+    const std::vector<GraphicId> order = topIds(d);
+
+    const UndoId u = d.openUndoRecord("Move");
+    for (const Index g : {line, round, text}) d.keepGeometryUnderUndoRecord(u, g);
+    d.setVertex(line, 1, {7, 8, 0});
+    Curve turned = arc;
+    turned.radius = 3;
+    turned.start = 1;
+    d.setCurve(round, turned);
+    d.setVertex(round, 0, {6, 6, 0});
+    d.ensureExtra(text).rotation = 1.5;
+    d.ensureExtra(text).textHeight = 2;
+    d.closeUndoRecord(u);
+
+    ASSERT_EQ(d.undo(1), 1);
+    EXPECT_EQ(topIds(d), order);
+    EXPECT_EQ(d.vertex(line, 1), (Point3{3, 4, 0}));
+    EXPECT_EQ(*d.curve(round), arc);
+    EXPECT_EQ(d.vertex(round, 0), centre);
+    EXPECT_EQ(d.extra(text)->rotation, 0);
+    EXPECT_EQ(d.extra(text)->textHeight, 1);
+    ASSERT_EQ(d.redo(1), 1);
+    EXPECT_EQ(d.vertex(line, 1), (Point3{7, 8, 0}));
+    EXPECT_EQ(*d.curve(round), turned);
+    EXPECT_EQ(d.extra(text)->rotation, 1.5);
+    EXPECT_EQ(topIds(d), order);
+}
+
 // --- blocks ----------------------------------------------------------------------------------
 
 TEST(Blocks, ABlockHoldsAnIndependentCopyOfTheGroup) {

@@ -2,6 +2,7 @@
 #include "convert.h"
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "quillex/engine/curve.h"
@@ -119,11 +120,14 @@ engine::Curve transformed(engine::Curve c, const Affine& m) {
     return c;
 }
 
-void transformSubtree(engine::Drawing& d, engine::Index top, const Affine& m) {
+// Moves the graphic and its children; with a record, each keeps what it was under it first.
+void transformSubtree(engine::Drawing& d, engine::Index top, const Affine& m,
+                      std::optional<engine::UndoId> record) {
     std::vector<engine::Index> stack{top};
     while (!stack.empty()) {
         const engine::Index g = stack.back();
         stack.pop_back();
+        if (record) d.keepGeometryUnderUndoRecord(*record, g);
         if (const engine::Curve* c = d.curve(g)) d.setCurve(g, transformed(*c, m));
         if (d.typeName(g) == "TEXT") {
             engine::GraphicExtra& e = d.ensureExtra(g);
@@ -138,9 +142,9 @@ void transformSubtree(engine::Drawing& d, engine::Index top, const Affine& m) {
 
 }  // namespace
 
-// The selected top-level graphics, copied with the transform under the record; without
-// keepOriginals the originals go under it too and the copies take their place in the
-// selection (a move), with it the selection stays on the originals (a copy). Returns how many.
+// The selected top-level graphics moved by the transform under the record, in place (a move:
+// they keep their ids and places), or copies of them moved, beside them (keepOriginals: a copy;
+// the selection stays on the originals). Returns how many.
 Variant UndoRecordObject::transformSelected(Args& a) {
     const std::string_view m = a.where();
     engine::Drawing& d = s_->drawing(drawing_, m);
@@ -155,13 +159,13 @@ Variant UndoRecordObject::transformSelected(Args& a) {
         if (d.record(g).selected() && d.record(g).drawn()) chosen.push_back(g);
     try {
         for (const engine::Index g : chosen) {
-            const engine::Index copy = d.copyGraphic(g, engine::Container::topLevel());
-            transformSubtree(d, copy, t);
-            d.addToUndoRecord(record_, copy);
             if (!keep) {
-                d.removeUnderUndoRecord(record_, g);
-                d.setSelected(copy, true);
+                transformSubtree(d, g, t, record_);
+                continue;
             }
+            const engine::Index copy = d.copyGraphic(g, engine::Container::topLevel());
+            transformSubtree(d, copy, t, std::nullopt);
+            d.addToUndoRecord(record_, copy);
         }
     } catch (...) {
         rethrowFor(m);

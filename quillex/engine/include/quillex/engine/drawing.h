@@ -219,6 +219,10 @@ class Drawing {
     // (and regenerates g). A record that only kept properties, none of which changed by the
     // time it is closed, is dropped at the close: it would undo nothing.
     void keepPropertiesUnderUndoRecord(UndoId id, Index g);
+    // Keeps g's own geometry (its vertices' positions, its curve, its text's turn and height)
+    // as it is now under the open record: undoing it puts it back. For a change that moves
+    // the graphic in place, so that it keeps its id and its place in the drawing.
+    void keepGeometryUnderUndoRecord(UndoId id, Index g);
     void closeUndoRecord(UndoId id);
     // Whether a record is open: edits under way that belong together.
     bool undoRecordOpen() const noexcept;
@@ -276,6 +280,8 @@ class Drawing {
     void putBack(const UndoRecord::Entry& e);
     // Swaps a property entry with the graphic's properties; the graphic, if it is there.
     Index swapProperties(UndoRecord::Entry& e);
+    UndoRecord::Entry::Geometry geometryOf(Index g) const;
+    void swapGeometry(UndoRecord::Entry& e);
     void regenerateAll(const std::vector<GraphicId>& graphics);
     std::uint16_t internType(std::string_view type);
     void discardRedo();

@@ -1,14 +1,17 @@
 #pragma once
 
-// Undo records: a caption and the graphics added or removed under it, and the properties some
-// graphics had before a change. Undoing a closed record takes the added graphics out of the
-// drawing (kept, flagged removed), puts the removed ones back where they were and gives the
-// changed graphics their properties back; redoing does the reverse.
+// Undo records: a caption and the graphics added or removed under it, and the properties or
+// the geometry some graphics had before a change. Undoing a closed record takes the added graphics
+// out of the drawing (kept, flagged removed), puts the removed ones back where they were and gives
+// the changed graphics their properties back; redoing does the reverse.
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
+
+#include "quillex/engine/curve.h"
 
 #include "quillex/engine/graphic.h"
 #include "quillex/engine/id.h"
@@ -26,6 +29,14 @@ struct UndoRecord {
         // The graphic's properties before the change (else it was added or removed); undo and
         // redo swap them with the ones it has.
         std::optional<PropertyList> properties;
+        // Where the graphic's own vertices were, its curve and its text's turn and height,
+        // before a change that moved them (else none); undo and redo swap them likewise.
+        struct Geometry {
+            std::vector<Point3> vertices;
+            std::optional<Curve> curve;
+            double rotation = 0, textHeight = 0;
+        };
+        std::optional<Geometry> geometry;
     };
 
     UndoId id = {};
@@ -33,6 +44,7 @@ struct UndoRecord {
     std::vector<Entry> entries;
     bool closed = false;
     bool undone = false;
+    std::unordered_set<GraphicId> recorded;  // the graphics of the entries
 };
 
 }  // namespace quillex::engine
