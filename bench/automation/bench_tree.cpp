@@ -7,7 +7,8 @@
 //               children) from another process over the bus, beside the introspection of a
 //               node without children; and a page from the middle through Node.ListChildren.
 //
-// Run under dbus-run-session.
+// Run under dbus-run-session; on a loaded machine --benchmark_repetitions=5
+// --benchmark_enable_random_interleaving=true keeps the ratios fair.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -34,9 +35,10 @@ namespace {
 
 constexpr int kLines = 1'000'000;
 
-// Seconds per iteration of each benchmark, for the ratios printed at the end.
-std::map<std::string, double>& seconds() {
-    static std::map<std::string, double> s;
+// Seconds and iterations of each benchmark over all its repetitions, for the ratios printed
+// at the end (with --benchmark_enable_random_interleaving the floor and its pair alternate).
+std::map<std::string, std::pair<double, int>>& totals() {
+    static std::map<std::string, std::pair<double, int>> s;
     return s;
 }
 
@@ -51,7 +53,11 @@ class Clock {
         ++count_;
         return s;
     }
-    void record(const char* name) const { seconds()[name] = total_ / count_; }
+    void record(const char* name) const {
+        auto& [total, count] = totals()[name];
+        total += total_;
+        count += count_;
+    }
 
   private:
     std::chrono::steady_clock::time_point start_;
@@ -197,7 +203,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     stopBigHost();
-    auto& s = seconds();
+    std::map<std::string, double> s;
+    for (const auto& [name, total] : totals()) s[name] = total.first / total.second;
     const auto ratio = [&](const char* what, const char* over, const char* goal) {
         if (s.count(what) && s.count(over))
             std::printf("%-24s / %-18s %6.3f  (goal %s)\n", what, over, s[what] / s[over], goal);
