@@ -111,7 +111,13 @@ class Renderer {
 
     bool usable() const { return !raster_.empty(); }
 
-    void clear() { fill(raster_, options_.background); }
+    // Clears the surface before the first graphic is drawn: at once, or (a drawing drawn by
+    // tiles) strip by strip on the threads that draw the strips, while each is in their cache.
+    void clear() { clearPending_ = true; }
+    void clearNow() {
+        if (clearPending_) fill(raster_, options_.background);
+        clearPending_ = false;
+    }
 
     void graphic(Index g, bool selected) {
         if (g >= d_.records().size()) return;
@@ -171,6 +177,7 @@ class Renderer {
             sortByTiles(s);
             s.key = key;
         }
+        clearPending_ = false;  // the strips were
         for (const Index g : s.others)
             if (!d_.record(g).selected()) graphic(g, false);
         key.revision = d_.revision();
@@ -333,7 +340,7 @@ class Renderer {
         // A row of tiles: its own lines, then the pixels in its rows of every crossing line.
         auto drawTileRow = [&](std::size_t row) {
             const int topRow = static_cast<int>(row) << kTileShift;
-            const Raster strip = stripOf(row);
+            const Raster strip = clearedStripOf(row);
             const std::size_t firstTile = row * tilesX, lastTile = firstTile + tilesX;
             for (std::size_t c = 0; c < chunks; ++c) {
                 const std::uint32_t* const run = runsOf(c);
@@ -400,7 +407,7 @@ class Renderer {
         engine::inChunks(
             rows, engine::threadsFor(s.lines), [&](std::size_t row, std::size_t, auto) {
                 const int topRow = static_cast<int>(row) << kTileShift;
-                const Raster strip = stripOf(row);
+                const Raster strip = clearedStripOf(row);
                 ownLines(
                     strip, topRow,
                     {s.sorted.get() + s.rowStarts[row], s.sorted.get() + s.rowStarts[row + 1]});
@@ -408,11 +415,14 @@ class Renderer {
             });
     }
 
-    // The surface's rows of one row of tiles.
-    Raster stripOf(std::size_t row) const {
+    // The surface's rows of one row of tiles, cleared first where the surface is to be.
+    Raster clearedStripOf(std::size_t row) const {
         const int topRow = static_cast<int>(row) << kTileShift;
-        return {raster_.bits + static_cast<std::ptrdiff_t>(topRow) * raster_.stride, raster_.width,
-                std::min(1 << kTileShift, raster_.height - topRow), raster_.stride};
+        const Raster strip{raster_.bits + static_cast<std::ptrdiff_t>(topRow) * raster_.stride,
+                           raster_.width, std::min(1 << kTileShift, raster_.height - topRow),
+                           raster_.stride};
+        if (clearPending_) fill(strip, options_.background);
+        return strip;
     }
     // Lines within the strip whose first row is the surface's `topRow`.
     void ownLines(const Raster& strip, int topRow, std::span<const TileScratch::Line> lines) {
@@ -537,6 +547,7 @@ class Renderer {
     int top_;     // the picture's row that is the surface's first
     int height_;  // the picture's
     bool whole_;  // the surface is the whole picture
+    bool clearPending_ = false;
     std::optional<QPainter> painter_;
     std::vector<engine::Point3> curvePoints_;  // of the curve being drawn
 };
@@ -555,12 +566,14 @@ void drawView(Renderer& r, const engine::Drawing& drawing, const engine::View& v
     const ViewWindow visible{m.centreX - m.halfWidth / m.scale, m.centreY - m.halfHeight / m.scale,
                              m.centreX + m.halfWidth / m.scale, m.centreY + m.halfHeight / m.scale};
     const Walk walk = chooseWalk(drawing, projection, visible);
+    const bool byTiles = walk.kind == Walk::ByTiles && width < 32768 && height < 32768;
+    if (!byTiles || oneShot != nullptr) r.clearNow();
     if (walk.kind == Walk::InOrder) {
         r.all();
         return;
     }
     // Surfaces up to the tiles' 16-bit coordinates.
-    if (walk.kind == Walk::ByTiles && width < 32768 && height < 32768) {
+    if (byTiles) {
         if (oneShot == nullptr) {
             r.allByTiles(tileScratch);
             return;
