@@ -590,6 +590,14 @@
         <source>Mirror the selection about a line, keeping it or not</source>
         <translation>Die Auswahl an einer Linie spiegeln, mit oder ohne das Original</translation>
     </message>
+    <message>
+        <source>Copy a line, polyline, circle or arc parallel, at a distance</source>
+        <translation>Eine Linie, Polylinie, einen Kreis oder Bogen parallel in einem Abstand kopieren</translation>
+    </message>
+    <message>
+        <source>Cut a line back to where other graphics cross it</source>
+        <translation>Eine Linie bis dorthin kürzen, wo andere Grafiken sie kreuzen</translation>
+    </message>
 </context>
 <context>
     <name>quillex::app::MainWindow</name>
@@ -1329,6 +1337,38 @@
     <message>
         <source>Specify the reference length:</source>
         <translation>Bezugslänge angeben:</translation>
+    </message>
+    <message>
+        <source>Select a graphic to offset, or press Enter:</source>
+        <translation>Grafik zum Versetzen auswählen oder Eingabe drücken:</translation>
+    </message>
+    <message>
+        <source>OFFSET Specify offset distance:</source>
+        <translation>OFFSET Abstand angeben:</translation>
+    </message>
+    <message>
+        <source>TRIM Click a line where it should go (every graphic cuts):</source>
+        <translation>TRIM Linie dort anklicken, wo sie weg soll (jede Grafik schneidet):</translation>
+    </message>
+    <message>
+        <source>The offset would leave no circle</source>
+        <translation>Der Versatz ließe keinen Kreis übrig</translation>
+    </message>
+    <message>
+        <source>OFFSET works on lines, polylines, circles and arcs</source>
+        <translation>OFFSET wirkt auf Linien, Polylinien, Kreise und Bögen</translation>
+    </message>
+    <message>
+        <source>TRIM cuts lines</source>
+        <translation>TRIM schneidet Linien</translation>
+    </message>
+    <message>
+        <source>Nothing crosses the line to cut it back to</source>
+        <translation>Nichts kreuzt die Linie, bis wohin sie gekürzt werden könnte</translation>
+    </message>
+    <message>
+        <source>Specify a point on the side to offset:</source>
+        <translation>Punkt auf der Seite des Versatzes angeben:</translation>
     </message>
 </context>
 </TS>

@@ -590,6 +590,14 @@
         <source>Mirror the selection about a line, keeping it or not</source>
         <translation>Faire une symétrie de la sélection par rapport à une ligne, en gardant l&apos;original ou non</translation>
     </message>
+    <message>
+        <source>Copy a line, polyline, circle or arc parallel, at a distance</source>
+        <translation>Copier une ligne, une polyligne, un cercle ou un arc en parallèle, à une distance</translation>
+    </message>
+    <message>
+        <source>Cut a line back to where other graphics cross it</source>
+        <translation>Couper une ligne là où d&apos;autres graphiques la croisent</translation>
+    </message>
 </context>
 <context>
     <name>quillex::app::MainWindow</name>
@@ -1329,6 +1337,38 @@
     <message>
         <source>Specify the reference length:</source>
         <translation>Indiquez la longueur de référence :</translation>
+    </message>
+    <message>
+        <source>Select a graphic to offset, or press Enter:</source>
+        <translation>Sélectionnez un graphique à décaler, ou appuyez sur Entrée :</translation>
+    </message>
+    <message>
+        <source>OFFSET Specify offset distance:</source>
+        <translation>OFFSET Indiquez la distance de décalage :</translation>
+    </message>
+    <message>
+        <source>TRIM Click a line where it should go (every graphic cuts):</source>
+        <translation>TRIM Cliquez une ligne là où elle doit partir (chaque graphique coupe) :</translation>
+    </message>
+    <message>
+        <source>The offset would leave no circle</source>
+        <translation>Le décalage ne laisserait aucun cercle</translation>
+    </message>
+    <message>
+        <source>OFFSET works on lines, polylines, circles and arcs</source>
+        <translation>OFFSET s&apos;applique aux lignes, polylignes, cercles et arcs</translation>
+    </message>
+    <message>
+        <source>TRIM cuts lines</source>
+        <translation>TRIM coupe des lignes</translation>
+    </message>
+    <message>
+        <source>Nothing crosses the line to cut it back to</source>
+        <translation>Rien ne croise la ligne pour la couper</translation>
+    </message>
+    <message>
+        <source>Specify a point on the side to offset:</source>
+        <translation>Indiquez un point du côté du décalage :</translation>
     </message>
 </context>
 </TS>

@@ -102,6 +102,19 @@ void MainWindow::commandEntered(const QString& typed) {
             return;
         }
         if (toolOption(text)) return;
+        if (tool_ == Tool::Offset && !offsetBy_) {
+            if (const auto n = typedNumber(text); n && *n > 0) {
+                offsetBy_ = *n;
+                prompt_->setText(tr("Select a graphic to offset, or press Enter:"));
+                return;
+            }
+        }
+        if (tool_ == Tool::Offset && offsetPicked_) {
+            if (const auto p = typedPoint(text, std::nullopt, std::nullopt)) {
+                offsetToward(*p);
+                return;
+            }
+        }
         if (tool_ == Tool::Modify) {
             if (modifyOption(text)) return;
             if (const auto n = typedNumber(text); n && !points_.empty() && modify_ != u"MOVE" &&
@@ -144,6 +157,12 @@ void MainWindow::runCommand(const QString& name) {
         mnuInsertCircle_Click();
     } else if (name == u"ARC") {
         mnuInsertArc_Click();
+    } else if (name == u"OFFSET") {
+        startTool(Tool::Offset, tr("OFFSET Specify offset distance:"));
+        picBox->setMousePointer(platform::MousePointer::Default);
+    } else if (name == u"TRIM") {
+        startTool(Tool::Trim, tr("TRIM Click a line where it should go (every graphic cuts):"));
+        picBox->setMousePointer(platform::MousePointer::Default);
     } else if (name == u"ZOOM") {
         startTool(Tool::Zoom, tr("ZOOM [Window/Extents/In/Out] <Window>:"));
     } else if (isModifyCommand(name)) {

@@ -51,6 +51,8 @@ void MainWindow::endTool() {
     pendingCommand_.clear();
     pointer_.reset();
     modify_.clear();
+    offsetBy_.reset();
+    offsetPicked_ = Ref();
     reference_.reset();
     askingReference_ = false;
     tool_ = Tool::Select;
@@ -119,6 +121,17 @@ void MainWindow::picBox_MouseDown(int button, int shift, platform::PixelPoint at
             case Tool::ZoomWindow:
                 break;
             case Tool::Zoom:
+                return;
+            case Tool::Offset:
+                if (!offsetBy_) return;
+                if (offsetPicked_) {
+                    offsetToward(*worldPoint(x, y, true));
+                } else if ((offsetPicked_ = graphicAt(x, y))) {
+                    prompt_->setText(tr("Specify a point on the side to offset:"));
+                }
+                return;
+            case Tool::Trim:
+                trimAt(x, y);
                 return;
         }
         if (!firstPixel_) {

@@ -636,4 +636,75 @@ TEST_F(Drafting, ModifyingToolsTransformTheSelectionExactlyAndUndoRestoresIt) {
     EXPECT_EQ(points(1), (Points{{2, 3, 0}})) << "the circle, not selected, stays";
 }
 
+// OFFSET copies a circle at radius r + d with the same centre (r - d inside it), a line or a
+// polyline parallel on the side pointed at; TRIM cuts a line back exactly to where other
+// graphics cross it, on either side of the click. Each is one undo step.
+TEST_F(Drafting, OffsetAndTrimMakeExactParallelsAndCuts) {
+    newDrawing();
+    key(Qt::Key_F3);  // the points clicked, not snapped
+    const int circle = Ref(graphics().call("AddCircle", 5.0, 5.0, 0.0, 1.5)).get("ID").toI4();
+    addLine(1, 1, 5, 1);
+    window->mnuViewRegen_Click();
+    type(QStringLiteral("O"));
+    EXPECT_TRUE(window->prompt().startsWith(QStringLiteral("OFFSET")));
+    type(QStringLiteral("2"));
+    click(at(6.5, 5));            // the circle's edge
+    click(at(8, 5));              // outside it
+    click(at(3, 1));              // the line
+    type(QStringLiteral("3,4"));  // above it
+    key(Qt::Key_Return);
+    ASSERT_EQ(graphicCount(), 4);
+    EXPECT_EQ(Ref(graphics().call("Item", 2)).get("CurveKind").toUtf8(), "Circle");
+    EXPECT_EQ(points(2), (std::vector<std::array<double, 3>>{{5, 5, 0}}));
+    const automation::Variant r = Ref(graphics().call("Item", 2)).get("CurveParameters");
+    EXPECT_EQ(r.array().elements()[0].toR8(), 3.5);
+    EXPECT_EQ(points(3), (std::vector<std::array<double, 3>>{{1, 3, 0}, {5, 3, 0}}));
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(graphicCount(), 2) << "one undo step for the command";
+
+    // A closed polyline, outwards by one.
+    type(QStringLiteral("REC"));
+    type(QStringLiteral("1,6"));
+    type(QStringLiteral("@3,2"));
+    type(QStringLiteral("O"));
+    type(QStringLiteral("1"));
+    click(at(2.5, 8));
+    type(QStringLiteral("2.5,9.5"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(points(graphicCount() - 1),
+              (std::vector<std::array<double, 3>>{
+                  {0, 5, 0}, {5, 5, 0}, {5, 9, 0}, {0, 9, 0}, {0, 5, 0}}));
+    key(Qt::Key_Z, Qt::ControlModifier);
+    key(Qt::Key_Z, Qt::ControlModifier);
+
+    // TRIM: a level line crossed by a plumb one and by the circle.
+    for (std::int32_t i = graphicCount(); i-- > 0;)
+        if (Ref(graphics().call("Item", i)).get("ID").toI4() != circle)
+            Ref(graphics().call("Item", i)).call("Delete");
+    addLine(0.5, 5, 9.5, 5);
+    addLine(2.7, 0.5, 2.7, 9.5);
+    window->mnuViewRegen_Click();
+    const auto before = snapshot();
+    type(QStringLiteral("TR"));
+    click(at(1.5, 5));  // left of the plumb line: that end goes
+    click(at(8, 5));    // right of the circle: that end goes
+    key(Qt::Key_Return);
+    ASSERT_EQ(graphicCount(), 3);
+    const auto trimmed = ends(graphicCount() - 1);
+    EXPECT_EQ(trimmed[0], (std::array<double, 2>{2.7, 5})) << "exactly at the crossing";
+    EXPECT_NEAR(trimmed[1][0], 6.5, 1e-12);
+    EXPECT_EQ(trimmed[1][1], 5);
+    // Between two crossings the line falls in two.
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(snapshot(), before);
+    type(QStringLiteral("TR"));
+    click(at(3.1, 5));
+    key(Qt::Key_Return);
+    ASSERT_EQ(graphicCount(), 4);
+    EXPECT_EQ(ends(2)[1], (std::array<double, 2>{2.7, 5}));
+    EXPECT_NEAR(ends(3)[0][0], 3.5, 1e-12);
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(snapshot(), before);
+}
+
 }  // namespace

@@ -1,0 +1,26 @@
+#pragma once
+
+// Where the other graphics of a drawing cross a line, for TRIM: points along the line as
+// parameters (0 at its start, 1 at its end) with the crossing points themselves, exact where
+// the crossing graphic runs along an axis. Read straight from the engine.
+
+#include <vector>
+
+#include "automation/ref.h"
+#include "quillex/engine/drawing.h"
+
+namespace quillex::app {
+
+struct Cut {
+    double t = 0;  // along the line, strictly between its ends
+    engine::Point3 at;
+};
+
+// The crossings of the segment a-b with every drawn top-level graphic but `skip`, in order
+// along it; the x-y plane is where they are looked for.
+std::vector<Cut> cutsAlong(const engine::Drawing& drawing, engine::GraphicId skip, engine::Point3 a,
+                           engine::Point3 b);
+std::vector<Cut> cutsAlong(const automation::Ref& application, engine::DrawingId drawing,
+                           engine::GraphicId skip, engine::Point3 a, engine::Point3 b);
+
+}  // namespace quillex::app

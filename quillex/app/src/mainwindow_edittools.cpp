@@ -1,0 +1,160 @@
+// OFFSET and TRIM: a parallel copy of a line, polyline, circle or arc at a distance on the
+// side pointed at; a line cut back to where other graphics cross it.
+
+#include <QStatusBar>
+#include <cmath>
+
+#include "cutting.h"
+#include "mainwindow.h"
+
+namespace quillex::app {
+
+namespace {
+using automation::Ref;
+using automation::Variant;
+using engine::Point3;
+
+std::vector<Point3> verticesOf(const Ref& g) {
+    const Ref vertices(g.get("Vertices"));
+    std::vector<Point3> out;
+    for (std::int32_t i = 0; i < vertices.get("Count").toI4(); ++i) {
+        const Ref v(vertices.call("Item", i));
+        out.push_back({v.get("X").toR8(), v.get("Y").toR8(), v.get("Z").toR8()});
+    }
+    return out;
+}
+
+std::vector<double> curveParameters(const Ref& g) {
+    std::vector<double> out;
+    const Variant values = g.get("CurveParameters");
+    for (const Variant& v : values.array().elements()) out.push_back(v.toR8());
+    return out;
+}
+
+// The edge from a to b moved `d` to its left (negative: right).
+std::array<Point3, 2> shifted(const Point3& a, const Point3& b, double d) {
+    const double l = std::hypot(b.x - a.x, b.y - a.y);
+    const double nx = -(b.y - a.y) / l * d, ny = (b.x - a.x) / l * d;
+    return {Point3{a.x + nx, a.y + ny, a.z}, Point3{b.x + nx, b.y + ny, b.z}};
+}
+
+// Where the lines through two shifted edges meet; the first's end when they run parallel.
+Point3 joint(const std::array<Point3, 2>& e, const std::array<Point3, 2>& f) {
+    const double ex = e[1].x - e[0].x, ey = e[1].y - e[0].y;
+    const double fx = f[1].x - f[0].x, fy = f[1].y - f[0].y;
+    const double det = ex * fy - ey * fx;
+    if (std::abs(det) < 1e-12 * std::hypot(ex, ey) * std::hypot(fx, fy)) return e[1];
+    const double t = ((f[0].x - e[0].x) * fy - (f[0].y - e[0].y) * fx) / det;
+    Point3 p{e[0].x + ex * t, e[0].y + ey * t, e[1].z};
+    if (ex == 0) p.x = e[0].x;
+    if (ey == 0) p.y = e[0].y;
+    if (fx == 0) p.x = f[0].x;
+    if (fy == 0) p.y = f[0].y;
+    return p;
+}
+}  // namespace
+
+void MainWindow::offsetToward(const Point3& p) {
+    const Ref g = offsetPicked_;
+    offsetPicked_ = Ref();
+    prompt_->setText(tr("Select a graphic to offset, or press Enter:"));
+    const double d = *offsetBy_;
+    const std::string kind = g.get("CurveKind").toUtf8();
+    const std::vector<Point3> points = verticesOf(g);
+    const Ref graphics(drawing_.get("Graphics"));
+    Ref& record = undoRecord(u"Offset");
+    if (kind == "Circle" || kind == "Arc") {
+        const std::vector<double> values = curveParameters(g);
+        const Point3 c = points.at(0);
+        const double r = values.at(0);
+        const double to = std::hypot(p.x - c.x, p.y - c.y) > r ? r + d : r - d;
+        if (!(to > 0)) {
+            statusBar()->showMessage(tr("The offset would leave no circle"), 5000);
+            return;
+        }
+        Ref copy(kind == "Circle"
+                     ? graphics.call("AddCircle", c.x, c.y, c.z, to)
+                     : graphics.call("AddArc", c.x, c.y, c.z, to, values.at(1), values.at(2)));
+        record.call("AddGraphic", copy.asVariant());
+        refresh();
+        return;
+    }
+    if (!kind.empty() || points.size() < 2) {
+        statusBar()->showMessage(tr("OFFSET works on lines, polylines, circles and arcs"), 5000);
+        return;
+    }
+    // The side: that of the edge nearest the point.
+    std::size_t nearest = 0;
+    double best = INFINITY;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const Point3 &a = points[i - 1], &b = points[i];
+        const double l2 = (b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y);
+        if (!(l2 > 0)) continue;
+        const double t =
+            std::clamp(((p.x - a.x) * (b.x - a.x) + (p.y - a.y) * (b.y - a.y)) / l2, 0.0, 1.0);
+        const double d2 =
+            std::pow(p.x - a.x - t * (b.x - a.x), 2) + std::pow(p.y - a.y - t * (b.y - a.y), 2);
+        if (d2 < best) {
+            best = d2;
+            nearest = i;
+        }
+    }
+    if (nearest == 0) return;
+    const Point3 &a = points[nearest - 1], &b = points[nearest];
+    const double left = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x) > 0 ? d : -d;
+    std::vector<std::array<Point3, 2>> edges;
+    for (std::size_t i = 1; i < points.size(); ++i)
+        if (points[i] != points[i - 1]) edges.push_back(shifted(points[i - 1], points[i], left));
+    const bool closed = points.size() > 3 && points.front() == points.back();
+    std::vector<Point3> out;
+    out.push_back(closed ? joint(edges.back(), edges.front()) : edges.front()[0]);
+    for (std::size_t i = 1; i < edges.size(); ++i) out.push_back(joint(edges[i - 1], edges[i]));
+    out.push_back(closed ? out.front() : edges.back()[1]);
+    if (out.size() == 2) {
+        Ref copy(graphics.call("AddLineSingle", out[0].x, out[0].y, out[0].z, out[1].x, out[1].y,
+                               out[1].z));
+        record.call("AddGraphic", copy.asVariant());
+    } else {
+        polylineThrough(out);
+    }
+    refresh();
+}
+
+void MainWindow::trimAt(double x, double y) {
+    const Ref g = graphicAt(x, y);
+    if (!g) return;
+    const std::vector<Point3> points = verticesOf(g);
+    if (!g.get("CurveKind").toUtf8().empty() || points.size() != 2) {
+        statusBar()->showMessage(tr("TRIM cuts lines"), 5000);
+        return;
+    }
+    const Point3 a = points[0], b = points[1];
+    const Point3 c = *worldPoint(x, y, false);
+    const double l2 = (b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y);
+    const double t = ((c.x - a.x) * (b.x - a.x) + (c.y - a.y) * (b.y - a.y)) / l2;
+    const std::vector<Cut> cuts =
+        cutsAlong(app_, drawingId_, engine::GraphicId{g.get("ID").toI4()}, a, b);
+    const Cut* before = nullptr;
+    const Cut* after = nullptr;
+    for (const Cut& cut : cuts) {
+        if (cut.t < t) before = &cut;
+        if (cut.t > t && !after) after = &cut;
+    }
+    if (!before && !after) {
+        statusBar()->showMessage(tr("Nothing crosses the line to cut it back to"), 5000);
+        return;
+    }
+    // The part clicked goes: the line between the crossings on either side of the click.
+    Ref& record = undoRecord(u"Trim");
+    const Ref graphics(drawing_.get("Graphics"));
+    auto piece = [&](const Point3& from, const Point3& to) {
+        Ref line(graphics.call("AddLineSingle", from.x, from.y, from.z, to.x, to.y, to.z));
+        record.call("AddGraphic", line.asVariant());
+    };
+    record.call("RemoveGraphic", g.asVariant());
+    if (before) piece(a, before->at);
+    if (after) piece(after->at, b);
+    refresh();
+}
+
+}  // namespace quillex::app
