@@ -198,6 +198,9 @@ class Host(unittest.TestCase):
         self.assertEqual(removed, [line.path])
         self.assertEqual(counts, [6, 5])
         self.assertLess(revisions[0], revisions[1])
+        layer = drawing.Layers.Add("Walls")
+        self.assertTrue(quillex.run_until(lambda: len(added) == 2))
+        self.assertEqual((added[1], added[1].Name), (layer, "Walls"))
 
     def test_changes_can_be_awaited(self):
         drawing = self.app.ActiveDrawing

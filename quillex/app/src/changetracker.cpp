@@ -34,6 +34,7 @@ ChangeTracker::Seen ChangeTracker::first(engine::Drawing& d) {
            d.path(),
            d.children(engine::Container::topLevel()).size(),
            blockIds(d),
+           d.layers().size(),
            d.records().size(),
            {}};
     return s;
@@ -135,6 +136,15 @@ void ChangeTracker::lookAt(engine::Drawing& d, Seen& seen, automation::ObjectNam
     }
     if (topLevel != seen.topLevel) out.properties.push_back({drawing + "/Graphics", {"Count"}});
     seen.topLevel = topLevel;
+
+    // Layers are added, never taken out: they come at the end of the table.
+    const std::size_t layers = d.layers().size();
+    if (layers != seen.layers) {
+        for (std::size_t i = seen.layers; i < layers; ++i)
+            out.added.push_back(drawing + "/Layer/" + std::to_string(i));
+        out.properties.push_back({drawing + "/Layers", {"Count"}});
+        seen.layers = layers;
+    }
 
     std::vector<std::int32_t> blocks = blockIds(d);
     if (blocks != seen.blocks) {

@@ -33,6 +33,7 @@ class ChangeTracker {
         std::string title, path;
         std::size_t topLevel = 0;
         std::vector<std::int32_t> blocks;
+        std::size_t layers = 0;
         std::size_t records = 0;  // the drawing's graphic records at the last look
         // Per record, once the drawing was edited: its graphic's id while it is there, or 0.
         std::vector<std::int32_t> live;

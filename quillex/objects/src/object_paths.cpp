@@ -254,8 +254,9 @@ struct ObjectIdentity {
         if (!e.is(0, "Drawing") || !e.number(1, drawingNumber)) return page.done();
         engine::Drawing& d = s->drawing(engine::DrawingId{drawingNumber}, member);
         if (e.size() == 2) {
-            page.fixed({"Graphics", "Views", "Blocks", "Properties"});
+            page.fixed({"Graphics", "Views", "Blocks", "Layers", "Properties"});
             if (d.graphicCount() > 0) page.fixed({"Graphic"});
+            if (d.layers().size() > 0) page.fixed({"Layer"});
             if (!d.views().empty()) page.fixed({"View"});
             if (!d.blocks().empty()) page.fixed({"Block"});
             if (!d.properties().empty()) page.fixed({"Property"});
@@ -276,6 +277,11 @@ struct ObjectIdentity {
         }
         if (e.size() == 3 && e.is(2, "Block")) {
             for (const auto& b : d.blocks()) page.offer([&] { return id(b.id); });
+            return page.done();
+        }
+        if (e.size() == 3 && e.is(2, "Layer")) {
+            for (std::size_t i = 0; i < d.layers().size(); ++i)
+                page.offer([&] { return id(static_cast<std::int64_t>(i)); });
             return page.done();
         }
         if (e.size() == 3 && e.is(2, "Property")) return properties(d.properties(), page);
