@@ -1,6 +1,7 @@
 // The headless tour of the host program's drafting tools: draws with the command line and the
 // mouse (lines chained from a snapped end, a polyline, a rectangle, circles, an arc), selects
-// by window and crossing, moves, copies, rotates, scales and mirrors, and writes a screenshot
+// by window and crossing, moves, copies, rotates, scales, mirrors, offsets and trims, and
+// writes a screenshot
 // of the window after each into the folder it is given. Runs without a display.
 
 #include <QApplication>
@@ -215,6 +216,26 @@ int main(int argc, char** argv) {
         t.type("9,1");
         t.type("N");
         t.shot("15-circle-mirrored");
+        // Offset of the big circle outwards and of the square inwards; a line trimmed back
+        // to the square.
+        t.key(Qt::Key_Escape);
+        t.type("O");
+        t.type("1.5");
+        t.click(t.at(7, 15));
+        t.click(t.at(9, 15));
+        t.click(t.at(0, 4));
+        t.click(t.at(1, 4));
+        t.key(Qt::Key_Return);
+        t.shot("16-offset-circle-and-square");
+        t.type("L");
+        t.type("-2,6");
+        t.type("@12,0");
+        t.key(Qt::Key_Return);
+        t.type("TR");
+        t.click(t.at(-1, 6));
+        t.click(t.at(9.5, 6));
+        t.key(Qt::Key_Return);
+        t.shot("17-line-trimmed-to-the-square");
         // The grid, ortho on.
         t.key(Qt::Key_Escape);
         t.key(Qt::Key_F7);
@@ -222,7 +243,7 @@ int main(int argc, char** argv) {
         t.type("L");
         t.type("22,0");
         t.move(t.at(28, 1.5));
-        t.shot("16-grid-and-ortho");
+        t.shot("18-grid-and-ortho");
         t.key(Qt::Key_Escape);
         shots = t.shots();
     }
