@@ -878,6 +878,7 @@ void Drawing::keepPropertiesUnderUndoRecord(UndoId id, Index g) {
     if (records_[g].flags & graphicflag::kInBlock)
         throw EngineError("a graphic of a block definition cannot be recorded for undo");
     UndoRecord::Entry e{records_[g].id, GraphicId{}, 0, false, graphicProperties(g)};
+    e.style = styleIndex(g);
     r->recorded.insert(e.graphic);
     r->entries.push_back(std::move(e));
 }
@@ -931,7 +932,8 @@ void Drawing::closeUndoRecord(UndoId id) {
     const bool unchanged =
         !r->entries.empty() && std::all_of(r->entries.begin(), r->entries.end(), [&](auto& e) {
             const Index g = find(e.graphic);
-            return e.properties && g != kNone && *e.properties == graphicProperties(g);
+            return e.properties && g != kNone && *e.properties == graphicProperties(g) &&
+                   e.style == styleIndex(g);
         });
     if (unchanged) std::erase_if(undoRecords_, [id](const UndoRecord& u) { return u.id == id; });
 }
@@ -945,6 +947,9 @@ Index Drawing::swapProperties(UndoRecord::Entry& e) {
     const Index g = find(e.graphic);
     if (g == kNone) return kNone;
     std::swap(*e.properties, graphicProperties(g));
+    const std::uint32_t style = styleIndex(g);
+    setStyleIndex(g, e.style);
+    e.style = style;
     changed(g);
     return g;
 }

@@ -380,6 +380,22 @@ TEST(Undo, KeptPropertiesComeBackAndAnUnchangedRecordIsDropped) {
     EXPECT_EQ(d.redo(1), 1);
     EXPECT_EQ(d.graphicProperties(d.find(id)).get("CoordType")->value.asString(), "2");
     EXPECT_EQ(built, (std::vector<std::string>{"0", "2"})) << "rebuilt after each";
+
+    // The style (layer, colour, ...) is kept with the properties: a record in which only it
+    // changed is a step, and undoing it gives the style back.
+    Layer walls;
+    walls.name = "Walls";
+    GraphicStyle onWalls;
+    onWalls.layer = d.addLayer(walls);
+    const UndoId restyle = d.openUndoRecord("Layer");
+    d.keepPropertiesUnderUndoRecord(restyle, d.find(id));
+    d.setStyle(d.find(id), onWalls);
+    d.closeUndoRecord(restyle);
+    ASSERT_TRUE(d.canUndo()) << "the style changed";
+    EXPECT_EQ(d.undo(1), 1);
+    EXPECT_EQ(d.style(d.find(id)), GraphicStyle{});
+    EXPECT_EQ(d.redo(1), 1);
+    EXPECT_EQ(d.style(d.find(id)), onWalls);
 }
 
 // A record can keep a graphic's geometry before it moves in place: undo puts its vertices,

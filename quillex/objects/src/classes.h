@@ -490,6 +490,7 @@ class UndoRecordObject : public automation::Dispatchable<UndoRecordObject> {
     Variant addGraphic(Args&);
     Variant removeGraphic(Args&);
     Variant keepProperties(Args&);
+    Variant keepGeometry(Args&);
     Variant transformSelected(Args&);
     Variant close(Args&);
     Variant caption(Args&);

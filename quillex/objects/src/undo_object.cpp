@@ -17,6 +17,7 @@ std::span<const Member<UndoRecordObject>> UndoRecordObject::members() {
         {.name = "AddGraphic", .get = &U::addGraphic, .minArgs = 1, .maxArgs = 1},
         {.name = "RemoveGraphic", .get = &U::removeGraphic, .minArgs = 1, .maxArgs = 1},
         {.name = "KeepProperties", .get = &U::keepProperties, .minArgs = 1, .maxArgs = 1},
+        {.name = "KeepGeometry", .get = &U::keepGeometry, .minArgs = 1, .maxArgs = 1},
         {.name = "TransformSelected",
          .get = &U::transformSelected,
          .minArgs = 7,
@@ -39,9 +40,16 @@ Variant UndoRecordObject::removeGraphic(Args& a) {
     return {};
 }
 
-// Keeps the graphic's properties; undoing the record gives them back.
+// Keeps the graphic's properties and style; undoing the record gives them back.
 Variant UndoRecordObject::keepProperties(Args& a) {
     record(a, &engine::Drawing::keepPropertiesUnderUndoRecord);
+    return {};
+}
+
+// Keeps where the graphic's vertices are (its curve, its text's turn and height) before they
+// move; undoing the record puts them back.
+Variant UndoRecordObject::keepGeometry(Args& a) {
+    record(a, &engine::Drawing::keepGeometryUnderUndoRecord);
     return {};
 }
 

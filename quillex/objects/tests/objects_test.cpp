@@ -272,6 +272,22 @@ TEST_F(Objects, SelectionAndUndo) {
     EXPECT_EQ(graphics.get("Count").toI4(), 2);
     EXPECT_EQ(drawing.call("Redo", 1).toI4(), 1);
     EXPECT_EQ(graphics.get("Count").toI4(), 3);
+
+    // A script's edit of vertices and layer, kept first, is one step that undo takes back.
+    const Ref vertex(get(a, "Vertices").get("Item", std::int16_t{1}));
+    get(drawing, "Layers").call("Add", u"Walls");
+    const Ref edit(drawing.call("AddUndoRecord", u"Move"));
+    edit.call("KeepGeometry", Variant(a.object()));
+    edit.call("KeepProperties", Variant(a.object()));
+    vertex.put("X", 5.0);
+    a.put("Layer", u"Walls");
+    edit.call("Close");
+    EXPECT_EQ(drawing.call("Undo", 1).toI4(), 1);
+    EXPECT_EQ(vertex.get("X"), Variant(1.0));
+    EXPECT_EQ(a.get("Layer").toUtf8(), "0");
+    EXPECT_EQ(drawing.call("Redo", 1).toI4(), 1);
+    EXPECT_EQ(vertex.get("X"), Variant(5.0));
+    EXPECT_EQ(a.get("Layer").toUtf8(), "Walls");
 }
 
 TEST_F(Objects, BlocksCopyTheGroupAndRefuseBadNames) {

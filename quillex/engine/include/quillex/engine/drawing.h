@@ -215,9 +215,10 @@ class Drawing {
     // Takes g (a top-level graphic or a child) out of the drawing under the open record:
     // undoing the record puts it back where it was. Throws EngineError like addToUndoRecord.
     void removeUnderUndoRecord(UndoId id, Index g);
-    // Keeps g's properties as they are now under the open record: undoing it gives them back
-    // (and regenerates g). A record that only kept properties, none of which changed by the
-    // time it is closed, is dropped at the close: it would undo nothing.
+    // Keeps g's properties and style (layer, colour, linetype, ...) as they are now under the
+    // open record: undoing it gives them back (and regenerates g). A record that only kept
+    // properties, none of which changed by the time it is closed, is dropped at the close: it would
+    // undo nothing.
     void keepPropertiesUnderUndoRecord(UndoId id, Index g);
     // Keeps g's own geometry (its vertices' positions, its curve, its text's turn and height)
     // as it is now under the open record: undoing it puts it back. For a change that moves

@@ -29,6 +29,8 @@ struct UndoRecord {
         // The graphic's properties before the change (else it was added or removed); undo and
         // redo swap them with the ones it has.
         std::optional<PropertyList> properties;
+        // With the properties: its style (layer, colour, linetype ...) before the change.
+        std::uint32_t style = 0;
         // Where the graphic's own vertices were, its curve and its text's turn and height,
         // before a change that moved them (else none); undo and redo swap them likewise.
         struct Geometry {
