@@ -445,9 +445,15 @@ TEST_F(HostProgram, MemoryOfReleasedObjectsGoesBack) {
             client.reset();
             QDBusConnection::disconnectFromBus(name);
         }
-        QThread::sleep(3);
-        const long after = residentKiB(host.processId());
+        // Three seconds after the host has seen the releases; a loaded machine may take
+        // longer to let it see them (the client's leaving reaches it through the bus).
         const long growth = grown - before;
+        const auto givenBack = [&] {
+            return residentKiB(host.processId()) - before <= std::max(growth / 4, 4096L);
+        };
+        QThread::sleep(3);
+        for (int wait = 0; wait < 28 && !givenBack(); ++wait) QThread::msleep(250);
+        const long after = residentKiB(host.processId());
         EXPECT_LE(after - before, std::max(growth / 4, 4096L))
             << "before " << before << " KiB, holding " << grown << ", after " << after;
         client.reset();
