@@ -24,6 +24,7 @@ struct MemberDescription {
     std::uint8_t maxArgs = 0;   // of the get/method form; a put takes one more
     std::string_view property;  // D-Bus type of a read (see Member::property); empty otherwise
     std::string_view argTypes;  // D-Bus types of the arguments when fixed; empty otherwise
+    bool signalled = false;     // a property whose changes are announced (see Member::signalled)
 };
 
 // The one interface every automation object implements.
@@ -91,6 +92,9 @@ struct Member {
     // One D-Bus type per argument of the get/method form ("dddddd") when each is fixed; "v"
     // stands for any value. Empty: every argument is a "v".
     std::string_view argTypes = {};
+    // A property whose changes the host announces (PropertiesChanged); remote tools may then
+    // follow it instead of reading it again.
+    bool signalled = false;
 };
 
 namespace detail {
@@ -167,7 +171,7 @@ class Dispatchable : public Dispatch {
         std::vector<MemberDescription> out;
         for (const auto& m : T::members())
             out.push_back({m.name, m.get != nullptr, m.put != nullptr, m.minArgs, m.maxArgs,
-                           m.property, m.argTypes});
+                           m.property, m.argTypes, m.signalled});
         return out;
     }
 

@@ -136,10 +136,9 @@ const char kStandardXml[] =
     "<method name=\"GetMachineId\"><arg name=\"id\" type=\"s\" direction=\"out\"/></method>"
     "</interface>";
 
-#define QX_CONSTANT_PROPERTY \
-    "<annotation name=\"org.freedesktop.DBus.Property.EmitsChangedSignal\" value=\"const\"/>"
-#define QX_UNSIGNALLED_PROPERTY \
-    "<annotation name=\"org.freedesktop.DBus.Property.EmitsChangedSignal\" value=\"false\"/>"
+#define QX_EMITS_CHANGED(value) \
+    "<annotation name=\"org.freedesktop.DBus.Property.EmitsChangedSignal\" value=\"" value "\"/>"
+#define QX_CONSTANT_PROPERTY QX_EMITS_CHANGED("const")
 
 const char kObjectXml[] =
     "<interface name=\"org.freedesktop.DBus.Properties\">"
@@ -203,11 +202,11 @@ QString typeXml(const Dispatch& object) {
     for (const MemberDescription& m : object.memberDescriptions()) {
         const QString member = xmlEscape(qname(m.name));
         if (isProperty(m)) {
-            xml += QStringLiteral(
-                       "<property name=\"%1\" type=\"%2\" access=\"%3\">" QX_UNSIGNALLED_PROPERTY
-                       "</property>")
+            xml += QStringLiteral("<property name=\"%1\" type=\"%2\" access=\"%3\">%4</property>")
                        .arg(member, xmlEscape(propertyType(m)),
-                            m.put ? QStringLiteral("readwrite") : QStringLiteral("read"));
+                            m.put ? QStringLiteral("readwrite") : QStringLiteral("read"),
+                            m.signalled ? QStringLiteral(QX_EMITS_CHANGED("true"))
+                                        : QStringLiteral(QX_EMITS_CHANGED("false")));
             continue;
         }
         if (!m.get) continue;  // put-only rows are reached through Object.Put

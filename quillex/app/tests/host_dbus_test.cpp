@@ -18,9 +18,12 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QXmlStreamReader>
 #include <csignal>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -253,6 +256,28 @@ TEST_F(HostProgram, BusctlAndGdbusDriveItOneInvocationAtATime) {
                                 "/Quillex/Application/Drawing/2/Graphics"};
          },
          true, text("AddLineSingle(in  d arg1,")},
+        {"and the curves' coordinates are numbers",
+         [&] {
+             return QStringList{"gdbus",
+                                "introspect",
+                                "--session",
+                                "-d",
+                                app,
+                                "-o",
+                                "/Quillex/Application/Drawing/2/Graphics"};
+         },
+         true, text("AddCircle(in  d arg1,")},
+        {"an arc's too",
+         [&] {
+             return QStringList{"gdbus",
+                                "introspect",
+                                "--session",
+                                "-d",
+                                app,
+                                "-o",
+                                "/Quillex/Application/Drawing/2/Graphics"};
+         },
+         true, text("AddArc(in  d arg1,")},
         {"gdbus passes plain numbers where the members says so, and leaves optionals off",
          [&] {
              return gdbus({"-o", "/Quillex/Application/Drawing/2/Graphics", "-m",
@@ -339,6 +364,67 @@ TEST_F(HostProgram, ToolsWalkTheTreeAndReadTypedProperties) {
             EXPECT_NE(r.out.find(expected), std::string::npos)
                 << c.what << ": expected " << expected << " in " << r.out.substr(0, 4000);
     }
+}
+
+// Each property's EmitsChangedSignal value in one interface of an object's introspection data.
+std::map<std::string, std::string> emitsChanged(const QString& path, const QString& interface) {
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
+        QStringLiteral("Quillex.Application"), path,
+        QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect")));
+    QXmlStreamReader xml(reply.arguments().value(0).toString());
+    std::map<std::string, std::string> out;
+    bool inside = false;
+    std::string property;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        const auto attribute = [&](const char* name) {
+            return xml.attributes().value(QLatin1String(name)).toString();
+        };
+        if (xml.name() == QLatin1String("interface")) inside = attribute("name") == interface;
+        if (!inside) continue;
+        if (xml.name() == QLatin1String("property")) property = attribute("name").toStdString();
+        if (xml.name() == QLatin1String("annotation") && !property.empty() &&
+            attribute("name") == QLatin1String("org.freedesktop.DBus.Property.EmitsChangedSignal"))
+            out[property] = attribute("value").toStdString();
+    }
+    return out;
+}
+
+// A tool may follow the properties whose changes come as PropertiesChanged, and knows to read
+// the others again.
+TEST_F(HostProgram, IntrospectionSaysWhichPropertiesAnnounceTheirChanges) {
+    testsupport::attachWhenUp(host);
+    const QString drawing = QStringLiteral("/Quillex/Application/Drawing/1");
+    struct Case {
+        QString path;
+        const char* type;
+        std::vector<std::string> announced;
+        std::vector<std::string> notAnnounced;
+    };
+    const Case cases[] = {
+        {QStringLiteral("/Quillex/Application/Drawings"), "Drawings", {"Count"}, {}},
+        {drawing, "Drawing", {"Title", "FullName"}, {"Graphics", "Layers"}},
+        {drawing + "/Graphics", "Graphics", {"Count"}, {}},
+        {drawing + "/Blocks", "Blocks", {"Count"}, {}},
+        {drawing + "/Layers", "Layers", {"Count"}, {}},
+        {drawing + "/Graphic/1", "Graphic", {}, {"ID", "Type", "Layer"}},
+        {drawing + "/Graphic/1/Vertex/0", "Vertex", {}, {"X"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        const auto values =
+            emitsChanged(c.path, QStringLiteral("org.quillex.Automation1.") + c.type);
+        ASSERT_FALSE(values.empty());
+        for (const auto& [property, value] : values) {
+            const bool announced =
+                std::find(c.announced.begin(), c.announced.end(), property) != c.announced.end();
+            EXPECT_EQ(value, announced ? "true" : "false") << property;
+        }
+        for (const auto& names : {c.announced, c.notAnnounced})
+            for (const std::string& name : names) EXPECT_TRUE(values.count(name)) << name;
+    }
+    EXPECT_EQ(emitsChanged(drawing, QStringLiteral("org.quillex.Automation1.Object"))["TypeName"],
+              "const");
 }
 
 // A monitor sees a line come under an undo record and go with its undo: the graphic added and

@@ -8,7 +8,7 @@ namespace quillex::objects {
 std::span<const Member<BlocksObject>> BlocksObject::members() {
     using B = BlocksObject;
     static const Member<B> table[] = {
-        {.name = "Count", .get = &B::count, .property = "i"},
+        {.name = "Count", .get = &B::count, .property = "i", .signalled = true},
         {.name = "Item", .get = &B::item, .minArgs = 1, .maxArgs = 1},
         {.name = "Add", .get = &B::add, .minArgs = 2, .maxArgs = 8},
     };

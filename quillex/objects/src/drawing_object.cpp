@@ -14,14 +14,14 @@ std::span<const Member<DrawingObject>> DrawingObject::members() {
         {.name = "Views", .get = &D::views, .property = "o"},
         {.name = "Blocks", .get = &D::blocks, .property = "o"},
         {.name = "Properties", .get = &D::properties, .property = "o"},
-        {.name = "Title", .get = &D::title, .property = "s"},
+        {.name = "Title", .get = &D::title, .property = "s", .signalled = true},
         {.name = "AddUndoRecord", .get = &D::addUndoRecord, .maxArgs = 1},
         {.name = "Undo", .get = &D::undo, .maxArgs = 2},
         {.name = "Redo", .get = &D::redo, .maxArgs = 2},
         {.name = "Close", .get = &D::close, .maxArgs = 3},
         {.name = "SaveAs", .get = &D::saveAs, .minArgs = 1, .maxArgs = 1, .argTypes = "s"},
         {.name = "Activate", .get = &D::activate},
-        {.name = "FullName", .get = &D::fullName, .property = "s"},
+        {.name = "FullName", .get = &D::fullName, .property = "s", .signalled = true},
         {.name = "Layers", .get = &D::layers, .property = "o"},
     };
     return table;

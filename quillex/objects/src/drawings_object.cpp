@@ -13,7 +13,7 @@ std::span<const Member<DrawingsObject>> DrawingsObject::members() {
         {.name = "Add", .get = &D::add, .maxArgs = 1},
         {.name = "Open", .get = &D::open, .minArgs = 1, .maxArgs = 3, .argTypes = "sb"},
         {.name = "CloseAll", .get = &D::closeAll},
-        {.name = "Count", .get = &D::count, .property = "i"},
+        {.name = "Count", .get = &D::count, .property = "i", .signalled = true},
         {.name = "Item", .get = &D::item, .minArgs = 1, .maxArgs = 1},
     };
     return table;

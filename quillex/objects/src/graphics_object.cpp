@@ -10,7 +10,7 @@ namespace quillex::objects {
 std::span<const Member<GraphicsObject>> GraphicsObject::members() {
     using G = GraphicsObject;
     static const Member<G> table[] = {
-        {.name = "Count", .get = &G::count, .property = "i"},
+        {.name = "Count", .get = &G::count, .property = "i", .signalled = true},
         {.name = "Item", .get = &G::item, .minArgs = 1, .maxArgs = 1},
         {.name = "Add", .get = &G::add, .maxArgs = 6},
         {.name = "AddLineSingle",

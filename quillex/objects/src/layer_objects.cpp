@@ -50,7 +50,7 @@ engine::Index entryNamed(const engine::NamedTable<T>& table, const Args& a, std:
 std::span<const Member<LayersObject>> LayersObject::members() {
     using L = LayersObject;
     static const Member<L> table[] = {
-        {.name = "Count", .get = &L::count, .property = "i"},
+        {.name = "Count", .get = &L::count, .property = "i", .signalled = true},
         {.name = "Item", .get = &L::item, .minArgs = 1, .maxArgs = 1},
         {.name = "Add", .get = &L::add, .minArgs = 1, .maxArgs = 1, .argTypes = "s"},
     };
