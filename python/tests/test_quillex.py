@@ -6,6 +6,7 @@ import os
 import pydoc
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
 
@@ -148,6 +149,19 @@ class Host(unittest.TestCase):
         with self.assertRaises(quillex.Error) as caught:
             line.Layer = "Nope"
         self.assertIn("no layer is named", caught.exception.description)
+
+    def test_a_drawing_says_what_it_could_not_take(self):
+        self.assertEqual(self.app.ActiveDrawing.Warning, "")
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "hostile.qxd")
+            with open(path, "w") as f:
+                f.write('{"format":"quillex-drawing","version":"1.0",'
+                        '"counts":{"graphics":1,"vertices":1},"properties":[],'
+                        '"graphics":[{"id":9,"type":"GRAPHIC","regen":"Quillex.Application",'
+                        '"vertices":[[2,2,0]]}],"blocks":[]}')
+            drawing = self.app.Drawings.Open(path)
+        self.assertIn('graphic 9: "Quillex.Application" is registered as the class Application',
+                      drawing.Warning)
 
     def test_a_deleted_graphic_answers_that_it_is_gone(self):
         line = self.app.ActiveDrawing.Graphics.AddLineSingle(0, 0, 0, 1, 1, 0)

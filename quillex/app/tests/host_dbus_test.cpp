@@ -427,6 +427,46 @@ TEST_F(HostProgram, IntrospectionSaysWhichPropertiesAnnounceTheirChanges) {
               "const");
 }
 
+// A drawing opened over the bus that names a class that is no regen method tells its caller so.
+TEST_F(HostProgram, ACallerReadsWhatADrawingCouldNotTake) {
+    testsupport::attachWhenUp(host);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("hostile.qxd"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"format":"quillex-drawing","version":"1.0",
+"counts":{"graphics":1,"vertices":1},"properties":[],
+"graphics":[{"id":9,"type":"GRAPHIC","regen":"Quillex.Application","vertices":[[2,2,0]]}],
+"blocks":[]})");
+    file.close();
+    const QString app = QStringLiteral("Quillex.Application");
+    const ToolRun opened = runTool(QStringLiteral("busctl"),
+                                   {"--user", "call", app, "/Quillex/Application/Drawings",
+                                    "org.quillex.Automation1.Drawings", "Open", "v", "s", path});
+    ASSERT_EQ(opened.rc, 0) << opened.err;
+    const auto m = QRegularExpression(QStringLiteral("\"(/Quillex/Application/Drawing/[0-9]+)\""))
+                       .match(QString::fromStdString(opened.out));
+    ASSERT_TRUE(m.hasMatch()) << opened.out;
+    // busctl escapes the quotes that the warning holds.
+    const struct {
+        QString drawing;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {m.captured(1),
+         {"s \"", "hostile.qxd", "graphic 9: ", "Quillex.Application",
+          "is registered as the class Application, which is no regen method"}},
+        {QStringLiteral("/Quillex/Application/Drawing/1"), {"s \"\""}},
+    };
+    for (const auto& c : cases) {
+        const ToolRun r =
+            runTool(QStringLiteral("busctl"), {"--user", "get-property", app, c.drawing,
+                                               "org.quillex.Automation1.Drawing", "Warning"});
+        EXPECT_EQ(r.rc, 0) << r.err;
+        for (const std::string& expected : c.expected)
+            EXPECT_NE(r.out.find(expected), std::string::npos) << expected << " in " << r.out;
+    }
+}
+
 // A monitor sees a line come under an undo record and go with its undo: the graphic added and
 // removed, the collection's Count, and one Changed per batch of edits.
 TEST_F(HostProgram, MonitorSeesALineAddedAndUndone) {

@@ -74,6 +74,7 @@ class DrawingObject : public automation::Dispatchable<DrawingObject> {
     Variant properties(Args&);
     Variant title(Args&);
     Variant fullName(Args&);
+    Variant warning(Args&);
     Variant addUndoRecord(Args&);
     Variant undo(Args&);
     Variant redo(Args&);

@@ -23,6 +23,7 @@ std::span<const Member<DrawingObject>> DrawingObject::members() {
         {.name = "Activate", .get = &D::activate},
         {.name = "FullName", .get = &D::fullName, .property = "s", .signalled = true},
         {.name = "Layers", .get = &D::layers, .property = "o"},
+        {.name = "Warning", .get = &D::warning, .property = "s"},
     };
     return table;
 }
@@ -59,6 +60,12 @@ Variant DrawingObject::title(Args& a) {
 
 Variant DrawingObject::fullName(Args& a) {
     return Variant(automation::fileNameToUtf16(d(a.where()).path()));
+}
+
+Variant DrawingObject::warning(Args& a) {
+    d(a.where());
+    const auto it = s_->openingWarnings.find(id_);
+    return Variant(it == s_->openingWarnings.end() ? std::u16string() : utf16(it->second));
 }
 
 Variant DrawingObject::addUndoRecord(Args& a) {

@@ -60,6 +60,26 @@ void regenerateAll(const SessionPtr& s, engine::DrawingId id) {
         refusal = "\"" + d->title() + "\": " + refusal;
     file::warnThisThread(refusal);
 }
+
+// Keeps the warnings of one read and its regenerations for the drawing's Warning, and passes
+// each on to whoever listened before (the host's window, stderr).
+class KeptWarnings {
+  public:
+    KeptWarnings()
+        : previous_(file::setThreadWarn([this](const std::string& w) {
+              if (!text.empty()) text += '\n';
+              text += w;
+              if (previous_) previous_(w);
+          })) {}
+    ~KeptWarnings() { file::setThreadWarn(std::move(previous_)); }
+    KeptWarnings(const KeptWarnings&) = delete;
+    KeptWarnings& operator=(const KeptWarnings&) = delete;
+
+    std::string text;
+
+  private:
+    file::Warn previous_;
+};
 }  // namespace
 
 Variant DrawingsObject::add(Args& a) {
@@ -71,6 +91,7 @@ Variant DrawingsObject::add(Args& a) {
     if (templatePath.empty()) {
         id = s_->app.addDrawing().id();
     } else {
+        KeptWarnings warnings;
         auto d = std::make_unique<engine::Drawing>();
         readDrawingFrom(templatePath, *d, m);
         // A drawing made from a template is new: untitled, without a file.
@@ -79,6 +100,7 @@ Variant DrawingsObject::add(Args& a) {
         fresh.setModified(false);
         id = fresh.id();
         regenerateAll(s_, id);
+        if (!warnings.text.empty()) s_->openingWarnings[id] = std::move(warnings.text);
     }
     return Variant(std::make_shared<DrawingObject>(s_, id));
 }
@@ -89,6 +111,7 @@ Variant DrawingsObject::open(Args& a) {
     const std::string path = argFileName(a, 0);
     const bool readOnly = argBool(a, 1, false);
     if (path.empty()) fail(m, "no file name was given");
+    KeptWarnings warnings;
     auto d = std::make_unique<engine::Drawing>();
     readDrawingFrom(path, *d, m);
     std::error_code ec;
@@ -100,12 +123,14 @@ Variant DrawingsObject::open(Args& a) {
     const engine::DrawingId id = s_->app.adopt(std::move(d)).id();
     regenerateAll(s_, id);
     if (engine::Drawing* opened = s_->app.drawing(id)) opened->setModified(false);
+    if (!warnings.text.empty()) s_->openingWarnings[id] = std::move(warnings.text);
     return Variant(std::make_shared<DrawingObject>(s_, id));
 }
 
 Variant DrawingsObject::closeAll(Args& a) {
     s_->checkAlive(a.where());
     s_->bindings.clear();
+    s_->openingWarnings.clear();
     s_->app.closeAll();
     return {};
 }

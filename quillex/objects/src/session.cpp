@@ -75,6 +75,7 @@ void Session::pruneBindings() {
 
 void Session::closeDrawing(engine::DrawingId id) {
     app.close(id);
+    openingWarnings.erase(id);
     pruneBindings();
 }
 

@@ -35,6 +35,9 @@ struct Session : std::enable_shared_from_this<Session> {
     // What the last refusal of a name registered as a class of another kind said, for the
     // warning a drawing gets once when it opens.
     std::string regenRefusal;
+    // What each drawing could not take when it was read (entities left out, refused regen
+    // methods), one warning a line, for its Warning property.
+    std::map<engine::DrawingId, std::string> openingWarnings;
 
     // The entity lookups; each raises the "gone" error naming `member`.
     void checkAlive(std::string_view member) const;

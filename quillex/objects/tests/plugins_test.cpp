@@ -181,6 +181,7 @@ TEST_F(Plugins, ADrawingCannotLoadAClassThatIsNoRegenMethod) {
                   "\" is registered as the class " + c.className + ", which is no regen method",
               std::string("2 more graphics")})
             EXPECT_NE(warnings[0].find(says), std::string::npos) << warnings[0];
+        EXPECT_EQ(opened.get("Warning").toUtf8(), warnings[0]) << "a caller reads it too";
         const Ref g(get(opened, "Graphics").get("Item", 0));
         try {
             g.call("Regenerate");
@@ -195,6 +196,7 @@ TEST_F(Plugins, ADrawingCannotLoadAClassThatIsNoRegenMethod) {
         }
         opened.call("Close", Variant(false));
     }
+    EXPECT_EQ(Ref(Ref(app.get("Drawings")).call("Add")).get("Warning").toUtf8(), "");
     std::filesystem::remove_all(dir);
 }
 
