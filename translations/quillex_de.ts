@@ -8,6 +8,10 @@
         <translation>--%1: &quot;%2&quot; ist keine Farbe (ein Name wie white oder #rrggbb)</translation>
     </message>
     <message>
+        <source>--background: &quot;%1&quot; is not white, black, none or #rrggbb</source>
+        <translation>--background: &quot;%1&quot; ist nicht white, black, none oder #rrggbb</translation>
+    </message>
+    <message>
         <source>--size: &quot;%1&quot; is not W or WxH, each from 1 to %2 pixels</source>
         <translation>--size: &quot;%1&quot; ist nicht W oder WxH, jeweils von 1 bis %2 Pixel</translation>
     </message>
@@ -56,12 +60,12 @@
         <translation>Mit --render: die Größe des Bildes in Pixeln, W oder WxH (Vorgabe: innerhalb von 1920x1080 in der Form der Ausdehnung der Zeichnung).</translation>
     </message>
     <message>
-        <source>With --render: the background colour (a name or #rrggbb, &quot;none&quot; for transparent; default white).</source>
-        <translation>Mit --render: die Hintergrundfarbe (ein Name oder #rrggbb, &quot;none&quot; für durchsichtig; Vorgabe weiß).</translation>
+        <source>With --render: the background colour, white, black or #rrggbb, &quot;none&quot; for transparent (default white).</source>
+        <translation>Mit --render: die Hintergrundfarbe, white, black oder #rrggbb, &quot;none&quot; für durchsichtig (Vorgabe weiß).</translation>
     </message>
     <message>
-        <source>With --render: the colour of the graphics (default black).</source>
-        <translation>Mit --render: die Farbe der Grafiken (Vorgabe schwarz).</translation>
+        <source>With --render: the colour of the graphics (default: black on a light background, white on a dark one).</source>
+        <translation>Mit --render: die Farbe der Grafiken (Vorgabe: schwarz auf hellem Hintergrund, weiß auf dunklem).</translation>
     </message>
     <message>
         <source>With --render: model or paper (default: the drawing&apos;s own).</source>

@@ -8,6 +8,10 @@
         <translation>--%1 : &quot;%2&quot; n&apos;est pas une couleur (un nom comme white, ou #rrggbb)</translation>
     </message>
     <message>
+        <source>--background: &quot;%1&quot; is not white, black, none or #rrggbb</source>
+        <translation>--background : &quot;%1&quot; n&apos;est ni white, ni black, ni none, ni #rrggbb</translation>
+    </message>
+    <message>
         <source>--size: &quot;%1&quot; is not W or WxH, each from 1 to %2 pixels</source>
         <translation>--size : &quot;%1&quot; n&apos;est pas W ou WxH, chacun de 1 à %2 pixels</translation>
     </message>
@@ -56,12 +60,12 @@
         <translation>Avec --render : la taille de l&apos;image en pixels, W ou WxH (par défaut : dans 1920x1080, de la forme de l&apos;étendue du dessin).</translation>
     </message>
     <message>
-        <source>With --render: the background colour (a name or #rrggbb, &quot;none&quot; for transparent; default white).</source>
-        <translation>Avec --render : la couleur du fond (un nom ou #rrggbb, &quot;none&quot; pour transparent ; blanc par défaut).</translation>
+        <source>With --render: the background colour, white, black or #rrggbb, &quot;none&quot; for transparent (default white).</source>
+        <translation>Avec --render : la couleur du fond, white, black ou #rrggbb, &quot;none&quot; pour transparent (blanc par défaut).</translation>
     </message>
     <message>
-        <source>With --render: the colour of the graphics (default black).</source>
-        <translation>Avec --render : la couleur des graphiques (noir par défaut).</translation>
+        <source>With --render: the colour of the graphics (default: black on a light background, white on a dark one).</source>
+        <translation>Avec --render : la couleur des graphiques (par défaut : noir sur un fond clair, blanc sur un fond foncé).</translation>
     </message>
     <message>
         <source>With --render: model or paper (default: the drawing&apos;s own).</source>

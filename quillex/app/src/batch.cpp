@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -18,6 +19,7 @@
 #include "quillex/engine/drawing.h"
 #include "quillex/file/formats.h"
 #include "quillex/file/qxd.h"
+#include "quillex/render/contrast.h"
 #include "safewrite/atomicfile.h"
 
 namespace quillex::app {
@@ -127,6 +129,22 @@ QColor colour(const QCommandLineParser& parser, const QCommandLineOption& option
     return c;
 }
 
+// white, black, #rrggbb, or none (transparent); white when not given.
+QColor backgroundColour(const QCommandLineParser& parser, const QCommandLineOption& option) {
+    if (!parser.isSet(option)) return Qt::white;
+    const QString name = parser.value(option).trimmed().toLower();
+    static const QRegularExpression hex(QStringLiteral("^#[0-9a-f]{6}$"));
+    if (name == u"white") return Qt::white;
+    if (name == u"black") return Qt::black;
+    if (name == u"none" || name == u"transparent") return Qt::transparent;
+    if (!hex.match(name).hasMatch())
+        platform::commandLineError(
+            QT_TRANSLATE_NOOP("CommandLine",
+                              "--background: \"%1\" is not white, black, none or #rrggbb"),
+            {parser.value(option)});
+    return QColor::fromString(name);
+}
+
 // "W" or "WxH"; 0 for a side left to the drawing.
 QSize pictureSize(const QCommandLineParser& parser, const QCommandLineOption& option) {
     if (!parser.isSet(option)) return {0, 0};
@@ -215,8 +233,12 @@ int BatchOptions::run(const QCommandLineParser& parser, int argc, char** argv) c
 
     Picture picture;
     if (!converting) {
-        picture.background = colour(parser, background, Qt::white);
-        picture.foreground = colour(parser, foreground, Qt::black);
+        picture.background = backgroundColour(parser, background);
+        // As colour 7 is drawn: in contrast with the background; black on a transparent one.
+        const QColor ink = picture.background.alpha() < 255
+                               ? QColor(Qt::black)
+                               : QColor(render::inkOn(picture.background.rgb()));
+        picture.foreground = colour(parser, foreground, ink);
         if (parser.isSet(space)) {
             const QString s = parser.value(space).toLower();
             if (s != u"model" && s != u"paper")

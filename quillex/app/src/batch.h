@@ -30,13 +30,14 @@ struct BatchOptions {
     QCommandLineOption background{
         QStringLiteral("background"),
         QCoreApplication::translate("CommandLine",
-                                    "With --render: the background colour (a name or #rrggbb, "
-                                    "\"none\" for transparent; default white)."),
+                                    "With --render: the background colour, white, black or "
+                                    "#rrggbb, \"none\" for transparent (default white)."),
         QStringLiteral("COLOUR")};
     QCommandLineOption foreground{
         QStringLiteral("foreground"),
         QCoreApplication::translate("CommandLine",
-                                    "With --render: the colour of the graphics (default black)."),
+                                    "With --render: the colour of the graphics (default: black "
+                                    "on a light background, white on a dark one)."),
         QStringLiteral("COLOUR")};
     QCommandLineOption space{
         QStringLiteral("space"),

@@ -12,6 +12,7 @@
 
 #include "pngstream.h"
 #include "quillex/engine/drawing.h"
+#include "quillex/render/contrast.h"
 #include "quillex/render/render.h"
 #include "svgstream.h"
 
@@ -162,6 +163,7 @@ bool Picture::png(const engine::Drawing& d, QIODevice& out) const {
     render::RenderOptions options;
     options.background = background.rgba();
     options.foreground = foreground.rgba();
+    options.selection = render::selectionOn(background.rgb(), foreground.rgb());
     // 96 dots per inch, a screen's, as the pictures have always said.
     constexpr int kDotsPerMeter = 3780;
     PngStream png(out, pixels, format, kDotsPerMeter);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -106,6 +107,75 @@ TEST_F(Batch, RenderTakesItsColoursSizeAndArea) {
         for (int dx = -1; dx <= 1; ++dx)
             yellow = yellow || image.pixel(50 + dx, 75 + dy) == qRgb(255, 255, 0);
     EXPECT_TRUE(yellow);
+}
+
+// Without a foreground, the line is drawn as colour 7 is: black on a light background, white
+// on a dark one; the background is exactly the one asked for. Without a background the
+// picture is the one white and black always made, byte for byte.
+TEST_F(Batch, TheLineStandsOutFromTheBackground) {
+    const struct {
+        const char* background;  // none: not given
+        QRgb paper;
+        QRgb ink;
+    } cases[] = {
+        {nullptr, qRgb(255, 255, 255), qRgb(0, 0, 0)},
+        {"white", qRgb(255, 255, 255), qRgb(0, 0, 0)},
+        {"BLACK", qRgb(0, 0, 0), qRgb(255, 255, 255)},
+        {"#204060", qRgb(0x20, 0x40, 0x60), qRgb(255, 255, 255)},
+        {"#f0e0a0", qRgb(0xf0, 0xe0, 0xa0), qRgb(0, 0, 0)},
+    };
+    const auto hex = [](QRgb c) { return QColor(c).name(); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.background ? c.background : "no background");
+        QStringList options{"--size", "220"};
+        if (c.background) options << "--background" << c.background;
+        for (const char* kind : {"png", "svg"}) {
+            SCOPED_TRACE(kind);
+            const fs::path out = dir / (std::string("ink.") + kind);
+            const ProgramRun r =
+                quillex(QStringList{"--render", q(dir / "line.dxf"), q(out)} + options);
+            ASSERT_EQ(r.status, 0) << r.err.toStdString();
+            if (std::string(kind) == "png") {
+                const QImage image(q(out));
+                ASSERT_EQ(image.size(), QSize(220, 120));
+                int paper = 0, ink = 0;
+                for (int y = 0; y < image.height(); ++y)
+                    for (int x = 0; x < image.width(); ++x) {
+                        paper += image.pixel(x, y) == c.paper;
+                        ink += image.pixel(x, y) == c.ink;
+                    }
+                // A line of about 200 pixels; all the other pixels are the background.
+                EXPECT_GE(ink, 190);
+                EXPECT_LE(ink, 250);
+                EXPECT_EQ(paper + ink, 220 * 120);
+                EXPECT_EQ(image.pixel(110, 20), c.paper);
+                EXPECT_TRUE(image.pixel(10, 110) == c.ink || image.pixel(10, 109) == c.ink);
+            } else {
+                QXmlStreamReader xml(QByteArray::fromStdString(readFile(out)));
+                QString fill, stroke;
+                while (!xml.atEnd())
+                    if (xml.readNext() == QXmlStreamReader::StartElement) {
+                        if (xml.name() == u"rect") fill = xml.attributes().value("fill").toString();
+                        if (xml.name() == u"g")
+                            stroke = xml.attributes().value("stroke").toString();
+                    }
+                EXPECT_EQ(fill, hex(c.paper));
+                EXPECT_EQ(stroke, hex(c.ink));
+            }
+        }
+    }
+    // The colours the pictures had before the background chose the ink.
+    for (const char* kind : {"png", "svg"}) {
+        SCOPED_TRACE(kind);
+        const fs::path plain = dir / (std::string("plain.") + kind);
+        const fs::path given = dir / (std::string("given.") + kind);
+        ASSERT_EQ(quillex({"--render", q(dir / "line.dxf"), q(plain)}).status, 0);
+        ASSERT_EQ(quillex({"--render", q(dir / "line.dxf"), q(given), "--background", "#ffffff",
+                           "--foreground", "black"})
+                      .status,
+                  0);
+        EXPECT_EQ(readFile(plain), readFile(given));
+    }
 }
 
 // A drawing's texts may hold what XML must escape or cannot hold at all: the SVG stays
@@ -212,6 +282,21 @@ TEST_F(Batch, AFailureNamesTheFileAndWritesNothing) {
          2,
          "--size",
          dir / "s.png"},
+        {"a colour name other than white or black",
+         {"--render", q(dir / "line.dxf"), q(dir / "b.png"), "--background=purple"},
+         2,
+         "--background: \"purple\" is not white, black, none or #rrggbb",
+         dir / "b.png"},
+        {"five hex digits",
+         {"--render", q(dir / "line.dxf"), q(dir / "b.svg"), "--background", "#12345"},
+         2,
+         "--background: \"#12345\"",
+         dir / "b.svg"},
+        {"no hex digits",
+         {"--render", q(dir / "line.dxf"), q(dir / "b.pdf"), "--background", "#gggggg"},
+         2,
+         "--background: \"#gggggg\"",
+         dir / "b.pdf"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
