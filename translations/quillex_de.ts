@@ -602,6 +602,10 @@
         <source>Cut a line back to where other graphics cross it</source>
         <translation>Eine Linie bis dorthin kürzen, wo andere Grafiken sie kreuzen</translation>
     </message>
+    <message>
+        <source>Draw a line on to the first graphic it meets</source>
+        <translation>Eine Linie bis zur ersten Grafik verlängern, die sie trifft</translation>
+    </message>
 </context>
 <context>
     <name>quillex::app::MainWindow</name>
@@ -1365,6 +1369,18 @@
     <message>
         <source>TRIM cuts lines</source>
         <translation>TRIM schneidet Linien</translation>
+    </message>
+    <message>
+        <source>EXTEND extends lines</source>
+        <translation>EXTEND verlängert Linien</translation>
+    </message>
+    <message>
+        <source>EXTEND Click a line near the end to extend (every graphic bounds):</source>
+        <translation>EXTEND Linie nahe dem zu verlängernden Ende anklicken (jede Grafik begrenzt):</translation>
+    </message>
+    <message>
+        <source>Nothing lies beyond the line&apos;s end to extend it to</source>
+        <translation>Hinter dem Ende der Linie liegt nichts, bis wohin sie verlängert werden könnte</translation>
     </message>
     <message>
         <source>Nothing crosses the line to cut it back to</source>

@@ -602,6 +602,10 @@
         <source>Cut a line back to where other graphics cross it</source>
         <translation>Couper une ligne là où d&apos;autres graphiques la croisent</translation>
     </message>
+    <message>
+        <source>Draw a line on to the first graphic it meets</source>
+        <translation>Prolonger une ligne jusqu&apos;au premier graphique qu’elle rencontre</translation>
+    </message>
 </context>
 <context>
     <name>quillex::app::MainWindow</name>
@@ -1365,6 +1369,18 @@
     <message>
         <source>TRIM cuts lines</source>
         <translation>TRIM coupe des lignes</translation>
+    </message>
+    <message>
+        <source>EXTEND extends lines</source>
+        <translation>EXTEND prolonge des lignes</translation>
+    </message>
+    <message>
+        <source>EXTEND Click a line near the end to extend (every graphic bounds):</source>
+        <translation>EXTEND Cliquez une ligne près de l&apos;extrémité à prolonger (chaque graphique borne) :</translation>
+    </message>
+    <message>
+        <source>Nothing lies beyond the line&apos;s end to extend it to</source>
+        <translation>Rien ne se trouve au-delà de l&apos;extrémité de la ligne pour l&apos;y prolonger</translation>
     </message>
     <message>
         <source>Nothing crosses the line to cut it back to</source>

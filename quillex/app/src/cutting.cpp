@@ -112,4 +112,28 @@ std::vector<Cut> cutsAlong(const automation::Ref& application, engine::DrawingId
     return d ? cutsAlong(*d, skip, a, b) : std::vector<Cut>{};
 }
 
+std::optional<Point3> firstCutBeyond(const automation::Ref& application, engine::DrawingId drawing,
+                                     engine::GraphicId skip, Point3 from, Point3 end) {
+    engine::Application* engine = objects::engineOf(application.object());
+    if (!engine || engine->hasQuit() || drawing.isNone()) return std::nullopt;
+    const engine::Drawing* d = engine->drawing(drawing);
+    const double ex = end.x - from.x, ey = end.y - from.y, length = std::hypot(ex, ey);
+    if (!d || !(length > 0)) return std::nullopt;
+    // The ray as a segment reaching past everything drawn; where the line runs along an axis
+    // the far end keeps its other coordinate exactly.
+    engine::Box3 all;
+    for (const engine::Index top : d->children(engine::Container::topLevel()))
+        if (d->record(top).drawn() && d->record(top).id != skip) all.add(d->extents(top));
+    if (all.empty()) return std::nullopt;
+    double reach = 0;
+    for (const double x : {all.min.x, all.max.x})
+        for (const double y : {all.min.y, all.max.y})
+            reach = std::max(reach, std::hypot(x - end.x, y - end.y));
+    reach += 1;
+    const Point3 far{end.x + ex / length * reach, end.y + ey / length * reach, end.z};
+    const std::vector<Cut> cuts = cutsAlong(*d, skip, end, far);
+    if (cuts.empty()) return std::nullopt;
+    return cuts.front().at;
+}
+
 }  // namespace quillex::app

@@ -107,7 +107,8 @@ class MainWindow : public QMainWindow {
         Zoom,
         Modify,  // moving, copying, rotating, scaling or mirroring the selection
         Offset,
-        Trim
+        Trim,
+        Extend
     };
     // How the circle tool takes its points: centre and radius, a diameter's ends, three points.
     enum class CircleBy { Centre, TwoPoints, ThreePoints };
@@ -231,9 +232,10 @@ class MainWindow : public QMainWindow {
     // Applies x' = xx x + xy y + dx, y' = yx x + yy y + dy to the selection under the
     // command's undo step, keeping the originals for a copy.
     void transformSelection(const std::array<double, 6>& m, bool keepOriginals);
-    // OFFSET and TRIM (mainwindow_edittools.cpp).
+    // OFFSET, TRIM and EXTEND (mainwindow_edittools.cpp).
     void offsetToward(const engine::Point3& p);
     void trimAt(double x, double y);
+    void extendAt(double x, double y);
     std::optional<double> offsetBy_;
     automation::Ref offsetPicked_;     // the graphic to offset, once clicked
     QString modify_;                   // the modifying command in use

@@ -163,6 +163,10 @@ void MainWindow::runCommand(const QString& name) {
     } else if (name == u"TRIM") {
         startTool(Tool::Trim, tr("TRIM Click a line where it should go (every graphic cuts):"));
         picBox->setMousePointer(platform::MousePointer::Default);
+    } else if (name == u"EXTEND") {
+        startTool(Tool::Extend,
+                  tr("EXTEND Click a line near the end to extend (every graphic bounds):"));
+        picBox->setMousePointer(platform::MousePointer::Default);
     } else if (name == u"ZOOM") {
         startTool(Tool::Zoom, tr("ZOOM [Window/Extents/In/Out] <Window>:"));
     } else if (isModifyCommand(name)) {

@@ -1,5 +1,6 @@
-// OFFSET and TRIM: a parallel copy of a line, polyline, circle or arc at a distance on the
-// side pointed at; a line cut back to where other graphics cross it.
+// OFFSET, TRIM and EXTEND: a parallel copy of a line, polyline, circle or arc at a distance on
+// the side pointed at; a line cut back to where other graphics cross it, or drawn on to the
+// first it meets.
 
 #include <QStatusBar>
 #include <cmath>
@@ -154,6 +155,34 @@ void MainWindow::trimAt(double x, double y) {
     record.call("RemoveGraphic", g.asVariant());
     if (before) piece(a, before->at);
     if (after) piece(after->at, b);
+    refresh();
+}
+
+void MainWindow::extendAt(double x, double y) {
+    const Ref g = graphicAt(x, y);
+    if (!g) return;
+    const std::vector<Point3> points = verticesOf(g);
+    if (!g.get("CurveKind").toUtf8().empty() || points.size() != 2) {
+        statusBar()->showMessage(tr("EXTEND extends lines"), 5000);
+        return;
+    }
+    // The end nearer the click goes on.
+    const Point3 a = points[0], b = points[1];
+    const Point3 c = *worldPoint(x, y, false);
+    const double l2 = (b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y);
+    const double t = ((c.x - a.x) * (b.x - a.x) + (c.y - a.y) * (b.y - a.y)) / l2;
+    const bool atStart = t < 0.5;
+    const std::optional<Point3> to = firstCutBeyond(
+        app_, drawingId_, engine::GraphicId{g.get("ID").toI4()}, atStart ? b : a, atStart ? a : b);
+    if (!to) {
+        statusBar()->showMessage(tr("Nothing lies beyond the line's end to extend it to"), 5000);
+        return;
+    }
+    undoRecord(u"Extend").call("KeepGeometry", g.asVariant());
+    const Ref vertex(Ref(g.get("Vertices")).call("Item", atStart ? 0 : 1));
+    vertex.put("X", to->x);
+    vertex.put("Y", to->y);
+    vertex.put("Z", to->z);
     refresh();
 }
 

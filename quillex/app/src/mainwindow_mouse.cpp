@@ -133,6 +133,9 @@ void MainWindow::picBox_MouseDown(int button, int shift, platform::PixelPoint at
             case Tool::Trim:
                 trimAt(x, y);
                 return;
+            case Tool::Extend:
+                extendAt(x, y);
+                return;
         }
         if (!firstPixel_) {
             firstPixel_ = WindowPoint{x, y};

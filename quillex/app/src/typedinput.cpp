@@ -34,6 +34,8 @@ const std::vector<CommandName>& commandNames() {
                            "Copy a line, polyline, circle or arc parallel, at a distance")},
         {"TRIM", "TR",
          QT_TRANSLATE_NOOP("quillex::app", "Cut a line back to where other graphics cross it")},
+        {"EXTEND", "EX",
+         QT_TRANSLATE_NOOP("quillex::app", "Draw a line on to the first graphic it meets")},
         {"ERASE", "E",
          QT_TRANSLATE_NOOP("quillex::app", "Remove the selected graphics, or those selected next")},
         {"ZOOM", "Z", QT_TRANSLATE_NOOP("quillex::app", "Zoom [Window/Extents/In/Out]")},

@@ -707,4 +707,34 @@ TEST_F(Drafting, OffsetAndTrimMakeExactParallelsAndCuts) {
     EXPECT_EQ(snapshot(), before);
 }
 
+// EXTEND draws a line on from the end nearer the click to the first graphic ahead, ending
+// exactly on it; the line keeps its identity, and the command is one undo step.
+TEST_F(Drafting, ExtendEndsLinesExactlyOnTheBoundary) {
+    using Points = std::vector<std::array<double, 3>>;
+    newDrawing();
+    key(Qt::Key_F3);  // the points clicked, not snapped
+    Ref(graphics().call("AddCircle", 1.0, 5.0, 0.0, 1.0));
+    addLine(7.3, 0.5, 7.3, 7);
+    const int line = addLine(3, 5, 5, 5);
+    const int lonely = addLine(3, 8.5, 5, 8.5);  // nothing ahead of it either way
+    window->mnuViewRegen_Click();
+    const auto before = snapshot();
+    type(QStringLiteral("EX"));
+    EXPECT_TRUE(window->prompt().startsWith(QStringLiteral("EXTEND")));
+    click(at(4.8, 5));  // the right end: on to the plumb line
+    EXPECT_EQ(snapshot()[2], (std::pair<int, Points>{line, {{3, 5, 0}, {7.3, 5, 0}}}));
+    click(at(3.2, 5));  // the left end: on to the circle
+    const Points extended = points(2);
+    EXPECT_NEAR(extended[0][0], 2, 1e-12);
+    EXPECT_EQ(extended[0][1], 5);
+    EXPECT_EQ(extended[1], (std::array<double, 3>{7.3, 5, 0}));
+    click(at(4.8, 8.5));
+    EXPECT_EQ(snapshot()[3], before[3]) << lonely;
+    EXPECT_FALSE(window->statusBar()->currentMessage().isEmpty());
+    key(Qt::Key_Return);
+    EXPECT_EQ(graphicCount(), 4);
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(snapshot(), before) << "one undo step gives back both ends exactly";
+}
+
 }  // namespace
