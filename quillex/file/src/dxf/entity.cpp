@@ -1,10 +1,70 @@
 #include "entity.h"
 
-#include <numbers>
-
 #include "xdata.h"
 
 namespace quillex::file::dxf {
+
+namespace {
+
+// Which member keeps a kind's 40..45, 50, 51 (reals) and 70, 71 (counts); a 70 not listed
+// here is the flags. Codes a kind does not list are not used.
+template <class T>
+struct Routed {
+    Kind kind;
+    int code;
+    T Entity::*field;
+};
+
+constexpr Routed<double> kReals[] = {
+    {Kind::Circle, 40, &Entity::radius},           {Kind::Circle, 50, &Entity::startAngle},
+    {Kind::Circle, 51, &Entity::endAngle},         {Kind::Arc, 40, &Entity::radius},
+    {Kind::Arc, 50, &Entity::startAngle},          {Kind::Arc, 51, &Entity::endAngle},
+    {Kind::Ellipse, 40, &Entity::ratio},           {Kind::Ellipse, 41, &Entity::startParam},
+    {Kind::Ellipse, 42, &Entity::endParam},        {Kind::Text, 40, &Entity::height},
+    {Kind::Text, 50, &Entity::rotation},           {Kind::Attrib, 40, &Entity::height},
+    {Kind::Attrib, 50, &Entity::rotation},         {Kind::MText, 40, &Entity::height},
+    {Kind::MText, 50, &Entity::rotation},          {Kind::TableEntry, 40, &Entity::height},
+    {Kind::TableEntry, 41, &Entity::widthFactor},  {Kind::TableEntry, 50, &Entity::oblique},
+    {Kind::Insert, 50, &Entity::rotation},         {Kind::Insert, 44, &Entity::columnSpacing},
+    {Kind::Insert, 45, &Entity::rowSpacing},       {Kind::Polyline, 40, &Entity::startWidth},
+    {Kind::Polyline, 41, &Entity::endWidth},       {Kind::Vertex, 40, &Entity::startWidth},
+    {Kind::Vertex, 41, &Entity::endWidth},         {Kind::Vertex, 42, &Entity::bulge},
+    {Kind::LwPolyline, 43, &Entity::constantWidth}};
+
+constexpr Routed<int> kCounts[] = {{Kind::Insert, 70, &Entity::columns},
+                                   {Kind::Insert, 71, &Entity::rows},
+                                   {Kind::Spline, 71, &Entity::degree},
+                                   {Kind::MText, 71, &Entity::attachment}};
+
+template <class T, std::size_t N>
+T Entity::*routed(const Routed<T> (&table)[N], Kind kind, int code) {
+    for (const Routed<T>& r : table)
+        if (r.kind == kind && r.code == code) return r.field;
+    return nullptr;
+}
+
+double& coordinate(Point3& p, int axis) {
+    return axis == 0 ? p.x : axis == 1 ? p.y : p.z;
+}
+
+// A list of points that repeat their codes (a polyline's vertices, a spline's control and
+// fit points): the x code starts a new point, the y and z codes fill in the last one.
+template <class Item, class PointOf>
+void takeRepeated(std::vector<Item>& items, int axis, const Tokenizer& t, PointOf pointOf) {
+    if (axis == 0)
+        pointOf(items.emplace_back()).x = t.real();
+    else if (!items.empty())
+        coordinate(pointOf(items.back()), axis) = t.real();
+}
+
+Point3& vertexPoint(PolyVertex& v) {
+    return v.p;
+}
+Point3& itself(Point3& p) {
+    return p;
+}
+
+}  // namespace
 
 Kind kindOf(std::string_view n) {
     static constexpr struct {
@@ -38,13 +98,13 @@ void Entity::reset(std::string_view n) {
     paper = followers = hasP1 = false;
     p0 = p1 = p2 = p3 = startTangent = endTangent = {};
     extrusion = {0, 0, 1};
-    for (double& v : r) v = 0;
-    if (kind == Kind::Insert) r[1] = r[2] = r[3] = 1;
-    if (kind == Kind::Ellipse) r[2] = 2 * std::numbers::pi;
-    if (kind == Kind::Text || kind == Kind::Attrib) r[1] = 1;
-    a50 = a51 = elevation = 0;
-    i70 = i71 = i72 = i73 = 0;
-    if (kind == Kind::Spline) i71 = 3;
+    elevation = radius = startAngle = endAngle = ratio = startParam = height = rotation = 0;
+    endParam = 2 * std::numbers::pi;
+    widthFactor = 1;
+    oblique = columnSpacing = rowSpacing = startWidth = endWidth = bulge = constantWidth = 0;
+    scale = {1, 1, 1};
+    columns = rows = attachment = flags = 0;
+    degree = 3;
     name.clear();
     text.clear();
     text3.clear();
@@ -76,50 +136,32 @@ void Entity::take(const Tokenizer& t) {
         if (code == 2) name.assign(t.value());
         return;
     }
-    // Polyline vertices and spline points repeat their codes: each 10 starts a new one.
     if (kind == Kind::LwPolyline) {
         switch (code) {
             case 10:
-                vertices.push_back({{t.real(), 0, 0}});
-                return;
             case 20:
-                if (!vertices.empty()) vertices.back().p.y = t.real();
-                return;
-            case 42:
-                if (!vertices.empty()) vertices.back().bulge = t.real();
-                return;
+                return takeRepeated(vertices, code / 10 - 1, t, vertexPoint);
             case 40:
-                if (!vertices.empty()) vertices.back().startWidth = t.real();
-                return;
             case 41:
-                if (!vertices.empty()) vertices.back().endWidth = t.real();
+            case 42: {
+                static constexpr double PolyVertex::*kOfVertex[] = {
+                    &PolyVertex::startWidth, &PolyVertex::endWidth, &PolyVertex::bulge};
+                if (!vertices.empty()) vertices.back().*kOfVertex[code - 40] = t.real();
                 return;
-            case 38:
-                elevation = t.real();
-                return;
+            }
             default:
                 break;
         }
     } else if (kind == Kind::Spline) {
         switch (code) {
             case 10:
-                vertices.push_back({{t.real(), 0, 0}});
-                return;
             case 20:
-                if (!vertices.empty()) vertices.back().p.y = t.real();
-                return;
             case 30:
-                if (!vertices.empty()) vertices.back().p.z = t.real();
-                return;
+                return takeRepeated(vertices, code / 10 - 1, t, vertexPoint);
             case 11:
-                fit.push_back({t.real(), 0, 0});
-                return;
             case 21:
-                if (!fit.empty()) fit.back().y = t.real();
-                return;
             case 31:
-                if (!fit.empty()) fit.back().z = t.real();
-                return;
+                return takeRepeated(fit, code / 10 - 1, t, itself);
             case 40:
                 knots.push_back(t.real());
                 return;
@@ -127,26 +169,36 @@ void Entity::take(const Tokenizer& t) {
                 weights.push_back(t.real());
                 return;
             case 12:
-                startTangent.x = t.real();
-                return;
             case 22:
-                startTangent.y = t.real();
-                return;
             case 32:
-                startTangent.z = t.real();
+                coordinate(startTangent, code / 10 - 1) = t.real();
                 return;
             case 13:
-                endTangent.x = t.real();
-                return;
             case 23:
-                endTangent.y = t.real();
-                return;
             case 33:
-                endTangent.z = t.real();
+                coordinate(endTangent, code / 10 - 1) = t.real();
                 return;
             default:
                 break;
         }
+    }
+    if (kind == Kind::Insert && code >= 41 && code <= 43) {
+        coordinate(scale, code - 41) = t.real();
+        return;
+    }
+    // Read even where unused, so that a malformed number is a fault for every kind alike.
+    if ((code >= 40 && code <= 45) || code == 50 || code == 51) {
+        const double value = t.real();
+        if (double Entity::*field = routed(kReals, kind, code)) this->*field = value;
+        return;
+    }
+    if (code >= 70 && code <= 73) {
+        const int value = t.integer();
+        if (int Entity::*field = routed(kCounts, kind, code))
+            this->*field = value;
+        else if (code == 70)
+            flags = value;
+        return;
     }
     switch (code) {
         case 1:
@@ -171,64 +223,35 @@ void Entity::take(const Tokenizer& t) {
             layer.assign(t.value());
             break;
         case 10:
-            p0.x = t.real();
-            break;
         case 20:
-            p0.y = t.real();
-            break;
         case 30:
-            p0.z = t.real();
+            coordinate(p0, code / 10 - 1) = t.real();
             break;
         case 11:
-            p1.x = t.real();
             hasP1 = true;
-            break;
+            [[fallthrough]];
         case 21:
-            p1.y = t.real();
-            break;
         case 31:
-            p1.z = t.real();
+            coordinate(p1, code / 10 - 1) = t.real();
             break;
         case 12:
-            p2.x = t.real();
-            break;
         case 22:
-            p2.y = t.real();
-            break;
         case 32:
-            p2.z = t.real();
+            coordinate(p2, code / 10 - 1) = t.real();
             break;
         case 13:
-            p3.x = t.real();
-            break;
         case 23:
-            p3.y = t.real();
-            break;
         case 33:
-            p3.z = t.real();
+            coordinate(p3, code / 10 - 1) = t.real();
             break;
         case 38:
             elevation = t.real();
-            break;
-        case 40:
-        case 41:
-        case 42:
-        case 43:
-        case 44:
-        case 45:
-            r[code - 40] = t.real();
             break;
         case 48:
             linetypeScale = t.real();
             break;
         case 49:
             if (kind == Kind::TableEntry) dashes.push_back(t.real());
-            break;
-        case 50:
-            a50 = t.real();
-            break;
-        case 51:
-            a51 = t.real();
             break;
         case 60:
             invisible = t.integer() == 1;
@@ -241,18 +264,6 @@ void Entity::take(const Tokenizer& t) {
             break;
         case 67:
             paper = t.integer() == 1;
-            break;
-        case 70:
-            i70 = t.integer();
-            break;
-        case 71:
-            i71 = t.integer();
-            break;
-        case 72:
-            i72 = t.integer();
-            break;
-        case 73:
-            i73 = t.integer();
             break;
         case 210:
             extrusion.x = t.real();

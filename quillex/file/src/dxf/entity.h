@@ -2,6 +2,7 @@
 
 // One DXF entity as read: the fields the reader uses, gathered pair by pair.
 
+#include <numbers>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,10 +61,28 @@ struct Entity {
     bool followers = false;  // 66: VERTEX or ATTRIB entities follow
     bool hasP1 = false;
     Point3 p0, p1, extrusion{0, 0, 1};
-    Point3 p2, p3;     // 12, 13: a SOLID's or 3DFACE's third and fourth corner
-    double r[6] = {};  // 40..45
-    double a50 = 0, a51 = 0, elevation = 0;
-    int i70 = 0, i71 = 0, i72 = 0, i73 = 0;
+    Point3 p2, p3;         // 12, 13: a SOLID's or 3DFACE's third and fourth corner
+    double elevation = 0;  // 38 of a LWPOLYLINE
+    // Codes 40..45, 50, 51, 70 and 71 mean something else in each kind: the tables in
+    // entity.cpp say which member keeps which kind's code.
+    // CIRCLE, ARC: angles in degrees (a CIRCLE may give them too)
+    double radius = 0, startAngle = 0, endAngle = 0;
+    // ELLIPSE: minor to major axis, and the parameters of its ends
+    double ratio = 0, startParam = 0, endParam = 2 * std::numbers::pi;
+    // TEXT, MTEXT, ATTRIB, STYLE; rotation in degrees, an INSERT's too
+    double height = 0, rotation = 0;
+    int attachment = 0;                   // MTEXT: 1..9, top left to bottom right
+    double widthFactor = 1, oblique = 0;  // STYLE
+    // INSERT
+    Point3 scale{1, 1, 1};
+    int columns = 0, rows = 0;
+    double columnSpacing = 0, rowSpacing = 0;
+    // VERTEX; a POLYLINE's widths are for the vertices that give none
+    double startWidth = 0, endWidth = 0, bulge = 0;
+    double constantWidth = 0;  // LWPOLYLINE
+    int degree = 3;            // SPLINE
+    int flags = 0;             // 70 of every other kind
+
     std::string name;            // 2
     std::string text;            // 1
     std::string text3;           // 3, continuation of a long text before its 1

@@ -338,8 +338,8 @@ class Reader {
                               : aci >= 1 && aci <= 255 ? engine::Color::index(aci)
                                                        : engine::Color::index(7);
                 layer.on = e.color >= 0;
-                layer.frozen = (e.i70 & 1) != 0;
-                layer.locked = (e.i70 & 4) != 0;
+                layer.frozen = (e.flags & 1) != 0;
+                layer.locked = (e.flags & 4) != 0;
                 layer.plot = e.plot && !x.noPlot;
                 const int weight = x.lineweight.value_or(e.lineweight);
                 if (engine::lineweight::valid(weight) && weight >= 0)
@@ -354,14 +354,15 @@ class Reader {
                     layer.name = d_.layers()[found].name;
                     d_.replaceLayer(found, std::move(layer));
                 }
-            } else if (e.type == "STYLE" && !(e.i70 & 1)) {  // 1: a shape file, not a style
+            } else if (e.type == "STYLE" && !(e.flags & 1)) {  // 1: a shape file, not a style
                 engine::TextStyle style{
                     .name = decodeString(e.name),
                     .font = decodeString(e.text3),
                     .bigFont = decodeString(e.text4),
-                    .height = std::isfinite(e.r[0]) ? e.r[0] : 0,
-                    .widthFactor = e.r[1] > 0 && std::isfinite(e.r[1]) ? e.r[1] : 1,
-                    .oblique = std::isfinite(e.a50) ? e.a50 : 0};
+                    .height = std::isfinite(e.height) ? e.height : 0,
+                    .widthFactor =
+                        e.widthFactor > 0 && std::isfinite(e.widthFactor) ? e.widthFactor : 1,
+                    .oblique = std::isfinite(e.oblique) ? e.oblique : 0};
                 const Index found = d_.textStyles().find(style.name);
                 if (found == engine::kNone) {
                     d_.addTextStyle(std::move(style));
@@ -443,7 +444,7 @@ class Reader {
             readEntity(head);
             def.name = decodeString(head.name);
             def.base = head.p0;
-            def.flags = head.i70;
+            def.flags = head.flags;
             while (!atZero("ENDBLK")) {
                 if (t_.code() != 0 || atZero("ENDSEC")) expected("0/ENDBLK");
                 Entity& e = def.entities.emplace_back();
@@ -529,7 +530,7 @@ class Reader {
     }
 
     static std::int64_t cellsOf(const Entity& e) {
-        return std::int64_t{std::max(1, e.i70)} * std::int64_t{std::max(1, e.i71)};
+        return std::int64_t{std::max(1, e.columns)} * std::int64_t{std::max(1, e.rows)};
     }
     static std::int64_t itemsOf(const Entity& e) {
         return 1 + static_cast<std::int64_t>(e.vertices.size() + e.followerList.size());
@@ -595,7 +596,7 @@ class Reader {
                 ++skipped_[e.type];
                 return false;
             case Kind::Polyline:
-                if (e.i70 & (16 | 64)) {
+                if (e.flags & (16 | 64)) {
                     ++skipped_["POLYLINE mesh"];
                     return false;
                 }
@@ -714,7 +715,7 @@ class Reader {
                 return;
             case Kind::Circle:
             case Kind::Arc: {
-                const double r = e.r[0];
+                const double r = e.radius;
                 if (T.plain) {
                     // As the file gives it, so that what is written back reads the same.
                     engine::Curve k;
@@ -723,16 +724,16 @@ class Reader {
                     k.radius = r;
                     k.normal = asGiven(e.extrusion);
                     if (e.kind == Kind::Arc) {
-                        k.start = x.hasAngles ? x.angles[0] : e.a50 * kDegree;
-                        k.end = x.hasAngles ? x.angles[1] : e.a51 * kDegree;
+                        k.start = x.hasAngles ? x.angles[0] : e.startAngle * kDegree;
+                        k.end = x.hasAngles ? x.angles[1] : e.endAngle * kDegree;
                     }
                     const Point3 centre = O.apply(e.p0);
                     curveGraphic(e, where, std::move(k), {&centre, 1}, x, layout);
                     return;
                 }
                 const PlacedConic placed =
-                    placeConic(TO, e.p0, {r, 0, 0}, {0, r, 0}, e.a50 * kDegree, e.a51 * kDegree,
-                               e.kind == Kind::Circle, true);
+                    placeConic(TO, e.p0, {r, 0, 0}, {0, r, 0}, e.startAngle * kDegree,
+                               e.endAngle * kDegree, e.kind == Kind::Circle, true);
                 curveGraphic(e, where, placed.curve, {&placed.centre, 1}, x, layout);
                 return;
             }
@@ -773,7 +774,7 @@ class Reader {
         for (int i = 0; i <= 4; ++i) {
             std::uint8_t flags =
                 flagged ? x.vertexFlags[static_cast<std::size_t>(i)] : engine::vertexflag::kDefault;
-            if (!flagged && !solid && i > 0 && (e.i70 & (1 << (i - 1))))
+            if (!flagged && !solid && i > 0 && (e.flags & (1 << (i - 1))))
                 flags &= static_cast<std::uint8_t>(~engine::vertexflag::kPenDown);
             d_.addVertex(g, (solid ? TO : T).apply(c[i % 4]), flags);
         }
@@ -809,16 +810,16 @@ class Reader {
             k.kind = engine::CurveKind::Ellipse;
             k.normal = normal;
             k.major = e.p1;
-            k.ratio = e.r[0];
-            k.start = e.r[1];
-            k.end = e.r[2];
+            k.ratio = e.ratio;
+            k.start = e.startParam;
+            k.end = e.endParam;
             curveGraphic(e, where, std::move(k), {&e.p0, 1}, x, layout);
             return;
         }
-        const double sweep = std::abs(e.r[2] - e.r[1]);
+        const double sweep = std::abs(e.endParam - e.startParam);
         const bool full = std::abs(sweep - 2 * std::numbers::pi) < 1e-9 || sweep == 0;
-        const PlacedConic placed =
-            placeConic(T, e.p0, e.p1, cross(normal, e.p1) * e.r[0], e.r[1], e.r[2], full, false);
+        const PlacedConic placed = placeConic(T, e.p0, e.p1, cross(normal, e.p1) * e.ratio,
+                                              e.startParam, e.endParam, full, false);
         curveGraphic(e, where, placed.curve, {&placed.centre, 1}, x, layout);
     }
 
@@ -826,9 +827,9 @@ class Reader {
                 const std::string* layout) {
         engine::Curve k;
         k.kind = engine::CurveKind::Spline;
-        k.degree = static_cast<std::uint8_t>(std::clamp(e.i71, 0, 255));
-        k.splineFlags = static_cast<std::uint16_t>(e.i70 & 0xFFFF);
-        k.closed = (e.i70 & 1) != 0;
+        k.degree = static_cast<std::uint8_t>(std::clamp(e.degree, 0, 255));
+        k.splineFlags = static_cast<std::uint16_t>(e.flags & 0xFFFF);
+        k.closed = (e.flags & 1) != 0;
         k.normal = T.plain ? asGiven(e.extrusion) : unit(T.vector(e.extrusion));
         k.knots = e.knots;
         k.weights = e.weights;
@@ -858,15 +859,16 @@ class Reader {
                         const Extra& x, const std::string* layout, std::vector<Point3>& pts) {
         std::vector<PolyVertex> lw;
         const std::vector<PolyVertex>* vs = &e.vertices;
-        const bool threeD = e.kind == Kind::Polyline && (e.i70 & 8);
+        const bool threeD = e.kind == Kind::Polyline && (e.flags & 8);
         if (e.kind == Kind::Polyline) {
             for (const Entity& v : e.followerList)
-                if (!(v.i70 & 16))  // a spline frame's control point, not on the curve
-                    lw.push_back({{v.p0.x, v.p0.y, threeD ? v.p0.z : e.p0.z},
-                                  v.r[2],
-                                  v.i70,
-                                  v.r[0] != 0 || v.r[1] != 0 ? v.r[0] : e.r[0],
-                                  v.r[0] != 0 || v.r[1] != 0 ? v.r[1] : e.r[1]});
+                if (!(v.flags & 16))  // a spline frame's control point, not on the curve
+                    lw.push_back(
+                        {{v.p0.x, v.p0.y, threeD ? v.p0.z : e.p0.z},
+                         v.bulge,
+                         v.flags,
+                         v.startWidth != 0 || v.endWidth != 0 ? v.startWidth : e.startWidth,
+                         v.startWidth != 0 || v.endWidth != 0 ? v.endWidth : e.endWidth});
             vs = &lw;
         }
         const std::size_t n = vs->size();
@@ -877,8 +879,8 @@ class Reader {
             if (!threeD) p.z = z;
             return p;
         };
-        const bool closed = (e.i70 & 1) != 0 && n > 1;
-        const double constantWidth = e.kind == Kind::LwPolyline ? e.r[3] : 0;
+        const bool closed = (e.flags & 1) != 0 && n > 1;
+        const double constantWidth = e.kind == Kind::LwPolyline ? e.constantWidth : 0;
         bool bulged = false, wide = constantWidth != 0;
         for (const PolyVertex& v : *vs) {
             bulged = bulged || (v.bulge != 0 && std::isfinite(v.bulge));
@@ -924,8 +926,8 @@ class Reader {
               const std::string* layout) {
         std::string s = e.kind == Kind::MText ? mtextPlain(decodeString(e.text3 + e.text))
                                               : decodeTextCodes(decodeString(e.text));
-        double height = e.r[0];
-        double angle = e.a50 * kDegree;
+        double height = e.height;
+        double angle = e.rotation * kDegree;
         // MTEXT is placed in world coordinates, its direction by a vector when it has one.
         const Xform& place = e.kind == Kind::MText ? T : T * O;
         if (e.kind == Kind::MText && e.hasP1 && (e.p1.x != 0 || e.p1.y != 0))
@@ -933,9 +935,9 @@ class Reader {
         Point3 at = e.p0;
         if (e.kind == Kind::MText) {
             // Attached at its top or middle: the model's text stands on its baseline.
-            const double drop = e.i71 >= 1 && e.i71 <= 3   ? height
-                                : e.i71 >= 4 && e.i71 <= 6 ? height / 2
-                                                           : 0;
+            const double drop = e.attachment >= 1 && e.attachment <= 3   ? height
+                                : e.attachment >= 4 && e.attachment <= 6 ? height / 2
+                                                                         : 0;
             at = {at.x + drop * std::sin(angle), at.y - drop * std::cos(angle), at.z};
         }
         const Point3 position = place.apply(at);
@@ -971,14 +973,16 @@ class Reader {
         }
         if (depth >= options_.limits.maxNesting) nestedTooDeep();
         const bool named = !def.name.empty() && def.name.front() != '*';
-        const int columns = std::max(1, e.i70), rows = std::max(1, e.i71);
+        const int columns = std::max(1, e.columns), rows = std::max(1, e.rows);
         checkBudget(std::int64_t{columns} * rows * (1 + expansion(def)));
         const Xform O = Xform::ocs(e.extrusion);
-        const Xform scaled = Xform::scaleRotate(e.r[1], e.r[2], e.r[3], e.a50 * kDegree);
-        const Xform rotated = Xform::scaleRotate(1, 1, 1, e.a50 * kDegree);
+        const Xform scaled =
+            Xform::scaleRotate(e.scale.x, e.scale.y, e.scale.z, e.rotation * kDegree);
+        const Xform rotated = Xform::scaleRotate(1, 1, 1, e.rotation * kDegree);
         for (int row = 0; row < rows; ++row)
             for (int column = 0; column < columns; ++column) {
-                const Point3 offset = rotated.apply({column * e.r[4], row * e.r[5], 0});
+                const Point3 offset =
+                    rotated.apply({column * e.columnSpacing, row * e.rowSpacing, 0});
                 const Point3 at{e.p0.x + offset.x, e.p0.y + offset.y, e.p0.z + offset.z};
                 countGraphic(x.vertices.size());
                 const Index g = newGraphic(where, x);
@@ -998,7 +1002,7 @@ class Reader {
                     emit(child, Container::graphic(g), map, depth + 1, nullptr);
                 def.expanding = false;
                 for (const Entity& a : e.followerList) {
-                    if (a.i70 & 1) continue;  // an invisible attribute
+                    if (a.flags & 1) continue;  // an invisible attribute
                     Entity attribute = a;
                     attribute.kind = Kind::Text;
                     emit(attribute, Container::graphic(g), T, depth + 1, nullptr);
@@ -1012,10 +1016,13 @@ class Reader {
         const struct {
             std::string_view name;
             double value, plain;
-        } fields[] = {{prop::kInsertX, at.x, 0},        {prop::kInsertY, at.y, 0},
-                      {prop::kInsertZ, at.z, 0},        {prop::kInsertScaleX, e.r[1], 1},
-                      {prop::kInsertScaleY, e.r[2], 1}, {prop::kInsertScaleZ, e.r[3], 1},
-                      {prop::kInsertRotation, e.a50, 0}};
+        } fields[] = {{prop::kInsertX, at.x, 0},
+                      {prop::kInsertY, at.y, 0},
+                      {prop::kInsertZ, at.z, 0},
+                      {prop::kInsertScaleX, e.scale.x, 1},
+                      {prop::kInsertScaleY, e.scale.y, 1},
+                      {prop::kInsertScaleZ, e.scale.z, 1},
+                      {prop::kInsertRotation, e.rotation, 0}};
         for (const auto& f : fields)
             if (f.value != f.plain) list.set(f.name, Value::r8(f.value));
     }
