@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <string>
 
 #include "automation/ref.h"
 #include "objecttesting.h"
@@ -39,6 +43,30 @@ TEST_F(Objects, DrawingsAreTitledAndTheLastOneIsActive) {
     drawings.call("CloseAll");
     EXPECT_EQ(drawings.get("Count").toI4(), 0);
     EXPECT_TRUE(app.get("ActiveDrawing").toObject() == nullptr);
+}
+
+// A caller that opens a drawing, or makes one from a template, reads what its file held that the
+// drawing could not take; no one need listen for warnings on the thread.
+TEST_F(Objects, ADrawingReadSaysWhatItLeftOut) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("objects_test_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto path = dir / "traced.dxf";
+    std::ofstream(path) << "0\nSECTION\n2\nENTITIES\n"
+                           "0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n1\n21\n1\n31\n0\n"
+                           "0\nTRACE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0\n31\n0\n"
+                           "12\n0\n22\n1\n32\n0\n13\n0\n23\n1\n33\n0\n"
+                           "0\nENDSEC\n0\nEOF\n";
+    for (const char* member : {"Open", "Add"}) {
+        SCOPED_TRACE(member);
+        const Ref read(drawings.call(member, Variant(path.u16string())));
+        EXPECT_EQ(get(read, "Graphics").get("Count").toI4(), 1);
+        EXPECT_EQ(read.get("Warning").toUtf8(),
+                  "\"" + path.string() +
+                      "\": 1 entity was left out, which this drawing cannot hold: 1 TRACE");
+    }
+    EXPECT_EQ(drawing.get("Warning").toUtf8(), "");
+    std::filesystem::remove_all(dir);
 }
 
 // A change that is saved with the drawing marks it changed, so the host asks before losing it;
