@@ -43,11 +43,16 @@ using MakeReader = std::unique_ptr<PieceReader> (*)(engine::Drawing& drawing,
                                                     const ReadOptions& options,
                                                     const Progress& progress, std::uint64_t size,
                                                     std::uint64_t firstToken);
-std::unique_ptr<PieceReader> makeGenericReader(engine::Drawing& drawing, const ReadOptions& options,
-                                               const Progress& progress, std::uint64_t size,
-                                               std::uint64_t firstToken);
-std::unique_ptr<PieceReader> makeHaswellReader(engine::Drawing& drawing, const ReadOptions& options,
-                                               const Progress& progress, std::uint64_t size,
-                                               std::uint64_t firstToken);
+// qxd_reader.cpp, compiled for any processor and (on x86-64) for those with AVX2.
+namespace generic {
+std::unique_ptr<PieceReader> makeReader(engine::Drawing& drawing, const ReadOptions& options,
+                                        const Progress& progress, std::uint64_t size,
+                                        std::uint64_t firstToken);
+}
+namespace haswell {
+std::unique_ptr<PieceReader> makeReader(engine::Drawing& drawing, const ReadOptions& options,
+                                        const Progress& progress, std::uint64_t size,
+                                        std::uint64_t firstToken);
+}
 
 }  // namespace quillex::file::detail

@@ -42,9 +42,9 @@ detail::MakeReader chooseReader() {
     if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
         __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("pclmul") &&
         __builtin_cpu_supports("popcnt"))
-        return detail::makeHaswellReader;
+        return detail::haswell::makeReader;
 #endif
-    return detail::makeGenericReader;
+    return detail::generic::makeReader;
 }
 
 FileError describe(const detail::Source& source, std::string_view name, Fault fault, int maxDepth) {

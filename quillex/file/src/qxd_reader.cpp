@@ -1,6 +1,7 @@
 // The .qxd reader over simdjson's On Demand front end, fed one piece of the document at a
-// time (see pieces.h). Included by one source file per instruction set (On Demand picks its
-// kernels when it is compiled); QXD_MAKE_READER names the entry point.
+// time (see pieces.h). On Demand picks its kernels when it is compiled, so the build compiles
+// this file once per instruction set, each into its own namespace: QXD_READER_BUILD names it
+// (see fault.h).
 
 #include <simdjson.h>
 
@@ -1048,10 +1049,12 @@ class Reader final : public PieceReader {
 
 }  // namespace
 
-std::unique_ptr<PieceReader> QXD_MAKE_READER(engine::Drawing& drawing, const ReadOptions& options,
-                                             const Progress& progress, std::uint64_t size,
-                                             std::uint64_t firstToken) {
+namespace QXD_READER_BUILD {
+std::unique_ptr<PieceReader> makeReader(engine::Drawing& drawing, const ReadOptions& options,
+                                        const Progress& progress, std::uint64_t size,
+                                        std::uint64_t firstToken) {
     return std::make_unique<Reader>(drawing, options, progress, size, firstToken);
 }
+}  // namespace QXD_READER_BUILD
 
 }  // namespace quillex::file::detail
