@@ -3,6 +3,7 @@
 #include "classes.h"
 
 #include "platform/picturebox.h"
+#include "quillex/render/contrast.h"
 #include "quillex/render/render.h"
 
 namespace quillex::objects {
@@ -46,6 +47,14 @@ platform::PictureBox* boxOf(const engine::View& v) {
     if (v.windowHandle == 0 || !v.redrawEnabled) return nullptr;
     return platform::PictureBox::fromHandle(v.windowHandle);
 }
+// Graphics stand out from the window's back colour as colour 7 does, dark or light.
+render::RenderOptions optionsOn(const platform::PictureBox& box) {
+    render::RenderOptions options;
+    options.background = box.backColor().rgb();
+    options.foreground = render::inkOn(options.background);
+    options.selection = render::selectionOn(options.background, options.foreground);
+    return options;
+}
 }  // namespace
 
 void refreshView(Session&, engine::Drawing& d, engine::View& v) {
@@ -53,8 +62,7 @@ void refreshView(Session&, engine::Drawing& d, engine::View& v) {
     if (!box) return;
     syncWindowSize(v);
     QImage& surface = box->surface();
-    render::RenderOptions options;
-    options.background = box->backColor().rgb();
+    render::RenderOptions options = optionsOn(*box);
     render::renderView(d, v, surface, options);
     box->flush();
 }
@@ -63,8 +71,7 @@ void drawGraphicInView(Session&, engine::Drawing& d, engine::View& v, engine::Gr
     platform::PictureBox* box = boxOf(v);
     if (!box) return;
     syncWindowSize(v);
-    render::RenderOptions options;
-    options.background = box->backColor().rgb();
+    render::RenderOptions options = optionsOn(*box);
     options.clear = false;
     render::renderGraphic(d, v, g, box->surface(), options);
     box->flush();

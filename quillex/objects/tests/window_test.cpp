@@ -59,6 +59,31 @@ TEST_F(Window, ABoundViewDrawsWhereItsWorldPointsConvertTo) {
     EXPECT_TRUE(found) << "no line near " << px << ", " << py;
 }
 
+// The line is drawn as colour 7 is: black on a light back colour, white on a dark one.
+TEST_F(Window, TheLineStandsOutFromTheBackColour) {
+    view.call("ZoomExtents");
+    const struct {
+        QColor back;
+        QRgb ink;
+    } cases[] = {{Qt::white, qRgb(0, 0, 0)},
+                 {QColor(0x20, 0x40, 0x60), qRgb(255, 255, 255)},
+                 {Qt::black, qRgb(255, 255, 255)},
+                 {QColor(0xf0, 0xe0, 0xa0), qRgb(0, 0, 0)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.back.name().toStdString());
+        box.setBackColor(c.back);
+        view.call("Refresh");
+        int ink = 0;
+        const QImage& surface = box.surface();
+        for (int y = 0; y < surface.height(); ++y)
+            for (int x = 0; x < surface.width(); ++x)
+                ink += (surface.pixel(x, y) | 0xff000000u) == c.ink;
+        EXPECT_GT(ink, 50);
+        EXPECT_EQ(ink, nonBackground(surface, c.back.rgb()))
+            << "every other pixel is the back colour";
+    }
+}
+
 TEST_F(Window, RedrawDisabledLeavesTheSurfaceAlone) {
     view.call("ZoomExtents");
     box.cls();
