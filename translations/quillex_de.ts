@@ -856,6 +856,14 @@
         <translation>Das Rechteck zwischen zwei Klicks zeigen</translation>
     </message>
     <message>
+        <source>Dar&amp;k Background</source>
+        <translation>&amp;Dunkler Hintergrund</translation>
+    </message>
+    <message>
+        <source>Show the drawing on a dark background, its lines in white</source>
+        <translation>Die Zeichnung auf dunklem Hintergrund zeigen, ihre Linien in Weiß</translation>
+    </message>
+    <message>
         <source>Zoom &amp;Extents</source>
         <translation>&amp;Alles zeigen</translation>
     </message>

@@ -856,6 +856,14 @@
         <translation>Afficher le rectangle entre deux clics</translation>
     </message>
     <message>
+        <source>Dar&amp;k Background</source>
+        <translation>Fond &amp;sombre</translation>
+    </message>
+    <message>
+        <source>Show the drawing on a dark background, its lines in white</source>
+        <translation>Afficher le dessin sur un fond sombre, ses lignes en blanc</translation>
+    </message>
+    <message>
         <source>Zoom &amp;Extents</source>
         <translation>Zoom &amp;étendu</translation>
     </message>

@@ -46,6 +46,7 @@ DraftSettings DraftSettings::load() {
     readFlag("Grid", s.grid);
     readFlag("GridSnap", s.gridSnap);
     readPositive("GridSpacing", s.gridSpacing);
+    readFlag("DarkBackground", s.darkBackground);
     return s;
 }
 
@@ -61,6 +62,7 @@ void DraftSettings::save() const {
         {"Grid", flag(grid)},
         {"GridSnap", flag(gridSnap)},
         {"GridSpacing", QString::number(gridSpacing, 'g', 17)},
+        {"DarkBackground", flag(darkBackground)},
     };
     for (const auto& [key, value] : values)
         platform::writeProfileString(kSection, QString::fromLatin1(key), value, file());

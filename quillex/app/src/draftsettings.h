@@ -16,6 +16,7 @@ struct DraftSettings {
     bool grid = false;      // F7: shown
     bool gridSnap = false;  // F9: points go to the grid
     double gridSpacing = 10;
+    bool darkBackground = false;  // View > Dark Background
 
     // The stored settings; a value missing or unusable keeps its default.
     static DraftSettings load();

@@ -64,6 +64,7 @@ MainWindow::MainWindow(Ref application, const PluginConfig& config)
     statusBar()->addPermanentWidget(coordinates_);
     buildMenus();
     buildDraftMenu();
+    buildBackgroundToggle();
     buildToolMenus();
     connect(picBox, &platform::PictureBox::paint, this, [this] { refresh(); });
     connect(picBox, &platform::PictureBox::mouseDown, this, &MainWindow::picBox_MouseDown);

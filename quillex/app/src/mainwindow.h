@@ -187,6 +187,9 @@ class MainWindow : public QMainWindow {
 
     // Drafting aids (mainwindow_draft.cpp): object snaps, ortho, polar tracking, the grid.
     void buildDraftMenu();
+    // View > Dark Background, as the settings keep it.
+    void buildBackgroundToggle();
+    void showBackground();
     void syncDraftActions();
     // The point a click at the pointer gives the tool in use, and what placed it there (a
     // snap's or tracking's name; empty for the pointer's own point).

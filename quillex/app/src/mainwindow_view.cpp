@@ -1,5 +1,7 @@
 // View: zooms, the zoom window, pans and the wheel, as changes of the view's rectangle.
 
+#include <QAction>
+#include <QMenu>
 #include <QStatusBar>
 #include <cmath>
 
@@ -94,6 +96,29 @@ void MainWindow::wheelZoom(double x, double y, int eighthsOfDegrees) {
         const double notches = eighthsOfDegrees / 120.0;
         showRect(zoomedAbout(viewRect(), toView(x, y), std::pow(kWheelStep, -notches)));
     });
+}
+
+void MainWindow::buildBackgroundToggle() {
+    mnuView->addSeparator();
+    QAction* dark = mnuView->addAction(tr("Dar&k Background"));
+    dark->setObjectName(QStringLiteral("actDarkBackground"));
+    dark->setStatusTip(tr("Show the drawing on a dark background, its lines in white"));
+    dark->setCheckable(true);
+    dark->setChecked(draft_.darkBackground);
+    connect(dark, &QAction::toggled, this, [this](bool on) {
+        draft_.darkBackground = on;
+        draft_.save();
+        showBackground();
+        guarded([&] { refresh(); });
+    });
+    showBackground();
+}
+
+void MainWindow::showBackground() {
+    // The views draw their lines in contrast with the window's back colour; the light one is
+    // the system's.
+    picBox->setBackColor(draft_.darkBackground ? QColor(0x21, 0x28, 0x30)
+                                               : picBox->palette().color(QPalette::Base));
 }
 
 }  // namespace quillex::app

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
 
 #include "automation/classregistry.h"
 #include "automation/error.h"
@@ -93,6 +95,44 @@ TEST_F(Window, OpensASampleAndDrawsItWhereItsPointsConvertTo) {
     ASSERT_TRUE(surface.rect().contains(x, y)) << x << "," << y;
     EXPECT_NE(surface.pixel(x, y), background);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("model.qxd - Quillex"));
+}
+
+// View > Dark Background: the lines white on a dark back colour, and the next window starts
+// so; unchecked, the system's light back colour again with black lines.
+TEST_F(Window, TheDarkBackgroundIsAViewOptionKeptInTheSettings) {
+    window->mnuFileNew_Click();
+    graphics().call("AddLineSingle", 0.0, 0.0, 0.0, 10.0, 5.0, 0.0);
+    window->currentView().call("ZoomExtents");
+    window->currentView().call("Refresh");
+    platform::PictureBox& box = *window->pictureBox();
+    const QColor light = box.backColor();
+    // The colours drawn other than the back colour.
+    const auto inks = [&box] {
+        std::set<QRgb> colours;
+        const QImage& surface = box.surface();
+        for (int y = 0; y < surface.height(); ++y)
+            for (int x = 0; x < surface.width(); ++x)
+                if (surface.pixel(x, y) != box.backColor().rgb())
+                    colours.insert(surface.pixel(x, y) | 0xff000000u);
+        return colours;
+    };
+    EXPECT_EQ(inks(), std::set<QRgb>{qRgb(0, 0, 0)});
+    auto* dark = window->findChild<QAction*>(QStringLiteral("actDarkBackground"));
+    ASSERT_TRUE(dark);
+    EXPECT_FALSE(dark->isChecked());
+    dark->trigger();
+    EXPECT_LT(qGray(box.backColor().rgb()), 64);
+    EXPECT_EQ(inks(), std::set<QRgb>{qRgb(255, 255, 255)});
+
+    window.reset();
+    window = std::make_unique<quillex::app::MainWindow>(app, config);
+    window->show();
+    QApplication::processEvents();
+    dark = window->findChild<QAction*>(QStringLiteral("actDarkBackground"));
+    EXPECT_TRUE(dark->isChecked());
+    EXPECT_LT(qGray(window->pictureBox()->backColor().rgb()), 64);
+    dark->trigger();
+    EXPECT_EQ(window->pictureBox()->backColor(), light);
 }
 
 TEST_F(Window, AFileErrorIsShownAndTheProgramGoesOn) {
