@@ -443,6 +443,10 @@
         <source>Save the changes to %1?</source>
         <translation>Änderungen an %1 speichern?</translation>
     </message>
+    <message>
+        <source>Several files are shown as &quot;%1&quot;; rename them so that they can be told apart.</source>
+        <translation>Mehrere Dateien werden als &quot;%1&quot; angezeigt; benennen Sie sie um, damit sie sich unterscheiden lassen.</translation>
+    </message>
 </context>
 <context>
     <name>quillex::app</name>

@@ -443,6 +443,10 @@
         <source>Save the changes to %1?</source>
         <translation>Enregistrer les modifications de %1 ?</translation>
     </message>
+    <message>
+        <source>Several files are shown as &quot;%1&quot;; rename them so that they can be told apart.</source>
+        <translation>Plusieurs fichiers s&apos;affichent sous le nom &quot;%1&quot; ; renommez-les pour pouvoir les distinguer.</translation>
+    </message>
 </context>
 <context>
     <name>quillex::app</name>
