@@ -610,6 +610,10 @@
         <source>Draw a line on to the first graphic it meets</source>
         <translation>Eine Linie bis zur ersten Grafik verlängern, die sie trifft</translation>
     </message>
+    <message>
+        <source>Break the selected polylines into lines and arcs</source>
+        <translation>Die gewählten Polylinien in Linien und Bögen zerlegen</translation>
+    </message>
 </context>
 <context>
     <name>quillex::app::MainWindow</name>
@@ -1385,6 +1389,17 @@
     <message>
         <source>EXTEND extends lines</source>
         <translation>EXTEND verlängert Linien</translation>
+    </message>
+    <message>
+        <source>EXPLODE breaks polylines</source>
+        <translation>EXPLODE zerlegt Polylinien</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n polyline(s) exploded</source>
+        <translation>
+            <numerusform>%n Polylinie zerlegt</numerusform>
+            <numerusform>%n Polylinien zerlegt</numerusform>
+        </translation>
     </message>
     <message>
         <source>EXTEND Click a line near the end to extend (every graphic bounds):</source>

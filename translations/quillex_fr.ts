@@ -610,6 +610,10 @@
         <source>Draw a line on to the first graphic it meets</source>
         <translation>Prolonger une ligne jusqu&apos;au premier graphique qu’elle rencontre</translation>
     </message>
+    <message>
+        <source>Break the selected polylines into lines and arcs</source>
+        <translation>Décomposer les polylignes sélectionnées en lignes et arcs</translation>
+    </message>
 </context>
 <context>
     <name>quillex::app::MainWindow</name>
@@ -1385,6 +1389,17 @@
     <message>
         <source>EXTEND extends lines</source>
         <translation>EXTEND prolonge des lignes</translation>
+    </message>
+    <message>
+        <source>EXPLODE breaks polylines</source>
+        <translation>EXPLODE décompose des polylignes</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n polyline(s) exploded</source>
+        <translation>
+            <numerusform>%n polyligne décomposée</numerusform>
+            <numerusform>%n polylignes décomposées</numerusform>
+        </translation>
     </message>
     <message>
         <source>EXTEND Click a line near the end to extend (every graphic bounds):</source>

@@ -239,6 +239,8 @@ class MainWindow : public QMainWindow {
     void offsetToward(const engine::Point3& p);
     void trimAt(double x, double y);
     void extendAt(double x, double y);
+    // Breaks the selected polylines into lines and arcs, one undo step.
+    void explodeSelection();
     std::optional<double> offsetBy_;
     automation::Ref offsetPicked_;     // the graphic to offset, once clicked
     QString modify_;                   // the modifying command in use

@@ -177,13 +177,18 @@ void MainWindow::runCommand(const QString& name) {
         startTool(Tool::SelectFor, tr("%1 Select graphics, then press Enter:").arg(name));
         pendingCommand_ = name;
         picBox->setMousePointer(platform::MousePointer::Default);
-    } else if (name == u"ERASE") {
+    } else if (name == u"ERASE" || name == u"EXPLODE") {
         if (tool_ == Tool::SelectFor || drawingState(app_, drawingId_)->selected > 0) {
             endTool();
-            mnuEditDelete_Click();
+            if (name == u"ERASE")
+                mnuEditDelete_Click();
+            else
+                explodeSelection();
             return;
         }
-        startTool(Tool::SelectFor, tr("ERASE Select graphics, then press Enter:"));
+        startTool(Tool::SelectFor, name == u"ERASE"
+                                       ? tr("ERASE Select graphics, then press Enter:")
+                                       : tr("%1 Select graphics, then press Enter:").arg(name));
         pendingCommand_ = name;
         picBox->setMousePointer(platform::MousePointer::Default);
     }
@@ -394,6 +399,7 @@ void MainWindow::finishTool() {
         const QString command = pendingCommand_;
         endTool();
         if (command == u"ERASE") mnuEditDelete_Click();
+        if (command == u"EXPLODE") explodeSelection();
         if (isModifyCommand(command) && drawingState(app_, drawingId_)->selected > 0)
             startModify(command);
         return;

@@ -1,9 +1,10 @@
-// OFFSET, TRIM and EXTEND: a parallel copy of a line, polyline, circle or arc at a distance on
-// the side pointed at; a line cut back to where other graphics cross it, or drawn on to the
-// first it meets.
+// OFFSET, TRIM, EXTEND and EXPLODE: a parallel copy of a line, polyline, circle or arc at a
+// distance on the side pointed at; a line cut back to where other graphics cross it, or drawn
+// on to the first it meets; polylines broken into their segments.
 
 #include <QStatusBar>
 #include <cmath>
+#include <numbers>
 
 #include "cutting.h"
 #include "mainwindow.h"
@@ -52,6 +53,22 @@ Point3 joint(const std::array<Point3, 2>& e, const std::array<Point3, 2>& f) {
     if (fx == 0) p.x = f[0].x;
     if (fy == 0) p.y = f[0].y;
     return p;
+}
+// The arc of a bulged polyline segment from a to b (bulge: the tangent of a quarter of its
+// sweep, positive counter-clockwise): centre, radius, start and end angle counter-clockwise.
+struct BulgeArc {
+    Point3 centre;
+    double radius, start, end;
+};
+BulgeArc bulgeArc(const Point3& a, const Point3& b, double bulge) {
+    const double cx = b.x - a.x, cy = b.y - a.y;
+    // From the chord's middle along its left normal, half the chord times (1 - b^2) / 2b.
+    const double along = (1 - bulge * bulge) / (4 * bulge);
+    const Point3 centre{(a.x + b.x) / 2 - cy * along, (a.y + b.y) / 2 + cx * along, a.z};
+    const double from = std::atan2(a.y - centre.y, a.x - centre.x);
+    const double to = std::atan2(b.y - centre.y, b.x - centre.x);
+    const double radius = std::hypot(cx, cy) * (1 + bulge * bulge) / (4 * std::abs(bulge));
+    return bulge > 0 ? BulgeArc{centre, radius, from, to} : BulgeArc{centre, radius, to, from};
 }
 }  // namespace
 
@@ -183,6 +200,58 @@ void MainWindow::extendAt(double x, double y) {
     vertex.put("X", to->x);
     vertex.put("Y", to->y);
     vertex.put("Z", to->z);
+    refresh();
+}
+
+void MainWindow::explodeSelection() {
+    std::vector<Ref> chosen;
+    for (Ref& g : topGraphics())
+        if (g.get("Selected").toBool()) chosen.push_back(std::move(g));
+    const Ref graphics(drawing_.get("Graphics"));
+    std::optional<Ref> record;
+    int exploded = 0;
+    for (const Ref& g : chosen) {
+        const std::string kind = g.get("CurveKind").toUtf8();
+        const std::vector<Point3> points = verticesOf(g);
+        const std::vector<double> values = curveParameters(g);
+        const bool bulged = kind == "Polyline";
+        // Arcs lie in the x-y plane here, so bulged polylines only there.
+        if (bulged && (values.size() < 4 || values[1] != 0 || values[2] != 0 || values[3] != 1))
+            continue;
+        if (!(bulged || (kind.empty() && Ref(g.get("Graphics")).get("Count").toI4() == 0)) ||
+            points.size() < (bulged ? 2 : 3))
+            continue;
+        std::vector<double> bulges;
+        for (const Variant& v : g.get("CurveBulges").array().elements()) bulges.push_back(v.toR8());
+        if (!record) record = Ref(drawing_.call("AddUndoRecord", u"Explode"));
+        // The pieces keep the polyline's layer and style.
+        auto piece = [&](const Ref& made) {
+            for (const char* property :
+                 {"Layer", "Color", "Linetype", "LinetypeScale", "Lineweight"})
+                made.put(property, g.get(property));
+            record->call("AddGraphic", made.asVariant());
+        };
+        const std::size_t segments = bulged && values[0] != 0 ? points.size() : points.size() - 1;
+        for (std::size_t i = 0; i < segments; ++i) {
+            const Point3 &a = points[i], &b = points[(i + 1) % points.size()];
+            if (a == b) continue;
+            const double bulge = i < bulges.size() ? bulges[i] : 0;
+            // A bulge too small to bend the segment measurably would put the centre at infinity.
+            if (std::abs(bulge) > 1e-9) {
+                const BulgeArc arc = bulgeArc(a, b, bulge);
+                piece(Ref(graphics.call("AddArc", arc.centre.x, arc.centre.y, arc.centre.z,
+                                        arc.radius, arc.start, arc.end)));
+            } else {
+                piece(Ref(graphics.call("AddLineSingle", a.x, a.y, a.z, b.x, b.y, b.z)));
+            }
+        }
+        record->call("RemoveGraphic", g.asVariant());
+        ++exploded;
+    }
+    if (record) record->call("Close");
+    statusBar()->showMessage(exploded ? tr("%n polyline(s) exploded", nullptr, exploded)
+                                      : tr("EXPLODE breaks polylines"),
+                             5000);
     refresh();
 }
 

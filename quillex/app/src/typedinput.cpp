@@ -36,6 +36,8 @@ const std::vector<CommandName>& commandNames() {
          QT_TRANSLATE_NOOP("quillex::app", "Cut a line back to where other graphics cross it")},
         {"EXTEND", "EX",
          QT_TRANSLATE_NOOP("quillex::app", "Draw a line on to the first graphic it meets")},
+        {"EXPLODE", "X",
+         QT_TRANSLATE_NOOP("quillex::app", "Break the selected polylines into lines and arcs")},
         {"ERASE", "E",
          QT_TRANSLATE_NOOP("quillex::app", "Remove the selected graphics, or those selected next")},
         {"ZOOM", "Z", QT_TRANSLATE_NOOP("quillex::app", "Zoom [Window/Extents/In/Out]")},

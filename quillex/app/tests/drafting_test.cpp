@@ -8,10 +8,14 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <numbers>
 
+#include "platform/messagebox.h"
+#include "testsupport/qtfiles.h"
 #include "windowtesting.h"
 
 namespace {
@@ -735,6 +739,56 @@ TEST_F(Drafting, ExtendEndsLinesExactlyOnTheBoundary) {
     EXPECT_EQ(graphicCount(), 4);
     key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(snapshot(), before) << "one undo step gives back both ends exactly";
+}
+
+// EXPLODE breaks polylines into lines, and the bulged segments of one read from a file into
+// arcs through the same ends; other graphics stay whole. One undo step.
+TEST_F(Drafting, ExplodeBreaksPolylinesIntoLinesAndArcs) {
+    using Points = std::vector<std::array<double, 3>>;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("bulged.dxf"));
+    // (1, 1) to (4, 1), then half a circle counter-clockwise to (4, 3).
+    testsupport::writeFile(file,
+                           "0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n8\n0\n90\n3\n70\n0\n"
+                           "10\n1\n20\n1\n10\n4\n20\n1\n42\n1\n10\n4\n20\n3\n"
+                           "0\nENDSEC\n0\nEOF\n");
+    platform::MessageCapture messages;
+    ASSERT_TRUE(window->openFile(file));
+    const Ref view = window->currentView();
+    view.put("Left", 0.0);
+    view.put("Top", 10.0);
+    view.put("Width", 10.0);
+    view.put("Height", 10.0);
+    key(Qt::Key_F3);
+    const int circle = Ref(graphics().call("AddCircle", 7.0, 7.0, 0.0, 1.0)).get("ID").toI4();
+    type(QStringLiteral("PL"));
+    type(QStringLiteral("1,5"));
+    type(QStringLiteral("3,5"));
+    type(QStringLiteral("3,8"));
+    key(Qt::Key_Return);
+    window->mnuViewRegen_Click();
+    const auto before = snapshot();
+    ASSERT_EQ(before.size(), 3u);
+
+    type(QStringLiteral("X"));
+    EXPECT_TRUE(window->prompt().startsWith(QStringLiteral("EXPLODE")));
+    drag(at(0.5, 9.5), at(9.5, 0.5));  // everything
+    key(Qt::Key_Return);
+    EXPECT_TRUE(messages.boxes().empty());
+    ASSERT_EQ(graphicCount(), 5);
+    EXPECT_EQ(snapshot()[0].first, circle);
+    EXPECT_EQ(points(1), (Points{{1, 1, 0}, {4, 1, 0}}));
+    const Ref arc(graphics().call("Item", 2));
+    ASSERT_EQ(arc.get("CurveKind").toUtf8(), "Arc");
+    EXPECT_EQ(points(2), (Points{{4, 2, 0}}));
+    const auto values = arc.get("CurveParameters").array().elements();
+    EXPECT_NEAR(values[0].toR8(), 1, 1e-12);
+    EXPECT_NEAR(values[1].toR8(), -std::numbers::pi / 2, 1e-12);
+    EXPECT_NEAR(values[2].toR8(), std::numbers::pi / 2, 1e-12);
+    EXPECT_EQ(points(3), (Points{{1, 5, 0}, {3, 5, 0}}));
+    EXPECT_EQ(points(4), (Points{{3, 5, 0}, {3, 8, 0}}));
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(snapshot(), before) << "one undo step gives the polylines back";
 }
 
 }  // namespace
