@@ -1391,6 +1391,14 @@
         <translation>EXTEND verlängert Linien</translation>
     </message>
     <message>
+        <source>&amp;Repeat %1</source>
+        <translation>%1 &amp;wiederholen</translation>
+    </message>
+    <message>
+        <source>Era&amp;se</source>
+        <translation>&amp;Löschen</translation>
+    </message>
+    <message>
         <source>EXPLODE breaks polylines</source>
         <translation>EXPLODE zerlegt Polylinien</translation>
     </message>

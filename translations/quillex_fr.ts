@@ -1391,6 +1391,14 @@
         <translation>EXTEND prolonge des lignes</translation>
     </message>
     <message>
+        <source>&amp;Repeat %1</source>
+        <translation>&amp;Répéter %1</translation>
+    </message>
+    <message>
+        <source>Era&amp;se</source>
+        <translation>E&amp;ffacer</translation>
+    </message>
+    <message>
         <source>EXPLODE breaks polylines</source>
         <translation>EXPLODE décompose des polylignes</translation>
     </message>

@@ -147,6 +147,8 @@ class MainWindow : public QMainWindow {
     void startTool(Tool tool, const QString& prompt);
     void endTool();
     void picBox_MouseDown(int button, int shift, platform::PixelPoint at);
+    // The right-click menu with no tool running: repeat, erase, zoom extents, properties.
+    void showDrawingMenu(platform::PixelPoint at);
     void picBox_MouseMove(int button, int shift, platform::PixelPoint pointer);
     void picBox_MouseUp(int button, int shift, platform::PixelPoint at);
     void placeRegenGraphic(const engine::Point3& at);

@@ -2,6 +2,7 @@
 // window), the rubber band, middle-button panning and the wheel.
 
 #include <QKeyEvent>
+#include <QMenu>
 #include <QStatusBar>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -86,6 +87,25 @@ void MainWindow::mnuInsertRegen_Click(const QString& regenMethod) {
 
 // --- the mouse ------------------------------------------------------------------------------
 
+void MainWindow::showDrawingMenu(platform::PixelPoint at) {
+    auto* menu = new QMenu(picBox);
+    menu->setObjectName(QStringLiteral("drawingMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const auto run = [this](const QString& name) {
+        return [this, name] { guarded([&] { runCommand(name); }); };
+    };
+    if (!lastCommand_.isEmpty())
+        menu->addAction(tr("&Repeat %1").arg(lastCommand_), this, run(lastCommand_));
+    const std::size_t selected = drawing_ ? drawingState(app_, drawingId_)->selected : 0;
+    menu->addAction(tr("Era&se"), this, run(QStringLiteral("ERASE")))->setEnabled(selected > 0);
+    menu->addSeparator();
+    menu->addAction(tr("Zoom &Extents"), this, &MainWindow::mnuViewExtents_Click);
+    menu->addSeparator();
+    menu->addAction(tr("&Properties..."), this, &MainWindow::mnuEditProperties_Click)
+        ->setEnabled(selected > 0);
+    menu->popup(picBox->mapToGlobal(QPoint(qRound(at.x), qRound(at.y))));
+}
+
 void MainWindow::picBox_MouseDown(int button, int shift, platform::PixelPoint at) {
     if (!view_) return;
     const float x = at.x;
@@ -94,9 +114,12 @@ void MainWindow::picBox_MouseDown(int button, int shift, platform::PixelPoint at
         panFrom_ = WindowPoint{x, y};
         return;
     }
-    // A right-click ends the tool in use, as Enter does.
+    // A right-click ends the tool in use, as Enter does; with none, it offers a menu.
     if (button == platform::kRightButton) {
-        if (tool_ != Tool::Select) guarded([&] { finishTool(); });
+        if (tool_ != Tool::Select)
+            guarded([&] { finishTool(); });
+        else if (!firstPixel_ && drawing_)
+            showDrawingMenu(at);
         return;
     }
     if (button != platform::kLeftButton) return;

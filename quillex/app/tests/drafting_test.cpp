@@ -791,4 +791,49 @@ TEST_F(Drafting, ExplodeBreaksPolylinesIntoLinesAndArcs) {
     EXPECT_EQ(snapshot(), before) << "one undo step gives the polylines back";
 }
 
+// A right-click with no tool running offers the last command again, erasing the selection,
+// zooming to the extents and the selection's properties; with a tool running it ends the tool.
+TEST_F(Drafting, RightClickOffersAMenuWhenNoToolRuns) {
+    newDrawing();
+    key(Qt::Key_F3);
+    type(QStringLiteral("L"));
+    type(QStringLiteral("1,1"));
+    type(QStringLiteral("3,3"));
+    key(Qt::Key_Return);
+    ASSERT_EQ(graphicCount(), 1);
+    auto rightClick = [&](QPoint p) -> QMenu* {
+        QTest::mouseClick(box(), Qt::RightButton, {}, p);
+        return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    };
+    auto enabled = [](QMenu* menu) {
+        QStringList out;
+        for (const QAction* a : menu->actions())
+            if (!a->isSeparator() && a->isEnabled()) out << a->text();
+        return out;
+    };
+    QMenu* menu = rightClick(at(8, 8));
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(enabled(menu),
+              (QStringList{QStringLiteral("&Repeat LINE"), QStringLiteral("Zoom &Extents")}))
+        << "nothing selected: nothing to erase";
+    QTest::keyClick(menu, Qt::Key_R);
+    EXPECT_TRUE(window->prompt().startsWith(QStringLiteral("LINE")));
+    EXPECT_FALSE(rightClick(at(8, 8))) << "a running tool ends instead";
+    EXPECT_TRUE(window->prompt().isEmpty());
+
+    click(at(2, 2));
+    menu = rightClick(at(8, 8));
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(enabled(menu).size(), 4);
+    QTest::keyClick(menu, Qt::Key_S);
+    EXPECT_EQ(graphicCount(), 0);
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(graphicCount(), 1);
+
+    menu = rightClick(at(8, 8));
+    ASSERT_TRUE(menu);
+    QTest::keyClick(menu, Qt::Key_E);
+    EXPECT_LT(window->currentView().get("Width").toR8(), 5) << "zoomed to the line";
+}
+
 }  // namespace
