@@ -222,7 +222,9 @@ void MainWindow::explodeSelection() {
             points.size() < (bulged ? 2 : 3))
             continue;
         std::vector<double> bulges;
-        for (const Variant& v : g.get("CurveBulges").array().elements()) bulges.push_back(v.toR8());
+        // Held: the range would otherwise be a temporary's, gone before the loop reads it.
+        const Variant given = g.get("CurveBulges");
+        for (const Variant& v : given.array().elements()) bulges.push_back(v.toR8());
         if (!record) record = Ref(drawing_.call("AddUndoRecord", u"Explode"));
         // The pieces keep the polyline's layer and style.
         auto piece = [&](const Ref& made) {
