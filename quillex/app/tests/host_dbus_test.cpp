@@ -195,6 +195,15 @@ TEST_F(HostProgram, BusctlAndGdbusDriveItOneInvocationAtATime) {
         return QStringList{"gdbus", "call", "--session", "-d", "Quillex.Application"} + args;
     };
     const QString app = QStringLiteral("Quillex.Application");
+    const auto introspectGraphics = [&] {
+        return QStringList{"gdbus",
+                           "introspect",
+                           "--session",
+                           "-d",
+                           app,
+                           "-o",
+                           "/Quillex/Application/Drawing/2/Graphics"};
+    };
     const Step steps[] = {
         {"open a drawing",
          [&] {
@@ -245,39 +254,11 @@ TEST_F(HostProgram, BusctlAndGdbusDriveItOneInvocationAtATime) {
              return busctl({"call", app, line, "org.quillex.Automation1.Graphic", "ID"});
          },
          false, text("The graphic has been deleted")},
-        {"introspection lists the members",
-         [&] {
-             return QStringList{"gdbus",
-                                "introspect",
-                                "--session",
-                                "-d",
-                                app,
-                                "-o",
-                                "/Quillex/Application/Drawing/2/Graphics"};
-         },
-         true, text("AddLineSingle(in  d arg1,")},
-        {"and the curves' coordinates are numbers",
-         [&] {
-             return QStringList{"gdbus",
-                                "introspect",
-                                "--session",
-                                "-d",
-                                app,
-                                "-o",
-                                "/Quillex/Application/Drawing/2/Graphics"};
-         },
-         true, text("AddCircle(in  d arg1,")},
-        {"an arc's too",
-         [&] {
-             return QStringList{"gdbus",
-                                "introspect",
-                                "--session",
-                                "-d",
-                                app,
-                                "-o",
-                                "/Quillex/Application/Drawing/2/Graphics"};
-         },
-         true, text("AddArc(in  d arg1,")},
+        {"introspection lists the members", introspectGraphics, true,
+         text("AddLineSingle(in  d arg1,")},
+        {"and the curves' coordinates are numbers", introspectGraphics, true,
+         text("AddCircle(in  d arg1,")},
+        {"an arc's too", introspectGraphics, true, text("AddArc(in  d arg1,")},
         {"gdbus passes plain numbers where the members says so, and leaves optionals off",
          [&] {
              return gdbus({"-o", "/Quillex/Application/Drawing/2/Graphics", "-m",
