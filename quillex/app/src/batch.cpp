@@ -14,21 +14,18 @@
 #include <optional>
 #include <string>
 
-#include "picture.h"
 #include "platform/commandline.h"
 #include "quillex/engine/drawing.h"
 #include "quillex/file/formats.h"
 #include "quillex/file/qxd.h"
 #include "quillex/render/contrast.h"
-#include "safewrite/atomicfile.h"
+#include "quillex/render/picture.h"
 
 namespace quillex::app {
 
 namespace {
 
-// By default the picture fits a full HD screen in the shape of what it shows.
-constexpr QSize kDefaultBounds{1920, 1080};
-constexpr int kLargestSide = 16384;
+constexpr int kLargestSide = render::Picture::kLargestSide;
 // Files smaller than this read too fast for progress to be worth showing.
 constexpr std::int64_t kProgressFrom = std::int64_t{32} << 20;
 
@@ -87,32 +84,6 @@ void read(const QString& path, engine::Drawing& d) {
         throw Failure{QString::fromStdString(e.what())};
     }
 }
-
-// The new file as a device: the picture goes into it as it is encoded, not first into memory.
-class NewFileDevice final : public QIODevice {
-  public:
-    explicit NewFileDevice(safewrite::AtomicFile& file) : file_(file) {
-        open(QIODevice::WriteOnly);
-    }
-    // What the file system refused, when it did.
-    const QString& failure() const noexcept { return failure_; }
-
-  protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char* data, qint64 size) override {
-        try {
-            file_.write({data, static_cast<std::size_t>(size)});
-            return size;
-        } catch (const safewrite::Error& e) {
-            failure_ = QString::fromStdString(e.what());
-            return -1;
-        }
-    }
-
-  private:
-    safewrite::AtomicFile& file_;
-    QString failure_;
-};
 
 QColor colour(const QCommandLineParser& parser, const QCommandLineOption& option, QColor fallback) {
     if (!parser.isSet(option)) return fallback;
@@ -190,12 +161,6 @@ std::optional<engine::ViewRect> shownArea(const QCommandLineParser& parser,
 }
 
 // The side the drawing's shape asks for, given the other.
-int follow(double shape, int given) {
-    const double n = std::round(given * shape);
-    if (!(n >= 1)) return 1;
-    return static_cast<int>(std::min(n, static_cast<double>(kLargestSide)));
-}
-
 bool hasTexts(const engine::Drawing& d) {
     return std::ranges::any_of(
         d.records(), [](const engine::GraphicRecord& r) { return r.type == engine::kTypeText; });
@@ -231,7 +196,7 @@ int BatchOptions::run(const QCommandLineParser& parser, int argc, char** argv) c
             QT_TRANSLATE_NOOP("CommandLine", "--render writes .png, .svg or .pdf, not \"%1\""),
             {out});
 
-    Picture picture;
+    render::Picture picture;
     if (!converting) {
         picture.background = backgroundColour(parser, background);
         // As colour 7 is drawn: in contrast with the background; black on a transparent one.
@@ -275,19 +240,8 @@ int BatchOptions::run(const QCommandLineParser& parser, int argc, char** argv) c
             application.emplace(argc, argv);
         }
         picture.rect = shown ? *shown : picture.extents(d);
-        const double shape = picture.rect.height / picture.rect.width;
-        QSize pixels = requestedSize;
-        if (pixels.width() == 0) {
-            const double bounds =
-                static_cast<double>(kDefaultBounds.height()) / kDefaultBounds.width();
-            pixels =
-                shape <= bounds
-                    ? QSize(kDefaultBounds.width(), follow(shape, kDefaultBounds.width()))
-                    : QSize(follow(1 / shape, kDefaultBounds.height()), kDefaultBounds.height());
-        } else if (pixels.height() == 0) {
-            pixels.setHeight(follow(shape, pixels.width()));
-        }
-        picture.pixels = pixels;
+        picture.fitPixels(requestedSize);
+        const QSize pixels = picture.pixels;
         if (!engine::WindowMapping::shows(picture.rect, pixels.width(), pixels.height())) {
             if (shown)
                 platform::commandLineError(
@@ -298,16 +252,9 @@ int BatchOptions::run(const QCommandLineParser& parser, int argc, char** argv) c
             throw Failure{QStringLiteral("the drawing \"%1\" is too small to be shown").arg(in)};
         }
         try {
-            safewrite::AtomicFile file(platform::fileNameBytes(out));
-            NewFileDevice device(file);
-            const QString title = QFileInfo(in).fileName();
-            const bool drawn = kind == u"png"   ? picture.png(d, device)
-                               : kind == u"svg" ? picture.svg(d, title, device)
-                                                : picture.pdf(d, title, device);
-            if (!device.failure().isEmpty()) throw Failure{device.failure()};
-            if (!drawn) throw Failure{QStringLiteral("cannot draw \"%1\"").arg(out)};
-            file.commit();
-        } catch (const safewrite::Error& e) {
+            picture.write(d, *render::pictureKindOf(out), platform::fileNameBytes(out),
+                          QFileInfo(in).fileName());
+        } catch (const render::PictureError& e) {
             throw Failure{QString::fromStdString(e.what())};
         }
         return 0;

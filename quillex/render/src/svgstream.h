@@ -11,7 +11,7 @@
 #include <QString>
 #include <string>
 
-namespace quillex::app {
+namespace quillex::render {
 
 class SvgStream {
   public:
@@ -44,4 +44,4 @@ class SvgStream {
     bool failed_ = false;
 };
 
-}  // namespace quillex::app
+}  // namespace quillex::render

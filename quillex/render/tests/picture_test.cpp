@@ -8,8 +8,8 @@
 #include <QImage>
 #include <random>
 
-#include "picture.h"
 #include "quillex/engine/drawing.h"
+#include "quillex/render/picture.h"
 #include "quillex/render/render.h"
 
 namespace {
@@ -40,7 +40,7 @@ TEST(Picture, PngIsThePictureDrawnWhole) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        app::Picture picture;
+        render::Picture picture;
         picture.background = c.background;
         picture.foreground = QColor(200, 100, 50);
         picture.pixels = c.pixels;

@@ -9,7 +9,7 @@
 #include <QString>
 #include <memory>
 
-namespace quillex::app {
+namespace quillex::render {
 
 class PngStream {
   public:
@@ -34,4 +34,4 @@ class PngStream {
     bool failed_ = false;
 };
 
-}  // namespace quillex::app
+}  // namespace quillex::render

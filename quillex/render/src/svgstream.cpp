@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-namespace quillex::app {
+namespace quillex::render {
 
 namespace {
 
@@ -134,4 +134,4 @@ bool SvgStream::finish() {
     return !failed_;
 }
 
-}  // namespace quillex::app
+}  // namespace quillex::render

@@ -4,7 +4,7 @@
 
 #include <QSysInfo>
 
-namespace quillex::app {
+namespace quillex::render {
 
 namespace {
 
@@ -97,4 +97,4 @@ bool PngStream::finish() {
     return true;
 }
 
-}  // namespace quillex::app
+}  // namespace quillex::render

@@ -1,5 +1,6 @@
-#include "picture.h"
+#include "quillex/render/picture.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPageSize>
@@ -14,9 +15,10 @@
 #include "quillex/engine/drawing.h"
 #include "quillex/render/contrast.h"
 #include "quillex/render/render.h"
+#include "safewrite/atomicfile.h"
 #include "svgstream.h"
 
-namespace quillex::app {
+namespace quillex::render {
 
 namespace {
 
@@ -131,7 +133,51 @@ class SvgSink {
     QString family_;
 };
 
+// By default the picture fits a full HD screen in the shape of what it shows.
+constexpr QSize kDefaultBounds{1920, 1080};
+
+// The other side of a picture of the shape (height / width) with one side given.
+int follow(double shape, int given) {
+    const double n = std::round(given * shape);
+    if (!(n >= 1)) return 1;
+    return static_cast<int>(std::min(n, static_cast<double>(Picture::kLargestSide)));
+}
+
+// The new file as a device: the picture goes into it as it is encoded, not first into memory.
+class NewFileDevice final : public QIODevice {
+  public:
+    explicit NewFileDevice(safewrite::AtomicFile& file) : file_(file) {
+        open(QIODevice::WriteOnly);
+    }
+    // What the file system refused, when it did.
+    const std::string& failure() const noexcept { return failure_; }
+
+  protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        try {
+            file_.write({data, static_cast<std::size_t>(size)});
+            return size;
+        } catch (const safewrite::Error& e) {
+            failure_ = e.what();
+            return -1;
+        }
+    }
+
+  private:
+    safewrite::AtomicFile& file_;
+    std::string failure_;
+};
+
 }  // namespace
+
+std::optional<PictureKind> pictureKindOf(const QString& fileName) {
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == u"png") return PictureKind::Png;
+    if (suffix == u"svg") return PictureKind::Svg;
+    if (suffix == u"pdf") return PictureKind::Pdf;
+    return std::nullopt;
+}
 
 engine::View Picture::view(const engine::Drawing& d) const {
     engine::View v;
@@ -140,6 +186,20 @@ engine::View Picture::view(const engine::Drawing& d) const {
     v.pixelHeight = pixels.height();
     v.rect = rect;
     return v;
+}
+
+void Picture::fitPixels(QSize requested) {
+    const double shape = rect.height / rect.width;
+    if (requested.width() == 0) {
+        const double bounds = static_cast<double>(kDefaultBounds.height()) / kDefaultBounds.width();
+        pixels = shape <= bounds
+                     ? QSize(kDefaultBounds.width(), follow(shape, kDefaultBounds.width()))
+                     : QSize(follow(1 / shape, kDefaultBounds.height()), kDefaultBounds.height());
+    } else if (requested.height() == 0) {
+        pixels = QSize(requested.width(), follow(shape, requested.width()));
+    } else {
+        pixels = requested;
+    }
 }
 
 engine::ViewRect Picture::extents(const engine::Drawing& d) const {
@@ -160,14 +220,14 @@ bool Picture::png(const engine::Drawing& d, QIODevice& out) const {
                                 1, pixels.height());
     QImage band(pixels.width(), rows, format);
     if (band.isNull()) return false;
-    render::RenderOptions options;
+    RenderOptions options;
     options.background = background.rgba();
     options.foreground = foreground.rgba();
-    options.selection = render::selectionOn(background.rgb(), foreground.rgb());
+    options.selection = selectionOn(background.rgb(), foreground.rgb());
     // 96 dots per inch, a screen's, as the pictures have always said.
     constexpr int kDotsPerMeter = 3780;
     PngStream png(out, pixels, format, kDotsPerMeter);
-    return render::renderInBands(
+    return renderInBands(
                d, view(d), pixels.height(), band, [&](int, int n) { return png.append(band, n); },
                options) &&
            png.finish();
@@ -198,4 +258,20 @@ bool Picture::pdf(const engine::Drawing& d, const QString& title, QIODevice& out
     return true;
 }
 
-}  // namespace quillex::app
+void Picture::write(const engine::Drawing& d, PictureKind kind, const std::string& path,
+                    const QString& title) const {
+    try {
+        safewrite::AtomicFile file(path);
+        NewFileDevice device(file);
+        const bool drawn = kind == PictureKind::Png   ? png(d, device)
+                           : kind == PictureKind::Svg ? svg(d, title, device)
+                                                      : pdf(d, title, device);
+        if (!device.failure().empty()) throw PictureError(device.failure());
+        if (!drawn) throw PictureError("cannot draw \"" + path + "\"");
+        file.commit();
+    } catch (const safewrite::Error& e) {
+        throw PictureError(e.what());
+    }
+}
+
+}  // namespace quillex::render
