@@ -247,6 +247,12 @@ class Drawing : public Object {
         call("Close", std::forward<A>(args)...);
     }
     void SaveAs(const Variant& path) const;
+    // Draws the drawing's extents into a .pdf, .png or .svg file: width and height in pixels
+    // (a PDF's points), a side left off following the drawing's shape.
+    template <class... A>
+    void Export(const Variant& path, A&&... size) const {
+        call("Export", path, std::forward<A>(size)...);
+    }
     void Activate() const;
 };
 

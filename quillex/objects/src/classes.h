@@ -80,6 +80,7 @@ class DrawingObject : public automation::Dispatchable<DrawingObject> {
     Variant redo(Args&);
     Variant close(Args&);
     Variant saveAs(Args&);
+    Variant exportPicture(Args&);
     Variant activate(Args&);
     SessionPtr s_;
     engine::DrawingId id_;

@@ -1,9 +1,12 @@
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <filesystem>
 
 #include "automation/text.h"
 #include "classes.h"
 #include "convert.h"
 #include "fileaccess.h"
+#include "quillex/render/picture.h"
 
 namespace quillex::objects {
 
@@ -24,6 +27,7 @@ std::span<const Member<DrawingObject>> DrawingObject::members() {
         {.name = "FullName", .get = &D::fullName, .property = "s", .signalled = true},
         {.name = "Layers", .get = &D::layers, .property = "o"},
         {.name = "Warning", .get = &D::warning, .property = "s"},
+        {.name = "Export", .get = &D::exportPicture, .minArgs = 1, .maxArgs = 3, .argTypes = "sii"},
     };
     return table;
 }
@@ -127,6 +131,40 @@ Variant DrawingObject::saveAs(Args& a) {
     dr.setTitle(std::filesystem::path(path).filename().string());
     dr.setReadOnly(false);
     dr.setModified(false);
+    return {};
+}
+
+// The drawing's extents as `quillex --render` draws them: black on white, the size fitted to
+// their shape unless both sides are given.
+Variant DrawingObject::exportPicture(Args& a) {
+    const std::string_view m = a.where();
+    const engine::Drawing& dr = d(m);
+    const std::string path = argFileName(a, 0);
+    if (path.empty()) fail(m, "no file name was given");
+    const QString name = QString::fromStdString(path);
+    const auto kind = render::pictureKindOf(name);
+    if (!kind) fail(m, "\"" + path + "\" is no .pdf, .png or .svg file name");
+    QSize requested(a.given(1) ? argInteger(a, 1) : 0, a.given(2) ? argInteger(a, 2) : 0);
+    if (requested.width() == 0 && requested.height() != 0)
+        fail(m, "a height is given only with a width");
+    for (const int side : {requested.width(), requested.height()})
+        if (side < 0 || side > render::Picture::kLargestSide)
+            fail(m, "each side is from 1 to " + std::to_string(render::Picture::kLargestSide) +
+                        " pixels");
+    // Texts are laid out with the system's fonts.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
+        fail(m, "pictures are made only by a program with a graphical interface");
+    render::Picture picture;
+    picture.rect = picture.extents(dr);
+    picture.fitPixels(requested);
+    if (!engine::WindowMapping::shows(picture.rect, picture.pixels.width(),
+                                      picture.pixels.height()))
+        fail(m, "the drawing \"" + dr.title() + "\" is too small to be shown");
+    try {
+        picture.write(dr, *kind, path, QString::fromStdString(dr.title()));
+    } catch (const render::PictureError& e) {
+        fail(m, e.what());
+    }
     return {};
 }
 
