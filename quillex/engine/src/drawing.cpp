@@ -8,6 +8,7 @@
 
 #include "quillex/engine/error.h"
 #include "quillex/engine/hugepages.h"
+#include "quillex/engine/pickindex.h"
 
 namespace quillex::engine {
 
@@ -86,13 +87,17 @@ std::vector<NodeContent> contentOf(const Drawing& d, Index top) {
 }
 }  // namespace
 
-Drawing::Drawing() {
+Drawing::Drawing() : pickIndex_(std::make_unique<PickIndex>()) {
     typeNames_ = {"GRAPHIC", "TEXT"};
     properties_.add("TileMode", Value::i2(1));
     addFixedTableEntries();
 }
 
 Drawing::~Drawing() = default;
+
+void Drawing::finishPreparingPicking() const {
+    pickIndex_->finishPreparing();
+}
 
 SpaceMode Drawing::tileMode() const {
     const Property* p = properties_.get("TileMode");
@@ -386,7 +391,7 @@ void Drawing::freeSubtree(Index top) {
 }
 
 void Drawing::removeGraphic(Index g) {
-    if (records_[g].parent == kNone) pickIndex_.touch(g);
+    if (records_[g].parent == kNone) pickIndex_->touch(g);
     detach(g);
     freeSubtree(g);
     ++revision_;
@@ -401,7 +406,7 @@ void Drawing::clearChildren(Container c) {
     if (c.kind == Container::Kind::Graphic) {
         changed(c.index);
     } else {
-        if (c.kind == Container::Kind::TopLevel) pickIndex_.invalidate();
+        if (c.kind == Container::Kind::TopLevel) pickIndex_->invalidate();
         ++revision_;
         modified_ = true;
     }
@@ -542,7 +547,7 @@ void Drawing::reserveVertices(Index g, std::uint32_t capacity) {
         vertexHoles_ += had;
         r.firstVertex = static_cast<Index>(end);
         const Index top = root(g);
-        if (records_[top].drawn()) pickIndex_.touch(top);  // the index knew the old place
+        if (records_[top].drawn()) pickIndex_->touch(top);  // the index knew the old place
     }
     setVertexCapacity(g, capacity);
     if (vertexHoles_ > 4096 && vertexHoles_ > positions_.size() / 2) compactVertices();
@@ -693,7 +698,7 @@ void Drawing::changed(Index g) {
     ++revision_;
     modified_ = true;
     const Index top = root(g);
-    if (records_[top].drawn()) pickIndex_.touch(top);
+    if (records_[top].drawn()) pickIndex_->touch(top);
 }
 
 // --- extents ---------------------------------------------------------------------------------
@@ -960,7 +965,7 @@ void Drawing::takeOut(UndoRecord::Entry& e) {
     const GraphicRecord& r = records_[g];
     e.parent = r.parent == kNone ? GraphicId{} : records_[r.parent].id;
     const bool top = r.parent == kNone;
-    if (top) pickIndex_.touch(g);
+    if (top) pickIndex_->touch(g);
     e.position = detach(g);
     setSubtreeFlag(g, graphicflag::kRemoved, true);
     if (!top) changed(records_[g].parent);
@@ -1096,14 +1101,14 @@ bool Drawing::closeView(ViewId id) {
 
 void Drawing::preparePicking() const {
     if (children(Container::topLevel()).size() >= PickIndex::kBackgroundFrom)
-        pickIndex_.prepare(*this);
+        pickIndex_->prepare(*this);
 }
 
 std::vector<PickCandidate> Drawing::pick(const Projection& projection, double vx, double vy,
                                          double radius, std::size_t limit) const {
     if (!std::isfinite(vx) || !std::isfinite(vy) || !(radius >= 0) || !std::isfinite(radius))
         throw EngineError("the pick point and radius must be finite numbers");
-    return pickIndex_.pick(*this, projection, vx, vy, radius, limit);
+    return pickIndex_->pick(*this, projection, vx, vy, radius, limit);
 }
 
 PickCandidate Drawing::measure(Index top, const Projection& projection, double vx,

@@ -1,11 +1,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include "quillex/engine/drawing.h"
 #include "quillex/engine/hugepages.h"
 #include "quillex/engine/parts.h"
-#include "quillex/engine/picking.h"
+#include "quillex/engine/pickindex.h"
 
 namespace quillex::engine {
 
@@ -542,8 +544,123 @@ void PickIndex::finishPreparing() {
     if (preparing_) publish(assemble(preparingBoxes_, cancelWorker_));  // prepared without one
 }
 
+// One pick's search: the nearest `limit` graphics found so far, as a max-heap on distance, and
+// how to measure a graphic against the pick point.
+class PickIndex::Search {
+  public:
+    const BoxQuery boxDistance2;  // the pick point against a box
+    const double r2;              // the radius, squared
+
+    Search(const Drawing& drawing, const Projection& projection, double vx, double vy,
+           double radius, std::size_t limit)
+        : boxDistance2(projection, vx, vy),
+          r2(radius * radius),
+          drawing_(drawing),
+          projection_(projection),
+          vx_(vx),
+          vy_(vy),
+          limit_(limit),
+          records_(drawing.records()),
+          positions_(drawing.vertexPositions()),
+          flags_(drawing.vertexFlagArray()) {
+        best_.reserve(limit);
+    }
+
+    // The farthest distance still worth a visit: the radius until `limit` are found.
+    double bound() const { return best_.size() < limit_ ? r2 : best_.front().distance2; }
+
+    // A top-level graphic measured through the drawing, whatever it is.
+    void consider(Index g) {
+        if (g >= records_.size()) return;
+        const GraphicRecord& r = records_[g];
+        if (!r.drawn() || r.parent != kNone) return;
+        offer(drawing_.measure(g, projection_, vx_, vy_));
+    }
+
+    // An indexed graphic, as it was when its box was taken (else it would be in the tail): a
+    // plain polyline (no children, no text, not cosmetic) straight from the vertex arrays,
+    // anything else through the drawing.
+    void measureEntry(Index g) {
+        const GraphicRecord& r = records_[g];
+        if (r.children != kNone || r.type == kTypeText || r.cosmetic() || r.curved()) {
+            offer(drawing_.measure(g, projection_, vx_, vy_));
+            return;
+        }
+        PickCandidate c;
+        c.graphic = g;
+        c.distance2 = INFINITY;
+        double vertexBest = INFINITY, px = 0, py = 0;
+        for (std::uint32_t i = 0; i < r.vertexCount; ++i) {
+            const ViewPoint v = projection_.toView(positions_[r.firstVertex + i]);
+            const double d2 = (v.x - vx_) * (v.x - vx_) + (v.y - vy_) * (v.y - vy_);
+            c.distance2 = std::min(c.distance2, d2);
+            if (i > 0 && (flags_[r.firstVertex + i] & vertexflag::kPenDown))
+                c.distance2 = std::min(c.distance2, segmentDistance2(vx_, vy_, px, py, v.x, v.y));
+            if (d2 < vertexBest) {
+                vertexBest = d2;
+                c.vertexGraphic = g;
+                c.vertex = i;
+            }
+            px = v.x;
+            py = v.y;
+        }
+        offer(c);
+    }
+
+    // Fetches a graphic's record ahead of measuring it, and then its first vertex.
+    void prefetchRecord(Index g) const { __builtin_prefetch(&records_[g]); }
+    void prefetchVertices(Index g) const {
+        __builtin_prefetch(&positions_[records_[g].firstVertex]);
+    }
+    std::span<const GraphicRecord> records() const { return records_; }
+
+    std::vector<PickCandidate> nearestFirst() {
+        std::sort(best_.begin(), best_.end(), farther);
+        return std::move(best_);
+    }
+
+  private:
+    // Ties go to the lower graphic, so the answer does not depend on the order of the visits.
+    static bool farther(const PickCandidate& a, const PickCandidate& b) {
+        return a.distance2 != b.distance2 ? a.distance2 < b.distance2 : a.graphic < b.graphic;
+    }
+    void offer(const PickCandidate& c) {
+        if (!(c.distance2 <= bound())) return;
+        if (best_.size() == limit_) {
+            if (!farther(c, best_.front())) return;
+            std::pop_heap(best_.begin(), best_.end(), farther);
+            best_.pop_back();
+        }
+        best_.push_back(c);
+        std::push_heap(best_.begin(), best_.end(), farther);
+    }
+
+    const Drawing& drawing_;
+    const Projection& projection_;
+    const double vx_, vy_;
+    const std::size_t limit_;
+    const std::span<const GraphicRecord> records_;
+    const std::span<const Point3> positions_;
+    const std::span<const std::uint8_t> flags_;
+    std::vector<PickCandidate> best_;
+};
+
 std::vector<PickCandidate> PickIndex::pick(const Drawing& drawing, const Projection& projection,
                                            double vx, double vy, double radius, std::size_t limit) {
+    bringUpToDate(drawing);
+    const std::lock_guard lock(mutex_);
+    takePrepared();
+    if (limit == 0) return {};
+    Search search(drawing, projection, vx, vy, radius, limit);
+    searchTail(drawing, search);
+    if (preparing_)
+        searchPreparingBoxes(search);
+    else if (!tree_.nodes.empty())
+        searchTree(search);
+    return search.nearestFirst();
+}
+
+void PickIndex::bringUpToDate(const Drawing& drawing) {
     // Starting and rebuilding stop a worker, which wants the lock to publish: both come before
     // the pick takes it.
     bool rebuild = false;
@@ -559,66 +676,10 @@ std::vector<PickCandidate> PickIndex::pick(const Drawing& drawing, const Project
     } else if (rebuild) {
         build(drawing);
     }
-    const std::lock_guard lock(mutex_);
-    takePrepared();
-    if (limit == 0) return {};
-    const double r2 = radius * radius;
-    const auto records = drawing.records();
-    // The nearest `limit` so far, as a max-heap on distance.
-    std::vector<PickCandidate> best;
-    auto farther = [](const PickCandidate& a, const PickCandidate& b) {
-        return a.distance2 != b.distance2 ? a.distance2 < b.distance2 : a.graphic < b.graphic;
-    };
-    auto bound = [&] { return best.size() < limit ? r2 : best.front().distance2; };
-    // Ties go to the lower graphic, so the answer does not depend on the order of the visits.
-    auto offer = [&](const PickCandidate& c) {
-        if (!(c.distance2 <= bound())) return;
-        if (best.size() == limit) {
-            if (!farther(c, best.front())) return;
-            std::pop_heap(best.begin(), best.end(), farther);
-            best.pop_back();
-        }
-        best.push_back(c);
-        std::push_heap(best.begin(), best.end(), farther);
-    };
-    auto consider = [&](Index g) {
-        if (g >= records.size()) return;
-        const GraphicRecord& r = records[g];
-        if (!r.drawn() || r.parent != kNone) return;
-        offer(drawing.measure(g, projection, vx, vy));
-    };
-    const auto positions = drawing.vertexPositions();
-    const auto flags = drawing.vertexFlagArray();
-    // An indexed graphic, as it was when its box was taken (else it would be in the tail): a
-    // plain polyline (no children, no text, not cosmetic) straight from the vertex arrays,
-    // anything else through the drawing.
-    auto measureEntry = [&](Index g) {
-        const GraphicRecord& r = records[g];
-        if (r.children != kNone || r.type == kTypeText || r.cosmetic() || r.curved()) {
-            offer(drawing.measure(g, projection, vx, vy));
-            return;
-        }
-        PickCandidate c;
-        c.graphic = g;
-        c.distance2 = INFINITY;
-        double vertexBest = INFINITY, px = 0, py = 0;
-        for (std::uint32_t i = 0; i < r.vertexCount; ++i) {
-            const ViewPoint v = projection.toView(positions[r.firstVertex + i]);
-            const double d2 = (v.x - vx) * (v.x - vx) + (v.y - vy) * (v.y - vy);
-            c.distance2 = std::min(c.distance2, d2);
-            if (i > 0 && (flags[r.firstVertex + i] & vertexflag::kPenDown))
-                c.distance2 = std::min(c.distance2, segmentDistance2(vx, vy, px, py, v.x, v.y));
-            if (d2 < vertexBest) {
-                vertexBest = d2;
-                c.vertexGraphic = g;
-                c.vertex = i;
-            }
-            px = v.x;
-            py = v.y;
-        }
-        offer(c);
-    };
-    const BoxQuery boxDistance2(projection, vx, vy);
+}
+
+void PickIndex::searchTail(const Drawing& drawing, Search& search) {
+    const auto records = search.records();
     const FloatBox none{{INFINITY, INFINITY, INFINITY}, {-INFINITY, -INFINITY, -INFINITY}};
     for (TailEntry& t : tail_) {
         if (t.dirty) {
@@ -628,82 +689,89 @@ std::vector<PickCandidate> PickIndex::pick(const Drawing& drawing, const Project
             t.box = b.empty() ? none : toFloat(b);
             t.dirty = false;
         }
+        const BoxQuery& boxDistance2 = search.boxDistance2;
         if (t.box.min[0] <= t.box.max[0] &&
-            boxDistance2(t.box.min, t.box.max, boxDistance2.slackWithin(t.box)) <= bound())
-            consider(t.graphic);
+            boxDistance2(t.box.min, t.box.max, boxDistance2.slackWithin(t.box)) <= search.bound())
+            search.consider(t.graphic);
     }
-    if (preparing_) {
-        // The sort is still under way: every box, in drawing order, but those in the tail; a
-        // large drawing's on several threads, which find the graphics whose boxes lie within
-        // the radius for this one to measure in order (the touched bits and the boxes stay as
-        // they are while the pick holds the lock).
-        const auto& graphics = preparingBoxes_.graphics;
-        const Boxes& boxes = preparingBoxes_;
-        const BoxQuery::Slack slack = boxDistance2.slackWithin(boxes.extent);
-        std::vector<std::vector<Index>> near(rangesIn(graphics.size()));
-        inRanges(graphics.size(), [&](std::size_t r, std::size_t first, std::size_t last) {
-            for (std::size_t k = first; k < last; ++k) {
-                const FloatBox box = boxes[k];
-                if (boxDistance2(box.min, box.max, slack) <= r2 && !touched(graphics[k]))
-                    near[r].push_back(graphics[k]);
-            }
-        });
-        for (const std::vector<Index>& range : near)
-            for (const Index g : range) measureEntry(g);
-    } else if (!tree_.nodes.empty()) {
-        // Best first: nodes in order of their projected distance, until none can hold a
-        // candidate nearer than the ones found.
-        struct Item {
-            double d2;
-            std::uint32_t node;
-            bool operator<(const Item& o) const { return d2 > o.d2; }
-        };
-        const std::vector<Node>& nodes = tree_.nodes;
-        const CoarseDepth* depth = tree_.depth.empty() ? nullptr : tree_.depth.data();
-        const bool anyTouched = !tail_.empty();
-        std::vector<Item> queue;
-        queue.reserve(64);
-        const FloatBox& all = nodes[tree_.root].box;
-        const BoxQuery::Slack slack = boxDistance2.slackWithin(all);
-        const double d0 = boxDistance2(all.min, all.max, slack);
-        if (d0 <= r2) queue.push_back({d0, tree_.root});
-        while (!queue.empty()) {
-            std::pop_heap(queue.begin(), queue.end());
-            const Item item = queue.back();
-            queue.pop_back();
-            if (item.d2 > bound()) break;
-            const Node& n = nodes[item.node];
-            if (n.leaf) {
-                const LeafSteps steps(n.box);
-                const LeafQuery coarseDistance2(boxDistance2, steps);
-                Index near[kLeafSize];
-                std::size_t count = 0;
-                for (std::uint32_t k = n.first; k < n.first + n.count; ++k) {
-                    if (!steps.open &&
-                        coarseDistance2(tree_.coarse[k], depth ? depth + k : nullptr) > bound())
-                        continue;
-                    const Index g = tree_.graphics[k];
-                    if (anyTouched && touched(g)) continue;
-                    __builtin_prefetch(&records[g]);
-                    near[count++] = g;
-                }
-                // Records first, then their vertices, each fetched for all at once.
-                for (std::size_t j = 0; j < count; ++j)
-                    __builtin_prefetch(&positions[records[near[j]].firstVertex]);
-                for (std::size_t j = 0; j < count; ++j) measureEntry(near[j]);
-                continue;
-            }
-            for (std::uint32_t c = n.first; c < n.first + n.count; ++c) {
-                const double d = boxDistance2(nodes[c].box.min, nodes[c].box.max, slack);
-                if (d <= bound()) {
-                    queue.push_back({d, c});
-                    std::push_heap(queue.begin(), queue.end());
-                }
+}
+
+void PickIndex::searchPreparingBoxes(Search& search) const {
+    // The sort is still under way: every box, in drawing order, but those in the tail; a large
+    // drawing's on several threads, which find the graphics whose boxes lie within the radius
+    // for this one to measure in order (the touched bits and the boxes stay as they are while
+    // the pick holds the lock).
+    const auto& graphics = preparingBoxes_.graphics;
+    const Boxes& boxes = preparingBoxes_;
+    const BoxQuery& boxDistance2 = search.boxDistance2;
+    const BoxQuery::Slack slack = boxDistance2.slackWithin(boxes.extent);
+    std::vector<std::vector<Index>> near(rangesIn(graphics.size()));
+    inRanges(graphics.size(), [&](std::size_t r, std::size_t first, std::size_t last) {
+        for (std::size_t k = first; k < last; ++k) {
+            const FloatBox box = boxes[k];
+            if (boxDistance2(box.min, box.max, slack) <= search.r2 && !touched(graphics[k]))
+                near[r].push_back(graphics[k]);
+        }
+    });
+    for (const std::vector<Index>& range : near)
+        for (const Index g : range) search.measureEntry(g);
+}
+
+void PickIndex::searchTree(Search& search) const {
+    // Best first: nodes in order of their projected distance, until none can hold a candidate
+    // nearer than the ones found.
+    struct Item {
+        double d2;
+        std::uint32_t node;
+        bool operator<(const Item& o) const { return d2 > o.d2; }
+    };
+    const std::vector<Node>& nodes = tree_.nodes;
+    const BoxQuery& boxDistance2 = search.boxDistance2;
+    std::vector<Item> queue;
+    queue.reserve(64);
+    const FloatBox& all = nodes[tree_.root].box;
+    const BoxQuery::Slack slack = boxDistance2.slackWithin(all);
+    const double d0 = boxDistance2(all.min, all.max, slack);
+    if (d0 <= search.r2) queue.push_back({d0, tree_.root});
+    while (!queue.empty()) {
+        std::pop_heap(queue.begin(), queue.end());
+        const Item item = queue.back();
+        queue.pop_back();
+        if (item.d2 > search.bound()) break;
+        const Node& n = nodes[item.node];
+        if (n.leaf) {
+            searchLeaf(n, search);
+            continue;
+        }
+        for (std::uint32_t c = n.first; c < n.first + n.count; ++c) {
+            const double d = boxDistance2(nodes[c].box.min, nodes[c].box.max, slack);
+            if (d <= search.bound()) {
+                queue.push_back({d, c});
+                std::push_heap(queue.begin(), queue.end());
             }
         }
     }
-    std::sort(best.begin(), best.end(), farther);
-    return best;
+}
+
+void PickIndex::searchLeaf(const Node& leaf, Search& search) const {
+    const CoarseDepth* depth = tree_.depth.empty() ? nullptr : tree_.depth.data();
+    const bool anyTouched = !tail_.empty();
+    const LeafSteps steps(leaf.box);
+    const LeafQuery coarseDistance2(search.boxDistance2, steps);
+    Index near[kLeafSize];
+    std::size_t count = 0;
+    for (std::uint32_t k = leaf.first; k < leaf.first + leaf.count; ++k) {
+        if (!steps.open &&
+            coarseDistance2(tree_.coarse[k], depth ? depth + k : nullptr) > search.bound())
+            continue;
+        const Index g = tree_.graphics[k];
+        if (anyTouched && touched(g)) continue;
+        search.prefetchRecord(g);
+        near[count++] = g;
+    }
+    // Records first, then their vertices, each fetched for all at once.
+    for (std::size_t j = 0; j < count; ++j) search.prefetchVertices(near[j]);
+    for (std::size_t j = 0; j < count; ++j) search.measureEntry(near[j]);
 }
 
 }  // namespace quillex::engine

@@ -4,7 +4,7 @@
 #include <random>
 
 #include "quillex/engine/drawing.h"
-#include "quillex/engine/picking.h"
+#include "quillex/engine/pickindex.h"
 
 using namespace quillex::engine;
 

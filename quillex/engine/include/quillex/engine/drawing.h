@@ -29,6 +29,8 @@
 
 namespace quillex::engine {
 
+class PickIndex;
+
 class Drawing;
 // Rebuilds a parametric graphic through its regen method; supplied by the objects layer.
 using RegenHandler = std::function<void(Drawing& drawing, Index graphic)>;
@@ -251,7 +253,7 @@ class Drawing {
     // worker thread, so that its first pick waits neither for the sort nor for a walk.
     void preparePicking() const;
     // Waits for indexing that preparePicking started (what it keeps is then all it keeps).
-    void finishPreparingPicking() const { pickIndex_.finishPreparing(); }
+    void finishPreparingPicking() const;
     // The pick distance of one top-level graphic and its nearest vertex (for the index).
     PickCandidate measure(Index g, const Projection& projection, double vx, double vy) const;
 
@@ -358,7 +360,7 @@ class Drawing {
         ViewBox box;
     };
     mutable KeptViewExtents viewExtents_;
-    mutable PickIndex pickIndex_;
+    std::unique_ptr<PickIndex> pickIndex_;  // behind a pointer: its threads stay out of here
     std::size_t selectedCount_ = 0;
 };
 
