@@ -20,7 +20,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <utility>
 
@@ -145,7 +144,7 @@ void Bus::shutdown() {
 Bus::Bus()
     : connection_(QDBusConnection::sessionBus()),
       watcher_(QString(), connection_, QDBusServiceWatcher::WatchForUnregistration),
-      heldPrefix_(QLatin1String(kHeldPrefix) + QString::number(::getpid()) + QLatin1Char('/')) {
+      held_(QLatin1String(kHeldPrefix) + QString::number(::getpid()) + QLatin1Char('/')) {
     registerMarshalling();
     if (!connection_.isConnected()) return;
     keepReading(connection_);
@@ -179,16 +178,12 @@ Bus::~Bus() {
         delete server_;
         QFile::remove(serverPath_.mid(10));  // after "unix:path="
     }
-    for (const auto& peer : std::exchange(peers_, {})) {
+    for (const auto& peer : peers_.takeAll()) {
         peer->drop();
         if (peer->service().isEmpty())
             QDBusConnection::disconnectFromPeer(peer->connection().name());
     }
-    // Held objects go last, after the tables are consistent.
-    auto held = std::move(held_);
-    held_.clear();
-    heldIds_.clear();
-    holdings_.clear();
+    held_.clear();  // last, after the other tables are consistent
 }
 
 // ---- names -------------------------------------------------------------------------------
@@ -267,15 +262,14 @@ ObjectRef Bus::attach(std::string_view name) {
 
 std::shared_ptr<Peer> Bus::peerFor(const QDBusConnection& connection, const QString& service) {
     const QString key = service.isEmpty() ? QStringLiteral("p2p:") + connection.name() : service;
-    auto it = peers_.find(key);
-    if (it != peers_.end()) return it.value();
+    if (auto known = peers_.find(key)) return known;
     auto peer = std::make_shared<Peer>(connection, service, key,
                                        "the calling process " + key.toStdString());
     if (service.isEmpty())
         sweep_.start();
     else
         watcher_.addWatchedService(service);
-    peers_.insert(key, peer);
+    peers_.add(peer);
     return peer;
 }
 
@@ -313,13 +307,11 @@ void Bus::verify(Peer& peer) {
 
 void Bus::peerGone(const QString& key) {
     dropHolder(key);
-    auto it = peers_.find(key);
-    if (it == peers_.end()) return;
-    const std::shared_ptr<Peer> peer = it.value();
-    peers_.erase(it);
+    const std::shared_ptr<Peer> peer = peers_.take(key);
+    if (!peer) return;
     if (!peer->service().isEmpty()) {
         watcher_.removeWatchedService(peer->service());
-        if (auto p = private_.take(peer->service())) {
+        if (auto p = peers_.takeStandIn(peer->service())) {
             p->drop();
             peerGone(p->key());
         }
@@ -328,17 +320,14 @@ void Bus::peerGone(const QString& key) {
 }
 
 void Bus::sweepPrivate() {
-    QStringList closed;
-    for (const auto& peer : std::as_const(peers_))
-        if (peer->service().isEmpty() && !peer->connection().isConnected()) closed << peer->key();
-    for (const QString& key : closed) {
-        const QString name = peers_.value(key)->connection().name();
+    for (const QString& key : peers_.closedPrivate()) {
+        const auto peer = peers_.find(key);
+        if (!peer) continue;  // gone with one closed before it
+        const QString name = peer->connection().name();
         peerGone(key);
         QDBusConnection::disconnectFromPeer(name);
     }
-    const bool anyPrivate = std::any_of(peers_.cbegin(), peers_.cend(),
-                                        [](const auto& p) { return p->service().isEmpty(); });
-    if (!anyPrivate) sweep_.stop();
+    if (!peers_.anyPrivate()) sweep_.stop();
 }
 
 void Bus::listenPrivately() {
@@ -376,7 +365,7 @@ void Bus::noPrivateSocket(const QString& why) {
 
 std::shared_ptr<Peer> Bus::privatePeer(const QString& service, const std::string& label) {
     if (!g_peerToPeer) return nullptr;
-    if (auto p = private_.value(service); p && !p->gone()) return p;
+    if (auto p = peers_.standInFor(service)) return p;
     QDBusMessage ask = QDBusMessage::createMethodCall(service, QStringLiteral("/"),
                                                       QString::fromLatin1(kProcessInterface),
                                                       QStringLiteral("PeerAddress"));
@@ -400,7 +389,7 @@ std::shared_ptr<Peer> Bus::privatePeer(const QString& service, const std::string
     auto peer = peerFor(c, QString());
     peer->trust = Peer::Trust::SameUser;
     peer->setLabel(label);
-    private_.insert(service, peer);
+    peers_.setStandIn(service, peer);
     return peer;
 }
 
@@ -447,20 +436,10 @@ std::string Bus::pathFor(const ObjectRef& object, const QString& holder,
     // An object of the receiving process goes back as its own path, whichever of its
     // connections (bus or private) it came over.
     if (auto* remote = dynamic_cast<RemoteObject*>(object.get())) {
-        const QString& from = remote->peer().key();
-        const auto fast = private_.value(holder);
-        const auto slow = private_.value(from);
-        if (from == holder || (fast && fast->key() == from) || (slow && slow->key() == holder))
-            return remote->path().toStdString();
+        if (peers_.sameProcess(remote->peer().key(), holder)) return remote->path().toStdString();
     }
     if (std::string path = identityPathOf(object); !path.empty()) return path;
-    auto [it, isNew] = heldIds_.try_emplace(object.get(), nextHeld_);
-    if (isNew) held_.emplace(nextHeld_++, Held{object, {}});
-    // Counted per sending: the holder releases as many receipts as it has seen.
-    ++held_.at(it->second).holders[holder];
-    holdings_[holder].insert(it->second);
-    added.emplace_back(it->second, holder);
-    return (heldPrefix_ + QString::number(it->second)).toStdString();
+    return held_.hold(object, holder, added);
 }
 
 std::string Bus::identityPathOf(const ObjectRef& object) const {
@@ -481,20 +460,7 @@ ObjectRef Bus::ownObjectAt(std::string_view path) {
             path[r.root.size()] == '/')
             return r.naming->objectAt(path.substr(r.root.size() + 1));
     }
-    const std::string prefix = heldPrefix_.toStdString();
-    if (!path.starts_with(prefix)) return nullptr;
-    std::uint64_t id = 0;
-    const std::string_view digits = path.substr(prefix.size());
-    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), id);
-    auto it =
-        ec == std::errc() && end == digits.data() + digits.size() ? held_.find(id) : held_.end();
-    if (it == held_.end())
-        throw Error(Error::kObjectNotSet,
-                    "The object " + std::string(path) +
-                        " was released: the connection that received it released it or "
-                        "closed (objects without an identity live while a connection holds "
-                        "them)");
-    return it->second.object;
+    return held_.at(path);
 }
 
 ObjectRef Bus::objectAt(std::string_view path, const std::shared_ptr<Peer>& from) {
@@ -503,39 +469,23 @@ ObjectRef Bus::objectAt(std::string_view path, const std::shared_ptr<Peer>& from
     return from->proxy(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())));
 }
 
-void Bus::unhold(std::uint64_t id, const QString& holder, std::uint64_t receipts) {
-    auto it = held_.find(id);
-    if (it == held_.end()) return;
-    auto count = it->second.holders.find(holder);
-    if (count == it->second.holders.end()) return;
-    if (receipts != 0 && receipts < *count) {
-        *count -= receipts;
-        return;
-    }
-    it->second.holders.erase(count);
-    if (auto h = holdings_.find(holder); h != holdings_.end()) {
-        h->remove(id);
-        if (h->isEmpty()) holdings_.erase(h);
-    }
-    if (!it->second.holders.isEmpty()) return;
-    ObjectRef keep = std::move(it->second.object);
-    heldIds_.erase(keep.get());
-    held_.erase(it);
-    // Freed memory stays with malloc unless given back: after many objects go, hand it to the
-    // system once the releases of a burst are over.
-    if (++releasedSinceTrim_ >= kReleasesBeforeTrim && !trimSoon_.isActive()) trimSoon_.start();
-    // `keep` goes last, after the tables are consistent again.
+void Bus::unhold(std::uint64_t number, const QString& holder, std::uint64_t receipts) {
+    released(held_.release(number, holder, receipts) ? 1 : 0);
 }
 
 void Bus::dropHolder(const QString& holder) {
-    const QSet<std::uint64_t> ids = holdings_.value(holder);
-    for (std::uint64_t id : ids) unhold(id, holder, 0);
+    released(held_.releaseAllOf(holder));
+}
+
+void Bus::released(std::size_t objects) {
+    // Freed memory stays with malloc unless given back: after many objects go, hand it to the
+    // system once the releases of a burst are over.
+    releasedSinceTrim_ += objects;
+    if (releasedSinceTrim_ >= kReleasesBeforeTrim && !trimSoon_.isActive()) trimSoon_.start();
 }
 
 std::size_t Bus::heldCount() const {
-    std::size_t n = 0;
-    for (const auto& ids : holdings_) n += static_cast<std::size_t>(ids.size());
-    return n;
+    return held_.count();
 }
 
 // ---- calls out ---------------------------------------------------------------------------

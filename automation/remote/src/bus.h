@@ -5,27 +5,28 @@
 #include <QDBusServiceWatcher>
 #include <QDBusVirtualObject>
 #include <QHash>
-#include <QSet>
 #include <QTimer>
 
-#include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "automation/dispatch.h"
 #include "automation/remote/running.h"
+#include "held.h"
 #include "peer.h"
+#include "peers.h"
 #include "values.h"
 
 class QDBusServer;
 
 namespace automation::remote {
 
-// This process's side of running objects: the names it registered, the objects it holds for
-// other connections, the peers it talks to, and the handler of incoming calls on the bus and
-// on its private socket. One per process, in the application's thread.
+// This process's side of running objects: the server of its registered names on the bus and
+// on its private socket. One per process, in the application's thread. What it keeps is in
+// two tables of their own, the objects held for other connections (held.h) and the peers it
+// talks to (peers.h); its own work is split by direction: names, peers and calls out in
+// bus.cpp, calls in (methods, properties, introspection, the object manager) in serve.cpp.
 class Bus final : public QDBusVirtualObject {
     Q_OBJECT
   public:
@@ -54,7 +55,7 @@ class Bus final : public QDBusVirtualObject {
     // Marks the thread busy with `doing` (see remote::Busy), or no longer with an empty one;
     // false when it was already marked.
     bool setBusy(std::string_view doing);
-    std::size_t peerCount() const { return static_cast<std::size_t>(peers_.size()); }
+    std::size_t peerCount() const { return peers_.size(); }
 
     // Child nodes one introspection lists, and one page of Node.ListChildren at most.
     static constexpr std::size_t kChildPage = 1000;
@@ -86,10 +87,6 @@ class Bus final : public QDBusVirtualObject {
         ObjectRef object;
         std::shared_ptr<const ObjectNaming> naming;
     };
-    struct Held {
-        ObjectRef object;
-        QHash<QString, std::uint64_t> holders;  // times sent to each holder, not yet released
-    };
 
     Bus();
     ~Bus() override;
@@ -103,8 +100,10 @@ class Bus final : public QDBusVirtualObject {
     ObjectRef ownObjectAt(std::string_view path);
     // The lasting path of a registered object or of one with an identity; empty for others.
     std::string identityPathOf(const ObjectRef& object) const;
-    void unhold(std::uint64_t id, const QString& holder, std::uint64_t receipts);
+    // Gives back held objects, handing freed memory to the system after many have gone.
+    void unhold(std::uint64_t number, const QString& holder, std::uint64_t receipts);
     void dropHolder(const QString& holder);
+    void released(std::size_t objects);
 
     // Peers.
     std::shared_ptr<Peer> peerFor(const QDBusConnection& connection, const QString& service);
@@ -149,15 +148,11 @@ class Bus final : public QDBusVirtualObject {
     std::size_t releasedSinceTrim_ = 0;
     QTimer trimSoon_;
     std::vector<Registered> names_;
-    std::uint64_t nextHeld_ = 1;
-    std::unordered_map<std::uint64_t, Held> held_;
-    std::unordered_map<const Dispatch*, std::uint64_t> heldIds_;
-    QHash<QString, QSet<std::uint64_t>> holdings_;   // by holder
-    QHash<QString, std::shared_ptr<Peer>> peers_;    // by key
-    QHash<QString, std::shared_ptr<Peer>> private_;  // private peers by the bus name they stand for
-    int answering_ = 0;                              // calls being answered, nested ones included
-    QString answered_;  // the outermost call being answered, as a busy refusal names it
-    QString busy_;      // what the thread is busy with; calls that come meanwhile are refused
+    HeldObjects held_;
+    PeerTable peers_;
+    int answering_ = 0;  // calls being answered, nested ones included
+    QString answered_;   // the outermost call being answered, as a busy refusal names it
+    QString busy_;       // what the thread is busy with; calls that come meanwhile are refused
     // Calls without an answer that came while busy, served once the task is done.
     std::vector<std::pair<QDBusMessage, QDBusConnection>> deferred_;
     struct PendingRelease {
@@ -169,7 +164,6 @@ class Bus final : public QDBusVirtualObject {
     QDBusServer* server_ = nullptr;
     QString serverPath_;
     QString serverError_;  // why there is no private socket, once that is known
-    QString heldPrefix_;
 };
 
 }  // namespace automation::remote

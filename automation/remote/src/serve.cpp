@@ -369,8 +369,8 @@ QDBusMessage Bus::answerObject(const QDBusMessage& message, const std::shared_pt
             if (!releaseAll && (in.size() != 1 || receipts == 0))
                 throw badArguments("(t receipts), a count above 0");
             // Objects with an identity are not held: nothing to let go of.
-            if (auto it = heldIds_.find(object.get()); it != heldIds_.end())
-                unhold(it->second, peer->key(), receipts);
+            if (const std::uint64_t* number = held_.numberOf(object))
+                unhold(*number, peer->key(), receipts);
             return message.createReply();
         }
         if (generic && (member == QLatin1String("Call") || member == QLatin1String("Get"))) {
@@ -609,11 +609,11 @@ QDBusMessage Bus::managedObjects(const QDBusMessage& message, const std::shared_
                 }
             }
         }
-        for (std::uint64_t id : holdings_.value(peer->key())) {
-            if (static_cast<std::size_t>(objects.size()) >= kManagedObjects) break;
-            objects.insert(QDBusObjectPath(heldPrefix_ + QString::number(id)),
-                           interfacesOf(held_.at(id).object, crossing));
-        }
+        held_.forEachOf(peer->key(), [&](const QString& path, const ObjectRef& object) {
+            if (static_cast<std::size_t>(objects.size()) >= kManagedObjects) return false;
+            objects.insert(QDBusObjectPath(path), interfacesOf(object, crossing));
+            return true;
+        });
     } catch (...) {
         crossing.rollback();
         throw;
