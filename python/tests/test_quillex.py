@@ -163,6 +163,27 @@ class Host(unittest.TestCase):
         self.assertIn('graphic 9: "Quillex.Application" is registered as the class Application',
                       drawing.Warning)
 
+    def test_the_tutorial_exports_every_drawing_to_pdf(self):
+        self.app.ActiveDrawing.Close()  # the sample's PDF would go among the sources
+        with tempfile.TemporaryDirectory() as folder:
+            for name in ("first.qxd", "second.dxf"):
+                drawing = self.app.Drawings.Add()
+                drawing.Graphics.AddLineSingle(0, 0, 0, 40, 30, 0)
+                drawing.SaveAs(os.path.join(folder, name))
+            for drawing in self.app.Drawings:
+                name = drawing.FullName or os.path.join(os.getcwd(), drawing.Title)
+                drawing.Export(os.path.splitext(name)[0] + ".pdf", 842)
+            for name in ("first.pdf", "second.pdf"):
+                info = subprocess.run(["pdfinfo", os.path.join(folder, name)],
+                                      capture_output=True, text=True)
+                self.assertEqual(info.returncode, 0, info.stderr)
+                self.assertRegex(info.stdout, r"Page size:\s+842 x \d+ pts")
+            # The drawings keep their own files.
+            self.assertEqual([d.Title for d in self.app.Drawings], ["first.qxd", "second.dxf"])
+            with self.assertRaises(quillex.Error) as caught:
+                self.app.ActiveDrawing.Export(os.path.join(folder, "plan.txt"))
+            self.assertIn("is no .pdf, .png or .svg file name", caught.exception.description)
+
     def test_a_deleted_graphic_answers_that_it_is_gone(self):
         line = self.app.ActiveDrawing.Graphics.AddLineSingle(0, 0, 0, 1, 1, 0)
         line.call("Delete")

@@ -448,6 +448,50 @@ TEST_F(HostProgram, ACallerReadsWhatADrawingCouldNotTake) {
     }
 }
 
+// Over the bus as in process: gdbus with the sizes left off, busctl with a width; pdfinfo
+// reads the pages back.
+TEST_F(HostProgram, ExportsADrawingAsAPdfThatAReaderTakes) {
+    testsupport::attachWhenUp(host);
+    QTemporaryDir dir;
+    const QString app = QStringLiteral("Quillex.Application");
+    const QString drawing = QStringLiteral("/Quillex/Application/Drawing/1");
+    const struct {
+        QString file;
+        QString program;
+        QStringList arguments;
+        QString pageSize;  // pdfinfo's, as a pattern
+    } cases[] = {
+        {dir.filePath("gdbus.pdf"),
+         "gdbus",
+         {"call", "--session", "-d", app, "-o", drawing, "-m",
+          "org.quillex.Automation1.Drawing.Export", "'" + dir.filePath("gdbus.pdf") + "'"},
+         R"(Page size:\s+(1920 x \d+|\d+ x 1080) pts)"},
+        {dir.filePath("busctl.pdf"),
+         "busctl",
+         {"--user", "call", app, drawing, "org.quillex.Automation1.Drawing", "Export", "vv", "s",
+          dir.filePath("busctl.pdf"), "i", "500"},
+         R"(Page size:\s+500 x \d+ pts)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program.toStdString());
+        const ToolRun r = runTool(c.program, c.arguments);
+        ASSERT_EQ(r.rc, 0) << r.err;
+        const ToolRun info = runTool(QStringLiteral("pdfinfo"), {c.file});
+        EXPECT_EQ(info.rc, 0) << info.err;
+        EXPECT_TRUE(
+            QRegularExpression(c.pageSize).match(QString::fromStdString(info.out)).hasMatch())
+            << info.out;
+    }
+    // A refusal crosses the bus with its reason.
+    const ToolRun refused =
+        runTool(QStringLiteral("gdbus"), {"call", "--session", "-d", app, "-o", drawing, "-m",
+                                          "org.quillex.Automation1.Drawing.Export", "'plan.dxf'"});
+    EXPECT_NE(refused.rc, 0);
+    EXPECT_NE(refused.err.find("Drawing.Export: \"plan.dxf\" is no .pdf, .png or .svg"),
+              std::string::npos)
+        << refused.err;
+}
+
 // A monitor sees a line come under an undo record and go with its undo: the graphic added and
 // removed, the collection's Count, and one Changed per batch of edits.
 TEST_F(HostProgram, MonitorSeesALineAddedAndUndone) {
