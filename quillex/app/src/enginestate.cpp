@@ -54,6 +54,11 @@ double aperturePixels(const automation::Ref& application) {
     return engine ? engine->aperture() : 5.0;
 }
 
+const engine::Drawing* drawingToDraw(const automation::Ref& application,
+                                     engine::DrawingId drawing) {
+    return openDrawing(application, drawing);
+}
+
 std::optional<engine::ViewBox> drawingExtents(const automation::Ref& application,
                                               engine::DrawingId drawing, engine::ViewId view) {
     const engine::Drawing* d = openDrawing(application, drawing);

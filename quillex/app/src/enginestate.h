@@ -43,6 +43,9 @@ engine::ViewId newestViewId(const automation::Ref& application, engine::DrawingI
 // counts as the default, as PickPoint's own search does).
 double aperturePixels(const automation::Ref& application);
 
+// The drawing itself, to be drawn (printed); nothing when it is closed.
+const engine::Drawing* drawingToDraw(const automation::Ref& application, engine::DrawingId drawing);
+
 // The drawing's extents in the view's coordinates; nothing for an empty drawing.
 std::optional<engine::ViewBox> drawingExtents(const automation::Ref& application,
                                               engine::DrawingId drawing, engine::ViewId view);

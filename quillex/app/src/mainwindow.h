@@ -55,6 +55,8 @@ class MainWindow : public QMainWindow {
     void mnuFileOpen_Click();
     void mnuFileSave_Click();
     void mnuFileSaveAs_Click();
+    void mnuFileExport_Click();
+    void mnuFilePrint_Click();
     void mnuFileClose_Click();
     void mnuFileExit_Click();
     void mnuEditUndo_Click();

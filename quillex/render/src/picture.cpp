@@ -251,11 +251,15 @@ bool Picture::pdf(const engine::Drawing& d, const QString& title, QIODevice& out
         pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
         QPainter p(&pdf);
         if (!p.isActive()) return false;
-        if (background.alpha() > 0) p.fillRect(QRect(QPoint(0, 0), pixels), background);
-        PainterSink sink(p, foreground);
-        VectorWalk(d, view(d), sink).all();
+        paint(d, p);
     }
     return true;
+}
+
+void Picture::paint(const engine::Drawing& d, QPainter& p) const {
+    if (background.alpha() > 0) p.fillRect(QRect(QPoint(0, 0), pixels), background);
+    PainterSink sink(p, foreground);
+    VectorWalk(d, view(d), sink).all();
 }
 
 void Picture::write(const engine::Drawing& d, PictureKind kind, const std::string& path,

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QIODevice>
+#include <QPainter>
 #include <QSize>
 #include <QString>
 #include <optional>
@@ -48,6 +49,10 @@ struct Picture {
 
     // The drawing's extents with the host's margin, as the chosen space sees them.
     engine::ViewRect extents(const engine::Drawing& d) const;
+
+    // Paints the background and the drawing's paths and texts with `p`, whose device is
+    // `pixels` large (a printer's page, a PDF's).
+    void paint(const engine::Drawing& d, QPainter& p) const;
 
     // Writes the encoded file to `out` as it is made; false when it could not be made.
     bool png(const engine::Drawing& d, QIODevice& out) const;
