@@ -6,6 +6,9 @@
 //   Modify MOVE and COPY of 100k selected lines as the window does them, one undo step each
 //          (UndoRecord.TransformSelected through the automation objects, opened and closed),
 //          beside the engine copying the same graphics untransformed and unrecorded.
+//   Edit   Edit > Select All and Edit > Delete of 100k lines as the window does them
+//          (Graphics.SelectAll; UndoRecord.RemoveSelected, one undo step) and undoing the
+//          delete, beside the engine walking the top level and flagging each line selected.
 //
 // The ratios and goals are printed at the end.
 
@@ -173,6 +176,51 @@ BENCHMARK(BM_TransformSelected)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
+// --- Edit -------------------------------------------------------------------------------------
+
+void BM_SelectAll(benchmark::State& state) {
+    ModifyScene& s = modifyScene();
+    const automation::Ref graphics(s.drawing.get("Graphics"));
+    for (auto _ : state) {
+        graphics.call("SelectAll");
+        state.PauseTiming();
+        s.engine->unselectAll();
+        state.ResumeTiming();
+    }
+}
+
+// Delete (undo 0) or the undo of a delete (undo 1) of every line.
+void BM_Delete(benchmark::State& state) {
+    ModifyScene& s = modifyScene();
+    const bool timeUndo = state.range(0) != 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.selectAll();
+        if (!timeUndo) state.ResumeTiming();
+        const automation::Ref record(s.drawing.call("AddUndoRecord", u"Delete"));
+        record.call("RemoveSelected");
+        record.call("Close");
+        if (!timeUndo) state.PauseTiming();
+        if (timeUndo) state.ResumeTiming();
+        s.drawing.call("Undo", std::int32_t{1});
+        if (!timeUndo) state.ResumeTiming();
+    }
+}
+
+// The floor: the engine flagging every top-level line selected, nothing else.
+void BM_SelectFloor(benchmark::State& state) {
+    ModifyScene& s = modifyScene();
+    for (auto _ : state) {
+        s.selectAll();
+        state.PauseTiming();
+        s.engine->unselectAll();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SelectFloor)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_SelectAll)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_Delete)->ArgName("undo")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 void lineCounts(benchmark::internal::Benchmark* b) {
     b->ArgName("lines")->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
 }
@@ -193,8 +241,9 @@ class Figures : public benchmark::ConsoleReporter {
                 return at == std::string::npos ? 0
                                                : std::stoll(name.substr(at + std::strlen(label)));
             };
-            const std::int64_t arg =
-                what == "BM_TransformSelected" ? number("keep:") : number("lines:");
+            const std::int64_t arg = what == "BM_TransformSelected" ? number("keep:")
+                                     : what == "BM_Delete"          ? number("undo:")
+                                                                    : number("lines:");
             const double us =
                 r.GetAdjustedRealTime() * (r.time_unit == benchmark::kMillisecond ? 1000 : 1);
             const double ms = us / 1000;
@@ -202,6 +251,9 @@ class Figures : public benchmark::ConsoleReporter {
             if (what == "BM_PickFloor") figures()[key("pick_ms", arg)] = ms;
             if (what == "BM_TransformSelected") figures()[arg ? "copy_ms" : "move_ms"] = ms;
             if (what == "BM_CopyFloor") figures()["copy_floor_ms"] = ms;
+            if (what == "BM_SelectFloor") figures()["select_floor_ms"] = ms;
+            if (what == "BM_SelectAll") figures()["select_all_ms"] = ms;
+            if (what == "BM_Delete") figures()[arg ? "undo_delete_ms" : "delete_ms"] = ms;
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -230,6 +282,12 @@ int main(int argc, char** argv) {
         if (f.count(ms))
             std::printf("%-46s %8.1f ms (goal < 500)\n",
                         (std::string(what) + " of 100k selected, one undo step").c_str(), f[ms]);
+    }
+    for (const auto& [what, ms] : {std::pair{"select all of 100k", "select_all_ms"},
+                                   {"delete of 100k selected", "delete_ms"},
+                                   {"undo of that delete", "undo_delete_ms"}}) {
+        bench::printRatio(std::string(what) + " / engine select", ms, "select_floor_ms", 0);
+        if (f.count(ms)) std::printf("%-46s %8.1f ms\n", what, f[ms]);
     }
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <QStatusBar>
 
 #include "automation/error.h"
+#include "enginestate.h"
 #include "helpdialogs.h"
 #include "mainwindow.h"
 #include "platform/messagebox.h"
@@ -42,29 +43,24 @@ void MainWindow::mnuEditRedo_Click() {
 
 void MainWindow::mnuEditDelete_Click() {
     guarded([&] {
-        std::vector<Ref> doomed;
-        for (Ref& g : topGraphics())
-            if (g.get("Selected").toBool()) doomed.push_back(std::move(g));
-        if (doomed.empty()) {
+        const auto state = drawingState(app_, drawingId_);
+        if (!state || state->selected == 0) {
             statusBar()->showMessage(tr("Nothing is selected."), 3000);
             return;
         }
-        // One undo step for the lot.
+        // One undo step for the lot, in one pass however many there are.
         Ref record(drawing_.call("AddUndoRecord", u"Delete"));
-        for (const Ref& g : doomed) record.call("RemoveGraphic", g.asVariant());
+        const std::int32_t deleted = record.call("RemoveSelected").toI4();
         record.call("Close");
-        statusBar()->showMessage(
-            tr("%n graphic(s) deleted", nullptr, static_cast<int>(doomed.size())), 3000);
+        statusBar()->showMessage(tr("%n graphic(s) deleted", nullptr, deleted), 3000);
         refresh();
     });
 }
 
 void MainWindow::mnuEditSelectAll_Click() {
     guarded([&] {
-        const std::vector<Ref> all = topGraphics();
-        for (const Ref& g : all) g.put("Selected", true);
-        statusBar()->showMessage(
-            tr("%n graphic(s) selected", nullptr, static_cast<int>(all.size())), 3000);
+        const std::int32_t selected = Ref(drawing_.get("Graphics")).call("SelectAll").toI4();
+        statusBar()->showMessage(tr("%n graphic(s) selected", nullptr, selected), 3000);
         refresh();
     });
 }

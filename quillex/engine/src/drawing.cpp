@@ -847,6 +847,13 @@ UndoRecord* Drawing::findUndo(UndoId id) noexcept {
     return nullptr;
 }
 
+UndoRecord& Drawing::openRecord(UndoId id) {
+    UndoRecord* r = findUndo(id);
+    if (!r) throw EngineError("the undo record has been discarded");
+    if (r->closed) throw EngineError("the undo record is closed");
+    return *r;
+}
+
 const UndoRecord* Drawing::undoRecord(UndoId id) const noexcept {
     return const_cast<Drawing*>(this)->findUndo(id);
 }
@@ -900,6 +907,137 @@ void Drawing::keepGeometryUnderUndoRecord(UndoId id, Index g) {
     r->entries.push_back(std::move(e));
 }
 
+void Drawing::keepLayerUnderUndoRecord(UndoId id, Index layer) {
+    UndoRecord& r = openRecord(id);
+    if (layer >= layers_.size()) throw EngineError("the layer is not in the drawing");
+    if (!r.currentLayer) r.currentLayer = currentLayer_;
+    for (const UndoRecord::LayerEntry& kept : r.layers)
+        if (kept.layer == layer) return;
+    r.layers.push_back({layer, layers_[layer]});
+}
+
+void Drawing::swapLayers(UndoRecord& r) {
+    for (UndoRecord::LayerEntry& e : r.layers) {
+        // Not through replaceLayer: the entry was valid when kept and its name is its own.
+        Layer now = layers_[e.layer];
+        layers_.replace(e.layer, std::move(e.before));
+        e.before = std::move(now);
+    }
+    if (r.currentLayer) std::swap(*r.currentLayer, currentLayer_);
+}
+
+bool Drawing::layersUnchanged(const UndoRecord& r) const {
+    return (!r.currentLayer || *r.currentLayer == currentLayer_) &&
+           std::all_of(r.layers.begin(), r.layers.end(), [&](const UndoRecord::LayerEntry& e) {
+               return e.before == layers_[e.layer];
+           });
+}
+
+std::size_t Drawing::removeSelectedUnderUndoRecord(UndoId id) {
+    UndoRecord& r = openRecord(id);
+    const std::size_t first = r.entries.size();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < topLevel_.size(); ++i) {
+        const Index g = topLevel_[i];
+        if (!records_[g].selected()) {
+            topLevel_[kept++] = g;
+            continue;
+        }
+        setSelected(g, false);
+        pickIndex_->touch(g);
+        setSubtreeFlag(g, graphicflag::kRemoved, true);
+        r.recorded.insert(records_[g].id);
+        r.entries.push_back({records_[g].id, GraphicId{}, static_cast<std::uint32_t>(i), true});
+    }
+    topLevel_.resize(kept);
+    // As if taken out one by one from the last: each at the position it had.
+    std::reverse(r.entries.begin() + static_cast<std::ptrdiff_t>(first), r.entries.end());
+    const std::size_t removed = r.entries.size() - first;
+    if (removed > 0) {
+        ++revision_;
+        modified_ = true;
+    }
+    return removed;
+}
+
+namespace {
+bool topLevelRemoval(const UndoRecord::Entry& e) {
+    return e.removal && !e.geometry && !e.properties && e.parent.isNone();
+}
+}  // namespace
+
+std::size_t Drawing::removalRunStart(std::span<const UndoRecord::Entry> entries, std::size_t k) {
+    std::size_t from = k + 1;
+    while (from > 0 && topLevelRemoval(entries[from - 1])) --from;
+    return from;
+}
+
+std::size_t Drawing::removalRunEnd(std::span<const UndoRecord::Entry> entries, std::size_t k) {
+    std::size_t to = k;
+    while (to < entries.size() && topLevelRemoval(entries[to])) ++to;
+    return to;
+}
+
+bool Drawing::putBackRun(std::span<const UndoRecord::Entry> run) {
+    // Put back last first; one pass holds when each goes after the one before it.
+    std::vector<Index> back;
+    back.reserve(run.size());
+    for (std::size_t i = run.size(); i-- > 0;) {
+        const Index g = findAny(run[i].graphic);
+        if (g == kNone || !(records_[g].flags & graphicflag::kRemoved)) return false;
+        if (i + 1 < run.size() && run[i].position <= run[i + 1].position) return false;
+        back.push_back(g);
+    }
+    const std::size_t total = topLevel_.size() + back.size();
+    if (run.front().position >= total) return false;
+    std::vector<Index> merged;
+    merged.reserve(total);
+    std::size_t next = 0, survivor = 0;
+    for (std::size_t at = 0; at < total; ++at) {
+        if (next < back.size() && run[run.size() - 1 - next].position == at)
+            merged.push_back(back[next++]);
+        else
+            merged.push_back(topLevel_[survivor++]);
+    }
+    topLevel_ = std::move(merged);
+    for (const Index g : back) {
+        setSubtreeFlag(g, graphicflag::kRemoved, false);
+        records_[g].parent = kNone;
+        changed(g);
+    }
+    return true;
+}
+
+bool Drawing::takeOutRun(std::span<UndoRecord::Entry> run) {
+    // One by one in order, each would be taken from where it is now when they lie last first.
+    std::unordered_map<Index, std::size_t> runOf;
+    runOf.reserve(run.size());
+    for (std::size_t i = 0; i < run.size(); ++i) {
+        const Index g = find(run[i].graphic);
+        if (g == kNone || records_[g].parent != kNone ||
+            (records_[g].flags & graphicflag::kInBlock) || !runOf.emplace(g, i).second)
+            return false;
+    }
+    std::vector<std::uint32_t> position(run.size(), 0);
+    std::size_t seen = 0;
+    for (std::size_t i = 0; i < topLevel_.size(); ++i)
+        if (const auto it = runOf.find(topLevel_[i]); it != runOf.end()) {
+            position[it->second] = static_cast<std::uint32_t>(i);
+            ++seen;
+        }
+    if (seen != run.size()) return false;
+    for (std::size_t i = 1; i < run.size(); ++i)
+        if (position[i] >= position[i - 1]) return false;
+    std::erase_if(topLevel_, [&](Index g) { return runOf.contains(g); });
+    for (std::size_t i = 0; i < run.size(); ++i) {
+        const Index g = find(run[i].graphic);
+        run[i].position = position[i];
+        pickIndex_->touch(g);
+        setSubtreeFlag(g, graphicflag::kRemoved, true);
+    }
+    return true;
+}
+
 UndoRecord::Entry::Geometry Drawing::geometryOf(Index g) const {
     UndoRecord::Entry::Geometry geometry;
     const GraphicRecord& r = records_[g];
@@ -934,12 +1072,14 @@ void Drawing::closeUndoRecord(UndoId id) {
     UndoRecord* r = findUndo(id);
     if (!r) throw EngineError("the undo record has been discarded");
     r->closed = true;
-    const bool unchanged =
-        !r->entries.empty() && std::all_of(r->entries.begin(), r->entries.end(), [&](auto& e) {
-            const Index g = find(e.graphic);
-            return e.properties && g != kNone && *e.properties == graphicProperties(g) &&
-                   e.style == styleIndex(g);
-        });
+    const bool kept = !r->entries.empty() || !r->layers.empty() || r->currentLayer;
+    const bool unchanged = kept && layersUnchanged(*r) &&
+                           std::all_of(r->entries.begin(), r->entries.end(), [&](auto& e) {
+                               const Index g = find(e.graphic);
+                               return e.properties && g != kNone &&
+                                      *e.properties == graphicProperties(g) &&
+                                      e.style == styleIndex(g);
+                           });
     if (unchanged) std::erase_if(undoRecords_, [id](const UndoRecord& u) { return u.id == id; });
 }
 
@@ -992,8 +1132,17 @@ std::int32_t Drawing::undo(std::int32_t count) {
     for (std::size_t i = undoRecords_.size(); i-- > 0 && done < count;) {
         UndoRecord& rec = undoRecords_[i];
         if (!rec.closed || rec.undone) continue;
+        std::size_t runTried = rec.entries.size();  // a run's end that could not go at once
         for (std::size_t k = rec.entries.size(); k-- > 0;) {
             UndoRecord::Entry& e = rec.entries[k];
+            if (const std::size_t from = k < runTried ? removalRunStart(rec.entries, k) : k + 1;
+                from + kBatchRun <= k + 1) {
+                if (putBackRun(std::span(rec.entries).subspan(from, k + 1 - from))) {
+                    k = from;
+                    continue;
+                }
+                runTried = from;
+            }
             if (e.geometry) {
                 swapGeometry(e);
             } else if (e.properties) {
@@ -1004,6 +1153,7 @@ std::int32_t Drawing::undo(std::int32_t count) {
                 takeOut(e);
             }
         }
+        swapLayers(rec);
         rec.undone = true;
         redoStack_.push_back(rec.id);
         ++done;
@@ -1024,7 +1174,17 @@ std::int32_t Drawing::redo(std::int32_t count) {
         UndoRecord* rec = findUndo(redoStack_.back());
         redoStack_.pop_back();
         if (!rec) continue;
-        for (UndoRecord::Entry& e : rec->entries) {
+        std::size_t runTried = 0;  // a run's end that could not go at once
+        for (std::size_t k = 0; k < rec->entries.size(); ++k) {
+            UndoRecord::Entry& e = rec->entries[k];
+            if (const std::size_t to = k >= runTried ? removalRunEnd(rec->entries, k) : k;
+                k + kBatchRun <= to) {
+                if (takeOutRun(std::span(rec->entries).subspan(k, to - k))) {
+                    k = to - 1;
+                    continue;
+                }
+                runTried = to;
+            }
             if (e.geometry) {
                 swapGeometry(e);
             } else if (e.properties) {
@@ -1035,6 +1195,7 @@ std::int32_t Drawing::redo(std::int32_t count) {
                 putBack(e);
             }
         }
+        swapLayers(*rec);
         rec->undone = false;
         ++done;
     }

@@ -93,6 +93,13 @@ void Drawing::replaceLayer(Index i, Layer layer) {
     replaceEntry(layers_, i, std::move(layer), kFixedLayers);
 }
 
+void Drawing::setCurrentLayer(Index i) {
+    if (i >= layers_.size()) throw EngineError("the layer is not in the drawing");
+    if (i == currentLayer_) return;
+    currentLayer_ = i;
+    ++revision_;
+}
+
 void Drawing::replaceLinetype(Index i, Linetype linetype) {
     replaceEntry(linetypes_, i, std::move(linetype), kFixedLinetypes);
 }

@@ -398,6 +398,76 @@ TEST(Undo, KeptPropertiesComeBackAndAnUnchangedRecordIsDropped) {
     EXPECT_EQ(d.style(d.find(id)), onWalls);
 }
 
+// Removing the selection in one pass is the same undo step as removing its graphics one by
+// one from the last: undo puts each back in its place, redo takes them out again, for runs
+// long enough to go at once and for short ones, and beside a removal made the slow way.
+TEST(Undo, RemovedSelectionComesBackInItsPlaces) {
+    for (const std::size_t n : {std::size_t{5}, std::size_t{300}}) {
+        SCOPED_TRACE(n);
+        Drawing d;
+        for (std::size_t i = 0; i < n; ++i)
+            d.addLine(Container::topLevel(), {double(i), 0, 0}, {double(i), 1, 0});
+        const std::vector<GraphicId> all = topIds(d);
+        std::vector<GraphicId> survivors;
+        const auto top = d.children(Container::topLevel());
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i % 3 != 1)
+                d.setSelected(top[i], true);
+            else
+                survivors.push_back(all[i]);
+        }
+        const Index loner = d.find(survivors.back());
+        survivors.pop_back();
+
+        const UndoId u = d.openUndoRecord("Delete");
+        d.removeUnderUndoRecord(u, loner);
+        EXPECT_EQ(d.removeSelectedUnderUndoRecord(u), n - survivors.size() - 1);
+        d.closeUndoRecord(u);
+        EXPECT_EQ(topIds(d), survivors);
+        EXPECT_EQ(d.selectedCount(), 0u);
+        for (int round = 0; round < 2; ++round) {
+            EXPECT_EQ(d.undo(1), 1);
+            EXPECT_EQ(topIds(d), all);
+            EXPECT_EQ(d.pick(Projection{}, 0, 0.5, 0.1).size(), 1u) << "picked again";
+            EXPECT_EQ(d.redo(1), 1);
+            EXPECT_EQ(topIds(d), survivors);
+            EXPECT_TRUE(d.pick(Projection{}, 0, 0.5, 0.1).empty());
+        }
+    }
+}
+
+// A record can keep a layer and which layer is current: undo gives both back, redo the
+// changed ones; a record in which neither changed is dropped.
+TEST(Undo, KeptLayersAndTheCurrentLayerComeBack) {
+    Drawing d;
+    const Index walls = d.addLayer(Layer{.name = "Walls"});
+    EXPECT_EQ(d.currentLayer(), 0u);
+    EXPECT_THROW(d.setCurrentLayer(2), EngineError);
+
+    const UndoId nothing = d.openUndoRecord("Layer");
+    d.keepLayerUnderUndoRecord(nothing, walls);
+    d.closeUndoRecord(nothing);
+    EXPECT_FALSE(d.canUndo());
+
+    const UndoId u = d.openUndoRecord("Layer");
+    d.keepLayerUnderUndoRecord(u, walls);
+    d.keepLayerUnderUndoRecord(u, walls);  // kept once: the first state counts
+    Layer off = d.layers()[walls];
+    off.on = false;
+    off.color = Color::index(1);
+    d.replaceLayer(walls, off);
+    d.setCurrentLayer(walls);
+    d.closeUndoRecord(u);
+    ASSERT_TRUE(d.canUndo());
+    EXPECT_EQ(d.undo(1), 1);
+    EXPECT_EQ(d.layers()[walls], Layer{.name = "Walls"});
+    EXPECT_EQ(d.currentLayer(), 0u);
+    EXPECT_EQ(d.redo(1), 1);
+    EXPECT_EQ(d.layers()[walls], off);
+    EXPECT_EQ(d.currentLayer(), walls);
+    EXPECT_THROW(d.keepLayerUnderUndoRecord(d.openUndoRecord("x"), 9), EngineError);
+}
+
 // A record can keep a graphic's geometry before it moves in place: undo puts its vertices,
 // curve and text placement back (same id, same place in the drawing), redo moves it again.
 TEST(Undo, KeptGeometryComesBackInPlace) {

@@ -200,6 +200,7 @@ class GraphicsObject : public automation::Dispatchable<GraphicsObject> {
     Variant addText(Args&);
     Variant clear(Args&);
     Variant unselectAll(Args&);
+    Variant selectAll(Args&);
     Variant remove(Args&);
     SessionPtr s_;
     engine::DrawingId drawing_;
@@ -440,6 +441,8 @@ class LayersObject : public automation::Dispatchable<LayersObject> {
     Variant count(Args&);
     Variant item(Args&);
     Variant add(Args&);
+    Variant current(Args&);
+    void setCurrent(Args&);
     SessionPtr s_;
     engine::DrawingId drawing_;
 };
@@ -494,6 +497,8 @@ class UndoRecordObject : public automation::Dispatchable<UndoRecordObject> {
     Variant keepProperties(Args&);
     Variant keepGeometry(Args&);
     Variant transformSelected(Args&);
+    Variant removeSelected(Args&);
+    Variant keepLayer(Args&);
     Variant close(Args&);
     Variant caption(Args&);
     // Puts the graphic argument into the record the way `how` says.
@@ -527,6 +532,8 @@ class ToolObject : public automation::Dispatchable<ToolObject> {
 };
 
 // Shared helpers of the classes.
+// The layer argument i names, by name in any case or by position; an error names the member.
+engine::Index layerArg(engine::Drawing& d, const Args& a, std::size_t i);
 automation::ObjectRef makeGraphic(const SessionPtr& s, engine::DrawingId d, engine::GraphicId g);
 // Our own object behind a Variant argument, or an error naming the member.
 template <class T>

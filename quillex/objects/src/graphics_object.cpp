@@ -24,6 +24,7 @@ std::span<const Member<GraphicsObject>> GraphicsObject::members() {
         {.name = "AddArc", .get = &G::addArc, .minArgs = 6, .maxArgs = 6, .argTypes = "dddddd"},
         {.name = "Clear", .get = &G::clear, .maxArgs = 1},
         {.name = "UnselectAll", .get = &G::unselectAll},
+        {.name = "SelectAll", .get = &G::selectAll},
         {.name = "Remove", .get = &G::remove, .minArgs = 1, .maxArgs = 1},
     };
     return table;
@@ -50,6 +51,15 @@ Variant GraphicsObject::count(Args& a) {
 }
 
 namespace {
+// A new graphic goes on the drawing's current layer.
+void onCurrentLayer(engine::Drawing& d, engine::GraphicId id) {
+    if (d.currentLayer() == 0) return;
+    const engine::Index g = d.find(id);
+    engine::GraphicStyle style = d.style(g);
+    style.layer = d.currentLayer();
+    d.setStyle(g, style);
+}
+
 // The graphic an index or a "#id" names in a collection.
 engine::Index pickItem(engine::Drawing& d, engine::Container c, Args& a, std::string_view m) {
     if (const std::u16string* s = a[0].ifString(); s && !s->empty() && (*s)[0] == u'#') {
@@ -93,6 +103,7 @@ Variant GraphicsObject::add(Args& a) {
     engine::GraphicId id = {};
     try {
         id = d.record(d.addGraphic(c, type)).id;
+        onCurrentLayer(d, id);
     } catch (...) {
         rethrowFor(m);
     }
@@ -116,6 +127,7 @@ Variant GraphicsObject::addCircle(Args& a) {
     engine::GraphicId id = {};
     try {
         id = d.record(d.addCurve(c, curve, std::span(&centre, 1))).id;
+        onCurrentLayer(d, id);
     } catch (...) {
         rethrowFor(m);
     }
@@ -135,6 +147,7 @@ Variant GraphicsObject::addLineSingle(Args& a) {
     engine::GraphicId id = {};
     try {
         id = d.record(d.addLine(c, p1, p2)).id;
+        onCurrentLayer(d, id);
     } catch (...) {
         rethrowFor(m);
     }
@@ -152,6 +165,7 @@ Variant GraphicsObject::addText(Args& a) {
     engine::GraphicId id = {};
     try {
         id = d.record(d.addText(c, std::move(text), at, height, rotation)).id;
+        onCurrentLayer(d, id);
     } catch (...) {
         rethrowFor(m);
     }
@@ -172,6 +186,21 @@ Variant GraphicsObject::unselectAll(Args& a) {
     container(d, m);
     d.unselectAll();
     return {};
+}
+
+// Every graphic of the collection one could click: none on a layer that is off, frozen or
+// locked. Returns how many are selected.
+Variant GraphicsObject::selectAll(Args& a) {
+    const std::string_view m = a.where();
+    engine::Drawing& d = s_->drawing(drawing_, m);
+    std::int32_t selected = 0;
+    for (const engine::Index g : d.children(container(d, m))) {
+        const engine::Layer& layer = d.layers()[d.style(g).layer];
+        if (!d.record(g).drawn() || !layer.on || layer.frozen || layer.locked) continue;
+        d.setSelected(g, true);
+        ++selected;
+    }
+    return Variant(selected);
 }
 
 Variant GraphicsObject::remove(Args& a) {

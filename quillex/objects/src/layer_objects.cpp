@@ -45,6 +45,23 @@ engine::Index entryNamed(const engine::NamedTable<T>& table, const Args& a, std:
 
 }  // namespace
 
+engine::Index layerArg(engine::Drawing& d, const Args& a, std::size_t i) {
+    const engine::NamedTable<engine::Layer>& layers = d.layers();
+    if (a[i].isString()) {
+        const std::string name = argText(a, i);
+        const engine::Index found = layers.find(name);
+        if (found == engine::kNone)
+            fail(a.where(), "no layer is named \"" + name + "\"",
+                 automation::Error::kSubscriptOutOfRange);
+        return found;
+    }
+    const std::int32_t n = argInteger(a, i);
+    if (n < 0 || static_cast<std::size_t>(n) >= layers.size())
+        fail(a.where(), "index " + std::to_string(n) + " is out of range",
+             automation::Error::kSubscriptOutOfRange);
+    return static_cast<engine::Index>(n);
+}
+
 // --- Layers ----------------------------------------------------------------------------------
 
 std::span<const Member<LayersObject>> LayersObject::members() {
@@ -53,6 +70,8 @@ std::span<const Member<LayersObject>> LayersObject::members() {
         {.name = "Count", .get = &L::count, .property = "i", .signalled = true},
         {.name = "Item", .get = &L::item, .minArgs = 1, .maxArgs = 1},
         {.name = "Add", .get = &L::add, .minArgs = 1, .maxArgs = 1, .argTypes = "s"},
+        // The name of the layer new graphics go on.
+        {.name = "Current", .get = &L::current, .put = &L::setCurrent, .property = "s"},
     };
     return table;
 }
@@ -84,6 +103,16 @@ Variant LayersObject::add(Args& a) {
         rethrowFor(m);
     }
     return Variant(std::make_shared<LayerObject>(s_, drawing_, i));
+}
+
+Variant LayersObject::current(Args& a) {
+    const engine::Drawing& d = s_->drawing(drawing_, a.where());
+    return Variant(utf16(d.layers()[d.currentLayer()].name));
+}
+
+void LayersObject::setCurrent(Args& a) {
+    engine::Drawing& d = s_->drawing(drawing_, a.where());
+    d.setCurrentLayer(layerArg(d, a, a.size() - 1));
 }
 
 // --- Layer -----------------------------------------------------------------------------------

@@ -23,6 +23,9 @@ std::span<const Member<UndoRecordObject>> UndoRecordObject::members() {
          .minArgs = 7,
          .maxArgs = 7,
          .argTypes = "bdddddd"},
+        {.name = "RemoveSelected", .get = &U::removeSelected},
+        // A layer by name or position.
+        {.name = "KeepLayer", .get = &U::keepLayer, .minArgs = 1, .maxArgs = 1},
         {.name = "Close", .get = &U::close},
         {.name = "Caption", .get = &U::caption, .property = "s"},
     };
@@ -179,6 +182,33 @@ Variant UndoRecordObject::transformSelected(Args& a) {
         rethrowFor(m);
     }
     return Variant(static_cast<std::int32_t>(chosen.size()));
+}
+
+// Takes the selected top-level graphics out; undoing the record puts them back. Returns how
+// many.
+Variant UndoRecordObject::removeSelected(Args& a) {
+    const std::string_view m = a.where();
+    engine::Drawing& d = s_->drawing(drawing_, m);
+    std::size_t removed = 0;
+    try {
+        removed = d.removeSelectedUnderUndoRecord(record_);
+    } catch (...) {
+        rethrowFor(m);
+    }
+    return Variant(static_cast<std::int32_t>(removed));
+}
+
+// Keeps a layer (and which layer is current) as it is; undoing the record gives it back.
+Variant UndoRecordObject::keepLayer(Args& a) {
+    const std::string_view m = a.where();
+    engine::Drawing& d = s_->drawing(drawing_, m);
+    const engine::Index layer = layerArg(d, a, 0);
+    try {
+        d.keepLayerUnderUndoRecord(record_, layer);
+    } catch (...) {
+        rethrowFor(m);
+    }
+    return {};
 }
 
 Variant UndoRecordObject::close(Args& a) {

@@ -404,6 +404,49 @@ TEST_F(Objects, LayersAndTheStyleOfGraphics) {
     EXPECT_EQ(line.get("Layer").toUtf8(), "Walls") << "a refused change changes nothing";
 }
 
+// New graphics go on the current layer; Select All takes what one could click (nothing on a
+// locked, frozen or off layer); a record keeps a layer's state and the current layer, and
+// removes the selection in one call, each one undo step.
+TEST_F(Objects, TheCurrentLayerTheSelectionAndLayerChangesUnderUndo) {
+    const Ref layers = get(drawing, "Layers");
+    const Ref walls(layers.call("Add", u"Walls"));
+    EXPECT_EQ(layers.get("Current").toUtf8(), "0");
+    layers.put("Current", u"WALLS");
+    EXPECT_EQ(layers.get("Current").toUtf8(), "Walls");
+    const Ref line(graphics.call("AddLineSingle", 0.0, 0.0, 0.0, 1.0, 0.0, 0.0));
+    const Ref circle(graphics.call("AddCircle", 5.0, 5.0, 0.0, 1.0));
+    const Ref text(graphics.call("AddText", u"a", 0.0, 2.0, 0.0, 1.0));
+    for (const Ref* g : {&line, &circle, &text}) EXPECT_EQ(g->get("Layer").toUtf8(), "Walls");
+    layers.put("Current", std::int16_t{0});
+    const Ref onZero(graphics.call("AddLineSingle", 0.0, 9.0, 0.0, 1.0, 9.0, 0.0));
+    EXPECT_EQ(onZero.get("Layer").toUtf8(), "0");
+    for (const char16_t* bad : {u"Nope", u""}) EXPECT_THROW(layers.put("Current", bad), Error);
+    EXPECT_THROW(layers.put("Current", std::int16_t{2}), Error);
+
+    walls.put("Locked", true);
+    EXPECT_EQ(graphics.call("SelectAll").toI4(), 1);
+    EXPECT_FALSE(line.get("Selected").toBool());
+    EXPECT_TRUE(onZero.get("Selected").toBool());
+    const Ref unlock(drawing.call("AddUndoRecord", u"Layer"));
+    unlock.call("KeepLayer", u"walls");
+    walls.put("Locked", false);
+    layers.put("Current", u"Walls");
+    unlock.call("Close");
+    EXPECT_EQ(graphics.call("SelectAll").toI4(), 4);
+
+    const Ref del(drawing.call("AddUndoRecord", u"Delete"));
+    EXPECT_EQ(del.call("RemoveSelected").toI4(), 4);
+    del.call("Close");
+    EXPECT_EQ(graphics.get("Count").toI4(), 0);
+    EXPECT_EQ(drawing.call("Undo", 1).toI4(), 1);
+    EXPECT_EQ(graphics.get("Count").toI4(), 4);
+    EXPECT_EQ(Ref(graphics.call("Item", 3)).get("ID"), onZero.get("ID")) << "in its place";
+    EXPECT_EQ(drawing.call("Undo", 1).toI4(), 1);
+    EXPECT_TRUE(walls.get("Locked").toBool());
+    EXPECT_EQ(layers.get("Current").toUtf8(), "0");
+    EXPECT_THROW(Ref(drawing.call("AddUndoRecord", u"x")).call("KeepLayer", u"Nope"), Error);
+}
+
 TEST_F(Objects, ViewConversionsWriteTheirOutParameters) {
     const Ref view(get(drawing, "Views").call("Add"));
     view.put("Left", 0.0);

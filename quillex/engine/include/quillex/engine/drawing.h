@@ -178,6 +178,10 @@ class Drawing {
     Index addLinetype(Linetype linetype);
     Index addTextStyle(TextStyle style);
     void replaceLayer(Index i, Layer layer);
+    // The layer new graphics of the window and the object model go on (0 in a new drawing).
+    Index currentLayer() const noexcept { return currentLayer_; }
+    // Throws EngineError for a position not in the table.
+    void setCurrentLayer(Index i);
     void replaceLinetype(Index i, Linetype linetype);
     void replaceTextStyle(Index i, TextStyle style);
 
@@ -226,6 +230,13 @@ class Drawing {
     // as it is now under the open record: undoing it puts it back. For a change that moves
     // the graphic in place, so that it keeps its id and its place in the drawing.
     void keepGeometryUnderUndoRecord(UndoId id, Index g);
+    // Keeps layer `layer` and which layer is current as they are now under the open record:
+    // undoing it gives them back. Dropped at the close, like kept properties, when neither
+    // changed.
+    void keepLayerUnderUndoRecord(UndoId id, Index layer);
+    // Takes every selected top-level graphic out under the open record in one pass, as
+    // removeUnderUndoRecord would one by one from the last; returns how many.
+    std::size_t removeSelectedUnderUndoRecord(UndoId id);
     void closeUndoRecord(UndoId id);
     // Whether a record is open: edits under way that belong together.
     bool undoRecordOpen() const noexcept;
@@ -275,6 +286,20 @@ class Drawing {
     void forEachPoint(Index g, F&& f) const;
     void checkBlockName(const std::string& name) const;
     UndoRecord* findUndo(UndoId id) noexcept;
+    // The record `id`, which must be open; throws EngineError otherwise.
+    UndoRecord& openRecord(UndoId id);
+    // Undoes or redoes a record's layer entries and current layer.
+    void swapLayers(UndoRecord& r);
+    bool layersUnchanged(const UndoRecord& r) const;
+    // Puts back, or takes out, a run of a record's top-level removals in one pass over the top
+    // level where their positions allow; false (nothing done) otherwise.
+    bool putBackRun(std::span<const UndoRecord::Entry> run);
+    bool takeOutRun(std::span<UndoRecord::Entry> run);
+    // The run of top-level removals that ends at entries[k] / starts at entries[k]: its first
+    // position, or one past its last. Runs this long or longer go in one pass.
+    static std::size_t removalRunStart(std::span<const UndoRecord::Entry> entries, std::size_t k);
+    static std::size_t removalRunEnd(std::span<const UndoRecord::Entry> entries, std::size_t k);
+    static constexpr std::size_t kBatchRun = 32;
     void setSubtreeFlag(Index g, std::uint8_t flag, bool on);
     void freeSubtree(Index g);
     void changed(Index g);
@@ -325,6 +350,7 @@ class Drawing {
     void checkLayer(const Layer& layer) const;
     void addFixedTableEntries();
     NamedTable<Layer> layers_;
+    Index currentLayer_ = 0;
     NamedTable<Linetype> linetypes_;
     NamedTable<TextStyle> textStyles_;
     struct StyleHash {

@@ -16,6 +16,7 @@
 #include "quillex/engine/graphic.h"
 #include "quillex/engine/id.h"
 #include "quillex/engine/properties.h"
+#include "quillex/engine/tables.h"
 
 namespace quillex::engine {
 
@@ -41,12 +42,22 @@ struct UndoRecord {
         std::optional<Geometry> geometry;
     };
 
+    // A layer as it was before a change (its place in the table and the entry); undo and redo
+    // swap it with the table's.
+    struct LayerEntry {
+        Index layer = 0;
+        Layer before;
+    };
+
     UndoId id = {};
     std::string caption;
     std::vector<Entry> entries;
     bool closed = false;
     bool undone = false;
     std::unordered_set<GraphicId> recorded;  // the graphics of the entries
+    std::vector<LayerEntry> layers;
+    // The current layer before a change under the record (else it did not change).
+    std::optional<Index> currentLayer;
 };
 
 }  // namespace quillex::engine
