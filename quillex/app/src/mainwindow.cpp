@@ -11,6 +11,7 @@
 #include "automation/text.h"
 #include "enginestate.h"
 #include "errortext.h"
+#include "layerspanel.h"
 #include "opening.h"
 #include "platform/filedialog.h"
 #include "platform/messagebox.h"
@@ -65,6 +66,7 @@ MainWindow::MainWindow(Ref application, const PluginConfig& config)
     buildMenus();
     buildDraftMenu();
     buildBackgroundToggle();
+    buildLayersPanel();
     buildToolMenus();
     connect(picBox, &platform::PictureBox::paint, this, [this] { refresh(); });
     connect(picBox, &platform::PictureBox::mouseDown, this, &MainWindow::picBox_MouseDown);
@@ -133,6 +135,7 @@ void MainWindow::bindActiveDrawing() {
 
 void MainWindow::refresh() {
     const auto state = drawingState(app_, drawingId_);
+    layersPanel_->follow(state ? drawing_ : Ref(), state ? state->revision : 0);
     // No view, or its drawing closed from outside and not yet let go of (watchEngine does).
     if (!view_ || !state) {
         band_.clear();

@@ -36,6 +36,8 @@
 
 namespace quillex::app {
 
+class LayersPanel;
+
 class MainWindow : public QMainWindow {
     Q_OBJECT
   public:
@@ -84,6 +86,7 @@ class MainWindow : public QMainWindow {
     // The command line under the view: what was typed, as Enter or Space gives it.
     void commandEntered(const QString& text);
     QLineEdit* commandLine() const { return command_; }
+    LayersPanel* layersPanel() const { return layersPanel_; }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -110,7 +113,8 @@ class MainWindow : public QMainWindow {
         Modify,  // moving, copying, rotating, scaling or mirroring the selection
         Offset,
         Trim,
-        Extend
+        Extend,
+        Layer  // the LAYER command's name or option
     };
     // How the circle tool takes its points: centre and radius, a diameter's ends, three points.
     enum class CircleBy { Centre, TwoPoints, ThreePoints };
@@ -245,6 +249,14 @@ class MainWindow : public QMainWindow {
     void extendAt(double x, double y);
     // Breaks the selected polylines into lines and arcs, one undo step.
     void explodeSelection();
+    // The layers panel and the LAYER command (mainwindow_layers.cpp).
+    void buildLayersPanel();
+    void startLayerCommand();
+    // What was typed to the LAYER command: a layer to make current, an option, or the layer
+    // the option chosen acts on.
+    void layerInput(const QString& text);
+    LayersPanel* layersPanel_ = nullptr;
+    QString layerOption_;  // the LAYER option waiting for its layer's name
     std::optional<double> offsetBy_;
     automation::Ref offsetPicked_;     // the graphic to offset, once clicked
     QString modify_;                   // the modifying command in use

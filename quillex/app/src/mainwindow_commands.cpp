@@ -101,6 +101,10 @@ void MainWindow::commandEntered(const QString& typed) {
             statusBar()->showMessage(tr("Unknown command \"%1\"").arg(text), 5000);
             return;
         }
+        if (tool_ == Tool::Layer) {
+            layerInput(text);
+            return;
+        }
         if (toolOption(text)) return;
         if (tool_ == Tool::Offset && !offsetBy_) {
             if (const auto n = typedNumber(text); n && *n > 0) {
@@ -167,6 +171,8 @@ void MainWindow::runCommand(const QString& name) {
         startTool(Tool::Extend,
                   tr("EXTEND Click a line near the end to extend (every graphic bounds):"));
         picBox->setMousePointer(platform::MousePointer::Default);
+    } else if (name == u"LAYER") {
+        startLayerCommand();
     } else if (name == u"ZOOM") {
         startTool(Tool::Zoom, tr("ZOOM [Window/Extents/In/Out] <Window>:"));
     } else if (isModifyCommand(name)) {

@@ -144,6 +144,7 @@ void MainWindow::picBox_MouseDown(int button, int shift, platform::PixelPoint at
             case Tool::ZoomWindow:
                 break;
             case Tool::Zoom:
+            case Tool::Layer:
                 return;
             case Tool::Offset:
                 if (!offsetBy_) return;
@@ -299,16 +300,20 @@ std::optional<engine::Point3> MainWindow::worldPoint(double x, double y, bool sn
 Ref MainWindow::graphicAt(double x, double y) const {
     const ViewXY at = toView(x, y);
     Ref picks(view_.call("PickPoint", at.x, at.y));
-    Ref picked;
-    if (picks.get("Count").toI4() > 0) {
-        Ref entry(picks.call("Item", std::int32_t{0}));
-        // Distance is squared view units; the aperture is pixels, and one pixel spans the
-        // same view distance everywhere in the window.
-        const ViewXY next = toView(x + 1, y);
-        const double radius = aperturePixels(app_) * std::hypot(next.x - at.x, next.y - at.y);
-        if (entry.get("Distance").toR8() <= radius * radius) picked = Ref(entry.get("Graphic"));
+    // Distance is squared view units; the aperture is pixels, and one pixel spans the same
+    // view distance everywhere in the window.
+    const ViewXY next = toView(x + 1, y);
+    const double radius = aperturePixels(app_) * std::hypot(next.x - at.x, next.y - at.y);
+    const std::int32_t n = picks.get("Count").toI4();
+    // Nearest first; one on a locked or hidden layer is passed over.
+    for (std::int32_t i = 0; i < n; ++i) {
+        Ref entry(picks.call("Item", i));
+        if (entry.get("Distance").toR8() > radius * radius) break;
+        Ref graphic(entry.get("Graphic"));
+        if (onPickableLayer(app_, drawingId_, engine::GraphicId{graphic.get("ID").toI4()}))
+            return graphic;
     }
-    return picked;
+    return Ref();
 }
 
 void MainWindow::selectAt(double x, double y, bool remove) {

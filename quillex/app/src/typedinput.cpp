@@ -40,6 +40,10 @@ const std::vector<CommandName>& commandNames() {
          QT_TRANSLATE_NOOP("quillex::app", "Break the selected polylines into lines and arcs")},
         {"ERASE", "E",
          QT_TRANSLATE_NOOP("quillex::app", "Remove the selected graphics, or those selected next")},
+        {"LAYER", "LA",
+         QT_TRANSLATE_NOOP("quillex::app",
+                           "Make a layer current or change one "
+                           "[New/ON/OFF/Freeze/Thaw/LOck/Unlock]")},
         {"ZOOM", "Z", QT_TRANSLATE_NOOP("quillex::app", "Zoom [Window/Extents/In/Out]")},
     };
     return names;

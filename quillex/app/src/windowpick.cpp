@@ -107,13 +107,28 @@ bool taken(const engine::Drawing& d, const engine::Projection& pr, Index g, cons
 
 }  // namespace
 
+bool onPickableLayer(const engine::Drawing& drawing, Index g) {
+    const engine::Layer& layer = drawing.layers()[drawing.style(g).layer];
+    return layer.on && !layer.frozen && !layer.locked;
+}
+
+bool onPickableLayer(const automation::Ref& application, engine::DrawingId drawing,
+                     engine::GraphicId graphic) {
+    engine::Application* engine = objects::engineOf(application.object());
+    const engine::Drawing* d =
+        engine && !engine->hasQuit() && !drawing.isNone() ? engine->drawing(drawing) : nullptr;
+    const Index g = d ? d->find(graphic) : engine::kNone;
+    return g != engine::kNone && onPickableLayer(*d, g);
+}
+
 std::vector<engine::GraphicId> graphicsInWindow(const engine::Drawing& drawing,
                                                 const engine::Projection& projection,
                                                 const ViewBox& box, WindowKind kind) {
     std::vector<engine::GraphicId> ids;
     if (box.empty()) return ids;
     for (const Index g : drawing.children(engine::Container::topLevel()))
-        if (drawing.record(g).drawn() && taken(drawing, projection, g, box, kind))
+        if (drawing.record(g).drawn() && onPickableLayer(drawing, g) &&
+            taken(drawing, projection, g, box, kind))
             ids.push_back(drawing.record(g).id);
     return ids;
 }

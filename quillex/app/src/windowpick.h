@@ -2,8 +2,9 @@
 
 // Window and crossing selection: which top-level graphics a rectangle of the view plane takes.
 // A window (dragged left to right) takes the graphics wholly inside it, a crossing (right to
-// left) those inside it or touching its edges. Read straight from the engine in one pass,
-// since one window may take millions of graphics.
+// left) those inside it or touching its edges; neither takes graphics on a layer that is off,
+// frozen or locked. Read straight from the engine in one pass, since one window may take
+// millions of graphics.
 
 #include <vector>
 
@@ -13,6 +14,12 @@
 namespace quillex::app {
 
 enum class WindowKind { Window, Crossing };
+
+// Whether a graphic's layer lets it be selected: not off, frozen or locked.
+bool onPickableLayer(const engine::Drawing& drawing, engine::Index g);
+// The same for a graphic of a drawing of the application; false when it is gone.
+bool onPickableLayer(const automation::Ref& application, engine::DrawingId drawing,
+                     engine::GraphicId graphic);
 
 std::vector<engine::GraphicId> graphicsInWindow(const engine::Drawing& drawing,
                                                 const engine::Projection& projection,
