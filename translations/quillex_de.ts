@@ -614,6 +614,57 @@
         <source>Break the selected polylines into lines and arcs</source>
         <translation>Die gewählten Polylinien in Linien und Bögen zerlegen</translation>
     </message>
+    <message>
+        <source>Make a layer current or change one [New/ON/OFF/Freeze/Thaw/LOck/Unlock]</source>
+        <translation>Eine Ebene aktuell machen oder ändern [New/ON/OFF/Freeze/Thaw/LOck/Unlock]</translation>
+    </message>
+</context>
+<context>
+    <name>quillex::app::LayersPanel</name>
+    <message>
+        <source>Layers</source>
+        <translation>Ebenen</translation>
+    </message>
+    <message>
+        <source>Current</source>
+        <translation>Aktuell</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>On</source>
+        <translation>Ein</translation>
+    </message>
+    <message>
+        <source>Frozen</source>
+        <translation>Gefroren</translation>
+    </message>
+    <message>
+        <source>Locked</source>
+        <translation>Gesperrt</translation>
+    </message>
+    <message>
+        <source>Colour</source>
+        <translation>Farbe</translation>
+    </message>
+    <message>
+        <source>&amp;New Layer</source>
+        <translation>&amp;Neue Ebene</translation>
+    </message>
+    <message>
+        <source>Double-click to make it the current layer</source>
+        <translation>Doppelklick macht sie zur aktuellen Ebene</translation>
+    </message>
+    <message>
+        <source>Double-click to choose the layer&apos;s colour</source>
+        <translation>Doppelklick wählt die Farbe der Ebene</translation>
+    </message>
+    <message>
+        <source>Layer Colour</source>
+        <translation>Farbe der Ebene</translation>
+    </message>
 </context>
 <context>
     <name>quillex::app::MainWindow</name>
@@ -1424,6 +1475,34 @@
     <message>
         <source>Specify a point on the side to offset:</source>
         <translation>Punkt auf der Seite des Versatzes angeben:</translation>
+    </message>
+    <message>
+        <source>&amp;Layers</source>
+        <translation>&amp;Ebenen</translation>
+    </message>
+    <message>
+        <source>Show or hide the layers panel</source>
+        <translation>Die Ebenenliste zeigen oder ausblenden</translation>
+    </message>
+    <message>
+        <source>LAYER Enter a layer to make current [New/ON/OFF/Freeze/Thaw/LOck/Unlock]:</source>
+        <translation>LAYER Ebene, die aktuell werden soll [New/ON/OFF/Freeze/Thaw/LOck/Unlock]:</translation>
+    </message>
+    <message>
+        <source>LAYER Enter the layer&apos;s name:</source>
+        <translation>LAYER Name der Ebene:</translation>
+    </message>
+    <message>
+        <source>LAYER Enter the new layer&apos;s name:</source>
+        <translation>LAYER Name der neuen Ebene:</translation>
+    </message>
+    <message>
+        <source>Current layer: %1</source>
+        <translation>Aktuelle Ebene: %1</translation>
+    </message>
+    <message>
+        <source>Layer %1 changed</source>
+        <translation>Ebene %1 geändert</translation>
     </message>
 </context>
 </TS>

@@ -614,6 +614,57 @@
         <source>Break the selected polylines into lines and arcs</source>
         <translation>Décomposer les polylignes sélectionnées en lignes et arcs</translation>
     </message>
+    <message>
+        <source>Make a layer current or change one [New/ON/OFF/Freeze/Thaw/LOck/Unlock]</source>
+        <translation>Rendre un calque courant ou le modifier [New/ON/OFF/Freeze/Thaw/LOck/Unlock]</translation>
+    </message>
+</context>
+<context>
+    <name>quillex::app::LayersPanel</name>
+    <message>
+        <source>Layers</source>
+        <translation>Calques</translation>
+    </message>
+    <message>
+        <source>Current</source>
+        <translation>Courant</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nom</translation>
+    </message>
+    <message>
+        <source>On</source>
+        <translation>Actif</translation>
+    </message>
+    <message>
+        <source>Frozen</source>
+        <translation>Gelé</translation>
+    </message>
+    <message>
+        <source>Locked</source>
+        <translation>Verrouillé</translation>
+    </message>
+    <message>
+        <source>Colour</source>
+        <translation>Couleur</translation>
+    </message>
+    <message>
+        <source>&amp;New Layer</source>
+        <translation>&amp;Nouveau calque</translation>
+    </message>
+    <message>
+        <source>Double-click to make it the current layer</source>
+        <translation>Double-cliquer pour en faire le calque courant</translation>
+    </message>
+    <message>
+        <source>Double-click to choose the layer&apos;s colour</source>
+        <translation>Double-cliquer pour choisir la couleur du calque</translation>
+    </message>
+    <message>
+        <source>Layer Colour</source>
+        <translation>Couleur du calque</translation>
+    </message>
 </context>
 <context>
     <name>quillex::app::MainWindow</name>
@@ -1424,6 +1475,34 @@
     <message>
         <source>Specify a point on the side to offset:</source>
         <translation>Indiquez un point du côté du décalage :</translation>
+    </message>
+    <message>
+        <source>&amp;Layers</source>
+        <translation>&amp;Calques</translation>
+    </message>
+    <message>
+        <source>Show or hide the layers panel</source>
+        <translation>Afficher ou masquer le panneau des calques</translation>
+    </message>
+    <message>
+        <source>LAYER Enter a layer to make current [New/ON/OFF/Freeze/Thaw/LOck/Unlock]:</source>
+        <translation>LAYER Calque à rendre courant [New/ON/OFF/Freeze/Thaw/LOck/Unlock] :</translation>
+    </message>
+    <message>
+        <source>LAYER Enter the layer&apos;s name:</source>
+        <translation>LAYER Nom du calque :</translation>
+    </message>
+    <message>
+        <source>LAYER Enter the new layer&apos;s name:</source>
+        <translation>LAYER Nom du nouveau calque :</translation>
+    </message>
+    <message>
+        <source>Current layer: %1</source>
+        <translation>Calque courant : %1</translation>
+    </message>
+    <message>
+        <source>Layer %1 changed</source>
+        <translation>Calque %1 modifié</translation>
     </message>
 </context>
 </TS>
