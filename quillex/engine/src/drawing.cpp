@@ -116,6 +116,23 @@ void Drawing::reserve(std::size_t graphics, std::size_t vertices) {
     reserveHuge(vertexFlags_, vertices);
 }
 
+namespace {
+template <class T, class Allocator>
+std::span<const std::byte> roomIn(const std::vector<T, Allocator>& v, std::size_t n) {
+    n = std::min(n, v.capacity() - v.size());
+    return {reinterpret_cast<const std::byte*>(v.data() + v.size()), n * sizeof(T)};
+}
+}  // namespace
+
+std::vector<std::span<const std::byte>> Drawing::roomFor(std::size_t graphics,
+                                                         std::size_t vertices) const {
+    std::vector<std::span<const std::byte>> room{
+        roomIn(records_, graphics), roomIn(topLevel_, graphics), roomIn(positions_, vertices),
+        roomIn(vertexFlags_, vertices)};
+    if (!idsFollowRecords_) room.push_back(roomIn(denseIds_, graphics));
+    return room;
+}
+
 // --- ids and records ------------------------------------------------------------------------
 
 Index Drawing::find(GraphicId id) const noexcept {

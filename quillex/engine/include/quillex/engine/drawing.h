@@ -70,6 +70,11 @@ class Drawing {
     // --- graphics -------------------------------------------------------------------------
     // Room for about this many graphics and vertices, and some more for later edits.
     void reserve(std::size_t graphics, std::size_t vertices);
+    // The bytes of the room reserved that the next `graphics` top-level graphics and `vertices`
+    // vertices will fill, for another thread to fault in (faultIn, hugepages.h) ahead of the one
+    // filling them. Only address ranges: what the drawing holds is neither read nor written.
+    std::vector<std::span<const std::byte>> roomFor(std::size_t graphics,
+                                                    std::size_t vertices) const;
 
     // A new empty graphic at the end of `where`. `id` 0 takes the next free id; a given id
     // must be positive and unused. Throws EngineError.

@@ -38,6 +38,22 @@ inline void adviseHugePages(const void* data, std::size_t bytes) {
 #endif
 }
 
+// Faults the pages of [data, data + bytes) in, writable, without writing a byte, so that the
+// thread that fills them later (at the same time, even) finds them there: the cost of making
+// pages, in huge pages compacting memory for them, then falls on the thread calling this.
+// Where the system cannot, nothing happens.
+inline void faultIn(const void* data, std::size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+    constexpr std::uintptr_t kPage = 4096;
+    const auto begin = reinterpret_cast<std::uintptr_t>(data) & ~(kPage - 1);
+    const auto end = reinterpret_cast<std::uintptr_t>(data) + bytes;
+    if (bytes > 0) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
 // An allocator whose vectors grow without writing the new elements of types with nothing to
 // initialise, for arrays that several threads fill right after: each thread then touches the
 // pages it fills for the first time itself, instead of the one that grew the array touching
