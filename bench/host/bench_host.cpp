@@ -5,6 +5,8 @@
 //             the same surface and segments; a selection change with the Refresh after it; and
 //             the whole-view Refresh of 1M and 4M lines on 1, 2, 4 and 8 threads.
 //   Pick      View.PickPoint at 10k, 100k, 1M and 4M graphics.
+//   Read      the .qxd reader on its threads beside it on one, the two paired in each
+//             iteration, reading the 1M- and 4M-line files (the drawing only: no pick index)
 //   Open      Drawings.Open of 1M- and 4M-line files beside a cold parse of the same file
 //             (read from the file into fresh memory, parsed by a fresh simdjson parser; also
 //             just before each open, paired) and a plain read; the resident bytes kept per
@@ -44,6 +46,7 @@
 #include "platform/picturebox.h"
 #include "quillex/engine/application.h"
 #include "quillex/engine/parts.h"
+#include "quillex/file/qxd.h"
 #include "quillex/objects/host.h"
 
 namespace {
@@ -386,6 +389,37 @@ void BM_ColdParse(benchmark::State& state) {
                             static_cast<std::int64_t>(std::filesystem::file_size(path)));
 }
 
+// One read of the file into a fresh drawing on `threads` threads (0: as many as it is worth), in
+// milliseconds.
+double readQxd(const std::string& path, std::size_t threads) {
+    malloc_trim(0);
+    quillex::file::ReadOptions options;
+    options.threads = threads;
+    options.preparePicking = false;
+    const auto start = std::chrono::steady_clock::now();
+    quillex::engine::Drawing d;
+    quillex::file::readDrawingFile(path, d, options);
+    return millisecondsSince(start);
+}
+
+void BM_ReadQxdOnThreads(benchmark::State& state) {
+    const std::int64_t lines = state.range(0);
+    const std::string& path = largeFile(lines);
+    std::vector<double> ones, threaded, ratios;
+    for (auto _ : state) {
+        ones.push_back(readQxd(path, 1));
+        threaded.push_back(readQxd(path, 0));
+        ratios.push_back(threaded.back() / ones.back());
+        state.SetIterationTime(threaded.back() / 1000);
+    }
+    figures()[key("read_one_thread_ms", lines)] = median(ones);
+    figures()[key("read_threads_ms", lines)] = median(threaded);
+    figures()[key("read_threads_over_one", lines)] = median(ratios);
+    state.counters["one_thread_ms"] = median(ones);
+    state.counters["threads_over_one"] = median(ratios);
+    state.counters["threads"] = static_cast<double>(quillex::engine::threadCap());
+}
+
 void BM_DrawingsOpen(benchmark::State& state) {
     qtApp();
     const std::int64_t lines = state.range(0);
@@ -521,6 +555,7 @@ void openArgs(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_PlainRead)->Apply(openArgs);
 BENCHMARK(BM_ColdParse)->Apply(openArgs)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_ReadQxdOnThreads)->Apply(openArgs)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_DrawingsOpen)->Apply(openArgs)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_FirstRefreshAfterOpen)->Apply(openArgs)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_FirstZoomedRefreshAfterOpen)->Apply(openArgs)->UseManualTime()->Iterations(3);
@@ -554,6 +589,11 @@ int main(int argc, char** argv) {
                    key("steady_zoomed_refresh_ms", n), 0);
         printRatio("Drawings.Open / cold parse, " + lines, key("open_ms", n),
                    key("cold_parse_ms", n), 1.3);
+        if (f.count(key("read_threads_over_one", n)))
+            std::printf("%-46s %5.2f (goal <= 0.60), %.0f / %.0f ms\n",
+                        (".qxd read, threads / one thread, " + lines).c_str(),
+                        f[key("read_threads_over_one", n)], f[key("read_threads_ms", n)],
+                        f[key("read_one_thread_ms", n)]);
         if (f.count(key("open_over_cold_parse", n)))
             std::printf("%-46s %5.2f (goal <= 1.30)\n",
                         ("Drawings.Open / cold parse just before, " + lines).c_str(),

@@ -7,8 +7,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,7 +68,53 @@ struct GraphicFields {
         hasText = false;
         text.clear();
         regen.clear();
+        if (hasCurve) curve = {};
         hasCurve = false;
+    }
+
+    // Every member, so that a graphic can be told to hold nothing but its vertices (see
+    // Reader::onlyVertices) whatever members come to be read.
+    friend bool operator==(const GraphicFields&, const GraphicFields&) = default;
+};
+
+// One step of reading top-level graphics apart from the drawing, taken again in order on it.
+struct Step {
+    enum class Kind : std::uint8_t { CheckId, Line, Create, Finish };
+    Kind kind;
+    // Line, Create: a graphic container names the step that made the parent.
+    engine::Container where;
+    // Line: its two ends among the run's; Create, Finish: the graphic's fields among the run's.
+    std::uint32_t fields;
+    std::uint32_t made;    // Finish: the step that made the graphic
+    engine::GraphicId id;  // CheckId, Line
+    std::size_t offset;    // CheckId: of the id; Line: of the graphic
+};
+
+struct Run final : RecordedRun {
+    std::vector<Step> steps;
+    // Kept from run to run, so that the room of their lists and texts is reused.
+    std::vector<GraphicFields> fields;
+    std::uint32_t used = 0;
+    // The ends of the plain lines, most graphics of a large drawing.
+    std::vector<engine::Point3> ends;
+    std::int64_t vertices = 0;
+    std::optional<Fault> fault;
+    std::exception_ptr failure;  // anything else, running out of memory say
+
+    void clear() {
+        steps.clear();
+        used = 0;
+        ends.clear();
+        vertices = 0;
+        fault.reset();
+        failure = nullptr;
+    }
+    std::uint32_t keep(const GraphicFields& parsed) {
+        if (used == fields.size())
+            fields.push_back(parsed);
+        else
+            fields[used] = parsed;
+        return used++;
     }
 };
 
@@ -80,6 +128,17 @@ class Reader final : public PieceReader {
           drawing_(drawing),
           limits_(options.limits),
           progress_(progress) {}
+
+    // A recorder of `main`'s, for another thread.
+    Reader(const Reader& main, std::size_t textStyles)
+        : size_(main.size_),
+          firstToken_(main.firstToken_),
+          depth_(main.depth_),
+          drawing_(main.drawing_),
+          limits_(main.limits_),
+          progress_(noProgress()),
+          styleMap_(main.styleMap_),
+          recorderTextStyles_(textStyles) {}
 
     void header(const Piece* format, const Piece* version) override {
         if (format == nullptr)
@@ -142,6 +201,8 @@ class Reader final : public PieceReader {
             throw Fault{static_cast<std::size_t>(offset),
                         "expected \"graphics\" only once in a drawing"};
         sawGraphics_ = true;
+        graphicsBefore_ = graphicCount_;
+        verticesBefore_ = vertexCount_;
     }
 
     void graphics(const Piece& piece) override {
@@ -157,7 +218,87 @@ class Reader final : public PieceReader {
         validateSkipped(piece);
     }
 
+    bool mayRecord(std::uint64_t before, std::uint64_t bytes) const override {
+        // Every graphic takes at least "{}" and a separator, every vertex or listed number two
+        // bytes; the counts read apart come on top of those read before the graphics.
+        const std::uint64_t total = before + bytes;
+        return graphicsBefore_ + static_cast<std::int64_t>(total / 3) <= limits_.maxGraphics &&
+               verticesBefore_ + static_cast<std::int64_t>(total / 2) <= limits_.maxVertices;
+    }
+
+    std::vector<std::span<const std::byte>> roomAhead() const override {
+        return drawing_.roomFor(announcedGraphics_, announcedVertices_);
+    }
+
+    std::unique_ptr<PieceReader> recorder() const override {
+        return std::make_unique<Reader>(*this, drawing_.textStyles().size());
+    }
+
+    void record(const Piece& piece, std::unique_ptr<RecordedRun>& slot) override {
+        if (!slot) slot = std::make_unique<Run>();
+        Run& run = static_cast<Run&>(*slot);
+        run.clear();
+        recording_ = &run;
+        skippedUnknown_ = false;
+        const std::int64_t vertices = vertexCount_;
+        try {
+            graphics(piece);
+        } catch (Fault& fault) {
+            run.fault = std::move(fault);
+        } catch (...) {
+            run.failure = std::current_exception();
+        }
+        run.vertices = vertexCount_ - vertices;
+        recording_ = nullptr;
+    }
+
+    void replay(RecordedRun& recorded) override {
+        Run& run = static_cast<Run&>(recorded);
+        made_.resize(run.steps.size());
+        for (std::size_t i = 0; i < run.steps.size(); ++i) {
+            const Step& step = run.steps[i];
+            switch (step.kind) {
+                case Step::Kind::CheckId:
+                    checkNewId(step.id, step.offset);
+                    break;
+                case Step::Kind::Line: {
+                    if ((++graphicCount_ & 0x3FFF) == 0) reportProgress(step.offset);
+                    engine::Container where = step.where;
+                    if (where.kind == engine::Container::Kind::Graphic)
+                        where.index = made_[where.index];
+                    try {
+                        made_[i] = drawing_.addLine(where, run.ends[step.fields],
+                                                    run.ends[step.fields + 1], step.id);
+                    } catch (const engine::EngineError& e) {
+                        throw Fault{step.offset, e.what()};
+                    }
+                    break;
+                }
+                case Step::Kind::Create: {
+                    GraphicFields& parsed = run.fields[step.fields];
+                    if ((++graphicCount_ & 0x3FFF) == 0) reportProgress(parsed.offset);
+                    engine::Container where = step.where;
+                    if (where.kind == engine::Container::Kind::Graphic)
+                        where.index = made_[where.index];
+                    made_[i] = create(parsed, where);
+                    break;
+                }
+                case Step::Kind::Finish:
+                    finish(run.fields[step.fields], made_[step.made]);
+                    break;
+            }
+        }
+        vertexCount_ += run.vertices;
+        if (run.fault) throw std::move(*run.fault);
+        if (run.failure) std::rethrow_exception(run.failure);
+    }
+
   private:
+    static const Progress& noProgress() {
+        static const Progress none;
+        return none;
+    }
+
     // --- failures ---------------------------------------------------------------------------
 
     [[noreturn]] void fail(od::value& v, std::string what) {
@@ -344,6 +485,8 @@ class Reader final : public PieceReader {
             }
         }
         drawing_.reserve(static_cast<std::size_t>(graphics), static_cast<std::size_t>(vertices));
+        announcedGraphics_ = static_cast<std::size_t>(graphics);
+        announcedVertices_ = static_cast<std::size_t>(vertices);
     }
 
     // A count must be within the limit and within what the file's bytes could possibly hold.
@@ -732,7 +875,7 @@ class Reader final : public PieceReader {
                 } else if (key.unsafe_is_equal("textStyle")) {
                     parsed.textStyle = static_cast<engine::Index>(integer(
                         fv, "expected a text style: a position in the drawing's \"textStyles\"", 0,
-                        static_cast<std::int64_t>(drawing_.textStyles().size()) - 1));
+                        static_cast<std::int64_t>(textStyleCount()) - 1));
                 } else if (key.unsafe_is_equal("cosmetic")) {
                     parsed.cosmetic = boolean(fv, "expected \"cosmetic\" to be true or false");
                 } else if (key.unsafe_is_equal("properties")) {
@@ -773,10 +916,21 @@ class Reader final : public PieceReader {
         parsed.id = engine::GraphicId{
             static_cast<std::int32_t>(integer(v, "expected a graphic id: a positive 32-bit integer",
                                               1, std::numeric_limits<std::int32_t>::max()))};
-        if (drawing_.find(parsed.id) != engine::kNone)
-            fail(v, "expected a graphic id not used before (" + std::to_string(parsed.id.value()) +
-                        " appears twice)");
+        if (recording_)
+            recording_->steps.push_back({Step::Kind::CheckId, {}, 0, 0, parsed.id, offsetOf(v)});
+        else
+            checkNewId(parsed.id, offsetOf(v));
         parsed.hasId = true;
+    }
+
+    void checkNewId(engine::GraphicId id, std::size_t at) const {
+        if (drawing_.find(id) != engine::kNone)
+            throw Fault{at, "expected a graphic id not used before (" + std::to_string(id.value()) +
+                                " appears twice)"};
+    }
+
+    std::size_t textStyleCount() const {
+        return recording_ ? recorderTextStyles_ : drawing_.textStyles().size();
     }
 
     void readType(od::value& v, GraphicFields& parsed) {
@@ -934,12 +1088,24 @@ class Reader final : public PieceReader {
     }
 
     engine::Index create(GraphicFields& parsed, engine::Container where) {
+        if (recording_) {
+            if (plainLine(parsed) && onlyVertices(parsed)) {
+                recording_->steps.push_back({Step::Kind::Line, where,
+                                             static_cast<std::uint32_t>(recording_->ends.size()), 0,
+                                             parsed.id, parsed.offset});
+                recording_->ends.push_back(parsed.points[0]);
+                recording_->ends.push_back(parsed.points[1]);
+            } else {
+                recording_->steps.push_back(
+                    {Step::Kind::Create, where, recording_->keep(parsed), 0, {}, 0});
+            }
+            // What finish() leaves of the fields, for the fields that follow the children.
+            parsed.clearLists();
+            return static_cast<engine::Index>(recording_->steps.size() - 1);
+        }
         try {
             engine::Index g;
-            const bool plainLine = parsed.plainType && parsed.points.size() == 2 &&
-                                   parsed.flags[0] == engine::vertexflag::kDefault &&
-                                   parsed.flags[1] == engine::vertexflag::kDefault;
-            if (plainLine) {
+            if (plainLine(parsed)) {
                 g = drawing_.addLine(where, parsed.points[0], parsed.points[1], parsed.id);
                 parsed.points.clear();
             } else {
@@ -952,8 +1118,35 @@ class Reader final : public PieceReader {
         }
     }
 
+    static bool plainLine(const GraphicFields& parsed) {
+        return parsed.plainType && parsed.points.size() == 2 &&
+               parsed.flags[0] == engine::vertexflag::kDefault &&
+               parsed.flags[1] == engine::vertexflag::kDefault;
+    }
+
+    // Whether finish() would give the graphic nothing but its vertices: every other field is as
+    // a graphic begins.
+    bool onlyVertices(GraphicFields& parsed) {
+        blank_.id = parsed.id;
+        blank_.hasId = parsed.hasId;
+        blank_.hasType = parsed.hasType;
+        blank_.offset = parsed.offset;
+        std::swap(parsed.points, heldPoints_);
+        std::swap(parsed.flags, heldFlags_);
+        const bool only = parsed == blank_;
+        std::swap(parsed.points, heldPoints_);
+        std::swap(parsed.flags, heldFlags_);
+        return only;
+    }
+
     // Everything but the type and id, which the graphic was made with.
     void finish(GraphicFields& parsed, engine::Index g) {
+        if (recording_) {
+            recording_->steps.push_back(
+                {Step::Kind::Finish, {}, recording_->keep(parsed), g, {}, 0});
+            parsed.clearLists();
+            return;
+        }
         try {
             // Room for exactly the vertices read: room grown by doubling would leave holes
             // that make the drawing's arrays outgrow the counts announced, and move them.
@@ -1042,9 +1235,19 @@ class Reader final : public PieceReader {
     bool sawGraphics_ = false;
     std::int64_t graphicCount_ = 0;
     std::int64_t vertexCount_ = 0;
+    std::int64_t graphicsBefore_ = 0, verticesBefore_ = 0;  // read before the graphics array
+    std::size_t announcedGraphics_ = 0, announcedVertices_ = 0;
     std::vector<std::unique_ptr<GraphicFields>> parsedLevels_;
     // The drawing's position of each of the file's styles; style 0 is the default.
     std::vector<std::uint32_t> styleMap_{0};
+    // A recorder's: the run being read, and the drawing's text styles when it was made.
+    Run* recording_ = nullptr;
+    std::size_t recorderTextStyles_ = 0;
+    GraphicFields blank_;  // as a graphic begins, but for what onlyVertices() sets
+    std::vector<engine::Point3> heldPoints_;
+    std::vector<std::uint8_t> heldFlags_;
+    // Replaying: what each step of a run made.
+    std::vector<engine::Index> made_;
 };
 
 }  // namespace

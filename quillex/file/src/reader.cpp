@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -14,8 +15,10 @@
 
 #include "diagnose.h"
 #include "fault.h"
+#include "helpers.h"
 #include "pieces.h"
 #include "quillex/engine/drawing.h"
+#include "quillex/engine/parts.h"
 #include "quillex/file/qxd.h"
 #include "source.h"
 
@@ -109,11 +112,16 @@ class HeaderSearch final : public PieceSink {
 // Hands the pieces of a document to the reader, the header first wherever it stands.
 class Feed final : public PieceSink {
   public:
-    Feed(detail::PieceReader& reader, const detail::Source& source, int maxDepth,
-         std::size_t pieceBytes)
-        : reader_(reader), source_(source), maxDepth_(maxDepth), pieceBytes_(pieceBytes) {}
+    Feed(detail::PieceReader& reader, detail::HelperReaders* helpers, const detail::Source& source,
+         int maxDepth, std::size_t pieceBytes)
+        : reader_(reader),
+          helpers_(helpers),
+          source_(source),
+          maxDepth_(maxDepth),
+          pieceBytes_(pieceBytes) {}
 
     Take next(std::string_view rawKey) override {
+        drain();
         slot_ = nullptr;
         if (!checked_) {
             if (auto* slot = header_.slot(rawKey); slot && !*slot) {
@@ -142,11 +150,22 @@ class Feed final : public PieceSink {
         reader_.member(piece);
     }
     void beginElements(std::uint64_t offset) override { reader_.beginGraphics(offset); }
-    void elements(const Piece& piece) override { reader_.graphics(piece); }
+    void elements(const Piece& piece) override {
+        if (helpers_)
+            helpers_->elements(piece);
+        else
+            reader_.graphics(piece);
+    }
 
     // A document with nothing but a header, or less.
     void finish() {
+        drain();
         if (!checked_) checkHeader();
+    }
+
+    // Adds the graphics read on helpers so far.
+    void drain() {
+        if (helpers_) helpers_->drain();
     }
 
   private:
@@ -157,6 +176,7 @@ class Feed final : public PieceSink {
     }
 
     detail::PieceReader& reader_;
+    detail::HelperReaders* helpers_;
     const detail::Source& source_;
     int maxDepth_;
     std::size_t pieceBytes_;
@@ -164,6 +184,15 @@ class Feed final : public PieceSink {
     std::optional<KeptPiece>* slot_ = nullptr;
     bool checked_ = false;
 };
+
+// A file this long is worth another thread reading its graphics.
+constexpr std::uint64_t kBytesPerThread = std::uint64_t{4} << 20;
+
+std::size_t threadsFor(const ReadOptions& options, std::uint64_t size) {
+    if (options.threads != 0) return options.threads;
+    return static_cast<std::size_t>(
+        std::min<std::uint64_t>(engine::threadCap(), size / kBytesPerThread + 1));
+}
 
 void read(const detail::Source& source, std::string_view name, engine::Drawing& drawing,
           const ReadOptions& options) {
@@ -177,8 +206,17 @@ void read(const detail::Source& source, std::string_view name, engine::Drawing& 
         detail::Splitter splitter(source, maxDepth, options.pieceBytes);
         const std::unique_ptr<detail::PieceReader> reader =
             makeReader(drawing, options, progress, source.size(), splitter.firstToken());
-        Feed feed(*reader, source, maxDepth, options.pieceBytes);
-        splitter.run(feed);
+        const std::size_t threads = threadsFor(options, source.size());
+        std::optional<detail::HelperReaders> helpers;
+        if (threads > 1) helpers.emplace(*reader, threads - 1);
+        Feed feed(*reader, helpers ? &*helpers : nullptr, source, maxDepth, options.pieceBytes);
+        try {
+            splitter.run(feed);
+        } catch (...) {
+            // The runs before the place the splitter stopped at come first.
+            feed.drain();
+            throw;
+        }
         feed.finish();
     } catch (const Cancelled&) {
         throw;

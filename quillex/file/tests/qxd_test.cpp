@@ -190,17 +190,29 @@ std::string deep(int levels) {
 
 const std::string kHead = R"({"format":"quillex-drawing","version":"1.0",)";
 
+// Graphics 1 to n, one a line after the line of the array, then `last` on a line of its own.
+std::string manyThen(int n, const std::string& last) {
+    std::string s = kHead + "\"graphics\":[\n";
+    for (int i = 1; i <= n; ++i) s += R"({"id":)" + std::to_string(i) + "},\n";
+    return s + last;
+}
+
 class Bad : public testing::TestWithParam<BadFile> {};
 
-// Read in pieces of the usual size and of a few bytes: how the document is split must not
-// change the answer.
+// Read in pieces of the usual size and of a few bytes, on one thread and with helpers: how the
+// document is split, and where its graphics are read, must not change the answer.
 TEST_P(Bad, FailsNamingTheFilePlaceAndExpectation) {
     const BadFile& b = GetParam();
-    for (const std::size_t pieceBytes :
-         {file::ReadOptions{}.pieceBytes, std::size_t{16}, std::size_t{1}}) {
-        SCOPED_TRACE(pieceBytes);
+    for (const auto& [pieceBytes, threads] : {std::pair{file::ReadOptions{}.pieceBytes, 1},
+                                              {16, 1},
+                                              {1, 1},
+                                              {file::ReadOptions{}.pieceBytes, 4},
+                                              {16, 4},
+                                              {1, 3}}) {
+        SCOPED_TRACE(testing::Message() << pieceBytes << " bytes, " << threads << " threads");
         file::ReadOptions options;
         options.pieceBytes = pieceBytes;
+        options.threads = static_cast<std::size_t>(threads);
         Drawing d;
         try {
             file::readDrawing(b.text, "bad.qxd", d, options);
@@ -290,7 +302,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"TwoByteOrderMarks", "\xEF\xBB\xBF\xEF\xBB\xBF" + kHead + "\"graphics\":[]}",
                 "line 1, column 1", "expected"},
         BadFile{"HugeNumber", kHead + "\"graphics\":[{\"vertices\":[[1e999,0,0]]}]}",
-                "line 1, column 71", "expected a number"}),
+                "line 1, column 71", "expected a number"},
+        // Faults far into the graphics, after many runs, and before a later one.
+        BadFile{"IdTwiceFarApart", manyThen(300, R"({"id":17}]})"), "line 302, column 7",
+                "17 appears twice"},
+        BadFile{"ChildIdTwiceFarApart",
+                manyThen(300, R"({"id":301,"graphics":[{"id":302},{"id":3}]}]})"),
+                "line 302, column 40", "3 appears twice"},
+        BadFile{"TruncatedFarIn", manyThen(300, R"({"id":301,"vertices":[[0,)"),
+                "line 302, column 26", "expected a value"},
+        BadFile{"StyleBeyondTheStylesFarIn",
+                R"({"format":"quillex-drawing","version":"2.0","styles":[{},{"visible":false}],)" +
+                    manyThen(300, R"({"id":301,"style":3}]})").substr(kHead.size()),
+                "line 302, column 19", "expected a style"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(Read, RefusesStringsAndCountsBeyondTheLimits) {
@@ -316,15 +340,21 @@ TEST(Read, CancelsFromTheProgressCallback) {
     for (int i = 1; i <= 40000; ++i)
         text += (i > 1 ? "," : "") + std::string("{\"vertices\":[[0,0,0],[1,1,0]]}");
     text += "]}";
-    int calls = 0;
-    file::ReadOptions options;
-    options.progress = [&](std::int64_t done, std::int64_t total) {
-        EXPECT_LE(done, total);
-        return ++calls < 2;
-    };
-    Drawing d;
-    EXPECT_THROW(file::readDrawing(text, "big.qxd", d, options), file::Cancelled);
-    EXPECT_EQ(calls, 2);
+    for (const std::size_t threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        int calls = 0;
+        file::ReadOptions options;
+        options.pieceBytes = 64 * 1024;
+        options.threads = threads;
+        options.progress = [&](std::int64_t done, std::int64_t total) {
+            EXPECT_LE(done, total);
+            return ++calls < 2;
+        };
+        Drawing d;
+        EXPECT_THROW(file::readDrawing(text, "big.qxd", d, options), file::Cancelled);
+        EXPECT_EQ(calls, 2);
+        EXPECT_LT(d.graphicCount(), 40000u);
+    }
     // The thread's callback serves reads that are given none.
     int threadCalls = 0;
     const auto previous = file::setThreadProgress([&](std::int64_t, std::int64_t) {
@@ -400,6 +430,69 @@ TEST(Read, InPiecesGivesTheDrawingReadWhole) {
             EXPECT_EQ(file::writeDrawing(pieces), varied);
         }
     }
+}
+
+// Graphics read on helper threads are the graphics read on one, in the same order with the same
+// ids, styles, texts, curves and children, however the graphics are split into runs.
+TEST(Read, OnHelperThreadsGivesTheDrawingReadOnOne) {
+    std::vector<std::pair<std::string, std::string>> texts{{"varied", variedDrawing()}};
+    for (const char* name :
+         {"quillex/file/tests/fixtures/everything.qxd", "quillex/file/tests/fixtures/curves.qxd",
+          "quillex/file/tests/fixtures/tables.qxd", "samples/model.qxd"})
+        texts.emplace_back(name, readFile(fs::path(QXD_SOURCE_DIR) / name));
+    for (const auto& [name, text] : texts) {
+        SCOPED_TRACE(name);
+        file::ReadOptions one;
+        one.threads = 1;
+        Drawing expected;
+        file::readDrawing(text, name, expected, one);
+        const std::string written = file::writeDrawing(expected);
+        for (const std::size_t pieceBytes : {std::size_t{1}, std::size_t{300}, std::size_t{4096}})
+            for (const std::size_t threads : {2, 5}) {
+                SCOPED_TRACE(testing::Message() << pieceBytes << " bytes, " << threads);
+                file::ReadOptions options;
+                options.pieceBytes = pieceBytes;
+                options.threads = threads;
+                Drawing d;
+                file::readDrawing(text, name, d, options);
+                EXPECT_EQ(d.records().size(), expected.records().size());
+                EXPECT_EQ(d.vertexPositions().size(), expected.vertexPositions().size());
+                EXPECT_EQ(file::writeDrawing(d), written);
+            }
+    }
+}
+
+// Which fault a broken file is refused for depends on how it is split (the splitter meets
+// broken JSON before the reader reads the runs ahead of it), never on where the runs are read.
+TEST(Read, OnHelperThreadsFailsWhereOneThreadDoes) {
+    const std::string texts[] = {
+        manyThen(200, "{\"vertices\":[[0,0]]},\n{\"id\":500},\n{\"id\":"),
+        manyThen(300, "{\"id\":7},\n{\"id\":301,\"vertices\":[[0,0,0],[1,"),
+        manyThen(300, "{\"id\":301,\"vertices\":[[0,0,0],[1,1,1]]}] x"),
+        manyThen(300, "{\"id\":301}],\n\"graphics\":[{\"id\":7}]}"),
+    };
+    auto failure = [](const std::string& text, std::size_t pieceBytes, std::size_t threads) {
+        file::ReadOptions options;
+        options.pieceBytes = pieceBytes;
+        options.threads = threads;
+        Drawing d;
+        try {
+            file::readDrawing(text, "bad.qxd", d, options);
+        } catch (const file::FileError& e) {
+            return std::string(e.what()) + " @" + std::to_string(e.line()) + ":" +
+                   std::to_string(e.column());
+        }
+        return std::string("read");
+    };
+    for (const std::string& text : texts)
+        for (const std::size_t pieceBytes :
+             {std::size_t{1}, std::size_t{16}, std::size_t{300}, file::ReadOptions{}.pieceBytes}) {
+            SCOPED_TRACE(testing::Message() << text.substr(text.size() - 30) << ", " << pieceBytes);
+            const std::string expected = failure(text, pieceBytes, 1);
+            EXPECT_NE(expected, "read");
+            for (const std::size_t threads : {2, 4})
+                EXPECT_EQ(failure(text, pieceBytes, threads), expected) << threads << " threads";
+        }
 }
 
 class Files : public testing::Test {
@@ -519,6 +612,22 @@ TEST_F(Files, TheGeneratorsDrawingsReadBack) {
     Drawing again;
     file::readDrawing(file::writeDrawing(d), "again.qxd", again);
     EXPECT_EQ(file::writeDrawing(again), file::writeDrawing(d));
+}
+
+// A drawing of a million lines, read from its file on as many threads as it is worth, is the one
+// read on one thread.
+TEST_F(Files, AMillionLinesReadOnThreadsAsOnOne) {
+    const std::string path = (dir / "million.qxd").string();
+    ASSERT_EQ(std::system((std::string(QXDGEN) + " --lines 1000000 --seed 3 " + path).c_str()), 0);
+    file::ReadOptions one, threads;
+    one.threads = 1;
+    one.preparePicking = threads.preparePicking = false;
+    threads.threads = 8;
+    Drawing expected, d;
+    file::readDrawingFile(path, expected, one);
+    file::readDrawingFile(path, d, threads);
+    ASSERT_EQ(d.graphicCount(), 1'000'000u);
+    EXPECT_EQ(file::writeDrawing(d), file::writeDrawing(expected));
 }
 
 TEST_F(Files, AFifoIsRefusedWithoutWaiting) {

@@ -60,6 +60,9 @@ struct ReadOptions {
     // About how many bytes are read and parsed at a time; a longer member of the drawing or a
     // longer top-level graphic is taken whole.
     std::size_t pieceBytes = std::size_t{1} << 20;
+    // Threads reading the graphics: 0 takes as many as the file's size is worth, up to the cap
+    // the engine's passes share; 1 reads on the calling thread alone.
+    std::size_t threads = 0;
     // The drawing is to be shown: its picking is prepared once it is read (a large one's on a
     // worker thread). Off where nobody picks, as in converting or rendering from the command line.
     bool preparePicking = true;
