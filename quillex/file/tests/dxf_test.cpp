@@ -363,21 +363,42 @@ std::string withoutIds(const std::string& qxd) {
     return std::regex_replace(qxd, std::regex("\\{\"id\":[0-9]+,"), "{");
 }
 
+// In R12 what it has no group for travels as extended data: files written so read the same.
 TEST(DxfRoundTrip, KeepsEverythingTheModelHoldsButIds) {
-    for (const char* fixture : {"everything.qxd", "curves.qxd", "tables.qxd"}) {
-        SCOPED_TRACE(fixture);
-        const std::string text =
-            readFile(fs::path(QXD_SOURCE_DIR) / "quillex/file/tests/fixtures" / fixture);
-        Drawing d;
-        file::readDrawing(text, fixture, d);
-        const std::string dxf = file::writeDxf(d);
-        Drawing back;
-        const file::DxfReport report = file::readDxf(dxf, "back.dxf", back);
-        EXPECT_EQ(report.warning, "");
-        EXPECT_EQ(withoutIds(file::writeDrawing(back)), withoutIds(file::writeDrawing(d)));
-        // Written again, the DXF is the same text.
-        EXPECT_EQ(file::writeDxf(back), dxf);
-    }
+    for (const file::DxfVersion version : {file::DxfVersion::R2004, file::DxfVersion::R12})
+        for (const char* fixture : {"everything.qxd", "curves.qxd", "tables.qxd"}) {
+            SCOPED_TRACE(std::string(fixture) +
+                         (version == file::DxfVersion::R12 ? " in R12" : " in R2004"));
+            const std::string text =
+                readFile(fs::path(QXD_SOURCE_DIR) / "quillex/file/tests/fixtures" / fixture);
+            Drawing d;
+            file::readDrawing(text, fixture, d);
+            const std::string dxf = file::writeDxf(d, {.version = version});
+            EXPECT_NE(dxf.find(version == file::DxfVersion::R12 ? "AC1009" : "AC1018"),
+                      std::string::npos);
+            Drawing back;
+            const file::DxfReport report = file::readDxf(dxf, "back.dxf", back);
+            EXPECT_EQ(report.warning, "");
+            EXPECT_EQ(withoutIds(file::writeDrawing(back)), withoutIds(file::writeDrawing(d)));
+            // Written again, the DXF is the same text.
+            EXPECT_EQ(file::writeDxf(back, {.version = version}), dxf);
+        }
+}
+
+// A graphic's properties come back in their order, however often it goes through DXF: an
+// empty "Layer" (no layer the entity can name) and a "Layout" swapped places on the way.
+TEST(DxfRoundTrip, PropertiesKeepTheirOrder) {
+    Drawing d;
+    const Index line = d.addLine(Container::topLevel(), {0, 0, 0}, {1, 1, 0});
+    d.graphicProperties(line).set("Layer", Value::string(""));
+    d.graphicProperties(line).set("Layout", Value::string("*Paper_Space"));
+    d.graphicProperties(line).set("Note", Value::i2(3));
+    const std::string qxd = withoutIds(file::writeDrawing(d));
+    Drawing once, twice;
+    file::readDxf(file::writeDxf(d), "once.dxf", once);
+    file::readDxf(file::writeDxf(once), "twice.dxf", twice);
+    EXPECT_EQ(withoutIds(file::writeDrawing(once)), qxd);
+    EXPECT_EQ(withoutIds(file::writeDrawing(twice)), qxd);
 }
 
 TEST(DxfRoundTrip, TextsKeepWhatDxfWouldOtherwiseReadAsCodes) {
@@ -515,6 +536,92 @@ TEST(DxfAudit, EzdxfReadsTheSameLayersAndEntitiesBack) {
         EXPECT_NE(original.find("layer walls color=3"), std::string::npos) << original;
         EXPECT_EQ(describe(ours), original);
     }
+#endif
+}
+
+// ezdxf reads the styles of what we write from their own groups (true colours, lineweights,
+// linetype scales, visibility, a layer's plot flag), polylines as LWPOLYLINE with their bulges
+// and widths, a spline with its degree, knots and weights; names other programs refuse are
+// mended; its audit finds nothing to mend.
+TEST(DxfAudit, EzdxfReadsStylesAndCurvesFromTheirOwnGroups) {
+#ifndef QX_EZDXF_PYTHON
+    GTEST_SKIP() << "no Python with ezdxf";
+#else
+    using quillex::engine::Color;
+    using quillex::engine::Curve;
+    using quillex::engine::CurveKind;
+    Drawing d;
+    const Index dashed = d.addLinetype({.name = "Dashed", .pattern = {0.5, -0.25}});
+    const Index walls = d.addLayer({.name = "Walls",
+                                    .color = Color::rgb(0x123456),
+                                    .linetype = dashed,
+                                    .lineweight = 35,
+                                    .plot = false});
+    d.addLayer({.name = "A_B"});
+    const Index odd = d.addLayer({.name = "A?B", .color = Color::index(3)});
+    const Index line = d.addLine(Container::topLevel(), {0, 0, 0}, {1, 1, 0});
+    d.setStyle(line, {.layer = walls,
+                      .color = Color::rgb(0xA0B0C0),
+                      .lineweight = 50,
+                      .visible = false,
+                      .linetypeScale = 2.5});
+    const Index circle = d.addGraphic(Container::topLevel(), "GRAPHIC");
+    d.addVertex(circle, {2, 3, 0});
+    d.setCurve(circle, Curve{.kind = CurveKind::Circle, .radius = 1.5});
+    d.setStyle(circle, {.layer = odd, .color = Color::index(5)});
+    const Index bulged = d.addGraphic(Container::topLevel(), "GRAPHIC");
+    for (const Point3 p : {Point3{0, 0, 0}, Point3{4, 0, 0}, Point3{4, 2, 0}})
+        d.addVertex(bulged, p);
+    d.setCurve(bulged, Curve{.kind = CurveKind::Polyline,
+                             .closed = true,
+                             .bulges = {0, 0.5, 0},
+                             .widths = {0.1, 0.2, 0, 0, 0, 0}});
+    const Index square = d.addGraphic(Container::topLevel(), "GRAPHIC");
+    for (const Point3 p : {Point3{0, 0, 0}, Point3{1, 0, 0}, Point3{1, 1, 0}, Point3{0, 0, 0}})
+        d.addVertex(square, p);
+    const Index spline = d.addGraphic(Container::topLevel(), "GRAPHIC");
+    for (const Point3 p : {Point3{0, 0, 0}, Point3{1, 2, 0}, Point3{3, 2, 0}, Point3{4, 0, 0}})
+        d.addVertex(spline, p);
+    d.setCurve(spline, Curve{.kind = CurveKind::Spline,
+                             .degree = 2,
+                             .splineFlags = 4,
+                             .knots = {0, 0, 0, 0.5, 1, 1, 1},
+                             .weights = {1, 2, 2, 1}});
+    const QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const fs::path path = fs::path(scratch.path().toStdString()) / "styles.dxf";
+    file::writeDxfFile(d, path.string());
+    const testsupport::ProgramRun run = testsupport::runProgram(
+        QStringLiteral(QX_EZDXF_PYTHON),
+        {QStringLiteral(QXD_SOURCE_DIR "/quillex/file/tests/dxf/entities.py"),
+         QString::fromStdString(path.string())});
+    EXPECT_EQ(run.status, 0) << (run.out + run.err).toStdString();
+    EXPECT_EQ(run.out.toStdString(),
+              "version AC1018\n"
+              "layer 0 color=7 true_color=None lineweight=-3 plot=1 linetype=Continuous\n"
+              "layer Walls color=7 true_color=1193046 lineweight=35 plot=0 linetype=Dashed\n"
+              "layer A_B color=7 true_color=None lineweight=-3 plot=1 linetype=Continuous\n"
+              "layer A_B_2 color=3 true_color=None lineweight=-3 plot=1 linetype=Continuous\n"
+              "LINE layer=Walls color=256 true_color=10531008 lineweight=50 ltscale=2.5 "
+              "invisible=1 linetype=BYLAYER\n"
+              "CIRCLE layer=A_B_2 color=5 true_color=None lineweight=-1 ltscale=1 invisible=0 "
+              "linetype=BYLAYER center=[(2,3,0)] radius=1.5\n"
+              "LWPOLYLINE layer=0 color=256 true_color=None lineweight=-1 ltscale=1 invisible=0 "
+              "linetype=BYLAYER closed=1 points=[(0,0,0.1,0.2,0) (4,0,0,0,0.5) (4,2,0,0,0)]\n"
+              "LWPOLYLINE layer=0 color=256 true_color=None lineweight=-1 ltscale=1 invisible=0 "
+              "linetype=BYLAYER closed=1 points=[(0,0,0,0,0) (1,0,0,0,0) (1,1,0,0,0)]\n"
+              "SPLINE layer=0 color=256 true_color=None lineweight=-1 ltscale=1 invisible=0 "
+              "linetype=BYLAYER degree=2 knots=[0 0 0 0.5 1 1 1] weights=[1 2 2 1] "
+              "control=[(0,0,0) (1,2,0) (3,2,0) (4,0,0)]\n");
+    // And we read back what we wrote.
+    Drawing back;
+    file::readDxfFile(path.string(), back);
+    ASSERT_EQ(top(back).size(), 5u);
+    EXPECT_EQ(back.style(top(back)[0]), d.style(line));
+    EXPECT_EQ(back.layers()[walls], d.layers()[walls]);
+    EXPECT_EQ(*back.curve(top(back)[2]), *d.curve(bulged));
+    EXPECT_EQ(*back.curve(top(back)[4]), *d.curve(spline));
+    EXPECT_EQ(back.vertexCount(top(back)[3]), 4u);
 #endif
 }
 

@@ -290,6 +290,8 @@ class Reader {
         while (!atZero("ENDSEC") && !atZero("SECTION")) {
             if (t_.code() == 9) {
                 variable.assign(t_.value());
+            } else if (variable == "$ACADVER" && t_.code() == 1) {
+                lightPolylines_ = t_.value() > "AC1009";
             } else if (variable == "$DWGCODEPAGE" && t_.code() == 3) {
                 codePage_.set(t_.value());
             } else if (variable == "$TILEMODE" && t_.code() == 70) {
@@ -667,8 +669,9 @@ class Reader {
         const bool plain = !layout && x.properties.empty() && x.regen.empty() && !x.cosmetic;
         if (plain) return;
         engine::PropertyList& list = d_.graphicProperties(g);
-        if (layout) list.set(prop::kLayout, Value::string(*layout));
+        // The extended data's properties in their order; the layout where it has none.
         for (const engine::Property& p : x.properties) list.set(p.name, p.value);
+        if (layout && !list.get(prop::kLayout)) list.set(prop::kLayout, Value::string(*layout));
         if (!x.regen.empty()) d_.ensureExtra(g).regenMethod = x.regen;
         if (x.cosmetic) d_.setCosmetic(g, true);
     }
@@ -886,7 +889,10 @@ class Reader {
             bulged = bulged || (v.bulge != 0 && std::isfinite(v.bulge));
             wide = wide || v.startWidth != 0 || v.endWidth != 0;
         }
-        if (threeD || (!bulged && !wide)) {
+        // R12 has no LWPOLYLINE: its 2D polylines are written back as that, later files' as
+        // they were. A polyline of one segment or none is kept as one, not as a line or point.
+        const bool heavy = lightPolylines_ && e.kind == Kind::Polyline && !threeD;
+        if (threeD || (!bulged && !wide && !heavy && n > 2)) {
             for (std::size_t i = 0; i < n; ++i) pts.push_back(at(i));
             if (closed) pts.push_back(at(0));
             const Xform& map = threeD ? T : TO;
@@ -896,6 +902,7 @@ class Reader {
         engine::Curve k;
         k.kind = engine::CurveKind::Polyline;
         k.closed = closed;
+        if (heavy) k.splineFlags = engine::kPolylineEntity;
         if (bulged)
             for (const PolyVertex& v : *vs)
                 k.bulges.push_back(std::isfinite(v.bulge) ? v.bulge : 0);
@@ -1048,7 +1055,8 @@ class Reader {
     std::string_view name_;
     engine::Drawing& d_;
     const ReadOptions& options_;
-    CodePageScope codePage_;  // the strings' code page, from the header
+    CodePageScope codePage_;       // the strings' code page, from the header
+    bool lightPolylines_ = false;  // the file's version has LWPOLYLINE
     // The groups of the last entity whose style was found, and the style.
     struct LastStyle {
         bool valid = false;

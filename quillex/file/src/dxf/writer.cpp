@@ -1,19 +1,13 @@
-// Writing a drawing as R12 DXF: the oldest version every DXF reader takes, and one that needs
-// no handles or object tables. Groups become inserts of blocks (their own block when they are
-// not an insert of one of the drawing's blocks); what DXF has no field for travels as extended
-// data.
+// The parts of a DXF file: header, tables, blocks, entities and (R2000 and later) objects; the
+// groups every entity carries. The entities themselves are in writer_entities.cpp.
+
+#include "writer.h"
 
 #include <charconv>
 #include <cmath>
-#include <functional>
-#include <numbers>
-#include <set>
-#include <span>
+#include <unordered_set>
 
-#include "curves.h"
 #include "quillex/engine/curve.h"
-#include "quillex/engine/drawing.h"
-#include "quillex/file/dxf.h"
 #include "safewrite/atomicfile.h"
 #include "text.h"
 #include "xdata.h"
@@ -21,152 +15,321 @@
 namespace quillex::file {
 
 namespace dxf {
-namespace {
 
 using engine::Container;
-using engine::Index;
 using engine::Value;
 
-constexpr double kDegree = std::numbers::pi / 180;
-
-class Writer {
-  public:
-    Writer(const engine::Drawing& drawing, const TextSink& sink) : d_(drawing), sink_(sink) {}
-
-    // Streams the file: the text held at any time is one block's body and a buffer, never the
-    // whole file. The layers are gathered first, since their table comes before the entities,
-    // and the anonymous blocks of top-level groups are written before the entities insert them.
-    void run() {
-        gatherLayers();
-        header(out_);
-        tables(out_);
-        section(out_, "BLOCKS");
-        const auto blocks = d_.blocks();
-        for (std::size_t b = 0; b < blocks.size(); ++b) {
-            std::string body;
-            for (Index g : d_.children(Container::block(static_cast<Index>(b)))) entity(body, g);
-            block(blocks[b].name, 0, body);
-        }
-        const auto top = d_.children(Container::topLevel());
-        std::vector<int> topBlocks;  // the anonymous block of each top-level group, in order
-        for (Index g : top)
-            if (isGroup(g) && !insertedBlock(g)) topBlocks.push_back(anonymousBlock(g));
+// Streams the file: the text held at any time is one block's body and a buffer, never the
+// whole file. The layers and anonymous blocks are gathered first, since their tables come
+// before the entities, and the anonymous blocks of top-level groups are written before the
+// entities insert them.
+void Writer::run() {
+    const auto blocks = d_.blocks();
+    for (std::size_t b = 0; b < blocks.size(); ++b)
+        gather(d_.children(Container::block(static_cast<Index>(b))));
+    gather(d_.children(Container::topLevel()));
+    if (!r12_) {
+        mendNames();
+        assignHandles();
+    }
+    header(out_);
+    if (!r12_) {
+        section(out_, "CLASSES");
         pair(out_, 0, "ENDSEC");
-        section(out_, "ENTITIES");
-        std::size_t next = 0;
-        for (Index g : top) {
-            if (isGroup(g)) {
-                group(out_, g, insertedBlock(g) ? 0 : topBlocks[next++]);
-            } else {
-                entity(out_, g);
-            }
-            flush(false);
+    }
+    tables(out_);
+    this->blocks();
+    owner_ = modelRecord_;
+    const auto top = d_.children(Container::topLevel());
+    std::vector<int> topBlocks;  // the anonymous block of each top-level group, in order
+    for (Index g : top)
+        if (isGroup(g) && !insertedBlock(g)) topBlocks.push_back(anonymousBlock(g));
+    pair(out_, 0, "ENDSEC");
+    section(out_, "ENTITIES");
+    std::size_t next = 0;
+    for (Index g : top) {
+        if (isGroup(g)) {
+            insertEntity(out_, g, insertedBlock(g) ? 0 : topBlocks[next++]);
+        } else {
+            entity(out_, g);
         }
-        pair(out_, 0, "ENDSEC");
-        pair(out_, 0, "EOF");
-        flush(true);
+        flush(false);
     }
+    pair(out_, 0, "ENDSEC");
+    if (!r12_) objects(out_);
+    pair(out_, 0, "EOF");
+    flush(true);
+}
 
-  private:
-    // --- pairs ------------------------------------------------------------------------------
-    static void code(std::string& out, int c) {
-        char buf[8];
-        const auto r = std::to_chars(buf, buf + sizeof buf, c);
-        for (auto n = r.ptr - buf; n < 3; ++n) out += ' ';
-        out.append(buf, r.ptr);
-        out += '\n';
-    }
-    static void pair(std::string& out, int c, std::string_view value) {
-        code(out, c);
-        out += value;
-        out += '\n';
-    }
-    static void text(std::string& out, int c, std::string_view utf8, bool textCodes = false) {
-        pair(out, c, encodeString(utf8, textCodes));
-    }
-    static void integer(std::string& out, int c, std::int64_t v) {
-        char buf[24];
-        const auto r = std::to_chars(buf, buf + sizeof buf, v);
-        pair(out, c, std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
-    }
-    // Geometry must be finite for other programs to read it; extended data keeps any double.
-    static void real(std::string& out, int c, double v) {
-        if (!std::isfinite(v) && c < 1000)
-            throw FileError(
-                "the drawing holds a coordinate or size that is not a finite number, "
-                "which DXF cannot hold");
-        char buf[32];
-        const auto r = std::to_chars(buf, buf + sizeof buf, v);
-        std::string_view s(buf, static_cast<std::size_t>(r.ptr - buf));
-        pair(out, c, s);
-    }
-    static void point(std::string& out, int c, engine::Point3 p) {
-        real(out, c, p.x);
-        real(out, c + 10, p.y);
-        real(out, c + 20, p.z);
-    }
-    static void section(std::string& out, std::string_view name) {
-        pair(out, 0, "SECTION");
-        pair(out, 2, name);
-    }
+// --- pairs ------------------------------------------------------------------------------------
 
-    // --- file parts -------------------------------------------------------------------------
-    void header(std::string& out) const {
-        section(out, "HEADER");
-        pair(out, 9, "$ACADVER");
-        pair(out, 1, "AC1009");
-        pair(out, 9, "$DWGCODEPAGE");
-        pair(out, 3, "ANSI_1252");
-        pair(out, 9, "$INSBASE");
-        point(out, 10, {});
-        const engine::Box3 box = d_.extents();
-        pair(out, 9, "$EXTMIN");
-        point(out, 10, box.empty() ? engine::Point3{} : box.min);
-        pair(out, 9, "$EXTMAX");
-        point(out, 10, box.empty() ? engine::Point3{} : box.max);
-        pair(out, 9, "$TILEMODE");
-        integer(out, 70, d_.tileMode() == engine::SpaceMode::Paper ? 0 : 1);
-        pair(out, 0, "ENDSEC");
-    }
+void Writer::code(std::string& out, int c) {
+    char buf[8];
+    const auto r = std::to_chars(buf, buf + sizeof buf, c);
+    for (auto n = r.ptr - buf; n < 3; ++n) out += ' ';
+    out.append(buf, r.ptr);
+    out += '\n';
+}
 
-    // The name an entity or layer gives a linetype; R12 spells Continuous in capitals.
-    std::string_view linetypeName(Index linetype) const {
-        if (linetype == engine::kLinetypeContinuous) return "CONTINUOUS";
-        return d_.linetypes()[linetype].name;
-    }
+void Writer::pair(std::string& out, int c, std::string_view value) {
+    code(out, c);
+    out += value;
+    out += '\n';
+}
 
-    void tables(std::string& out) const {
-        section(out, "TABLES");
-        const auto linetypes = d_.linetypes().items();
-        // ByBlock and ByLayer are no entries of an R12 table.
-        table(out, "LTYPE", static_cast<int>(linetypes.size() - engine::kLinetypeContinuous));
-        for (auto t = static_cast<Index>(engine::kLinetypeContinuous); t < linetypes.size(); ++t) {
-            const engine::Linetype& linetype = linetypes[t];
-            pair(out, 0, "LTYPE");
-            text(out, 2, linetypeName(t));
-            integer(out, 70, 0);
-            text(out, 3, linetype.description);
-            integer(out, 72, 65);
-            integer(out, 73, static_cast<std::int64_t>(linetype.pattern.size()));
-            double length = 0;
-            for (const double dash : linetype.pattern) length += std::abs(dash);
-            real(out, 40, length);
-            for (const double dash : linetype.pattern) real(out, 49, dash);
-        }
+void Writer::text(std::string& out, int c, std::string_view utf8, bool textCodes) {
+    pair(out, c, encodeString(utf8, textCodes));
+}
+
+void Writer::integer(std::string& out, int c, std::int64_t v) {
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    pair(out, c, std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
+}
+
+// Geometry must be finite for other programs to read it; extended data keeps any double.
+void Writer::real(std::string& out, int c, double v) {
+    if (!std::isfinite(v) && c < 1000)
+        throw FileError(
+            "the drawing holds a coordinate or size that is not a finite number, "
+            "which DXF cannot hold");
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    pair(out, c, std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
+}
+
+void Writer::point(std::string& out, int c, engine::Point3 p) {
+    real(out, c, p.x);
+    real(out, c + 10, p.y);
+    real(out, c + 20, p.z);
+}
+
+void Writer::hex(std::string& out, int c, Handle h) {
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, h, 16);
+    for (char* p = buf; p < r.ptr; ++p)
+        if (*p >= 'a' && *p <= 'f') *p = static_cast<char>(*p - 'a' + 'A');
+    pair(out, c, std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
+}
+
+// The characters R2000 and later refuse in the names of table entries become '_' (a block's
+// leading '*' marks it anonymous or special); a name so mended that meets another gets a number.
+void Writer::Names::add(std::span<const std::string_view> names, bool blocks) {
+    std::unordered_set<std::string> taken;
+    for (std::string_view n : names) taken.insert(upper(n));
+    for (std::string_view n : names) {
+        std::string mended(n);
+        for (std::size_t i = 0; i < mended.size(); ++i)
+            if (std::string_view("<>/\\\":;?*|=`").find(mended[i]) != std::string_view::npos &&
+                !(blocks && i == 0 && mended[i] == '*'))
+                mended[i] = '_';
+        if (mended == n) continue;
+        std::string unique = mended;
+        for (int k = 2; taken.contains(upper(unique)); ++k)
+            unique = mended + "_" + std::to_string(k);
+        taken.insert(upper(unique));
+        renamed_.emplace(upper(n), std::move(unique));
+    }
+}
+
+std::string_view Writer::Names::operator()(std::string_view name) const {
+    if (renamed_.empty()) return name;
+    const auto found = renamed_.find(upper(name));
+    return found == renamed_.end() ? name : std::string_view(found->second);
+}
+
+std::string Writer::Names::upper(std::string_view s) {
+    std::string u(s);
+    for (char& c : u)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return u;
+}
+
+void Writer::mendNames() {
+    std::vector<std::string_view> names;
+    for (const engine::Layer& layer : d_.layers().items()) names.push_back(layer.name);
+    for (const std::string& layer : propertyLayers_) names.push_back(layer);
+    layerNames_.add(names, false);
+    names.clear();
+    for (const engine::Linetype& linetype : d_.linetypes().items()) names.push_back(linetype.name);
+    linetypeNames_.add(names, false);
+    names.clear();
+    for (const engine::TextStyle& style : d_.textStyles().items()) names.push_back(style.name);
+    styleNames_.add(names, false);
+    names.clear();
+    for (const engine::Block& block : d_.blocks()) names.push_back(block.name);
+    blockNames_.add(names, true);
+}
+
+void Writer::section(std::string& out, std::string_view name) {
+    pair(out, 0, "SECTION");
+    pair(out, 2, name);
+}
+
+// --- file parts -------------------------------------------------------------------------------
+
+// The objects tables and blocks refer to get their handles before anything is written; the
+// others are numbered as they come. $HANDSEED, in the header, must exceed every handle: it is
+// given a bound of what the file can use.
+void Writer::assignHandles() {
+    rootDictionary_ = next();
+    groupDictionary_ = next();
+    layoutDictionary_ = next();
+    modelLayout_ = next();
+    paperLayout_ = next();
+    modelRecord_ = next();
+    paperRecord_ = next();
+    firstBlockRecord_ = nextHandle_;
+    nextHandle_ += d_.blocks().size();
+    firstAnonymousRecord_ = nextHandle_;
+    nextHandle_ += static_cast<Handle>(anonymousCount_);
+    // Beside the graphics' (gathered): table heads and fixed entries; per layer, linetype and
+    // style one; per block its BLOCK and ENDBLK.
+    handleBound_ += nextHandle_ + 64 + d_.layers().size() + propertyLayers_.size() +
+                    d_.linetypes().size() + d_.textStyles().size() +
+                    2 * (d_.blocks().size() + static_cast<std::size_t>(anonymousCount_));
+}
+
+void Writer::header(std::string& out) const {
+    section(out, "HEADER");
+    pair(out, 9, "$ACADVER");
+    pair(out, 1, r12_ ? "AC1009" : "AC1018");
+    if (!r12_) {
+        pair(out, 9, "$HANDSEED");
+        hex(out, 5, handleBound_);
+    }
+    pair(out, 9, "$DWGCODEPAGE");
+    pair(out, 3, "ANSI_1252");
+    pair(out, 9, "$INSBASE");
+    point(out, 10, {});
+    const engine::Box3 box = d_.extents();
+    pair(out, 9, "$EXTMIN");
+    point(out, 10, box.empty() ? engine::Point3{} : box.min);
+    pair(out, 9, "$EXTMAX");
+    point(out, 10, box.empty() ? engine::Point3{} : box.max);
+    pair(out, 9, "$TILEMODE");
+    integer(out, 70, d_.tileMode() == engine::SpaceMode::Paper ? 0 : 1);
+    pair(out, 0, "ENDSEC");
+}
+
+// The name an entity or layer gives a linetype; R12 spells Continuous in capitals.
+std::string_view Writer::linetypeName(Index linetype) const {
+    if (linetype == engine::kLinetypeContinuous && r12_) return "CONTINUOUS";
+    return linetypeNames_(d_.linetypes()[linetype].name);
+}
+
+void Writer::table(std::string& out, std::string_view name, std::size_t entries, Handle head,
+                   std::string_view subclass) const {
+    pair(out, 0, "TABLE");
+    pair(out, 2, name);
+    if (!r12_) {
+        hex(out, 5, head);
+        hex(out, 330, 0);
+        pair(out, 100, "AcDbSymbolTable");
+    }
+    integer(out, 70, static_cast<std::int64_t>(entries));
+    if (!r12_ && !subclass.empty()) pair(out, 100, subclass);
+}
+
+Handle Writer::entry(std::string& out, std::string_view kind, std::string_view subclass,
+                     Handle head, Handle own) {
+    pair(out, 0, kind);
+    if (r12_) return 0;
+    const Handle h = own != 0 ? own : next();
+    hex(out, kind == "DIMSTYLE" ? 105 : 5, h);
+    hex(out, 330, head);
+    pair(out, 100, "AcDbSymbolTableRecord");
+    pair(out, 100, subclass);
+    return h;
+}
+
+// The tables are written into out_, handed over as it grows: a table may be long.
+void Writer::tables(std::string& out) {
+    section(out, "TABLES");
+    if (!r12_) viewportTable(out);
+    linetypeTable(out);
+    layerTable(out);
+    styleTable(out);
+    if (!r12_) {
+        table(out, "VIEW", 0, next());
         pair(out, 0, "ENDTAB");
+        table(out, "UCS", 0, next());
+        pair(out, 0, "ENDTAB");
+    }
+    appidTable(out);
+    if (!r12_) {
+        const Handle head = next();
+        table(out, "DIMSTYLE", 1, head, "AcDbDimStyleTable");
+        entry(out, "DIMSTYLE", "AcDbDimStyleTableRecord", head);
+        pair(out, 2, "Standard");
+        integer(out, 70, 0);
+        pair(out, 0, "ENDTAB");
+        blockRecordTable(out);
+    }
+    pair(out, 0, "ENDSEC");
+}
 
-        table(out, "LAYER", static_cast<int>(d_.layers().size() + propertyLayers_.size()));
-        for (const engine::Layer& layer : d_.layers().items()) {
-            pair(out, 0, "LAYER");
-            text(out, 2, layer.name);
-            integer(out, 70, (layer.frozen ? 1 : 0) | (layer.locked ? 4 : 0));
-            // R12 has only colour numbers: a true colour is written as white beside its own.
-            const int aci =
-                layer.color.kind() == engine::Color::Kind::Index ? layer.color.aci() : 7;
-            integer(out, 62, layer.on ? aci : -aci);
-            text(out, 6, linetypeName(layer.linetype));
-            std::string items;
-            if (const std::int32_t rgb = layer.color.trueColor(); rgb >= 0) {
+// The active viewport shows the drawing's extents, as readers that honour it open it.
+void Writer::viewportTable(std::string& out) {
+    const Handle head = next();
+    table(out, "VPORT", 1, head);
+    entry(out, "VPORT", "AcDbViewportTableRecord", head);
+    pair(out, 2, "*ACTIVE");
+    integer(out, 70, 0);
+    const engine::Box3 box = d_.extents();
+    const bool empty = box.empty();
+    point(out, 10, {0, 0, 0});
+    point(out, 11, {1, 1, 0});
+    real(out, 12, empty ? 0 : (box.min.x + box.max.x) / 2);
+    real(out, 22, empty ? 0 : (box.min.y + box.max.y) / 2);
+    const double width = empty ? 0 : box.max.x - box.min.x;
+    const double height = empty ? 0 : box.max.y - box.min.y;
+    real(out, 40, std::max({height, width / 1.5, 1e-9}) * 1.1);
+    real(out, 41, 1.5);
+    pair(out, 0, "ENDTAB");
+}
+
+void Writer::linetypeTable(std::string& out) {
+    const auto linetypes = d_.linetypes().items();
+    // ByBlock and ByLayer are no entries of an R12 table.
+    const Index first = r12_ ? engine::kLinetypeContinuous : 0;
+    const Handle head = r12_ ? 0 : next();
+    table(out, "LTYPE", linetypes.size() - first, head);
+    for (Index t = first; t < linetypes.size(); ++t) {
+        const engine::Linetype& linetype = linetypes[t];
+        entry(out, "LTYPE", "AcDbLinetypeTableRecord", head);
+        text(out, 2, linetypeName(t));
+        integer(out, 70, 0);
+        text(out, 3, linetype.description);
+        integer(out, 72, 65);
+        integer(out, 73, static_cast<std::int64_t>(linetype.pattern.size()));
+        double length = 0;
+        for (const double dash : linetype.pattern) length += std::abs(dash);
+        real(out, 40, length);
+        for (const double dash : linetype.pattern) {
+            real(out, 49, dash);
+            if (!r12_) integer(out, 74, 0);
+        }
+    }
+    pair(out, 0, "ENDTAB");
+}
+
+void Writer::layerTable(std::string& out) {
+    const Handle head = r12_ ? 0 : next();
+    table(out, "LAYER", d_.layers().size() + propertyLayers_.size(), head);
+    for (const engine::Layer& layer : d_.layers().items()) {
+        entry(out, "LAYER", "AcDbLayerTableRecord", head);
+        text(out, 2, layerNames_(layer.name));
+        integer(out, 70, (layer.frozen ? 1 : 0) | (layer.locked ? 4 : 0));
+        // A true colour's layer has white for readers that know colour numbers only.
+        const int aci = layer.color.kind() == engine::Color::Kind::Index ? layer.color.aci() : 7;
+        integer(out, 62, layer.on ? aci : -aci);
+        const std::int32_t rgb = layer.color.trueColor();
+        if (!r12_ && rgb >= 0) integer(out, 420, rgb);
+        text(out, 6, linetypeName(layer.linetype));
+        std::string items;
+        if (r12_) {
+            if (rgb >= 0) {
                 text(items, 1000, xdata::kTrueColor);
                 integer(items, 1071, rgb);
             }
@@ -175,546 +338,426 @@ class Writer {
                 integer(items, 1070, layer.lineweight);
             }
             if (!layer.plot) text(items, 1000, xdata::kNoPlot);
-            extended(out, items);
+        } else {
+            if (!layer.plot) integer(out, 290, 0);
+            integer(out, 370, layer.lineweight);
         }
-        // Layers older drawings name only in a graphic's "Layer" property.
-        for (const std::string& name : propertyLayers_) {
-            pair(out, 0, "LAYER");
-            text(out, 2, name);
-            integer(out, 70, 0);
-            integer(out, 62, 7);
-            pair(out, 6, "CONTINUOUS");
-        }
-        pair(out, 0, "ENDTAB");
-
-        table(out, "STYLE", static_cast<int>(d_.textStyles().size()));
-        for (const engine::TextStyle& style : d_.textStyles().items()) {
-            pair(out, 0, "STYLE");
-            text(out, 2, style.name);
-            integer(out, 70, 0);
-            real(out, 40, style.height);
-            real(out, 41, style.widthFactor);
-            real(out, 50, style.oblique);
-            integer(out, 71, 0);
-            real(out, 42, style.height > 0 ? style.height : 2.5);
-            text(out, 3, style.font);
-            text(out, 4, style.bigFont);
-        }
-        pair(out, 0, "ENDTAB");
-
-        table(out, "APPID", 2);
-        pair(out, 0, "APPID");
-        pair(out, 2, "ACAD");
-        integer(out, 70, 0);
-        pair(out, 0, "APPID");
-        pair(out, 2, xdata::kApplication);
-        integer(out, 70, 0);
-        std::string items;
-        for (const engine::Property& p : d_.properties().items())
-            if (p.name != "TileMode") property(items, p);
         extended(out, items);
-        pair(out, 0, "ENDTAB");
-        pair(out, 0, "ENDSEC");
-    }
-
-    static void table(std::string& out, std::string_view name, int entries) {
-        pair(out, 0, "TABLE");
-        pair(out, 2, name);
-        integer(out, 70, entries);
-    }
-
-    void block(std::string_view name, int flags, const std::string& body) {
-        pair(out_, 0, "BLOCK");
-        pair(out_, 8, "0");
-        text(out_, 2, name);
-        integer(out_, 70, flags);
-        point(out_, 10, {});
-        text(out_, 3, name);
-        pair(out_, 1, "");
-        out_ += body;
-        pair(out_, 0, "ENDBLK");
-        pair(out_, 8, "0");
         flush(false);
     }
-
-    // Hands the text written so far to the sink once there is enough of it (or all of it).
-    void flush(bool all) {
-        if (out_.empty() || (!all && out_.size() < kFlushBytes)) return;
-        sink_(out_);
-        out_.clear();
+    // Layers older drawings name only in a graphic's "Layer" property.
+    for (const std::string& layer : propertyLayers_) {
+        entry(out, "LAYER", "AcDbLayerTableRecord", head);
+        text(out, 2, layerNames_(layer));
+        integer(out, 70, 0);
+        integer(out, 62, 7);
+        pair(out, 6, linetypeName(engine::kLinetypeContinuous));
+        if (!r12_) integer(out, 370, engine::lineweight::kDefault);
     }
-    static constexpr std::size_t kFlushBytes = std::size_t{1} << 20;
+    pair(out, 0, "ENDTAB");
+}
 
-    // --- extended data ----------------------------------------------------------------------
-    static void property(std::string& items, const engine::Property& p) {
-        text(items, 1000, xdata::kProperty);
-        text(items, 1000, p.name);
-        using T = Value::Type;
-        switch (p.value.type()) {
-            case T::Empty:
-                text(items, 1000, "Empty");
-                break;
-            case T::I2:
-                text(items, 1000, "I2"), integer(items, 1070, p.value.asI2());
-                break;
-            case T::I4:
-                text(items, 1000, "I4"), integer(items, 1071, p.value.asI4());
-                break;
-            case T::R8:
-                text(items, 1000, "R8"), real(items, 1040, p.value.asR8());
-                break;
-            case T::String:
-                text(items, 1000, "String"), text(items, 1000, p.value.asString());
-                break;
-            case T::Boolean:
-                text(items, 1000, "Boolean"), integer(items, 1070, p.value.asBool() ? 1 : 0);
-                break;
-        }
+void Writer::styleTable(std::string& out) {
+    const Handle head = r12_ ? 0 : next();
+    table(out, "STYLE", d_.textStyles().size(), head);
+    for (const engine::TextStyle& style : d_.textStyles().items()) {
+        entry(out, "STYLE", "AcDbTextStyleTableRecord", head);
+        text(out, 2, styleNames_(style.name));
+        integer(out, 70, 0);
+        real(out, 40, style.height);
+        real(out, 41, style.widthFactor);
+        real(out, 50, style.oblique);
+        integer(out, 71, 0);
+        real(out, 42, style.height > 0 ? style.height : 2.5);
+        text(out, 3, style.font);
+        text(out, 4, style.bigFont);
     }
-    static void extended(std::string& out, const std::string& items) {
-        if (items.empty()) return;
-        pair(out, 1001, xdata::kApplication);
-        out += items;
-    }
+    pair(out, 0, "ENDTAB");
+}
 
-    // --- graphics ---------------------------------------------------------------------------
-    struct Common {
-        std::string layer = "0";
-        int color = 256;
-        std::string_view linetype;  // empty: by layer
-        bool paper = false;
-        std::string items;  // extended data items
-    };
+// The drawing's own properties travel on the application's entry.
+void Writer::appidTable(std::string& out) {
+    const Handle head = r12_ ? 0 : next();
+    table(out, "APPID", 2, head);
+    entry(out, "APPID", "AcDbRegAppTableRecord", head);
+    pair(out, 2, "ACAD");
+    integer(out, 70, 0);
+    entry(out, "APPID", "AcDbRegAppTableRecord", head);
+    pair(out, 2, xdata::kApplication);
+    integer(out, 70, 0);
+    std::string items;
+    for (const engine::Property& p : d_.properties().items())
+        if (p.name != "TileMode") property(items, p);
+    extended(out, items);
+    pair(out, 0, "ENDTAB");
+}
 
-    static bool live(const engine::GraphicRecord& r) {
-        return (r.flags & (engine::graphicflag::kFree | engine::graphicflag::kRemoved)) == 0;
+void Writer::blockRecordTable(std::string& out) {
+    const Handle head = next();
+    const auto blocks = d_.blocks();
+    table(out, "BLOCK_RECORD", 2 + blocks.size() + static_cast<std::size_t>(anonymousCount_), head);
+    entry(out, "BLOCK_RECORD", "AcDbBlockTableRecord", head, modelRecord_);
+    pair(out, 2, "*Model_Space");
+    hex(out, 340, modelLayout_);
+    entry(out, "BLOCK_RECORD", "AcDbBlockTableRecord", head, paperRecord_);
+    pair(out, 2, "*Paper_Space");
+    hex(out, 340, paperLayout_);
+    for (std::size_t b = 0; b < blocks.size(); ++b) {
+        entry(out, "BLOCK_RECORD", "AcDbBlockTableRecord", head, firstBlockRecord_ + b);
+        text(out, 2, blockNames_(blocks[b].name));
+        flush(false);
     }
+    for (int u = 0; u < anonymousCount_; ++u) {
+        entry(out, "BLOCK_RECORD", "AcDbBlockTableRecord", head,
+              firstAnonymousRecord_ + static_cast<Handle>(u));
+        pair(out, 2, "*U" + std::to_string(u + 1));
+        flush(false);
+    }
+    pair(out, 0, "ENDTAB");
+}
 
-    // What every entity of the graphic carries; `native` names the properties written as
-    // fields of their own, left out of the extended data.
-    Common common(Index g, std::initializer_list<std::string_view> native) {
-        Common c;
-        const engine::GraphicStyle& style = d_.style(g);
-        const bool styled = d_.styleIndex(g) != 0;
-        if (styled) styleFields(c, style);
-        const engine::GraphicExtra* x = d_.extra(g);
-        if (x) {
-            for (const engine::Property& p : x->properties.items()) {
-                const std::string_view n = p.name;
-                // Values a reader would not give back as this property (layer "0", colour by
-                // layer) stay in the extended data.
-                // Older drawings name the layer and colour in these properties.
-                if (n == prop::kLayer && p.value.type() == Value::Type::String &&
-                    !p.value.asString().empty() && p.value.asString() != "0" && style.layer == 0) {
-                    c.layer = p.value.asString();
-                    continue;
-                }
-                if (n == prop::kColor && p.value.type() == Value::Type::I2 && p.value.asI2() >= 0 &&
-                    p.value.asI2() < 256 && style.color == engine::Color::byLayer()) {
-                    c.color = p.value.asI2();
-                    continue;
-                }
-                if (n == prop::kLayout) c.paper = true;
-                bool skip = false;
-                for (std::string_view s : native) skip = skip || n == s;
-                if (!skip) property(c.items, p);
-            }
-            if (!x->regenMethod.empty()) {
-                text(c.items, 1000, xdata::kRegen);
-                text(c.items, 1000, x->regenMethod);
-            }
-        }
-        if (d_.record(g).cosmetic()) text(c.items, 1000, xdata::kCosmetic);
-        const std::string_view type = d_.typeName(g);
-        if (type != "GRAPHIC" && type != "TEXT") {
-            text(c.items, 1000, xdata::kType);
-            text(c.items, 1000, type);
-        }
-        return c;
+void Writer::blocks() {
+    section(out_, "BLOCKS");
+    if (!r12_) {
+        block("*Model_Space", 0, modelRecord_, {});
+        block("*Paper_Space", 0, paperRecord_, {});
     }
-
-    // The style's groups; what R12 has no group for goes to the extended data.
-    void styleFields(Common& c, const engine::GraphicStyle& style) const {
-        c.layer = d_.layers()[style.layer].name;
-        switch (style.color.kind()) {
-            case engine::Color::Kind::ByLayer:
-            case engine::Color::Kind::ByBlock:
-            case engine::Color::Kind::Index:
-                c.color = style.color.aci();
-                break;
-            case engine::Color::Kind::True:
-                text(c.items, 1000, xdata::kTrueColor);
-                integer(c.items, 1071, style.color.trueColor());
-                break;
-        }
-        if (style.linetype == engine::kLinetypeByBlock)
-            c.linetype = "BYBLOCK";
-        else if (style.linetype != engine::kLinetypeByLayer)
-            c.linetype = linetypeName(style.linetype);
-        if (style.lineweight != engine::lineweight::kByLayer) {
-            text(c.items, 1000, xdata::kLineweight);
-            integer(c.items, 1070, style.lineweight);
-        }
-        if (style.linetypeScale != 1) {
-            text(c.items, 1000, xdata::kLinetypeScale);
-            real(c.items, 1040, style.linetypeScale);
-        }
-        if (!style.visible) text(c.items, 1000, xdata::kInvisible);
-    }
-
-    // An entity's first groups; with `subclass` (an entity R12 lacks), the subclass markers
-    // of later versions, by which readers know it.
-    static void start(std::string& out, std::string_view kind, const Common& c,
-                      std::string_view subclass = {}) {
-        pair(out, 0, kind);
-        if (!subclass.empty()) pair(out, 100, "AcDbEntity");
-        text(out, 8, c.layer);
-        if (!c.linetype.empty()) text(out, 6, c.linetype);
-        if (c.color != 256) integer(out, 62, c.color);
-        if (c.paper) integer(out, 67, 1);
-        if (!subclass.empty()) pair(out, 100, subclass);
-    }
-
-    void vertexFlags(std::string& items, Index g) const {
-        const engine::GraphicRecord& r = d_.record(g);
-        const auto flags = d_.vertexFlagArray().subspan(r.firstVertex, r.vertexCount);
-        bool plain = true;
-        for (std::uint8_t f : flags) plain = plain && f == engine::vertexflag::kDefault;
-        if (plain) return;
-        text(items, 1000, xdata::kVertexFlags);
-        integer(items, 1071, static_cast<std::int64_t>(flags.size()));
-        for (std::uint8_t f : flags) integer(items, 1070, f);
-    }
-
-    // A live graphic that is neither a text nor a shape: it becomes an insert.
-    bool isGroup(Index g) const {
-        const engine::GraphicRecord& r = d_.record(g);
-        if (!live(r)) return false;
-        if (!d_.children(Container::graphic(g)).empty()) return true;
-        const std::string_view type = d_.typeName(g);
-        if (r.curved()) return !hasCurveVertices(g);
-        if (isCorners(g)) return false;
-        return !(type == "TEXT" && r.vertexCount == 1) && !(type == "GRAPHIC" && r.vertexCount > 0);
-    }
-
-    // A SOLID's or 3DFACE's outline as the reader makes it: four corners and the first again.
-    bool isCorners(Index g) const {
-        const std::string_view type = d_.typeName(g);
-        return (type == "SOLID" || type == "3DFACE") && d_.record(g).vertexCount == 5 &&
-               d_.children(Container::graphic(g)).empty();
-    }
-
-    void cornersEntity(std::string& out, Index g) {
-        const bool solid = d_.typeName(g) == "SOLID";
-        Common c = common(g, {});
-        vertexFlags(c.items, g);
-        const auto v = d_.vertices(g);
-        start(out, solid ? "SOLID" : "3DFACE", c);
-        point(out, 10, v[0]);
-        point(out, 11, v[1]);
-        point(out, 12, solid ? v[3] : v[2]);
-        point(out, 13, solid ? v[2] : v[3]);
-        if (!solid) {
-            int hidden = 0;
-            for (int i = 1; i <= 4; ++i)
-                if (!(d_.vertexFlags(g, static_cast<std::uint32_t>(i)) &
-                      engine::vertexflag::kPenDown))
-                    hidden |= 1 << (i - 1);
-            if (hidden != 0) integer(out, 70, hidden);
-        }
-        extended(out, c.items);
-    }
-
-    // A curve has the vertices its entity needs: its centre, two spline points, a vertex.
-    bool hasCurveVertices(Index g) const {
-        const std::uint32_t n = d_.record(g).vertexCount;
-        return d_.curve(g)->kind == engine::CurveKind::Spline ? n >= 2 : n >= 1;
-    }
-
-    void entity(std::string& out, Index g) {
-        const engine::GraphicRecord& r = d_.record(g);
-        if (!live(r)) return;
-        if (isGroup(g)) {
-            group(out, g, insertedBlock(g) ? 0 : anonymousBlock(g));
-        } else if (d_.typeName(g) == "TEXT") {
-            textEntity(out, g);
-        } else if (d_.record(g).curved()) {
-            curveEntity(out, g);
-        } else if (isCorners(g)) {
-            cornersEntity(out, g);
-        } else {
-            shape(out, g);
-        }
-    }
-
-    // The layer a graphic's entity is written on ("0" unless its property says another).
-    static const std::string* layerOf(const engine::GraphicExtra* x) {
-        const engine::Property* p = x ? x->properties.get(prop::kLayer) : nullptr;
-        return p && p->value.type() == Value::Type::String && !p->value.asString().empty()
-                   ? &p->value.asString()
-                   : nullptr;
-    }
-
-    // The layers of every graphic written, for the table that comes before them.
-    void gatherLayers() {
-        const auto blocks = d_.blocks();
-        for (std::size_t b = 0; b < blocks.size(); ++b)
-            gatherLayers(d_.children(Container::block(static_cast<Index>(b))));
-        gatherLayers(d_.children(Container::topLevel()));
-    }
-    void gatherLayers(std::span<const Index> graphics) {
-        for (Index g : graphics) {
-            if (!live(d_.record(g))) continue;
-            if (const std::string* layer = layerOf(d_.extra(g));
-                layer && d_.layers().find(*layer) == engine::kNone)
-                propertyLayers_.insert(*layer);
-            // The children of an insert of a drawing's block are not written: the block is.
-            if (!isGroup(g) || !insertedBlock(g)) gatherLayers(d_.children(Container::graphic(g)));
-        }
-    }
-
-    void textEntity(std::string& out, Index g) {
-        Common c = common(g, {});
-        const engine::GraphicExtra* x = d_.extra(g);
-        const double rotation = x ? x->rotation : 0;
-        const double degrees = rotation / kDegree;
-        if (degrees * kDegree != rotation) {
-            text(c.items, 1000, xdata::kRotation);
-            real(c.items, 1040, rotation);
-        }
-        vertexFlags(c.items, g);
-        start(out, "TEXT", c);
-        point(out, 10, d_.vertex(g, 0));
-        real(out, 40, x ? x->textHeight : 0);
-        text(out, 1, x ? x->text : std::string(), true);
-        if (rotation != 0) real(out, 50, degrees);
-        if (const Index style = d_.textStyle(g); style != 0)
-            text(out, 7, d_.textStyles()[style].name);
-        extended(out, c.items);
-    }
-
-    // CIRCLE, ARC, ELLIPSE, SPLINE or a bulged POLYLINE, of a curve with the vertices it
-    // needs. ELLIPSE and SPLINE, which R12 lacks, carry the subclass markers of later versions,
-    // by which readers know them.
-    void curveEntity(std::string& out, Index g) {
-        using engine::CurveKind;
-        const engine::Curve& k = *d_.curve(g);
-        const auto v = d_.vertices(g);
-        Common c = common(g, {});
-        vertexFlags(c.items, g);
-        // The normal as the curve has it, so that a reader gets it back to the last bit.
-        const engine::Point3 n = k.normal;
-        const Xform toWorld = Xform::ocs(n);
-        engine::Point3 x, y;
-        engine::planeAxes(n, x, y);
-        const engine::Point3 axis = engine::unit(n);
-        auto ocs = [&](engine::Point3 p) {
-            return engine::Point3{engine::dot(p, x), engine::dot(p, y), engine::dot(p, axis)};
-        };
-        // Where object coordinates do not give the vertices back exactly (a tilted plane), the
-        // extended data keeps them.
-        auto exactVertices = [&](std::span<const engine::Point3> object) {
-            bool exact = true;
-            for (std::size_t i = 0; i < v.size(); ++i)
-                exact = exact && toWorld.apply(object[i]) == v[i];
-            if (exact) return;
-            text(c.items, 1000, xdata::kVertices);
-            integer(c.items, 1071, static_cast<std::int64_t>(v.size()));
-            for (const engine::Point3& p : v) point(c.items, 1010, p);
-        };
-        const bool upright = n == engine::Point3{0, 0, 1};
-        switch (k.kind) {
-            case CurveKind::Circle:
-            case CurveKind::Arc: {
-                const engine::Point3 centre = ocs(v[0]);
-                exactVertices({&centre, 1});
-                if (k.kind == CurveKind::Arc && (k.start / kDegree * kDegree != k.start ||
-                                                 k.end / kDegree * kDegree != k.end)) {
-                    text(c.items, 1000, xdata::kAngles);
-                    real(c.items, 1040, k.start);
-                    real(c.items, 1040, k.end);
-                }
-                start(out, k.kind == CurveKind::Circle ? "CIRCLE" : "ARC", c);
-                point(out, 10, centre);
-                real(out, 40, k.radius);
-                if (k.kind == CurveKind::Arc) {
-                    real(out, 50, k.start / kDegree);
-                    real(out, 51, k.end / kDegree);
-                }
-                if (!upright) point(out, 210, n);
-                break;
-            }
-            case CurveKind::Ellipse:
-                start(out, "ELLIPSE", c, "AcDbEllipse");
-                point(out, 10, v[0]);
-                point(out, 11, k.major);
-                point(out, 210, n);
-                real(out, 40, k.ratio);
-                real(out, 41, k.start);
-                real(out, 42, k.end);
-                break;
-            case CurveKind::Spline: {
-                start(out, "SPLINE", c, "AcDbSpline");
-                const bool fitOnly = k.knots.empty();
-                if (!upright) point(out, 210, n);
-                integer(out, 70, (k.splineFlags & ~1) | (k.closed ? 1 : 0));
-                integer(out, 71, fitOnly ? 3 : k.degree);
-                integer(out, 72, static_cast<std::int64_t>(k.knots.size()));
-                integer(out, 73, fitOnly ? 0 : static_cast<std::int64_t>(v.size()));
-                integer(out, 74, static_cast<std::int64_t>(fitOnly ? v.size() : k.fit.size()));
-                for (const double knot : k.knots) real(out, 40, knot);
-                if (!fitOnly)
-                    for (const double w : k.weights) real(out, 41, w);
-                if (!(k.startTangent == engine::Point3{})) point(out, 12, k.startTangent);
-                if (!(k.endTangent == engine::Point3{})) point(out, 13, k.endTangent);
-                if (!fitOnly)
-                    for (const engine::Point3& p : v) point(out, 10, p);
-                for (const engine::Point3& p : fitOnly ? v : std::span(k.fit)) point(out, 11, p);
-                break;
-            }
-            case CurveKind::Polyline: {
-                const double elevation = ocs(v[0]).z;
-                std::vector<engine::Point3> object;
-                for (const engine::Point3& p : v) object.push_back({ocs(p).x, ocs(p).y, elevation});
-                exactVertices(object);
-                start(out, "POLYLINE", c);
-                integer(out, 66, 1);
-                point(out, 10, {0, 0, elevation});
-                integer(out, 70, k.closed ? 1 : 0);
-                if (!upright) point(out, 210, n);
-                extended(out, c.items);
-                for (std::size_t i = 0; i < v.size(); ++i) {
-                    pair(out, 0, "VERTEX");
-                    text(out, 8, c.layer);
-                    point(out, 10, object[i]);
-                    if (2 * i + 1 < k.widths.size()) {
-                        if (k.widths[2 * i] != 0) real(out, 40, k.widths[2 * i]);
-                        if (k.widths[2 * i + 1] != 0) real(out, 41, k.widths[2 * i + 1]);
-                    }
-                    if (i < k.bulges.size() && k.bulges[i] != 0) real(out, 42, k.bulges[i]);
-                }
-                pair(out, 0, "SEQEND");
-                text(out, 8, c.layer);
-                return;
-            }
-        }
-        extended(out, c.items);
-    }
-
-    void shape(std::string& out, Index g) {
-        Common c = common(g, {});
-        vertexFlags(c.items, g);
-        const std::uint32_t n = d_.vertexCount(g);
-        if (n == 1) {
-            start(out, "POINT", c);
-            point(out, 10, d_.vertex(g, 0));
-        } else if (n == 2) {
-            start(out, "LINE", c);
-            point(out, 10, d_.vertex(g, 0));
-            point(out, 11, d_.vertex(g, 1));
-        } else {
-            const double z = d_.vertex(g, 0).z;
-            bool flat = true;
-            for (std::uint32_t i = 1; i < n; ++i) flat = flat && d_.vertex(g, i).z == z;
-            start(out, "POLYLINE", c);
-            integer(out, 66, 1);
-            point(out, 10, {0, 0, flat ? z : 0});
-            integer(out, 70, flat ? 0 : 8);
-            extended(out, c.items);
-            for (std::uint32_t i = 0; i < n; ++i) {
-                pair(out, 0, "VERTEX");
-                text(out, 8, c.layer);
-                point(out, 10, d_.vertex(g, i));
-                if (!flat) integer(out, 70, 32);
-            }
-            pair(out, 0, "SEQEND");
-            text(out, 8, c.layer);
-            return;
-        }
-        extended(out, c.items);
-    }
-
-    // The name of the drawing's block a group is an insert of, or nullptr.
-    const std::string* insertedBlock(Index g) const {
-        const engine::GraphicExtra* x = d_.extra(g);
-        const engine::Property* named = x ? x->properties.get(prop::kBlock) : nullptr;
-        return named && named->value.type() == Value::Type::String &&
-                       d_.findBlock(named->value.asString()) != engine::kNone
-                   ? &named->value.asString()
-                   : nullptr;
-    }
-
-    // Writes the block of a group that is not an insert of one of the drawing's blocks (the
-    // blocks of groups inside it first); returns its number.
-    int anonymousBlock(Index g) {
-        const int number = ++anonymous_;
+    const auto blocks = d_.blocks();
+    for (std::size_t b = 0; b < blocks.size(); ++b) {
         std::string body;
-        for (Index child : d_.children(Container::graphic(g))) entity(body, child);
-        block("*U" + std::to_string(number), 1, body);
-        return number;
+        owner_ = firstBlockRecord_ + b;
+        for (Index g : d_.children(Container::block(static_cast<Index>(b)))) entity(body, g);
+        block(blocks[b].name, 0, firstBlockRecord_ + b, body);
     }
+}
 
-    // An insert of one of the drawing's blocks keeps that block; any other group has a block
-    // of its own, `anonymous` (written before).
-    void group(std::string& out, Index g, int anonymous) {
-        const engine::GraphicExtra* x = d_.extra(g);
-        const std::string* inserted = insertedBlock(g);
-        const bool isInsert = inserted != nullptr;
-        Common c = isInsert ? common(g, {prop::kBlock, prop::kInsertX, prop::kInsertY,
-                                         prop::kInsertZ, prop::kInsertScaleX, prop::kInsertScaleY,
-                                         prop::kInsertScaleZ, prop::kInsertRotation})
-                            : common(g, {});
-        const std::uint32_t n = d_.vertexCount(g);
-        if (n > 0) {
-            text(c.items, 1000, xdata::kVertices);
-            integer(c.items, 1071, n);
-            for (std::uint32_t i = 0; i < n; ++i) point(c.items, 1010, d_.vertex(g, i));
-            vertexFlags(c.items, g);
+void Writer::block(std::string_view blockName, int flags, Handle record, const std::string& body) {
+    pair(out_, 0, "BLOCK");
+    if (!r12_) {
+        hex(out_, 5, next());
+        hex(out_, 330, record);
+        pair(out_, 100, "AcDbEntity");
+    }
+    pair(out_, 8, "0");
+    subclass(out_, "AcDbBlockBegin");
+    text(out_, 2, blockNames_(blockName));
+    integer(out_, 70, flags);
+    point(out_, 10, {});
+    text(out_, 3, blockNames_(blockName));
+    pair(out_, 1, "");
+    out_ += body;
+    pair(out_, 0, "ENDBLK");
+    if (!r12_) {
+        hex(out_, 5, next());
+        hex(out_, 330, record);
+        pair(out_, 100, "AcDbEntity");
+    }
+    pair(out_, 8, "0");
+    subclass(out_, "AcDbBlockEnd");
+    flush(false);
+}
+
+// The root dictionary with the groups (none) and the layouts: model space and one paper space.
+void Writer::objects(std::string& out) const {
+    section(out, "OBJECTS");
+    auto dictionary = [&](Handle h, Handle owner,
+                          std::initializer_list<std::pair<std::string_view, Handle>> entries) {
+        pair(out, 0, "DICTIONARY");
+        hex(out, 5, h);
+        hex(out, 330, owner);
+        pair(out, 100, "AcDbDictionary");
+        integer(out, 281, 1);
+        for (const auto& [name, item] : entries) {
+            pair(out, 3, name);
+            hex(out, 350, item);
         }
-        const std::string name = isInsert ? *inserted : "*U" + std::to_string(anonymous);
-        auto number = [&](std::string_view key, double plain) {
-            if (!isInsert) return plain;
-            const engine::Property* p = x->properties.get(key);
-            return p ? p->value.number(plain) : plain;
-        };
-        start(out, "INSERT", c);
-        text(out, 2, name);
-        point(out, 10,
-              {number(prop::kInsertX, 0), number(prop::kInsertY, 0), number(prop::kInsertZ, 0)});
-        for (const auto& [key, code] :
-             {std::pair{prop::kInsertScaleX, 41}, std::pair{prop::kInsertScaleY, 42},
-              std::pair{prop::kInsertScaleZ, 43}})
-            if (const double v = number(key, 1); v != 1) real(out, code, v);
-        if (const double v = number(prop::kInsertRotation, 0); v != 0) real(out, 50, v);
-        extended(out, c.items);
+    };
+    dictionary(rootDictionary_, 0,
+               {{"ACAD_GROUP", groupDictionary_}, {"ACAD_LAYOUT", layoutDictionary_}});
+    dictionary(groupDictionary_, rootDictionary_, {});
+    dictionary(layoutDictionary_, rootDictionary_,
+               {{"Layout1", paperLayout_}, {"Model", modelLayout_}});
+    for (const auto& [h, name, record, tab] :
+         {std::tuple{modelLayout_, "Model", modelRecord_, 0},
+          std::tuple{paperLayout_, "Layout1", paperRecord_, 1}}) {
+        pair(out, 0, "LAYOUT");
+        hex(out, 5, h);
+        hex(out, 330, layoutDictionary_);
+        pair(out, 100, "AcDbPlotSettings");
+        pair(out, 1, "");
+        integer(out, 70, 0);
+        pair(out, 100, "AcDbLayout");
+        pair(out, 1, name);
+        integer(out, 70, 1);
+        integer(out, 71, tab);
+        hex(out, 330, record);
     }
+    pair(out, 0, "ENDSEC");
+}
 
-    const engine::Drawing& d_;
-    const TextSink& sink_;
-    std::string out_;  // what is not yet handed to the sink
-    // Layers named by properties only, not in the drawing's table.
-    std::set<std::string, std::less<>> propertyLayers_;
-    int anonymous_ = 0;
-};
+// Hands the text written so far to the sink once there is enough of it (or all of it).
+void Writer::flush(bool all) {
+    if (out_.empty() || (!all && out_.size() < kFlushBytes)) return;
+    sink_(out_);
+    out_.clear();
+}
 
-}  // namespace
+// --- extended data ----------------------------------------------------------------------------
+
+void Writer::property(std::string& items, const engine::Property& p) {
+    text(items, 1000, xdata::kProperty);
+    text(items, 1000, p.name);
+    using T = Value::Type;
+    switch (p.value.type()) {
+        case T::Empty:
+            text(items, 1000, "Empty");
+            break;
+        case T::I2:
+            text(items, 1000, "I2"), integer(items, 1070, p.value.asI2());
+            break;
+        case T::I4:
+            text(items, 1000, "I4"), integer(items, 1071, p.value.asI4());
+            break;
+        case T::R8:
+            text(items, 1000, "R8"), real(items, 1040, p.value.asR8());
+            break;
+        case T::String:
+            text(items, 1000, "String"), text(items, 1000, p.value.asString());
+            break;
+        case T::Boolean:
+            text(items, 1000, "Boolean"), integer(items, 1070, p.value.asBool() ? 1 : 0);
+            break;
+    }
+}
+
+void Writer::extended(std::string& out, const std::string& items) {
+    if (items.empty()) return;
+    pair(out, 1001, xdata::kApplication);
+    out += items;
+}
+
+void Writer::vertexFlags(std::string& items, Index g) const {
+    const engine::GraphicRecord& r = d_.record(g);
+    const auto flags = d_.vertexFlagArray().subspan(r.firstVertex, r.vertexCount);
+    bool plain = true;
+    for (std::uint8_t f : flags) plain = plain && f == engine::vertexflag::kDefault;
+    if (plain) return;
+    text(items, 1000, xdata::kVertexFlags);
+    integer(items, 1071, static_cast<std::int64_t>(flags.size()));
+    for (std::uint8_t f : flags) integer(items, 1070, f);
+}
+
+// --- what every entity carries ----------------------------------------------------------------
+
+// What every entity of the graphic carries; `native` names the properties written as fields
+// of their own, left out of the extended data.
+Writer::Common Writer::common(Index g, std::initializer_list<std::string_view> native) {
+    Common c;
+    const engine::GraphicStyle& style = d_.style(g);
+    const bool styled = d_.styleIndex(g) != 0;
+    if (styled) styleFields(c, style);
+    const engine::GraphicExtra* x = d_.extra(g);
+    if (x) {
+        for (const engine::Property& p : x->properties.items()) {
+            const std::string_view n = p.name;
+            // Older drawings name the layer and colour in these properties. Values a reader
+            // would not give back as this property (layer "0", colour by layer) stay in the
+            // extended data.
+            if (n == prop::kLayer && p.value.type() == Value::Type::String &&
+                !p.value.asString().empty() && p.value.asString() != "0" && style.layer == 0) {
+                c.layer = p.value.asString();
+                continue;
+            }
+            if (n == prop::kColor && p.value.type() == Value::Type::I2 && p.value.asI2() >= 0 &&
+                p.value.asI2() < 256 && style.color == engine::Color::byLayer()) {
+                c.color = p.value.asI2();
+                continue;
+            }
+            if (n == prop::kLayout) c.paper = true;
+            bool skip = false;
+            for (std::string_view s : native) skip = skip || n == s;
+            if (!skip) property(c.items, p);
+        }
+        if (!x->regenMethod.empty()) {
+            text(c.items, 1000, xdata::kRegen);
+            text(c.items, 1000, x->regenMethod);
+        }
+    }
+    if (d_.record(g).cosmetic()) text(c.items, 1000, xdata::kCosmetic);
+    const std::string_view type = d_.typeName(g);
+    if (type != "GRAPHIC" && type != "TEXT") {
+        text(c.items, 1000, xdata::kType);
+        text(c.items, 1000, type);
+    }
+    return c;
+}
+
+// The style's groups; in R12, what has no group goes to the extended data.
+void Writer::styleFields(Common& c, const engine::GraphicStyle& style) const {
+    c.layer = d_.layers()[style.layer].name;
+    switch (style.color.kind()) {
+        case engine::Color::Kind::ByLayer:
+        case engine::Color::Kind::ByBlock:
+        case engine::Color::Kind::Index:
+            c.color = style.color.aci();
+            break;
+        case engine::Color::Kind::True:
+            c.trueColor = style.color.trueColor();
+            break;
+    }
+    if (style.linetype == engine::kLinetypeByBlock)
+        c.linetype = "BYBLOCK";
+    else if (style.linetype != engine::kLinetypeByLayer)
+        c.linetype = linetypeName(style.linetype);
+    c.lineweight = style.lineweight;
+    c.linetypeScale = style.linetypeScale;
+    c.invisible = !style.visible;
+    if (!r12_) return;
+    if (c.trueColor >= 0) {
+        text(c.items, 1000, xdata::kTrueColor);
+        integer(c.items, 1071, c.trueColor);
+    }
+    if (c.lineweight != engine::lineweight::kByLayer) {
+        text(c.items, 1000, xdata::kLineweight);
+        integer(c.items, 1070, c.lineweight);
+    }
+    if (c.linetypeScale != 1) {
+        text(c.items, 1000, xdata::kLinetypeScale);
+        real(c.items, 1040, c.linetypeScale);
+    }
+    if (c.invisible) text(c.items, 1000, xdata::kInvisible);
+}
+
+Handle Writer::start(std::string& out, std::string_view kind, const Common& c,
+                     std::string_view subclassName) {
+    pair(out, 0, kind);
+    // R12 has no subclasses; its readers know ELLIPSE and SPLINE, which it lacks, by them.
+    const bool markers = !r12_ || kind == "ELLIPSE" || kind == "SPLINE";
+    Handle h = 0;
+    if (!r12_) {
+        h = next();
+        hex(out, 5, h);
+        hex(out, 330, c.paper && owner_ == modelRecord_ ? paperRecord_ : owner_);
+    }
+    if (markers) pair(out, 100, "AcDbEntity");
+    if (c.paper) integer(out, 67, 1);
+    text(out, 8, layerNames_(c.layer));
+    if (!c.linetype.empty()) text(out, 6, c.linetype);
+    if (c.color != 256) integer(out, 62, c.color);
+    if (!r12_) {
+        if (c.lineweight != engine::lineweight::kByLayer) integer(out, 370, c.lineweight);
+        if (c.linetypeScale != 1) real(out, 48, c.linetypeScale);
+        if (c.invisible) integer(out, 60, 1);
+        if (c.trueColor >= 0) integer(out, 420, c.trueColor);
+    }
+    if (markers && !subclassName.empty()) pair(out, 100, subclassName);
+    return h;
+}
+
+void Writer::subclass(std::string& out, std::string_view name) const {
+    if (!r12_) pair(out, 100, name);
+}
+
+// --- the drawing's graphics -------------------------------------------------------------------
+
+bool Writer::live(const engine::GraphicRecord& r) {
+    return (r.flags & (engine::graphicflag::kFree | engine::graphicflag::kRemoved)) == 0;
+}
+
+// A live graphic that is neither a text nor a shape: it becomes an insert.
+bool Writer::isGroup(Index g) const {
+    const engine::GraphicRecord& r = d_.record(g);
+    if (!live(r)) return false;
+    if (!d_.children(Container::graphic(g)).empty()) return true;
+    const std::string_view type = d_.typeName(g);
+    if (r.curved()) return !hasCurveVertices(g);
+    if (isCorners(g)) return false;
+    return !(type == "TEXT" && r.vertexCount == 1) && !(type == "GRAPHIC" && r.vertexCount > 0);
+}
+
+// A SOLID's or 3DFACE's outline as the reader makes it: four corners and the first again.
+bool Writer::isCorners(Index g) const {
+    const std::string_view type = d_.typeName(g);
+    return (type == "SOLID" || type == "3DFACE") && d_.record(g).vertexCount == 5 &&
+           d_.children(Container::graphic(g)).empty();
+}
+
+// A curve has the vertices its entity needs: its centre, two spline points, a vertex.
+bool Writer::hasCurveVertices(Index g) const {
+    const std::uint32_t n = d_.record(g).vertexCount;
+    return d_.curve(g)->kind == engine::CurveKind::Spline ? n >= 2 : n >= 1;
+}
+
+// The layer a graphic's entity is written on ("0" unless its property says another).
+const std::string* Writer::layerOf(const engine::GraphicExtra* x) {
+    const engine::Property* p = x ? x->properties.get(prop::kLayer) : nullptr;
+    return p && p->value.type() == Value::Type::String && !p->value.asString().empty()
+               ? &p->value.asString()
+               : nullptr;
+}
+
+// The layers of every graphic written, for the table that comes before them, the anonymous
+// blocks the groups will have, and the handles the graphics' entities can take at most (the
+// entity, a VERTEX per vertex and a SEQEND).
+void Writer::gather(std::span<const Index> graphics) {
+    for (Index g : graphics) {
+        if (!live(d_.record(g))) continue;
+        handleBound_ += 2 + d_.record(g).vertexCount;
+        if (const std::string* layer = layerOf(d_.extra(g));
+            layer && d_.layers().find(*layer) == engine::kNone)
+            propertyLayers_.insert(*layer);
+        const bool group = isGroup(g);
+        if (group && !insertedBlock(g)) ++anonymousCount_;
+        // The children of an insert of a drawing's block are not written: the block is.
+        if (!group || !insertedBlock(g)) gather(d_.children(Container::graphic(g)));
+    }
+}
+
+// The name of the drawing's block a group is an insert of, or nullptr.
+const std::string* Writer::insertedBlock(Index g) const {
+    const engine::GraphicExtra* x = d_.extra(g);
+    const engine::Property* named = x ? x->properties.get(prop::kBlock) : nullptr;
+    return named && named->value.type() == Value::Type::String &&
+                   d_.findBlock(named->value.asString()) != engine::kNone
+               ? &named->value.asString()
+               : nullptr;
+}
+
+// Writes the block of a group that is not an insert of one of the drawing's blocks (the
+// blocks of groups inside it first); returns its number.
+int Writer::anonymousBlock(Index g) {
+    const int number = ++anonymous_;
+    const Handle record = firstAnonymousRecord_ + static_cast<Handle>(number - 1);
+    const Handle outer = owner_;
+    owner_ = record;
+    std::string body;
+    for (Index child : d_.children(Container::graphic(g))) entity(body, child);
+    owner_ = outer;
+    block("*U" + std::to_string(number), 1, record, body);
+    return number;
+}
+
 }  // namespace dxf
 
-std::string writeDxf(const engine::Drawing& drawing) {
+std::string writeDxf(const engine::Drawing& drawing, const DxfWriteOptions& options) {
     std::string text;
-    writeDxf(drawing, [&](std::string_view piece) { text += piece; });
+    writeDxf(
+        drawing, [&](std::string_view piece) { text += piece; }, options);
     return text;
 }
 
-void writeDxf(const engine::Drawing& drawing, const TextSink& sink) {
-    dxf::Writer(drawing, sink).run();
+void writeDxf(const engine::Drawing& drawing, const TextSink& sink,
+              const DxfWriteOptions& options) {
+    dxf::Writer(drawing, sink, options).run();
 }
 
-void writeDxfFile(const engine::Drawing& drawing, const std::string& path) {
+void writeDxfFile(const engine::Drawing& drawing, const std::string& path,
+                  const DxfWriteOptions& options) {
     try {
         safewrite::AtomicFile file(path);
         try {
-            writeDxf(drawing, [&](std::string_view piece) { file.write(piece); });
+            writeDxf(
+                drawing, [&](std::string_view piece) { file.write(piece); }, options);
         } catch (const FileError& e) {
             throw FileError("cannot write \"" + path + "\": " + e.what());
         }

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """audit.py FILE...: reads each DXF file with ezdxf and runs its audit; exits 1 when ezdxf cannot
-read a file or its audit finds errors, naming them."""
+read a file or its audit finds errors or has to fix anything, naming them."""
 import sys
 
 import ezdxf
@@ -16,5 +16,7 @@ for path in sys.argv[1:]:
     auditor = doc.audit()
     for error in auditor.errors:
         print(f"{path}: audit error {error.code}: {error.message}")
-    failed = failed or auditor.has_errors
+    for fix in auditor.fixes:
+        print(f"{path}: audit fix {fix.code}: {fix.message}")
+    failed = failed or auditor.has_errors or auditor.has_fixes
 sys.exit(1 if failed else 0)

@@ -2,10 +2,11 @@
 """compare.py ORIGINAL OURS: reads both DXF files with ezdxf and checks that OURS, which our
 writer made from what we read of ORIGINAL, holds the same entities of each type in model space
 with the same curve values (centres, radii, angles, axes, knots, weights, control and fit
-points, vertices with bulges and widths) and corners of solids and faces, and that its audit finds nothing. Our R12 writer
-writes LWPOLYLINE as POLYLINE, the form R12 has; and ezdxf takes a SPLINE's degree and flags
-(closed, periodic, rational) only from files of R2000 and later, so from an R12 file of ours
-those two are not compared. Exits 1 naming each difference."""
+points, vertices with bulges and widths) and corners of solids and faces, and that its audit
+finds nothing. R12 has no LWPOLYLINE: our R12 writer writes it as POLYLINE, and the 2D
+POLYLINE of an R12 original comes back as LWPOLYLINE in our later versions. ezdxf takes a
+SPLINE's degree and flags (closed, periodic, rational) only from files of R2000 and later, so
+from an R12 file of ours those two are not compared. Exits 1 naming each difference."""
 import math
 import sys
 
@@ -85,10 +86,19 @@ def compare(i, a, b, r12):
 
 def main():
     original, ours = ezdxf.readfile(sys.argv[1]), ezdxf.readfile(sys.argv[2])
-    kept = {"LWPOLYLINE": "POLYLINE"}
     a = [e for e in original.modelspace()]
     b = [e for e in ours.modelspace()]
-    types_a = [kept.get(e.dxftype(), e.dxftype()) for e in a]
+
+    def kept(e):
+        kind = e.dxftype()
+        if ours.dxfversion == "AC1009" and kind == "LWPOLYLINE":
+            return "POLYLINE"
+        if (original.dxfversion == "AC1009" and ours.dxfversion != "AC1009"
+                and kind == "POLYLINE" and e.get_mode() == "AcDb2dPolyline"):
+            return "LWPOLYLINE"
+        return kind
+
+    types_a = [kept(e) for e in a]
     types_b = [e.dxftype() for e in b]
     if types_a != types_b:
         problems.append(f"entity types {types_a} in the original, {types_b} in ours")

@@ -27,7 +27,7 @@ struct Curve {
     CurveKind kind = CurveKind::Circle;
     bool closed = false;            // spline, polyline: the last vertex joins the first
     std::uint8_t degree = 3;        // spline
-    std::uint16_t splineFlags = 0;  // spline: the DXF flags as read (periodic, rational, planar)
+    std::uint16_t splineFlags = 0;  // spline: DXF's (periodic, ...); polyline: kPolylineEntity
     Point3 normal{0, 0, 1};         // of the curve's plane, a unit vector
     Point3 major;                   // ellipse: from the centre to the end of its major axis
     double radius = 0;              // circle, arc
@@ -47,6 +47,10 @@ struct Curve {
 
     friend bool operator==(const Curve&, const Curve&) = default;
 };
+
+// A polyline's flag: it came as a 2D POLYLINE from a file that could have had a LWPOLYLINE, and
+// is written back as one.
+inline constexpr std::uint16_t kPolylineEntity = 1;
 
 // The x and y axes of the plane with this normal by the arbitrary axis rule (DXF's object
 // coordinates): for (0, 0, 1) they are the world's x and y.

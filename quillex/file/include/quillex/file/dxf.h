@@ -1,8 +1,10 @@
 #pragma once
 
 // DXF, the exchange format of 2D CAD programs: reading ASCII DXF of R12 and of R2000 and later
-// into a drawing, and writing a drawing as R12 DXF, which every DXF reader accepts (ELLIPSE and
-// SPLINE, which R12 lacks, with the subclass markers by which readers know them).
+// into a drawing, and writing a drawing as R2004 DXF (handles, owners, the objects strict
+// readers need; LWPOLYLINE, SPLINE with its degree, styles in their own groups), or as R12 for
+// older programs (ELLIPSE and SPLINE, which R12 lacks, with the subclass markers by which
+// readers know them).
 //
 // What a drawing holds from a DXF file:
 // - LINE, POINT, LWPOLYLINE, POLYLINE (2D and 3D) as "GRAPHIC" graphics of their vertices.
@@ -19,8 +21,9 @@
 // - The LAYER, LTYPE and STYLE tables as the drawing's tables; each entity's layer (8), colour
 //   (62, 420), linetype (6), linetype scale (48), lineweight (370) and visibility (60) as its
 //   graphic's style, and a text's style (7). A layer or linetype an entity names that the
-//   tables lack is added. What R12 has no group for (true colours, lineweights, linetype
-//   scales, visibility, a layer's plot flag) is written as extended data.
+//   tables lack is added. In R12, which has no group for them, true colours, lineweights,
+//   linetype scales, visibility and a layer's plot flag are written as extended data (and
+//   read back from files written so).
 // - Paper space graphics have the property "Layout" (the layout's block name, "*Paper_Space"
 //   for the active one).
 // - The drawing property "TileMode" from the header. Strings of files before R2007 are read in
@@ -59,12 +62,20 @@ DxfReport readDxf(std::string_view bytes, std::string_view name, engine::Drawing
 DxfReport readDxfFile(const std::string& path, engine::Drawing& drawing,
                       const ReadOptions& options = {});
 
-// The R12 DXF text of a drawing. Throws FileError when the drawing holds what DXF cannot
-// (a coordinate that is not a finite number).
-std::string writeDxf(const engine::Drawing& drawing);
+// The version written: R2004 (AC1018) unless a reader needs R12 (AC1009).
+enum class DxfVersion { R12, R2004 };
+struct DxfWriteOptions {
+    DxfVersion version = DxfVersion::R2004;
+};
+
+// The DXF text of a drawing. Throws FileError when the drawing holds what DXF cannot (a
+// coordinate that is not a finite number).
+std::string writeDxf(const engine::Drawing& drawing, const DxfWriteOptions& options = {});
 // The same text handed over in pieces as it is written, never held whole.
-void writeDxf(const engine::Drawing& drawing, const TextSink& sink);
+void writeDxf(const engine::Drawing& drawing, const TextSink& sink,
+              const DxfWriteOptions& options = {});
 // Writes a drawing as DXF, atomically. Throws FileError naming the file.
-void writeDxfFile(const engine::Drawing& drawing, const std::string& path);
+void writeDxfFile(const engine::Drawing& drawing, const std::string& path,
+                  const DxfWriteOptions& options = {});
 
 }  // namespace quillex::file

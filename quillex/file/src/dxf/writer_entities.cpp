@@ -1,0 +1,327 @@
+// One function per entity kind: what a graphic becomes in DXF.
+
+#include <cmath>
+#include <numbers>
+
+#include "curves.h"
+#include "quillex/engine/curve.h"
+#include "writer.h"
+#include "xdata.h"
+
+namespace quillex::file::dxf {
+
+using engine::Container;
+using engine::Value;
+
+namespace {
+constexpr double kDegree = std::numbers::pi / 180;
+}  // namespace
+
+void Writer::entity(std::string& out, Index g) {
+    const engine::GraphicRecord& r = d_.record(g);
+    if (!live(r)) return;
+    if (isGroup(g)) {
+        insertEntity(out, g, insertedBlock(g) ? 0 : anonymousBlock(g));
+    } else if (d_.typeName(g) == "TEXT") {
+        textEntity(out, g);
+    } else if (r.curved()) {
+        curveEntity(out, g);
+    } else if (isCorners(g)) {
+        cornersEntity(out, g);
+    } else {
+        shapeEntity(out, g);
+    }
+}
+
+void Writer::textEntity(std::string& out, Index g) {
+    Common c = common(g, {});
+    const engine::GraphicExtra* x = d_.extra(g);
+    const double rotation = x ? x->rotation : 0;
+    const double degrees = rotation / kDegree;
+    if (degrees * kDegree != rotation) {
+        text(c.items, 1000, xdata::kRotation);
+        real(c.items, 1040, rotation);
+    }
+    vertexFlags(c.items, g);
+    start(out, "TEXT", c, "AcDbText");
+    point(out, 10, d_.vertex(g, 0));
+    real(out, 40, x ? x->textHeight : 0);
+    text(out, 1, x ? x->text : std::string(), true);
+    if (rotation != 0) real(out, 50, degrees);
+    if (const Index style = d_.textStyle(g); style != 0)
+        text(out, 7, styleNames_(d_.textStyles()[style].name));
+    subclass(out, "AcDbText");
+    extended(out, c.items);
+}
+
+// CIRCLE, ARC, ELLIPSE, SPLINE or a bulged polyline, of a curve with the vertices it needs.
+void Writer::curveEntity(std::string& out, Index g) {
+    using engine::CurveKind;
+    Common c = common(g, {});
+    vertexFlags(c.items, g);
+    switch (d_.curve(g)->kind) {
+        case CurveKind::Circle:
+        case CurveKind::Arc:
+            return circleEntity(out, g, c);
+        case CurveKind::Ellipse:
+            return ellipseEntity(out, g, c);
+        case CurveKind::Spline:
+            return splineEntity(out, g, c);
+        case CurveKind::Polyline:
+            return curvePolylineEntity(out, g, c);
+    }
+}
+
+namespace {
+
+// Object coordinates of a plane's normal (the arbitrary axis rule).
+struct ObjectCoordinates {
+    explicit ObjectCoordinates(engine::Point3 normal)
+        : toWorld(Xform::ocs(normal)), axis(engine::unit(normal)) {
+        engine::planeAxes(normal, x, y);
+    }
+    engine::Point3 operator()(engine::Point3 p) const {
+        return {engine::dot(p, x), engine::dot(p, y), engine::dot(p, axis)};
+    }
+    Xform toWorld;
+    engine::Point3 x, y, axis;
+};
+
+}  // namespace
+
+void Writer::circleEntity(std::string& out, Index g, Common& c) {
+    const engine::Curve& k = *d_.curve(g);
+    const bool arc = k.kind == engine::CurveKind::Arc;
+    const engine::Point3 world = d_.vertex(g, 0);
+    // The normal as the curve has it, so that a reader gets it back to the last bit.
+    const ObjectCoordinates ocs(k.normal);
+    const engine::Point3 centre = ocs(world);
+    // Where object coordinates do not give the centre back exactly (a tilted plane), the
+    // extended data keeps it.
+    if (!(ocs.toWorld.apply(centre) == world)) {
+        text(c.items, 1000, xdata::kVertices);
+        integer(c.items, 1071, 1);
+        point(c.items, 1010, world);
+    }
+    if (arc && (k.start / kDegree * kDegree != k.start || k.end / kDegree * kDegree != k.end)) {
+        text(c.items, 1000, xdata::kAngles);
+        real(c.items, 1040, k.start);
+        real(c.items, 1040, k.end);
+    }
+    start(out, arc ? "ARC" : "CIRCLE", c, "AcDbCircle");
+    point(out, 10, centre);
+    real(out, 40, k.radius);
+    if (!(k.normal == engine::Point3{0, 0, 1})) point(out, 210, k.normal);
+    if (arc) {
+        subclass(out, "AcDbArc");
+        real(out, 50, k.start / kDegree);
+        real(out, 51, k.end / kDegree);
+    }
+    extended(out, c.items);
+}
+
+void Writer::ellipseEntity(std::string& out, Index g, Common& c) {
+    const engine::Curve& k = *d_.curve(g);
+    start(out, "ELLIPSE", c, "AcDbEllipse");
+    point(out, 10, d_.vertex(g, 0));
+    point(out, 11, k.major);
+    point(out, 210, k.normal);
+    real(out, 40, k.ratio);
+    real(out, 41, k.start);
+    real(out, 42, k.end);
+    extended(out, c.items);
+}
+
+void Writer::splineEntity(std::string& out, Index g, Common& c) {
+    const engine::Curve& k = *d_.curve(g);
+    const auto v = d_.vertices(g);
+    start(out, "SPLINE", c, "AcDbSpline");
+    const bool fitOnly = k.knots.empty();
+    if (!(k.normal == engine::Point3{0, 0, 1})) point(out, 210, k.normal);
+    integer(out, 70, (k.splineFlags & ~1) | (k.closed ? 1 : 0));
+    integer(out, 71, fitOnly ? 3 : k.degree);
+    integer(out, 72, static_cast<std::int64_t>(k.knots.size()));
+    integer(out, 73, fitOnly ? 0 : static_cast<std::int64_t>(v.size()));
+    integer(out, 74, static_cast<std::int64_t>(fitOnly ? v.size() : k.fit.size()));
+    if (!(k.startTangent == engine::Point3{})) point(out, 12, k.startTangent);
+    if (!(k.endTangent == engine::Point3{})) point(out, 13, k.endTangent);
+    for (const double knot : k.knots) real(out, 40, knot);
+    if (!fitOnly)
+        for (const double w : k.weights) real(out, 41, w);
+    if (!fitOnly)
+        for (const engine::Point3& p : v) point(out, 10, p);
+    for (const engine::Point3& p : fitOnly ? v : std::span(k.fit)) point(out, 11, p);
+    extended(out, c.items);
+}
+
+void Writer::curvePolylineEntity(std::string& out, Index g, Common& c) {
+    const engine::Curve& k = *d_.curve(g);
+    const auto v = d_.vertices(g);
+    const ObjectCoordinates ocs(k.normal);
+    const double elevation = ocs(v[0]).z;
+    std::vector<engine::Point3> object;
+    object.reserve(v.size());
+    bool exact = true;
+    for (const engine::Point3& p : v) {
+        const engine::Point3 o = ocs(p);
+        object.push_back({o.x, o.y, elevation});
+        exact = exact && ocs.toWorld.apply(object.back()) == p;
+    }
+    // Where object coordinates do not give the vertices back exactly (a tilted plane), the
+    // extended data keeps them.
+    if (!exact) {
+        text(c.items, 1000, xdata::kVertices);
+        integer(c.items, 1071, static_cast<std::int64_t>(v.size()));
+        for (const engine::Point3& p : v) point(c.items, 1010, p);
+    }
+    polylineEntity(out, c,
+                   {.vertices = object,
+                    .normal = k.normal,
+                    .elevation = elevation,
+                    .closed = k.closed,
+                    .entity = (k.splineFlags & engine::kPolylineEntity) != 0,
+                    .bulges = k.bulges,
+                    .widths = k.widths});
+}
+
+void Writer::polylineEntity(std::string& out, Common& c, const PolylineShape& shape) {
+    const auto& v = shape.vertices;
+    const bool upright = shape.normal == engine::Point3{0, 0, 1};
+    auto widthAt = [&](std::size_t i) { return 2 * i + 1 < shape.widths.size(); };
+    if (!r12_ && shape.flat && !shape.entity) {
+        start(out, "LWPOLYLINE", c, "AcDbPolyline");
+        integer(out, 90, static_cast<std::int64_t>(v.size()));
+        integer(out, 70, shape.closed ? 1 : 0);
+        // One width for every vertex is written once.
+        bool constant = !shape.widths.empty();
+        for (const double w : shape.widths) constant = constant && w == shape.widths[0];
+        if (constant) real(out, 43, shape.widths[0]);
+        if (shape.elevation != 0) real(out, 38, shape.elevation);
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            real(out, 10, v[i].x);
+            real(out, 20, v[i].y);
+            if (!constant && widthAt(i)) {
+                if (shape.widths[2 * i] != 0 || shape.widths[2 * i + 1] != 0) {
+                    real(out, 40, shape.widths[2 * i]);
+                    real(out, 41, shape.widths[2 * i + 1]);
+                }
+            }
+            if (i < shape.bulges.size() && shape.bulges[i] != 0) real(out, 42, shape.bulges[i]);
+        }
+        if (!upright) point(out, 210, shape.normal);
+        extended(out, c.items);
+        return;
+    }
+    const Handle polyline = start(out, "POLYLINE", c, {});
+    subclass(out, shape.flat ? "AcDb2dPolyline" : "AcDb3dPolyline");
+    integer(out, 66, 1);
+    point(out, 10, {0, 0, shape.elevation});
+    integer(out, 70, (shape.closed ? 1 : 0) | (shape.flat ? 0 : 8));
+    if (!upright) point(out, 210, shape.normal);
+    extended(out, c.items);
+    const Common vertex{.layer = c.layer};
+    const Handle outer = owner_;
+    owner_ = polyline;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        start(out, "VERTEX", vertex, "AcDbVertex");
+        subclass(out, shape.flat ? "AcDb2dVertex" : "AcDb3dPolylineVertex");
+        point(out, 10, v[i]);
+        if (widthAt(i)) {
+            if (shape.widths[2 * i] != 0) real(out, 40, shape.widths[2 * i]);
+            if (shape.widths[2 * i + 1] != 0) real(out, 41, shape.widths[2 * i + 1]);
+        }
+        if (i < shape.bulges.size() && shape.bulges[i] != 0) real(out, 42, shape.bulges[i]);
+        if (!shape.flat) integer(out, 70, 32);
+    }
+    start(out, "SEQEND", vertex, {});
+    owner_ = outer;
+}
+
+// A SOLID's corners go round in the order 1, 2, 4, 3; a 3DFACE's in order, with its hidden
+// edges.
+void Writer::cornersEntity(std::string& out, Index g) {
+    const bool solid = d_.typeName(g) == "SOLID";
+    Common c = common(g, {});
+    vertexFlags(c.items, g);
+    const auto v = d_.vertices(g);
+    start(out, solid ? "SOLID" : "3DFACE", c, solid ? "AcDbTrace" : "AcDbFace");
+    point(out, 10, v[0]);
+    point(out, 11, v[1]);
+    point(out, 12, solid ? v[3] : v[2]);
+    point(out, 13, solid ? v[2] : v[3]);
+    if (!solid) {
+        int hidden = 0;
+        for (int i = 1; i <= 4; ++i)
+            if (!(d_.vertexFlags(g, static_cast<std::uint32_t>(i)) & engine::vertexflag::kPenDown))
+                hidden |= 1 << (i - 1);
+        if (hidden != 0) integer(out, 70, hidden);
+    }
+    extended(out, c.items);
+}
+
+// POINT, LINE, or a polyline of straight segments. A flat one that ends where it began is
+// written closed without its last vertex, which reading adds back.
+void Writer::shapeEntity(std::string& out, Index g) {
+    Common c = common(g, {});
+    vertexFlags(c.items, g);
+    const auto v = d_.vertices(g);
+    if (v.size() == 1) {
+        start(out, "POINT", c, "AcDbPoint");
+        point(out, 10, v[0]);
+        extended(out, c.items);
+        return;
+    }
+    if (v.size() == 2) {
+        start(out, "LINE", c, "AcDbLine");
+        point(out, 10, v[0]);
+        point(out, 11, v[1]);
+        extended(out, c.items);
+        return;
+    }
+    const double z = v[0].z;
+    bool flat = true;
+    for (const engine::Point3& p : v) flat = flat && p.z == z;
+    const bool closed = !r12_ && flat && v.size() >= 4 && v.front() == v.back();
+    polylineEntity(out, c,
+                   {.vertices = closed ? v.first(v.size() - 1) : v,
+                    .elevation = flat ? z : 0,
+                    .closed = closed,
+                    .flat = flat});
+}
+
+// An insert of one of the drawing's blocks keeps that block; any other group has a block
+// of its own, `anonymous` (written before).
+void Writer::insertEntity(std::string& out, Index g, int anonymous) {
+    const engine::GraphicExtra* x = d_.extra(g);
+    const std::string* inserted = insertedBlock(g);
+    const bool isInsert = inserted != nullptr;
+    Common c = isInsert ? common(g, {prop::kBlock, prop::kInsertX, prop::kInsertY, prop::kInsertZ,
+                                     prop::kInsertScaleX, prop::kInsertScaleY, prop::kInsertScaleZ,
+                                     prop::kInsertRotation})
+                        : common(g, {});
+    const std::uint32_t n = d_.vertexCount(g);
+    if (n > 0) {
+        text(c.items, 1000, xdata::kVertices);
+        integer(c.items, 1071, n);
+        for (std::uint32_t i = 0; i < n; ++i) point(c.items, 1010, d_.vertex(g, i));
+        vertexFlags(c.items, g);
+    }
+    const std::string block = isInsert ? *inserted : "*U" + std::to_string(anonymous);
+    auto number = [&](std::string_view key, double plain) {
+        if (!isInsert) return plain;
+        const engine::Property* p = x->properties.get(key);
+        return p ? p->value.number(plain) : plain;
+    };
+    start(out, "INSERT", c, "AcDbBlockReference");
+    text(out, 2, blockNames_(block));
+    point(out, 10,
+          {number(prop::kInsertX, 0), number(prop::kInsertY, 0), number(prop::kInsertZ, 0)});
+    for (const auto& [key, code] :
+         {std::pair{prop::kInsertScaleX, 41}, std::pair{prop::kInsertScaleY, 42},
+          std::pair{prop::kInsertScaleZ, 43}})
+        if (const double v = number(key, 1); v != 1) real(out, code, v);
+    if (const double v = number(prop::kInsertRotation, 0); v != 0) real(out, 50, v);
+    extended(out, c.items);
+}
+
+}  // namespace quillex::file::dxf
