@@ -20,11 +20,16 @@ using automation::Member;
 using automation::Variant;
 using SessionPtr = std::shared_ptr<Session>;
 
+// What every class below declares first: its type name and member table for the dispatcher,
+// and that ObjectIdentity may read its ids to name it as a lasting path.
+#define QX_OBJECT_CLASS(Class, TypeName)                    \
+    friend struct ObjectIdentity;                           \
+    static constexpr std::string_view kTypeName = TypeName; \
+    static std::span<const Member<Class>> members()
+
 class ApplicationObject : public automation::Dispatchable<ApplicationObject> {
   public:
-    friend struct ObjectIdentity;  // names the entity as a lasting path
-    static constexpr std::string_view kTypeName = "Application";
-    static std::span<const Member<ApplicationObject>> members();
+    QX_OBJECT_CLASS(ApplicationObject, "Application");
     explicit ApplicationObject(SessionPtr s) : s_(std::move(s)) {}
     ~ApplicationObject() override;
     const SessionPtr& session() const { return s_; }
@@ -42,9 +47,7 @@ class ApplicationObject : public automation::Dispatchable<ApplicationObject> {
 
 class DrawingsObject : public automation::Dispatchable<DrawingsObject> {
   public:
-    friend struct ObjectIdentity;  // names the entity as a lasting path
-    static constexpr std::string_view kTypeName = "Drawings";
-    static std::span<const Member<DrawingsObject>> members();
+    QX_OBJECT_CLASS(DrawingsObject, "Drawings");
     explicit DrawingsObject(SessionPtr s) : s_(std::move(s)) {}
 
   private:
@@ -58,9 +61,7 @@ class DrawingsObject : public automation::Dispatchable<DrawingsObject> {
 
 class DrawingObject : public automation::Dispatchable<DrawingObject> {
   public:
-    friend struct ObjectIdentity;  // names the entity as a lasting path
-    static constexpr std::string_view kTypeName = "Drawing";
-    static std::span<const Member<DrawingObject>> members();
+    QX_OBJECT_CLASS(DrawingObject, "Drawing");
     DrawingObject(SessionPtr s, engine::DrawingId id) : s_(std::move(s)), id_(id) {}
     engine::DrawingId id() const { return id_; }
     const SessionPtr& session() const { return s_; }
@@ -88,9 +89,7 @@ class DrawingObject : public automation::Dispatchable<DrawingObject> {
 
 class ViewsObject : public automation::Dispatchable<ViewsObject> {
   public:
-    friend struct ObjectIdentity;  // names the entity as a lasting path
-    static constexpr std::string_view kTypeName = "Views";
-    static std::span<const Member<ViewsObject>> members();
+    QX_OBJECT_CLASS(ViewsObject, "Views");
     ViewsObject(SessionPtr s, engine::DrawingId id) : s_(std::move(s)), drawing_(id) {}
 
   private:
@@ -103,9 +102,7 @@ class ViewsObject : public automation::Dispatchable<ViewsObject> {
 
 class ViewObject : public automation::Dispatchable<ViewObject> {
   public:
-    friend struct ObjectIdentity;  // names the entity as a lasting path
-    static constexpr std::string_view kTypeName = "View";
-    static std::span<const Member<ViewObject>> members();
+    QX_OBJECT_CLASS(ViewObject, "View");
     ViewObject(SessionPtr s, engine::DrawingId d, engine::ViewId v)
         : s_(std::move(s)), drawing_(d), view_(v) {}
     engine::DrawingId drawingId() const { return drawing_; }
@@ -155,9 +152,7 @@ class ViewObject : public automation::Dispatchable<ViewObject> {
 
 class CameraObject : public automation::Dispatchable<CameraObject> {
   public:
-    friend struct ObjectIdentity;  // names the entity as a lasting path
-    static constexpr std::string_view kTypeName = "Camera";
-    static std::span<const Member<CameraObject>> members();
+    QX_OBJECT_CLASS(CameraObject, "Camera");
     CameraObject(SessionPtr s, engine::DrawingId d, engine::ViewId v)
         : s_(std::move(s)), drawing_(d), view_(v) {}
 
@@ -183,9 +178,7 @@ struct GraphicsOwner {
 
 class GraphicsObject : public automation::Dispatchable<GraphicsObject> {
   public:
-    friend struct ObjectIdentity;  // names the entity as a lasting path
-    static constexpr std::string_view kTypeName = "Graphics";
-    static std::span<const Member<GraphicsObject>> members();
+    QX_OBJECT_CLASS(GraphicsObject, "Graphics");
     GraphicsObject(SessionPtr s, engine::DrawingId d, GraphicsOwner owner)
         : s_(std::move(s)), drawing_(d), owner_(owner) {}
 
@@ -209,9 +202,7 @@ class GraphicsObject : public automation::Dispatchable<GraphicsObject> {
 
 class GraphicObject : public automation::Dispatchable<GraphicObject> {
   public:
-    friend struct ObjectIdentity;  // names the entity as a lasting path
-    static constexpr std::string_view kTypeName = "Graphic";
-    static std::span<const Member<GraphicObject>> members();
+    QX_OBJECT_CLASS(GraphicObject, "Graphic");
     GraphicObject(SessionPtr s, engine::DrawingId d, engine::GraphicId g)
         : s_(std::move(s)), drawing_(d), graphic_(g) {}
     engine::DrawingId drawingId() const { return drawing_; }
@@ -273,9 +264,7 @@ class GraphicObject : public automation::Dispatchable<GraphicObject> {
 
 class VerticesObject : public automation::Dispatchable<VerticesObject> {
   public:
-    friend struct ObjectIdentity;  // names the entity as a lasting path
-    static constexpr std::string_view kTypeName = "Vertices";
-    static std::span<const Member<VerticesObject>> members();
+    QX_OBJECT_CLASS(VerticesObject, "Vertices");
     VerticesObject(SessionPtr s, engine::DrawingId d, engine::GraphicId g)
         : s_(std::move(s)), drawing_(d), graphic_(g) {}
 
@@ -290,9 +279,7 @@ class VerticesObject : public automation::Dispatchable<VerticesObject> {
 
 class VertexObject : public automation::Dispatchable<VertexObject> {
   public:
-    friend struct ObjectIdentity;  // names the entity as a lasting path
-    static constexpr std::string_view kTypeName = "Vertex";
-    static std::span<const Member<VertexObject>> members();
+    QX_OBJECT_CLASS(VertexObject, "Vertex");
     // A vertex of a graphic.
     VertexObject(SessionPtr s, engine::DrawingId d, engine::GraphicId g, std::uint32_t i)
         : s_(std::move(s)), drawing_(d), graphic_(g), index_(i) {}
@@ -326,9 +313,7 @@ struct PropertiesOwner {
 
 class PropertiesObject : public automation::Dispatchable<PropertiesObject> {
   public:
-    friend struct ObjectIdentity;  // names the entity as a lasting path
-    static constexpr std::string_view kTypeName = "Properties";
-    static std::span<const Member<PropertiesObject>> members();
+    QX_OBJECT_CLASS(PropertiesObject, "Properties");
     PropertiesObject(SessionPtr s, PropertiesOwner owner) : s_(std::move(s)), owner_(owner) {}
 
   private:
@@ -342,9 +327,7 @@ class PropertiesObject : public automation::Dispatchable<PropertiesObject> {
 
 class PropertyObject : public automation::Dispatchable<PropertyObject> {
   public:
-    friend struct ObjectIdentity;  // names the entity as a lasting path
-    static constexpr std::string_view kTypeName = "Property";
-    static std::span<const Member<PropertyObject>> members();
+    QX_OBJECT_CLASS(PropertyObject, "Property");
     PropertyObject(SessionPtr s, PropertiesOwner owner, std::string name)
         : s_(std::move(s)), owner_(owner), name_(std::move(name)) {}
 
@@ -370,8 +353,7 @@ struct PickData {
 
 class PickResultObject : public automation::Dispatchable<PickResultObject> {
   public:
-    static constexpr std::string_view kTypeName = "PickResult";
-    static std::span<const Member<PickResultObject>> members();
+    QX_OBJECT_CLASS(PickResultObject, "PickResult");
     PickResultObject(SessionPtr s, engine::DrawingId d, std::vector<PickData> entries)
         : s_(std::move(s)), drawing_(d), entries_(std::move(entries)) {}
 
@@ -385,8 +367,7 @@ class PickResultObject : public automation::Dispatchable<PickResultObject> {
 
 class PickEntryObject : public automation::Dispatchable<PickEntryObject> {
   public:
-    static constexpr std::string_view kTypeName = "PickEntry";
-    static std::span<const Member<PickEntryObject>> members();
+    QX_OBJECT_CLASS(PickEntryObject, "PickEntry");
     PickEntryObject(SessionPtr s, engine::DrawingId d, PickData e)
         : s_(std::move(s)), drawing_(d), e_(e) {}
 
@@ -401,9 +382,7 @@ class PickEntryObject : public automation::Dispatchable<PickEntryObject> {
 
 class BlocksObject : public automation::Dispatchable<BlocksObject> {
   public:
-    friend struct ObjectIdentity;  // names the entity as a lasting path
-    static constexpr std::string_view kTypeName = "Blocks";
-    static std::span<const Member<BlocksObject>> members();
+    QX_OBJECT_CLASS(BlocksObject, "Blocks");
     BlocksObject(SessionPtr s, engine::DrawingId d) : s_(std::move(s)), drawing_(d) {}
 
   private:
@@ -416,9 +395,7 @@ class BlocksObject : public automation::Dispatchable<BlocksObject> {
 
 class BlockObject : public automation::Dispatchable<BlockObject> {
   public:
-    friend struct ObjectIdentity;  // names the entity as a lasting path
-    static constexpr std::string_view kTypeName = "Block";
-    static std::span<const Member<BlockObject>> members();
+    QX_OBJECT_CLASS(BlockObject, "Block");
     BlockObject(SessionPtr s, engine::DrawingId d, engine::BlockId b)
         : s_(std::move(s)), drawing_(d), block_(b) {}
 
@@ -432,9 +409,7 @@ class BlockObject : public automation::Dispatchable<BlockObject> {
 
 class LayersObject : public automation::Dispatchable<LayersObject> {
   public:
-    friend struct ObjectIdentity;  // names the entity as a lasting path
-    static constexpr std::string_view kTypeName = "Layers";
-    static std::span<const Member<LayersObject>> members();
+    QX_OBJECT_CLASS(LayersObject, "Layers");
     LayersObject(SessionPtr s, engine::DrawingId d) : s_(std::move(s)), drawing_(d) {}
 
   private:
@@ -450,9 +425,7 @@ class LayersObject : public automation::Dispatchable<LayersObject> {
 // A layer, by its position in the drawing's table (layers are never taken out).
 class LayerObject : public automation::Dispatchable<LayerObject> {
   public:
-    friend struct ObjectIdentity;  // names the entity as a lasting path
-    static constexpr std::string_view kTypeName = "Layer";
-    static std::span<const Member<LayerObject>> members();
+    QX_OBJECT_CLASS(LayerObject, "Layer");
     LayerObject(SessionPtr s, engine::DrawingId d, engine::Index layer)
         : s_(std::move(s)), drawing_(d), layer_(layer) {}
 
@@ -486,8 +459,7 @@ class LayerObject : public automation::Dispatchable<LayerObject> {
 
 class UndoRecordObject : public automation::Dispatchable<UndoRecordObject> {
   public:
-    static constexpr std::string_view kTypeName = "UndoRecord";
-    static std::span<const Member<UndoRecordObject>> members();
+    QX_OBJECT_CLASS(UndoRecordObject, "UndoRecord");
     UndoRecordObject(SessionPtr s, engine::DrawingId d, engine::UndoId u)
         : s_(std::move(s)), drawing_(d), record_(u) {}
 
@@ -510,8 +482,7 @@ class UndoRecordObject : public automation::Dispatchable<UndoRecordObject> {
 
 class RegenMethodObject : public automation::Dispatchable<RegenMethodObject> {
   public:
-    static constexpr std::string_view kTypeName = "RegenMethod";
-    static std::span<const Member<RegenMethodObject>> members();
+    QX_OBJECT_CLASS(RegenMethodObject, "RegenMethod");
     RegenMethodObject(SessionPtr s, std::string name) : s_(std::move(s)), name_(std::move(name)) {}
 
   private:
@@ -522,8 +493,7 @@ class RegenMethodObject : public automation::Dispatchable<RegenMethodObject> {
 
 class ToolObject : public automation::Dispatchable<ToolObject> {
   public:
-    static constexpr std::string_view kTypeName = "Tool";
-    static std::span<const Member<ToolObject>> members();
+    QX_OBJECT_CLASS(ToolObject, "Tool");
     explicit ToolObject(automation::ObjectRef app) : app_(std::move(app)) {}
 
   private:
