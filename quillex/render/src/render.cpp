@@ -14,6 +14,7 @@
 #include "quillex/engine/hugepages.h"
 #include "quillex/engine/parts.h"
 #include "quillex/engine/view.h"
+#include "quillex/render/pens.h"
 #include "quillex/render/raster.h"
 
 namespace quillex::render {
@@ -64,15 +65,18 @@ struct TileScratch {
         std::size_t size = 0;
         PixelMap map{};
         int width = 0, height = 0;
+        std::vector<std::uint8_t> inkOfStyle;
         bool operator==(const Key&) const = default;
     };
     Key key;
-    std::vector<Index> others;       // drawn after the lines, in drawing order
-    std::unique_ptr<Line[]> sorted;  // `lines` of them, tile after tile, crossing ones last
+    std::vector<Index> others;  // drawn after the lines, in drawing order
+    // `lines` of them, ink after ink; of each ink, tile after tile, the crossing ones last.
+    std::unique_ptr<Line[]> sorted;
     std::size_t lines = 0;
-    // Where each row of tiles' own lines start in `sorted`, and (last) where the lines crossing
-    // into another row start.
-    std::vector<std::size_t> rowStarts;
+    std::size_t tiles = 0;  // of the surface
+    // Where each slot's lines start in `sorted` (a slot: an ink's lines starting in one tile,
+    // or its lines crossing into another row of tiles), and where the last one ends.
+    std::vector<std::size_t> slotStarts;
     Key selectionKey;             // with the whole revision
     std::vector<Index> selected;  // drawn last
 };
@@ -83,9 +87,22 @@ thread_local TileScratch tileScratch;
 // What a picture drawn band by band keeps of a drawing shown whole, from its first band to its
 // last: the plain lines on the picture, the other graphics, the selected ones.
 struct OneShotLines {
-    std::vector<TileScratch::Line> lines;
+    std::vector<std::vector<TileScratch::Line>> lines;  // by ink
     std::vector<Index> others, selected;
 };
+
+// Where a style's plain lines go in the fast paths: drawn in one of the first kMostInks
+// colours, or as graphics (dashed, wide, or in a colour beyond those), or not at all.
+constexpr std::size_t kMostInks = 16;
+constexpr std::uint8_t kAsGraphic = 254;
+constexpr std::uint8_t kHidden = 255;
+
+PenOptions penOptions(const engine::Drawing& d, const RenderOptions& o) {
+    PenOptions p;
+    p.colour7 = o.foreground;
+    p.lineweights = o.lineweights.value_or(drawingShowsLineweights(d));
+    return p;
+}
 
 class Renderer {
   public:
@@ -104,7 +121,29 @@ class Renderer {
           anySelected_(d.selectedCount() > 0),
           top_(top),
           height_(height),
-          whole_(top == 0 && height == surface.height()) {}
+          whole_(top == 0 && height == surface.height()),
+          pens_(d, penOptions(d, o)) {
+        // The plain lines of a drawing in few colours are drawn colour by colour, each the
+        // same way as a drawing in one colour.
+        const std::span<const Pen> pens = pens_.byStyle();
+        inkOfStyle_.reserve(pens.size());
+        for (const Pen& pen : pens) {
+            std::uint8_t ink = kAsGraphic;
+            if (!pen.drawn) {
+                ink = kHidden;
+            } else if (plainHere(pen)) {
+                const auto at = std::find(inks_.begin(), inks_.end(), pen.colour);
+                if (at != inks_.end())
+                    ink = static_cast<std::uint8_t>(at - inks_.begin());
+                else if (inks_.size() < kMostInks) {
+                    ink = static_cast<std::uint8_t>(inks_.size());
+                    inks_.push_back(pen.colour);
+                }
+            }
+            inkOfStyle_.push_back(ink);
+        }
+        if (inks_.empty()) inks_.push_back(o.foreground);
+    }
     Renderer(const engine::Drawing& d, const engine::View& v, QImage& surface,
              const RenderOptions& o)
         : Renderer(d, v, surface, o, 0, surface.height()) {}
@@ -119,34 +158,37 @@ class Renderer {
         clearPending_ = false;
     }
 
-    void graphic(Index g, bool selected) {
+    // Draws g with its children, which `holder` (when g is one of another's) lends its pen.
+    void graphic(Index g, bool selected, const Pen* holder = nullptr) {
         if (g >= d_.records().size()) return;
         const engine::GraphicRecord& r = d_.record(g);
         if ((r.flags & engine::graphicflag::kNotDrawn) != 0) return;
+        const Pen pen = holder ? pens_.of(g, *holder) : pens_.of(g);
+        if (!pen.drawn) return;
         selected = selected || r.selected();
-        const QRgb colour = selected ? options_.selection : options_.foreground;
+        beginStroke(pen, selected ? options_.selection : pen.colour);
         if (r.type == engine::kTypeText) {
-            text(g, colour);
+            text(g, stroke_.colour);
         } else if (r.curved()) {
-            curve(g, colour);
+            curve(g);
         } else if (r.vertexCount == 1 && r.children == engine::kNone &&
                    r.type == engine::kTypeGraphic) {
             // A point: its pixel.
             const engine::Point3& p = positions_[r.firstVertex];
-            line(map_.x(p), map_.y(p), map_.x(p), map_.y(p), colour);
+            wide(map_.x(p), map_.y(p), map_.x(p), map_.y(p));
         } else if (r.vertexCount > 1) {
             const engine::Point3* p = positions_.data() + r.firstVertex;
             const std::uint8_t* f = flags_.data() + r.firstVertex;
             double x0 = map_.x(p[0]), y0 = map_.y(p[0]);
             for (std::uint32_t i = 1; i < r.vertexCount; ++i) {
                 const double x1 = map_.x(p[i]), y1 = map_.y(p[i]);
-                if (f[i] & engine::vertexflag::kPenDown) line(x0, y0, x1, y1, colour);
+                if (f[i] & engine::vertexflag::kPenDown) stroke(x0, y0, x1, y1);
                 x0 = x1;
                 y0 = y1;
             }
         }
         if (r.children != engine::kNone)
-            for (Index c : d_.children(engine::Container::graphic(g))) graphic(c, selected);
+            for (Index c : d_.children(engine::Container::graphic(g))) graphic(c, selected, &pen);
         if (selected) marks(r);
     }
 
@@ -169,7 +211,8 @@ class Renderer {
                              d_.records().size(),
                              map_,
                              raster_.width,
-                             height_};
+                             height_,
+                             inkOfStyle_};
         if (s.key == key) {
             drawKept(s);
         } else {
@@ -190,25 +233,30 @@ class Renderer {
 
     // Sorts the top-level graphics out as the tile sort does, but not by tile, for a picture
     // drawn once, band by band: drawn from them, every band shows what allByTiles draws (the
-    // plain lines all have one colour, so their order does not matter), and no band walks the
-    // whole drawing again.
+    // plain lines of each colour go together, colour after colour, so their order within one
+    // does not matter), and no band walks the whole drawing again.
     void sortOut(OneShotLines& s) const {
         const auto top = d_.children(engine::Container::topLevel());
-        // Room for every graphic, of which only what the lines fill is ever touched: growing
-        // would hold the old lines and the new at once.
-        s.lines.reserve(top.size());
+        s.lines.resize(inks_.size());
+        // In one colour, room for every graphic, of which only what the lines fill is ever
+        // touched: growing would hold the old lines and the new at once.
+        if (inks_.size() == 1) s.lines[0].reserve(top.size());
         for (const Index g : top) {
             const engine::GraphicRecord& r = d_.record(g);
             if (!r.drawn()) continue;
-            if (const auto line = lineOnSurface(r))
-                s.lines.push_back(*line);
+            const std::uint8_t ink = inkOf(g);
+            if (ink == kHidden) continue;
+            if (const auto line = ink == kAsGraphic ? std::nullopt : lineOnSurface(r))
+                s.lines[ink].push_back(*line);
             else if (!r.selected())
                 s.others.push_back(g);
             if (r.selected()) s.selected.push_back(g);
         }
     }
     void allSorted(const OneShotLines& s) {
-        for (const TileScratch::Line& l : s.lines) pixels(l.x0, l.y0, l.x1, l.y1);
+        for (std::size_t ink = 0; ink < s.lines.size(); ++ink)
+            for (const TileScratch::Line& l : s.lines[ink])
+                pixels(l.x0, l.y0, l.x1, l.y1, inks_[ink]);
         for (const Index g : s.others) graphic(g, false);
         for (const Index g : s.selected) graphic(g, false);
     }
@@ -233,10 +281,10 @@ class Renderer {
         for (const GridItem& item : items) {
             if (anySelected_ && d_.record(item.graphic).selected()) {
                 selected.push_back(item.graphic);
-            } else if (item.home & GridItem::kPlainLine) {
+            } else if (const std::uint8_t ink = plainInk(item); ink < kAsGraphic) {
                 line(bx + item.x0 * s, by - item.y0 * s, bx + item.x1 * s, by - item.y1 * s,
-                     options_.foreground);
-            } else {
+                     inks_[ink]);
+            } else if (ink == kAsGraphic) {
                 graphic(item.graphic, false);
             }
         }
@@ -249,14 +297,21 @@ class Renderer {
         else
             drawLineInRows(raster_, top_, height_, x0, y0, x1, y1, colour);
     }
-    // The pixels of a line in the foreground colour, both ends on the picture.
-    void pixels(int x0, int y0, int x1, int y1) {
+    // The pixels of a line, both ends on the picture.
+    void pixels(int x0, int y0, int x1, int y1, QRgb colour) {
         if (whole_) {
-            detail::bresenham(raster_, x0, y0, x1, y1, options_.foreground);
+            detail::bresenham(raster_, x0, y0, x1, y1, colour);
         } else if (std::max(y0, y1) >= top_ && std::min(y0, y1) < top_ + raster_.height) {
             // (Most lines of a band's pass lie in other bands.)
-            detail::bresenhamInRows(raster_, top_, x0, y0, x1, y1, options_.foreground);
+            detail::bresenhamInRows(raster_, top_, x0, y0, x1, y1, colour);
         }
+    }
+
+    std::uint8_t inkOf(Index g) const noexcept { return inkOfStyle_[d_.styleIndex(g)]; }
+    // A grid item's ink when it is a plain line (kAsGraphic for other graphics).
+    std::uint8_t plainInk(const GridItem& item) const noexcept {
+        const std::uint8_t ink = inkOf(item.graphic);
+        return ink == kHidden || (item.home & GridItem::kPlainLine) ? ink : kAsGraphic;
     }
 
     // A plain line with both ends on the picture, as the tile sort takes them (lines that
@@ -279,15 +334,15 @@ class Renderer {
                                  static_cast<std::uint16_t>(x1), static_cast<std::uint16_t>(y1)};
     }
 
-    // Sorts the lines by tile and draws them, on several threads. Each chunk of the drawing
-    // sorts out its own lines: those within one row of tiles by tile, the others (crossing
-    // into another row) beside them. Then each row of tiles is drawn by one thread: its own
-    // lines, and of every crossing line the pixels in its rows; no two threads write the same
-    // pixel, and each writes a strip of the surface small enough to stay in its core's cache.
-    // Meanwhile the threads not drawing bring each tile's runs together for the next redraw,
-    // which reads them in one go. (Drawn on one thread while the others sorted, a first redraw
-    // of 4M lines took 1.5 times a redraw from the kept sort: their reading of the drawing held
-    // the drawing thread up. Now it takes two thirds of one.)
+    // Sorts the lines by ink and tile and draws them, on several threads. Each chunk of the
+    // drawing sorts out its own lines into slots: per ink, those within one row of tiles by
+    // tile, then those crossing into another row. Then each row of tiles is drawn by one
+    // thread, ink after ink: its own lines, and of every crossing line the pixels in its rows;
+    // no two threads write the same pixel, and each writes a strip of the surface small enough
+    // to stay in its core's cache. Meanwhile the threads not drawing bring each slot's runs
+    // together for the next redraw, which reads them in one go. (Drawn on one thread while the
+    // others sorted, a first redraw of 4M lines took 1.5 times a redraw from the kept sort:
+    // their reading of the drawing held the drawing thread up. Now it takes two thirds of one.)
     void sortByTiles(TileScratch& s) {
         using Line = TileScratch::Line;
         constexpr std::size_t kChunk = 16384;
@@ -295,68 +350,89 @@ class Renderer {
         const int tilesX = (raster_.width + kTile - 1) >> kTileShift;
         const std::size_t tileRows = (raster_.height + kTile - 1) >> kTileShift;
         const std::size_t tiles = static_cast<std::size_t>(tilesX) * tileRows;
+        // Slot ink * (tiles + 1) + t holds the ink's lines starting in tile t; slot
+        // ink * (tiles + 1) + tiles, the ink's crossing lines.
+        const std::size_t slotCount = inks_.size() * (tiles + 1);
         const auto top = d_.children(engine::Container::topLevel());
         const std::size_t chunks = std::max<std::size_t>(1, (top.size() + kChunk - 1) / kChunk);
         const std::size_t threads = engine::threadsFor(top.size());
-        // Chunk c's lines, from c * kChunk on: tile after tile, then the crossing ones. `runs`
-        // holds, per chunk, where each tile's lines start, then where they end (where the
-        // crossing ones start); `ends`, where the chunk's lines end.
+        // Chunk c's lines, from c * kChunk on, slot after slot. `runs` holds, per chunk, where
+        // each slot's lines start, then where the last ends.
         const std::unique_ptr<Line[]> lines = lineBuffer(top.size());
-        std::vector<std::uint32_t> runs(chunks * (tiles + 1), 0), ends(chunks, 0);
-        auto runsOf = [&](std::size_t c) { return runs.data() + c * (tiles + 1); };
+        std::vector<std::uint32_t> runs(chunks * (slotCount + 1), 0);
+        auto runsOf = [&](std::size_t c) { return runs.data() + c * (slotCount + 1); };
         std::vector<std::vector<Index>> others(chunks);
-        std::vector<std::unique_ptr<Line[]>> scratch(threads);
+        struct Unsorted {
+            std::unique_ptr<Line[]> lines;
+            std::unique_ptr<std::uint32_t[]> slotOf;
+        };
+        std::vector<Unsorted> scratch(threads);
         auto sortChunk = [&](std::size_t c, std::size_t thread) {
             // The chunk's lines before they are sorted, few enough to stay in the core's cache.
-            if (!scratch[thread]) scratch[thread] = std::make_unique_for_overwrite<Line[]>(kChunk);
-            Line* const unsorted = scratch[thread].get();
+            Unsorted& u = scratch[thread];
+            if (!u.lines) {
+                u.lines = std::make_unique_for_overwrite<Line[]>(kChunk);
+                u.slotOf = std::make_unique_for_overwrite<std::uint32_t[]>(kChunk);
+            }
             const std::size_t first = c * kChunk, last = std::min(top.size(), first + kChunk);
             std::uint32_t* const run = runsOf(c);
-            std::size_t n = 0, crossing = 0;  // crossing lines are gathered from the back
+            std::size_t n = 0;
             for (std::size_t k = first; k < last; ++k) {
                 const Index g = top[k];
                 const engine::GraphicRecord& r = d_.record(g);
                 if (!r.drawn()) continue;
-                const std::optional<Line> line = lineOnSurface(r);
+                const std::uint8_t ink = inkOf(g);
+                if (ink == kHidden) continue;
+                const std::optional<Line> line =
+                    ink == kAsGraphic ? std::nullopt : lineOnSurface(r);
                 if (!line) {
                     others[c].push_back(g);
-                } else if ((line->y0 >> kTileShift) != (line->y1 >> kTileShift)) {
-                    unsorted[kChunk - ++crossing] = *line;
-                } else {
-                    unsorted[n++] = *line;
-                    ++run[tileOf(*line, tilesX) + 1];
+                    continue;
                 }
+                const std::size_t slot =
+                    ink * (tiles + 1) + ((line->y0 >> kTileShift) != (line->y1 >> kTileShift)
+                                             ? tiles
+                                             : tileOf(*line, tilesX));
+                u.lines[n] = *line;
+                u.slotOf[n++] = static_cast<std::uint32_t>(slot);
+                ++run[slot + 1];
             }
-            // The counts become where each tile's run ends, then where it starts.
+            // The counts become where each slot's run ends, then where it starts.
             run[0] = static_cast<std::uint32_t>(first);
-            for (std::size_t t = 0; t < tiles; ++t) run[t + 1] += run[t];
-            for (std::size_t i = 0; i < n; ++i)
-                lines[run[tileOf(unsorted[i], tilesX)]++] = unsorted[i];
-            std::copy(unsorted + kChunk - crossing, unsorted + kChunk, lines.get() + first + n);
-            std::move_backward(run, run + tiles, run + tiles + 1);
+            for (std::size_t t = 0; t < slotCount; ++t) run[t + 1] += run[t];
+            for (std::size_t i = 0; i < n; ++i) lines[run[u.slotOf[i]]++] = u.lines[i];
+            std::move_backward(run, run + slotCount, run + slotCount + 1);
             run[0] = static_cast<std::uint32_t>(first);
-            ends[c] = static_cast<std::uint32_t>(first + n + crossing);
         };
-        // A row of tiles: its own lines, then the pixels in its rows of every crossing line.
+        // A row of tiles, ink after ink: its own lines, then the pixels in its rows of every
+        // crossing line.
         auto drawTileRow = [&](std::size_t row) {
             const int topRow = static_cast<int>(row) << kTileShift;
             const Raster strip = clearedStripOf(row);
-            const std::size_t firstTile = row * tilesX, lastTile = firstTile + tilesX;
-            for (std::size_t c = 0; c < chunks; ++c) {
-                const std::uint32_t* const run = runsOf(c);
-                ownLines(strip, topRow,
-                         {lines.get() + run[firstTile], lines.get() + run[lastTile]});
+            for (std::size_t ink = 0; ink < inks_.size(); ++ink) {
+                const std::size_t firstTile = ink * (tiles + 1) + row * tilesX;
+                const std::size_t lastTile = firstTile + tilesX,
+                                  crossing = (ink + 1) * (tiles + 1) - 1;
+                for (std::size_t c = 0; c < chunks; ++c) {
+                    const std::uint32_t* const run = runsOf(c);
+                    ownLines(strip, topRow,
+                             {lines.get() + run[firstTile], lines.get() + run[lastTile]},
+                             inks_[ink]);
+                }
+                for (std::size_t c = 0; c < chunks; ++c) {
+                    const std::uint32_t* const run = runsOf(c);
+                    crossingLines(strip, topRow,
+                                  {lines.get() + run[crossing], lines.get() + run[crossing + 1]},
+                                  inks_[ink]);
+                }
             }
-            for (std::size_t c = 0; c < chunks; ++c)
-                crossingLines(strip, topRow,
-                              {lines.get() + runsOf(c)[tiles], lines.get() + ends[c]});
         };
-        // Tiles [first, last) of every chunk, into what is kept in tile order.
+        // Slots [first, last) of every chunk, into what is kept in slot order.
         s.sorted = lineBuffer(top.size());
-        auto gatherTiles = [&](std::size_t firstTile, std::size_t lastTile) {
-            std::size_t at = 0;  // lines in the tiles before
-            for (std::size_t c = 0; c < chunks; ++c) at += runsOf(c)[firstTile] - runsOf(c)[0];
-            for (std::size_t t = firstTile; t < lastTile; ++t)
+        auto gatherSlots = [&](std::size_t firstSlot, std::size_t lastSlot) {
+            std::size_t at = 0;  // lines in the slots before
+            for (std::size_t c = 0; c < chunks; ++c) at += runsOf(c)[firstSlot] - runsOf(c)[0];
+            for (std::size_t t = firstSlot; t < lastSlot; ++t)
                 for (std::size_t c = 0; c < chunks; ++c) {
                     const std::uint32_t* const run = runsOf(c);
                     at = std::copy(lines.get() + run[t], lines.get() + run[t + 1],
@@ -364,10 +440,10 @@ class Renderer {
                          s.sorted.get();
                 }
         };
-        // The chunks are sorted first; then the rows of tiles drawn and the tiles gathered, in
+        // The chunks are sorted first; then the rows of tiles drawn and the slots gathered, in
         // that order as threads come free.
-        constexpr std::size_t kTilesGathered = 32;
-        const std::size_t gathers = (tiles + kTilesGathered - 1) / kTilesGathered;
+        constexpr std::size_t kSlotsGathered = 32;
+        const std::size_t gathers = (slotCount + kSlotsGathered - 1) / kSlotsGathered;
         const std::size_t rowsFrom = chunks, gathersFrom = rowsFrom + tileRows;
         engine::inChunks(gathersFrom + gathers, threads,
                          [&](std::size_t job, std::size_t thread, auto wait) {
@@ -378,20 +454,16 @@ class Renderer {
                              } else if (job < gathersFrom) {
                                  drawTileRow(job - rowsFrom);
                              } else {
-                                 const std::size_t first = (job - gathersFrom) * kTilesGathered;
-                                 gatherTiles(first, std::min(tiles, first + kTilesGathered));
+                                 const std::size_t first = (job - gathersFrom) * kSlotsGathered;
+                                 gatherSlots(first, std::min(slotCount, first + kSlotsGathered));
                              }
                          });
-        // The crossing lines go last in what is kept.
-        s.rowStarts.assign(tileRows + 1, 0);
-        for (std::size_t row = 0; row <= tileRows; ++row)
+        s.tiles = tiles;
+        s.slotStarts.assign(slotCount + 1, 0);
+        for (std::size_t slot = 0; slot <= slotCount; ++slot)
             for (std::size_t c = 0; c < chunks; ++c)
-                s.rowStarts[row] += runsOf(c)[row * tilesX] - runsOf(c)[0];
-        s.lines = s.rowStarts[tileRows];
-        for (std::size_t c = 0; c < chunks; ++c)
-            s.lines = std::copy(lines.get() + runsOf(c)[tiles], lines.get() + ends[c],
-                                s.sorted.get() + s.lines) -
-                      s.sorted.get();
+                s.slotStarts[slot] += runsOf(c)[slot] - runsOf(c)[0];
+        s.lines = s.slotStarts[slotCount];
         s.others.clear();
         for (const std::vector<Index>& o : others)
             s.others.insert(s.others.end(), o.begin(), o.end());
@@ -400,18 +472,26 @@ class Renderer {
     // Draws the lines kept by the last sort: each row of tiles on the threads the lines are
     // worth, as the sort drew them.
     void drawKept(const TileScratch& s) {
-        using Line = TileScratch::Line;
-        const std::size_t rows = s.rowStarts.size() - 1;
-        const std::span<const Line> crossing{s.sorted.get() + s.rowStarts[rows],
-                                             s.sorted.get() + s.lines};
+        const std::size_t slotsPerInk = s.tiles + 1;
+        const std::size_t inks = (s.slotStarts.size() - 1) / slotsPerInk;
+        constexpr int kTile = 1 << kTileShift;
+        const std::size_t tileRows = (raster_.height + kTile - 1) >> kTileShift;
+        const std::size_t tilesX = (raster_.width + kTile - 1) >> kTileShift;
+        auto linesOf = [&](std::size_t firstSlot, std::size_t lastSlot) {
+            return std::span<const TileScratch::Line>{s.sorted.get() + s.slotStarts[firstSlot],
+                                                      s.sorted.get() + s.slotStarts[lastSlot]};
+        };
         engine::inChunks(
-            rows, engine::threadsFor(s.lines), [&](std::size_t row, std::size_t, auto) {
+            tileRows, engine::threadsFor(s.lines), [&](std::size_t row, std::size_t, auto) {
                 const int topRow = static_cast<int>(row) << kTileShift;
                 const Raster strip = clearedStripOf(row);
-                ownLines(
-                    strip, topRow,
-                    {s.sorted.get() + s.rowStarts[row], s.sorted.get() + s.rowStarts[row + 1]});
-                crossingLines(strip, topRow, crossing);
+                for (std::size_t ink = 0; ink < inks; ++ink) {
+                    const std::size_t base = ink * slotsPerInk;
+                    ownLines(strip, topRow, linesOf(base + row * tilesX, base + (row + 1) * tilesX),
+                             inks_[ink]);
+                    crossingLines(strip, topRow, linesOf(base + s.tiles, base + s.tiles + 1),
+                                  inks_[ink]);
+                }
             });
     }
 
@@ -425,14 +505,16 @@ class Renderer {
         return strip;
     }
     // Lines within the strip whose first row is the surface's `topRow`.
-    void ownLines(const Raster& strip, int topRow, std::span<const TileScratch::Line> lines) {
+    static void ownLines(const Raster& strip, int topRow, std::span<const TileScratch::Line> lines,
+                         QRgb colour) {
         for (const TileScratch::Line& l : lines)
-            detail::bresenham(strip, l.x0, l.y0 - topRow, l.x1, l.y1 - topRow, options_.foreground);
+            detail::bresenham(strip, l.x0, l.y0 - topRow, l.x1, l.y1 - topRow, colour);
     }
     // The pixels in the strip's rows of lines that cross into other strips.
-    void crossingLines(const Raster& strip, int topRow, std::span<const TileScratch::Line> lines) {
+    static void crossingLines(const Raster& strip, int topRow,
+                              std::span<const TileScratch::Line> lines, QRgb colour) {
         for (const TileScratch::Line& l : lines)
-            detail::bresenhamInRows(strip, topRow, l.x0, l.y0, l.x1, l.y1, options_.foreground);
+            detail::bresenhamInRows(strip, topRow, l.x0, l.y0, l.x1, l.y1, colour);
     }
 
     static constexpr int kTileShift = 6;  // 64 x 64 pixels
@@ -462,17 +544,18 @@ class Renderer {
         for (const GridItem& item : items) {
             if (anySelected_ && d_.record(item.graphic).selected()) {
                 selected.push_back(item.graphic);
-            } else if (item.home & GridItem::kPlainLine) {
+            } else if (const std::uint8_t ink = plainInk(item); ink < kAsGraphic) {
                 pixels(static_cast<int>(bx + item.x0 * s), static_cast<int>(by - item.y0 * s),
-                       static_cast<int>(bx + item.x1 * s), static_cast<int>(by - item.y1 * s));
-            } else {
+                       static_cast<int>(bx + item.x1 * s), static_cast<int>(by - item.y1 * s),
+                       inks_[ink]);
+            } else if (ink == kAsGraphic) {
                 graphic(item.graphic, false);
             }
         }
     }
 
     // A curve in chords within a quarter pixel of it: no facet shows.
-    void curve(Index g, QRgb colour) {
+    void curve(Index g) {
         if (!whole_) {
             // A band draws only the curves that reach its rows: the others' chords are not
             // worked out again for every band.
@@ -492,9 +575,129 @@ class Renderer {
         double x0 = map_.x(curvePoints_[0]), y0 = map_.y(curvePoints_[0]);
         for (std::size_t i = 1; i < curvePoints_.size(); ++i) {
             const double x1 = map_.x(curvePoints_[i]), y1 = map_.y(curvePoints_[i]);
-            line(x0, y0, x1, y1, colour);
+            stroke(x0, y0, x1, y1);
             x0 = x1;
             y0 = y1;
+        }
+    }
+
+    // What the segments of the graphic being drawn are drawn with: its colour, width and
+    // dashes in pixels, and how far along its pattern the last segment ended.
+    struct Stroke {
+        QRgb colour = 0;
+        int width = 1;
+        std::vector<double> dashes;  // empty: continuous
+        double period = 0;
+        double phase = 0;
+    };
+
+    // Whether the pen's dashes show in this view: not when a period of them takes less than
+    // a few pixels, where the line is drawn continuous.
+    bool dashesShow(const Pen& pen) const {
+        double period = 0;
+        for (const double dash : pen.dashes) period += std::abs(dash);
+        period *= pen.linetypeScale * map_.scale;
+        return period >= 3.0 && std::isfinite(period);
+    }
+    // Drawn as a plain line in this view: one pixel wide, its dashes (if any) not showing.
+    bool plainHere(const Pen& pen) const {
+        return pen.width <= 1 && (pen.dashes.empty() || !dashesShow(pen));
+    }
+
+    void beginStroke(const Pen& pen, QRgb colour) {
+        stroke_.colour = colour;
+        stroke_.width = pen.width;
+        stroke_.dashes.clear();
+        stroke_.phase = 0;
+        if (pen.dashes.empty() || !dashesShow(pen)) return;
+        const double scale = pen.linetypeScale * map_.scale;
+        for (const double dash : pen.dashes) stroke_.dashes.push_back(dash * scale);
+        stroke_.period = 0;
+        for (const double dash : stroke_.dashes) stroke_.period += std::abs(dash);
+    }
+
+    // A segment of the graphic being drawn, its pattern going on from where the last ended.
+    void stroke(double x0, double y0, double x1, double y1) {
+        if (stroke_.dashes.empty()) {
+            wide(x0, y0, x1, y1);
+            return;
+        }
+        const double dx = x1 - x0, dy = y1 - y0, length = std::hypot(dx, dy);
+        if (!std::isfinite(length)) return;
+        if (length == 0) return;
+        // Only the part on the picture (with a margin) is walked dash by dash.
+        double from = 0, to = length;
+        const double margin = stroke_.width + 2.0;
+        if (!visibleSpan(x0, y0, dx, dy, length, margin, from, to)) {
+            stroke_.phase = std::fmod(stroke_.phase + length, stroke_.period);
+            return;
+        }
+        const std::vector<double>& dashes = stroke_.dashes;
+        // The dash the span starts in, and how far into it.
+        double into = std::fmod(stroke_.phase + from, stroke_.period);
+        std::size_t k = 0;
+        while (k + 1 < dashes.size() && into >= std::abs(dashes[k]) && dashes[k] != 0) {
+            into -= std::abs(dashes[k]);
+            ++k;
+        }
+        const double ux = dx / length, uy = dy / length;
+        for (double at = from; at < to;) {
+            const double size = std::abs(dashes[k]);
+            const double step = std::min(size - into, to - at);
+            if (dashes[k] > 0)
+                wide(x0 + ux * at, y0 + uy * at, x0 + ux * (at + step), y0 + uy * (at + step));
+            else if (dashes[k] == 0)
+                wide(x0 + ux * at, y0 + uy * at, x0 + ux * at, y0 + uy * at);
+            at += std::max(step, 0.0);
+            into += std::max(step, 0.0);
+            if (into >= size) {
+                k = (k + 1) % dashes.size();
+                into = 0;
+            }
+        }
+        stroke_.phase = std::fmod(stroke_.phase + length, stroke_.period);
+    }
+
+    // The part [from, to] of the segment from (x0, y0) along (dx, dy) that lies within
+    // `margin` pixels of the picture; false when none does.
+    bool visibleSpan(double x0, double y0, double dx, double dy, double length, double margin,
+                     double& from, double& to) const {
+        double t0 = 0, t1 = 1;
+        const double p[4] = {-dx, dx, -dy, dy};
+        const double q[4] = {x0 + margin, raster_.width + margin - x0, y0 + margin,
+                             height_ + margin - y0};
+        for (int i = 0; i < 4; ++i) {
+            if (p[i] == 0) {
+                if (q[i] < 0) return false;
+                continue;
+            }
+            const double r = q[i] / p[i];
+            if (p[i] < 0)
+                t0 = std::max(t0, r);
+            else
+                t1 = std::min(t1, r);
+        }
+        if (!(t0 < t1)) return false;
+        from = t0 * length;
+        to = t1 * length;
+        return true;
+    }
+
+    // A line as wide as the stroke: one pixel, or that many lines beside one another across
+    // its longer axis.
+    void wide(double x0, double y0, double x1, double y1) {
+        const int w = stroke_.width;
+        if (w <= 1) {
+            line(x0, y0, x1, y1, stroke_.colour);
+            return;
+        }
+        const bool flat = std::abs(x1 - x0) >= std::abs(y1 - y0);
+        for (int i = 0; i < w; ++i) {
+            const double o = i - (w - 1) / 2.0;
+            if (flat)
+                line(x0, y0 + o, x1, y1 + o, stroke_.colour);
+            else
+                line(x0 + o, y0, x1 + o, y1, stroke_.colour);
         }
     }
 
@@ -550,6 +753,10 @@ class Renderer {
     bool clearPending_ = false;
     std::optional<QPainter> painter_;
     std::vector<engine::Point3> curvePoints_;  // of the curve being drawn
+    Pens pens_;
+    std::vector<std::uint8_t> inkOfStyle_;  // per style: an ink, kAsGraphic or kHidden
+    std::vector<QRgb> inks_;                // the colours of the plain lines
+    Stroke stroke_;
 };
 
 // Draws the drawing on a picture `width` x `height` pixels large, through the renderer (which

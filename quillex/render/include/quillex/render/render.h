@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include <QImage>
 #include <QRgb>
@@ -18,12 +19,15 @@ namespace quillex::render {
 // Colours and marks of one redraw.
 struct RenderOptions {
     QRgb background = qRgb(255, 255, 255);
+    // Colour 7's, and what graphics with colour ByBlock outside any block are drawn in.
     QRgb foreground = qRgb(0, 0, 0);
     QRgb selection = qRgb(0, 120, 215);
     // Side of the square drawn on each vertex of a selected graphic, in pixels.
     int vertexMark = 5;
     // Clear the surface to the background first (a full redraw); off for drawing one graphic.
     bool clear = true;
+    // Draw lines as wide as their lineweights; none: as the drawing says.
+    std::optional<bool> lineweights;
 };
 
 // Draws the drawing as the view sees it into the surface: the background, then every top-level
