@@ -54,12 +54,13 @@ def window(doc):
     return (x0 - MARGIN * w, y0 - MARGIN * h, x1 + MARGIN * w, y1 + MARGIN * h)
 
 
-def pixels_for(area, width):
+def pixels_for(area, longest):
+    """The picture's size: its longer side `longest` pixels, in the window's shape."""
     x0, y0, x1, y1 = area
-    height = max(1, round(width * (y1 - y0) / (x1 - x0)))
-    if height > 4 * width:  # a tall drawing: the same number of pixels, the other way
-        height = 4 * width
-    return width, height
+    w, h = x1 - x0, y1 - y0
+    if w >= h:
+        return longest, max(1, round(longest * h / w))
+    return max(1, round(longest * w / h)), longest
 
 
 def render_ezdxf(doc, area, size, path):
@@ -158,7 +159,13 @@ def agreement(ours, theirs):
 
 
 def measure(job):
-    source, quillex, width, scratch = job
+    try:
+        return measure_one(*job)
+    except Exception as e:  # ezdxf raises several kinds for a file it cannot take
+        return job[0], None, f"ezdxf cannot take it: {type(e).__name__}: {e}"
+
+
+def measure_one(source, quillex, pixels, scratch):
     try:
         doc = ezdxf.readfile(source)
     except Exception as e:  # ezdxf raises several kinds for a file it cannot read
@@ -166,7 +173,7 @@ def measure(job):
     area = window(doc)
     if area is None:
         return source, None, "nothing in model space for ezdxf"
-    size = pixels_for(area, width)
+    size = pixels_for(area, pixels)
     stem = os.path.join(scratch, f"{abs(hash(source)):x}")
     try:
         render_ezdxf(doc, area, size, stem + "-ezdxf.png")
@@ -199,7 +206,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("paths", nargs="+")
     parser.add_argument("--quillex", default=shutil.which("quillex"))
-    parser.add_argument("--width", type=int, default=800, help="picture width in pixels")
+    parser.add_argument("--pixels", type=int, default=800,
+                        help="the pictures' longer side in pixels")
     parser.add_argument("--jobs", type=int, default=4)
     parser.add_argument("--worst", type=int, default=15, help="how many worst files to name")
     parser.add_argument("--keep", help="folder for the pictures of the worst files")
@@ -209,7 +217,7 @@ def main():
     files = list(files_of(args.paths))
     results, problems = [], []
     with tempfile.TemporaryDirectory() as scratch:
-        jobs = [(f, args.quillex, args.width, scratch) for f in files]
+        jobs = [(f, args.quillex, args.pixels, scratch) for f in files]
         with ProcessPoolExecutor(args.jobs) as pool:
             for source, result, problem in pool.map(measure, jobs):
                 if problem:
