@@ -40,12 +40,20 @@
         <translation>--render schreibt .png, .svg oder .pdf, nicht &quot;%1&quot;</translation>
     </message>
     <message>
+        <source>--dxf-version is R2004 or R12, with --convert to .dxf</source>
+        <translation>--dxf-version ist R2004 oder R12, mit --convert nach .dxf</translation>
+    </message>
+    <message>
         <source>--space is model or paper</source>
         <translation>--space ist model oder paper</translation>
     </message>
     <message>
         <source>--area: &quot;%1&quot; is too small to be shown at %2x%3 pixels</source>
         <translation>--area: &quot;%1&quot; ist zu klein, um mit %2x%3 Pixeln gezeigt zu werden</translation>
+    </message>
+    <message>
+        <source>With --convert to .dxf: R2004 (default), or R12 for older programs.</source>
+        <translation>Mit --convert nach .dxf: R2004 (Vorgabe), oder R12 für ältere Programme.</translation>
     </message>
     <message>
         <source>Convert the drawing IN to OUT (.qxd or .dxf), then exit.</source>

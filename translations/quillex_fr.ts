@@ -40,12 +40,20 @@
         <translation>--render écrit .png, .svg ou .pdf, pas &quot;%1&quot;</translation>
     </message>
     <message>
+        <source>--dxf-version is R2004 or R12, with --convert to .dxf</source>
+        <translation>--dxf-version vaut R2004 ou R12, avec --convert vers .dxf</translation>
+    </message>
+    <message>
         <source>--space is model or paper</source>
         <translation>--space vaut model ou paper</translation>
     </message>
     <message>
         <source>--area: &quot;%1&quot; is too small to be shown at %2x%3 pixels</source>
         <translation>--area : &quot;%1&quot; est trop petit pour être montré en %2x%3 pixels</translation>
+    </message>
+    <message>
+        <source>With --convert to .dxf: R2004 (default), or R12 for older programs.</source>
+        <translation>Avec --convert vers .dxf : R2004 (par défaut), ou R12 pour les programmes plus anciens.</translation>
     </message>
     <message>
         <source>Convert the drawing IN to OUT (.qxd or .dxf), then exit.</source>

@@ -16,6 +16,7 @@
 
 #include "platform/commandline.h"
 #include "quillex/engine/drawing.h"
+#include "quillex/file/dxf.h"
 #include "quillex/file/formats.h"
 #include "quillex/file/qxd.h"
 #include "quillex/render/contrast.h"
@@ -169,7 +170,7 @@ bool hasTexts(const engine::Drawing& d) {
 }  // namespace
 
 void BatchOptions::addTo(QCommandLineParser& parser) const {
-    parser.addOptions({convert, render, size, background, foreground, space, area});
+    parser.addOptions({convert, render, size, background, foreground, space, area, dxfVersion});
 }
 
 bool BatchOptions::requested(const QCommandLineParser& parser) const {
@@ -195,6 +196,17 @@ int BatchOptions::run(const QCommandLineParser& parser, int argc, char** argv) c
         platform::commandLineError(
             QT_TRANSLATE_NOOP("CommandLine", "--render writes .png, .svg or .pdf, not \"%1\""),
             {out});
+
+    file::DxfWriteOptions dxf;
+    if (parser.isSet(dxfVersion)) {
+        const QString v = parser.value(dxfVersion).toUpper();
+        if (!converting || kind != u"dxf" || (v != u"R12" && v != u"R2004"))
+            platform::commandLineError(
+                QT_TRANSLATE_NOOP("CommandLine",
+                                  "--dxf-version is R2004 or R12, with --convert "
+                                  "to .dxf"));
+        dxf.version = v == u"R12" ? file::DxfVersion::R12 : file::DxfVersion::R2004;
+    }
 
     render::Picture picture;
     if (!converting) {
@@ -225,7 +237,10 @@ int BatchOptions::run(const QCommandLineParser& parser, int argc, char** argv) c
         read(in, d);
         if (converting) {
             try {
-                file::writeFile(d, platform::fileNameBytes(out));
+                if (kind == u"dxf")
+                    file::writeDxfFile(d, platform::fileNameBytes(out), dxf);
+                else
+                    file::writeFile(d, platform::fileNameBytes(out));
             } catch (const file::FileError& e) {
                 throw Failure{QString::fromStdString(e.what())};
             }

@@ -51,6 +51,13 @@ struct BatchOptions {
                                     "X1,Y1,X2,Y2 (default: the drawing's extents)."),
         QStringLiteral("X1,Y1,X2,Y2")};
 
+    QCommandLineOption dxfVersion{
+        QStringLiteral("dxf-version"),
+        QCoreApplication::translate("CommandLine",
+                                    "With --convert to .dxf: R2004 (default), or R12 for older "
+                                    "programs."),
+        QStringLiteral("VERSION")};
+
     void addTo(QCommandLineParser& parser) const;
     bool requested(const QCommandLineParser& parser) const;
     // Runs the conversion or rendering the command line asks for, without a display; the exit

@@ -241,6 +241,25 @@ TEST_F(Batch, ConvertToDxfAndBackKeepsTheDrawing) {
     }
 }
 
+// R2004 unless R12 is asked for, which older programs read; both read back the same.
+TEST_F(Batch, ConvertWritesTheDxfVersionAskedFor) {
+    const fs::path in = fs::path(QUILLEX_SAMPLES) / "model.qxd";
+    for (const auto& [option, version] :
+         {std::pair{"", "AC1018"}, std::pair{"--dxf-version=r12", "AC1009"},
+          std::pair{"--dxf-version=R2004", "AC1018"}}) {
+        SCOPED_TRACE(option);
+        QStringList arguments{"--convert", q(in), q(dir / "out.dxf")};
+        if (*option) arguments << option;
+        const ProgramRun there = quillex(arguments);
+        ASSERT_EQ(there.status, 0) << there.err.toStdString();
+        EXPECT_NE(readFile(dir / "out.dxf").find(std::string("$ACADVER\n  1\n") + version),
+                  std::string::npos);
+        const ProgramRun back = quillex({"--convert", q(dir / "out.dxf"), q(dir / "back.qxd")});
+        ASSERT_EQ(back.status, 0) << back.err.toStdString();
+        EXPECT_EQ(withoutIds(readFile(dir / "back.qxd")), withoutIds(readFile(in)));
+    }
+}
+
 TEST_F(Batch, AFailureNamesTheFileAndWritesNothing) {
     writeFile(dir / "broken.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\nnot a number\n");
     writeFile(dir / "kept.qxd", "what was there");
@@ -277,6 +296,16 @@ TEST_F(Batch, AFailureNamesTheFileAndWritesNothing) {
          "line.txt",
          dir / "line.txt"},
         {"one file only", {"--render", q(dir / "line.dxf")}, 2, "IN and OUT", dir / "line.png"},
+        {"a DXF version there is none of",
+         {"--convert", q(dir / "line.dxf"), q(dir / "v.dxf"), "--dxf-version=R14"},
+         2,
+         "--dxf-version is R2004 or R12",
+         dir / "v.dxf"},
+        {"a DXF version for a .qxd",
+         {"--convert", q(dir / "line.dxf"), q(dir / "v.qxd"), "--dxf-version=R12"},
+         2,
+         "--dxf-version is R2004 or R12",
+         dir / "v.qxd"},
         {"bad size",
          {"--render", q(dir / "line.dxf"), q(dir / "s.png"), "--size", "0x5"},
          2,
