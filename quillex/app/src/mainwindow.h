@@ -81,6 +81,8 @@ class MainWindow : public QMainWindow {
     void mnuInsertRectangle_Click();
     void mnuInsertCircle_Click();
     void mnuInsertArc_Click();
+    void mnuInsertText_Click() { startText(false); }
+    void mnuInsertMText_Click() { startText(true); }
     // Esc: ends the tool in use without adding anything.
     void cancelTool();
     // The command line under the view: what was typed, as Enter or Space gives it.
@@ -114,7 +116,9 @@ class MainWindow : public QMainWindow {
         Offset,
         Trim,
         Extend,
-        Layer  // the LAYER command's name or option
+        Layer,  // the LAYER command's name or option
+        Text,
+        MText
     };
     // How the circle tool takes its points: centre and radius, a diameter's ends, three points.
     enum class CircleBy { Centre, TwoPoints, ThreePoints };
@@ -249,6 +253,19 @@ class MainWindow : public QMainWindow {
     void extendAt(double x, double y);
     // Breaks the selected polylines into lines and arcs, one undo step.
     void explodeSelection();
+    // TEXT and MTEXT (mainwindow_text.cpp).
+    enum class TextStage { Point, Height, Rotation, Content };
+    void startText(bool multiline);
+    void textPoint(const engine::Point3& p);
+    void askTextContent();
+    // What was typed to TEXT at its stage; false when it is a point for givePoint.
+    bool textInput(const QString& typed);
+    void placeMText(const engine::Point3& topLeft);
+    TextStage textStage_ = TextStage::Point;
+    double textHeight_ = 2.5;
+    double textRotation_ = 0;  // degrees
+    // Whether the command line takes a space as part of what is typed (a text's content).
+    bool typingText() const { return tool_ == Tool::Text && textStage_ == TextStage::Content; }
     // The layers panel and the LAYER command (mainwindow_layers.cpp).
     void buildLayersPanel();
     void startLayerCommand();
@@ -266,7 +283,8 @@ class MainWindow : public QMainWindow {
     automation::Ref& undoRecord(const char16_t* caption);
     bool isDrawingTool() const {
         return tool_ == Tool::Line || tool_ == Tool::Polyline || tool_ == Tool::Rectangle ||
-               tool_ == Tool::Circle || tool_ == Tool::Arc;
+               tool_ == Tool::Circle || tool_ == Tool::Arc || tool_ == Tool::Text ||
+               tool_ == Tool::MText;
     }
     QLineEdit* command_ = nullptr;
     QStringList history_;

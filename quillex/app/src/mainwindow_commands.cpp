@@ -51,6 +51,7 @@ bool MainWindow::commandLineKey(QKeyEvent* key) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
         case Qt::Key_Space:
+            if (typingText() && key->key() == Qt::Key_Space) return false;
             commandEntered(command_->text());
             return true;
         case Qt::Key_Up:
@@ -86,6 +87,7 @@ void MainWindow::commandEntered(const QString& typed) {
     }
     historyAt_ = history_.size();
     guarded([&] {
+        if (tool_ == Tool::Text && textInput(typed)) return;
         if (text.isEmpty()) {
             if (tool_ != Tool::Select || firstPixel_)
                 finishTool();
@@ -171,6 +173,8 @@ void MainWindow::runCommand(const QString& name) {
         startTool(Tool::Extend,
                   tr("EXTEND Click a line near the end to extend (every graphic bounds):"));
         picBox->setMousePointer(platform::MousePointer::Default);
+    } else if (name == u"TEXT" || name == u"MTEXT") {
+        startText(name == u"MTEXT");
     } else if (name == u"LAYER") {
         startLayerCommand();
     } else if (name == u"ZOOM") {
@@ -320,6 +324,10 @@ void MainWindow::givePoint(const Point3& p) {
                 return;
             }
             break;
+        case Tool::Text:
+        case Tool::MText:
+            textPoint(p);
+            return;
         case Tool::Place:
             placeRegenGraphic(p);
             return;

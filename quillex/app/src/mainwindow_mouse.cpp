@@ -138,6 +138,8 @@ void MainWindow::picBox_MouseDown(int button, int shift, platform::PixelPoint at
             case Tool::Rectangle:
             case Tool::Circle:
             case Tool::Arc:
+            case Tool::Text:
+            case Tool::MText:
             case Tool::Modify:
                 givePoint(*worldPoint(x, y, true));
                 return;
@@ -227,9 +229,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         const bool plain = (key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0;
         const QString text = key->text();
-        const bool typed = plain && text.size() == 1 && text[0].isPrint() && text[0] != u' ';
+        // A text's content takes spaces as they come.
+        const bool space = text == u" " && !typingText();
+        const bool typed = plain && text.size() == 1 && text[0].isPrint() && !space;
         const bool enter = plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
-                                     key->key() == Qt::Key_Space);
+                                     (key->key() == Qt::Key_Space && !typingText()));
         if (typed || enter) {
             event->accept();
             if (event->type() == QEvent::KeyPress) {

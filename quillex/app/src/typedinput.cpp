@@ -19,6 +19,12 @@ const std::vector<CommandName>& commandNames() {
          QT_TRANSLATE_NOOP("quillex::app", "Draw a rectangle between two corners")},
         {"CIRCLE", "C", QT_TRANSLATE_NOOP("quillex::app", "Draw a circle [2P/3P]")},
         {"ARC", "A", QT_TRANSLATE_NOOP("quillex::app", "Draw an arc through three points")},
+        {"TEXT", "T",
+         QT_TRANSLATE_NOOP(
+             "quillex::app",
+             "Place single-line texts: start point, height, rotation, then the text")},
+        {"MTEXT", "MT",
+         QT_TRANSLATE_NOOP("quillex::app", "Place lines of text in a box, typed in an editor")},
         {"MOVE", "M", QT_TRANSLATE_NOOP("quillex::app", "Move the selection from a base point")},
         {"COPY", "CO",
          QT_TRANSLATE_NOOP("quillex::app",

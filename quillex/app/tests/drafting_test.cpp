@@ -836,4 +836,61 @@ TEST_F(Drafting, RightClickOffersAMenuWhenNoToolRuns) {
     EXPECT_LT(window->currentView().get("Width").toR8(), 5) << "zoomed to the line";
 }
 
+// TEXT places each typed line (spaces and all) at the start point with the height and rotation
+// given, the next one a line below across its direction; MTEXT sets its editor's lines at the
+// box's top left. One undo step each.
+TEST_F(Drafting, TextAndMultilineTextPlaceExactly) {
+    newDrawing();
+    type(QStringLiteral("T"));
+    EXPECT_TRUE(window->prompt().startsWith(QStringLiteral("TEXT")));
+    type(QStringLiteral("2,3"));
+    type(QStringLiteral("0.6"));
+    type(QStringLiteral("90"));
+    type(QStringLiteral("Room 12"));
+    type(QStringLiteral("North"));
+    key(Qt::Key_Return);  // an empty line ends
+    EXPECT_TRUE(window->prompt().isEmpty());
+    ASSERT_EQ(graphicCount(), 2);
+    const Ref first(graphics().call("Item", 0)), second(graphics().call("Item", 1));
+    EXPECT_EQ(first.get("Type").toUtf8(), "TEXT");
+    EXPECT_EQ(first.get("Text").toUtf8(), "Room 12");
+    EXPECT_EQ(second.get("Text").toUtf8(), "North");
+    EXPECT_DOUBLE_EQ(first.get("TextHeight").toR8(), 0.6);
+    const auto start = points(0)[0], next = points(1)[0];
+    EXPECT_NEAR(start[0], 2, 1e-9);
+    EXPECT_NEAR(start[1], 3, 1e-9);
+    EXPECT_NEAR(next[0], 2 + 1.0, 1e-9) << "a line below a text turned 90 degrees";
+    EXPECT_NEAR(next[1], 3, 1e-9);
+    EXPECT_EQ(drawing().call("Undo", 1).toI4(), 1);
+    EXPECT_EQ(graphicCount(), 0) << "both lines are one step";
+
+    // The height and rotation are kept for the next TEXT; Enter takes them.
+    type(QStringLiteral("TEXT"));
+    type(QStringLiteral("1,1"));
+    key(Qt::Key_Return);
+    key(Qt::Key_Return);
+    type(QStringLiteral("A"));
+    key(Qt::Key_Return);
+    ASSERT_EQ(graphicCount(), 1);
+    EXPECT_DOUBLE_EQ(Ref(graphics().call("Item", 0)).get("TextHeight").toR8(), 0.6);
+
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->setTextValue(QStringLiteral("Line one\nLine two"));
+        dialog->accept();
+    });
+    type(QStringLiteral("MT"));
+    type(QStringLiteral("1,9"));
+    type(QStringLiteral("6,7"));
+    ASSERT_EQ(graphicCount(), 3);
+    EXPECT_EQ(Ref(graphics().call("Item", 1)).get("Text").toUtf8(), "Line one");
+    EXPECT_EQ(Ref(graphics().call("Item", 2)).get("Text").toUtf8(), "Line two");
+    EXPECT_NEAR(points(1)[0][0], 1, 1e-9);
+    EXPECT_NEAR(points(1)[0][1], 9 - 0.6, 1e-9) << "one height below the box's top";
+    EXPECT_NEAR(points(2)[0][1], 9 - 0.6 - 1.0, 1e-9);
+    EXPECT_EQ(drawing().call("Undo", 1).toI4(), 1);
+    EXPECT_EQ(graphicCount(), 1);
+}
+
 }  // namespace
