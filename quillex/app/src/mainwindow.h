@@ -238,6 +238,15 @@ class MainWindow : public QMainWindow {
     // The circle or arc tool's next point; true once it has drawn.
     bool roundPoint(const engine::Point3& p);
     CircleBy circleBy_ = CircleBy::Centre;
+    // PLINE's arc segments: each starts along the direction the polyline arrives in.
+    bool polylineArc_ = false;
+    std::vector<double> bulges_;  // of the segment from each point given, while PLINE runs
+    // The bulge of an arc from the last point to p, tangent to the polyline there; nothing
+    // when p lies straight behind.
+    std::optional<double> arcBulgeTo(const engine::Point3& p) const;
+    // Adds p to the polyline being drawn with the bulge of the segment to it.
+    void addPolylinePoint(const engine::Point3& p, double bulge);
+    void polylinePrompt();
     // The modifying commands (mainwindow_modify.cpp).
     static bool isModifyCommand(const QString& name);
     void startModify(const QString& name);

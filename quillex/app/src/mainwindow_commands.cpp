@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 #include "automation/error.h"
 #include "enginestate.h"
@@ -301,12 +303,16 @@ void MainWindow::givePoint(const Point3& p) {
         case Tool::Line:
             if (!points_.empty()) addSegment(points_.back(), p);
             break;
-        case Tool::Polyline:
-            if (polyline_)
-                Ref(polyline_.get("Vertices")).call("Add", p.x, p.y, p.z);
-            else if (!points_.empty())
-                polyline_ = polylineThrough({points_.back(), p});
+        case Tool::Polyline: {
+            if (points_.empty()) break;
+            const auto bulge = polylineArc_ ? arcBulgeTo(p) : 0.0;
+            if (!bulge) {
+                statusBar()->showMessage(tr("An arc cannot turn straight back"), 5000);
+                return;
+            }
+            addPolylinePoint(p, *bulge);
             break;
+        }
         case Tool::Rectangle:
             if (!points_.empty()) {
                 const Point3 a = points_.back();
@@ -349,11 +355,54 @@ void MainWindow::givePoint(const Point3& p) {
     else if (tool_ == Tool::Circle || tool_ == Tool::Arc)
         prompt_->setText(points_.size() == 1 ? tr("Specify second point:")
                                              : tr("Specify end point:"));
+    else if (tool_ == Tool::Polyline)
+        polylinePrompt();
     else if (points_.size() >= 3)
         prompt_->setText(tr("Specify next point or [Close/Undo]:"));
     else
         prompt_->setText(tr("Specify next point or [Undo]:"));
     refresh();
+}
+
+void MainWindow::polylinePrompt() {
+    if (polylineArc_)
+        prompt_->setText(points_.size() >= 2 ? tr("Specify end point of arc or [Line/Close/Undo]:")
+                                             : tr("Specify end point of arc or [Line/Undo]:"));
+    else
+        prompt_->setText(points_.size() >= 2 ? tr("Specify next point or [Arc/Close/Undo]:")
+                                             : tr("Specify next point or [Arc/Undo]:"));
+}
+
+std::optional<double> MainWindow::arcBulgeTo(const Point3& p) const {
+    const std::size_t n = points_.size();
+    const Point3& from = points_.back();
+    // The direction the polyline arrives in: along the last segment as it ends (an arc ends
+    // turned from its chord by half its angle, whose cosine and sine its bulge gives
+    // exactly); along x for the first one.
+    double tx = 1, ty = 0;
+    if (n >= 2) {
+        const Point3& a = points_[n - 2];
+        const double cx = from.x - a.x, cy = from.y - a.y, length = std::hypot(cx, cy);
+        const double b = bulges_.back(), c = (1 - b * b) / (1 + b * b), s = 2 * b / (1 + b * b);
+        tx = (cx * c - cy * s) / length;
+        ty = (cx * s + cy * c) / length;
+    }
+    // The bulge is the tangent of half the turn from that direction to the chord.
+    const double vx = p.x - from.x, vy = p.y - from.y;
+    const double across = tx * vy - ty * vx, chord = std::hypot(vx, vy), along = tx * vx + ty * vy;
+    if (chord == 0 || chord + along <= 1e-12 * chord) return std::nullopt;
+    return across / (chord + along);
+}
+
+void MainWindow::addPolylinePoint(const Point3& p, double bulge) {
+    if (polyline_)
+        Ref(polyline_.get("Vertices")).call("Add", p.x, p.y, p.z);
+    else
+        polyline_ = polylineThrough({points_.back(), p});
+    bulges_.push_back(bulge);
+    const bool curved =
+        std::any_of(bulges_.begin(), bulges_.end(), [](double b) { return b != 0; });
+    if (curved) polyline_.call("SetBulge", static_cast<std::int32_t>(bulges_.size() - 1), bulge);
 }
 
 bool MainWindow::toolOption(const QString& typed) {
@@ -374,12 +423,20 @@ bool MainWindow::toolOption(const QString& typed) {
         return true;
     }
     if (tool_ != Tool::Line && tool_ != Tool::Polyline) return false;
-    if ((o == u"C" || o == u"CLOSE") && points_.size() >= 3) {
-        if (tool_ == Tool::Line)
+    if (tool_ == Tool::Polyline && (o == u"A" || o == u"ARC" || o == u"L" || o == u"LINE")) {
+        polylineArc_ = o.startsWith(u'A');
+        if (!points_.empty()) polylinePrompt();
+        return true;
+    }
+    if ((o == u"C" || o == u"CLOSE" || o == u"CL") &&
+        points_.size() >= (tool_ == Tool::Line ? 3 : 2)) {
+        if (tool_ == Tool::Line) {
             addSegment(points_.back(), points_.front());
-        else
-            Ref(polyline_.get("Vertices"))
-                .call("Add", points_.front().x, points_.front().y, points_.front().z);
+        } else {
+            const auto bulge = polylineArc_ ? arcBulgeTo(points_.front()) : 0.0;
+            if (!bulge || (points_.size() == 2 && *bulge == 0)) return false;
+            addPolylinePoint(points_.front(), *bulge);
+        }
         endTool();
         refresh();
         return true;
@@ -392,7 +449,11 @@ bool MainWindow::toolOption(const QString& typed) {
             added_.pop_back();
         } else if (tool_ == Tool::Polyline && polyline_) {
             record_.call("RemoveGraphic", polyline_.asVariant());
+            bulges_.pop_back();
             polyline_ = points_.size() >= 2 ? polylineThrough(points_) : Ref();
+            for (std::size_t i = 0; i < bulges_.size(); ++i)
+                if (bulges_[i] != 0)
+                    polyline_.call("SetBulge", static_cast<std::int32_t>(i), bulges_[i]);
         }
         if (points_.empty()) {
             firstPoint_.reset();
@@ -400,6 +461,7 @@ bool MainWindow::toolOption(const QString& typed) {
                                                  : tr("PLINE Specify start point:"));
         } else {
             firstPoint_ = points_.back();
+            if (tool_ == Tool::Polyline) polylinePrompt();
         }
         eraseBand();
         refresh();

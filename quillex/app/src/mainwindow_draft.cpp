@@ -262,6 +262,25 @@ void MainWindow::trackPointer(double x, double y) {
                             {c.x + r * std::cos(b), c.y + r * std::sin(b)}});
         }
         band.push_back({c, w});
+    } else if (const auto bulge = tool_ == Tool::Polyline && polylineArc_ && firstPoint_
+                                      ? arcBulgeTo(p.at)
+                                      : std::nullopt;
+               bulge && *bulge != 0) {
+        // The arc segment the click would add.
+        const engine::Point3 a = *firstPoint_;
+        const double vx = p.at.x - a.x, vy = p.at.y - a.y;
+        const double k = (1 - *bulge * *bulge) / (4 * *bulge);
+        const engine::Point3 c{a.x + vx / 2 - vy * k, a.y + vy / 2 + vx * k, a.z};
+        const double r = std::hypot(a.x - c.x, a.y - c.y);
+        const double from = std::atan2(a.y - c.y, a.x - c.x), sweep = 4 * std::atan(*bulge);
+        constexpr int kSteps = 32;
+        WindowPoint last = toWindow(a);
+        for (int i = 1; i <= kSteps; ++i) {
+            const double t = from + sweep * i / kSteps;
+            const WindowPoint next = toWindow({c.x + r * std::cos(t), c.y + r * std::sin(t), a.z});
+            band.push_back({last, next});
+            last = next;
+        }
     } else if (firstPoint_ && (isDrawingTool() || tool_ == Tool::Modify)) {
         band.push_back({toWindow(*firstPoint_), w});
     }

@@ -49,6 +49,8 @@ void MainWindow::endTool() {
     points_.clear();
     added_.clear();
     polyline_ = Ref();
+    polylineArc_ = false;
+    bulges_.clear();
     pendingCommand_.clear();
     pointer_.reset();
     modify_.clear();

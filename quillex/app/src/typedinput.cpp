@@ -13,8 +13,9 @@ const std::vector<CommandName>& commandNames() {
          QT_TRANSLATE_NOOP("quillex::app",
                            "Draw lines, each from the end of the last [Close/Undo]")},
         {"PLINE", "PL",
-         QT_TRANSLATE_NOOP("quillex::app",
-                           "Draw one polyline through the points given [Close/Undo]")},
+         QT_TRANSLATE_NOOP(
+             "quillex::app",
+             "Draw one polyline through the points given, with arcs [Arc/Close/Undo]")},
         {"RECTANG", "REC",
          QT_TRANSLATE_NOOP("quillex::app", "Draw a rectangle between two corners")},
         {"CIRCLE", "C", QT_TRANSLATE_NOOP("quillex::app", "Draw a circle [2P/3P]")},

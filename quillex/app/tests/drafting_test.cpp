@@ -893,4 +893,35 @@ TEST_F(Drafting, TextAndMultilineTextPlaceExactly) {
     EXPECT_EQ(graphicCount(), 1);
 }
 
+// PLINE's Arc option draws arc segments tangent to the polyline where they start, as bulges of
+// the one polyline; Line goes straight again, Undo takes the last segment back with its bulge,
+// and Close in arc mode closes with an arc.
+TEST_F(Drafting, PolylineArcSegmentsAreTangentBulges) {
+    newDrawing();
+    const auto bulges = [&] {
+        const automation::Variant values = Ref(graphics().call("Item", 0)).call("CurveBulges");
+        std::vector<double> out;
+        for (const auto& v : values.array().elements()) out.push_back(v.toR8());
+        return out;
+    };
+    type(QStringLiteral("PL"));
+    for (const char* p : {"0,0", "10,0", "A", "10,10", "L", "0,10"}) type(QString::fromLatin1(p));
+    ASSERT_EQ(graphicCount(), 1);
+    EXPECT_EQ(Ref(graphics().call("Item", 0)).get("CurveKind").toUtf8(), "Polyline");
+    EXPECT_EQ(bulges(), (std::vector<double>{0, 1, 0, 0})) << "a half circle turning left";
+    type(QStringLiteral("U"));
+    EXPECT_EQ(bulges(), (std::vector<double>{0, 1, 0}));
+    type(QStringLiteral("A"));
+    type(QStringLiteral("CL"));
+    EXPECT_TRUE(window->prompt().isEmpty());
+    const std::vector<double> closed = bulges();
+    ASSERT_EQ(closed.size(), 4u);
+    EXPECT_EQ(closed[1], 1);
+    // Arriving along -x at (10, 10), to (0, 0): a turn of 45 degrees, a quarter of it.
+    EXPECT_NEAR(closed[2], std::tan(std::numbers::pi / 8), 1e-12);
+    EXPECT_EQ(points(0).back(), (std::array<double, 3>{0, 0, 0}));
+    EXPECT_EQ(drawing().call("Undo", 1).toI4(), 1);
+    EXPECT_EQ(graphicCount(), 0);
+}
+
 }  // namespace

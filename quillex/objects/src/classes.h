@@ -238,6 +238,7 @@ class GraphicObject : public automation::Dispatchable<GraphicObject> {
     Variant curveWeights(Args&);
     Variant curveFitPoints(Args&);
     Variant curveBulges(Args&);
+    Variant setBulge(Args&);
     Variant curveWidths(Args&);
     // The style: layer, colour, linetype and its scale, lineweight, visibility.
     Variant layer(Args&);

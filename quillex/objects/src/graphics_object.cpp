@@ -1,4 +1,5 @@
 #include <charconv>
+#include <cmath>
 
 #include "classes.h"
 #include "convert.h"
@@ -248,6 +249,8 @@ std::span<const Member<GraphicObject>> GraphicObject::members() {
         {.name = "CurveFitPoints", .get = &G::curveFitPoints},
         {.name = "CurveBulges", .get = &G::curveBulges},
         {.name = "CurveWidths", .get = &G::curveWidths},
+        // Vertex index, bulge: the segment from that vertex to the next becomes an arc.
+        {.name = "SetBulge", .get = &G::setBulge, .minArgs = 2, .maxArgs = 2, .argTypes = "id"},
         {.name = "Layer", .get = &G::layer, .put = &G::setLayer, .property = "s"},
         {.name = "Color", .get = &G::color, .put = &G::setColor, .property = "i"},
         {.name = "TrueColor", .get = &G::trueColor, .put = &G::setTrueColor, .property = "i"},
@@ -455,6 +458,33 @@ Variant GraphicObject::curveBulges(Args& a) {
 Variant GraphicObject::curveWidths(Args& a) {
     const engine::Curve* c = curveOf(a.where());
     return doubles(c ? c->widths : std::vector<double>{});
+}
+
+// Makes the graphic a polyline curve through its vertices, when it is no curve yet, and gives
+// the segment from vertex `index` to the next its bulge (the tangent of a quarter of its
+// included angle, positive anticlockwise); segments given none stay straight.
+Variant GraphicObject::setBulge(Args& a) {
+    const std::string_view m = a.where();
+    auto [d, i] = g(m);
+    const std::int32_t at = argInteger(a, 0);
+    const double bulge = argNumber(a, 1);
+    const std::uint32_t n = d->vertexCount(i);
+    if (at < 0 || static_cast<std::uint32_t>(at) + 1 >= n)
+        fail(m, "no segment starts at vertex " + std::to_string(at),
+             automation::Error::kSubscriptOutOfRange);
+    if (!std::isfinite(bulge)) fail(m, "the bulge must be finite");
+    engine::Curve curve;
+    curve.kind = engine::CurveKind::Polyline;
+    if (const engine::Curve* now = d->curve(i)) {
+        if (now->kind != engine::CurveKind::Polyline) fail(m, "the graphic is another curve");
+        curve = *now;
+    } else if (d->record(i).type != engine::kTypeGraphic) {
+        fail(m, "only a plain graphic can take bulges");
+    }
+    curve.bulges.resize(n, 0);
+    curve.bulges[static_cast<std::size_t>(at)] = bulge;
+    d->setCurve(i, std::move(curve));
+    return {};
 }
 
 Variant GraphicObject::remove(Args& a) {

@@ -447,6 +447,28 @@ TEST_F(Objects, TheCurrentLayerTheSelectionAndLayerChangesUnderUndo) {
     EXPECT_THROW(Ref(drawing.call("AddUndoRecord", u"x")).call("KeepLayer", u"Nope"), Error);
 }
 
+// SetBulge makes a plain graphic a polyline curve with that segment bulged; what is no
+// segment of a plain graphic is refused.
+TEST_F(Objects, BulgesMakeArcSegmentsOfAPolyline) {
+    const Ref poly(graphics.call("Add"));
+    for (const double x : {0.0, 1.0, 2.0}) get(poly, "Vertices").call("Add", x, 0.0, 0.0);
+    poly.call("SetBulge", 1, -0.5);
+    EXPECT_EQ(poly.get("CurveKind").toUtf8(), "Polyline");
+    const Variant held = poly.call("CurveBulges");
+    const auto& b = held.array().elements();
+    ASSERT_EQ(b.size(), 3u);
+    EXPECT_EQ(b[0].toR8(), 0);
+    EXPECT_EQ(b[1].toR8(), -0.5);
+    const Ref circle(graphics.call("AddCircle", 0.0, 0.0, 0.0, 1.0));
+    const std::function<void()> refused[] = {
+        [&] { poly.call("SetBulge", 2, 1.0); },  // the last vertex starts no segment
+        [&] { poly.call("SetBulge", -1, 1.0); },
+        [&] { poly.call("SetBulge", 0, std::nan("")); },
+        [&] { circle.call("SetBulge", 0, 1.0); },
+    };
+    for (const auto& call : refused) EXPECT_THROW(call(), Error);
+}
+
 TEST_F(Objects, ViewConversionsWriteTheirOutParameters) {
     const Ref view(get(drawing, "Views").call("Add"));
     view.put("Left", 0.0);
