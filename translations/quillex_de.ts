@@ -563,10 +563,6 @@
         <translation>Linien zeichnen, jede vom Ende der letzten [Close/Undo]</translation>
     </message>
     <message>
-        <source>Draw one polyline through the points given [Close/Undo]</source>
-        <translation>Eine Polylinie durch die angegebenen Punkte zeichnen [Close/Undo]</translation>
-    </message>
-    <message>
         <source>Draw a rectangle between two corners</source>
         <translation>Ein Rechteck zwischen zwei Ecken zeichnen</translation>
     </message>
@@ -625,6 +621,18 @@
     <message>
         <source>Make a layer current or change one [New/ON/OFF/Freeze/Thaw/LOck/Unlock]</source>
         <translation>Eine Ebene aktuell machen oder ändern [New/ON/OFF/Freeze/Thaw/LOck/Unlock]</translation>
+    </message>
+    <message>
+        <source>Draw one polyline through the points given, with arcs [Arc/Close/Undo]</source>
+        <translation>Eine Polylinie durch die angegebenen Punkte zeichnen, auch mit Bögen [Arc/Close/Undo]</translation>
+    </message>
+    <message>
+        <source>Place single-line texts: start point, height, rotation, then the text</source>
+        <translation>Einzeilige Texte setzen: Startpunkt, Höhe, Drehung, dann der Text</translation>
+    </message>
+    <message>
+        <source>Place lines of text in a box, typed in an editor</source>
+        <translation>Textzeilen in einem Rahmen setzen, in einem Editor geschrieben</translation>
     </message>
 </context>
 <context>
@@ -1511,6 +1519,122 @@
     <message>
         <source>Layer %1 changed</source>
         <translation>Ebene %1 geändert</translation>
+    </message>
+    <message>
+        <source>An arc cannot turn straight back</source>
+        <translation>Ein Bogen kann nicht geradewegs umkehren</translation>
+    </message>
+    <message>
+        <source>Specify end point of arc or [Line/Close/Undo]:</source>
+        <translation>Endpunkt des Bogens angeben oder [Line/Close/Undo]:</translation>
+    </message>
+    <message>
+        <source>Specify end point of arc or [Line/Undo]:</source>
+        <translation>Endpunkt des Bogens angeben oder [Line/Undo]:</translation>
+    </message>
+    <message>
+        <source>Specify next point or [Arc/Close/Undo]:</source>
+        <translation>Nächsten Punkt angeben oder [Arc/Close/Undo]:</translation>
+    </message>
+    <message>
+        <source>Specify next point or [Arc/Undo]:</source>
+        <translation>Nächsten Punkt angeben oder [Arc/Undo]:</translation>
+    </message>
+    <message>
+        <source>&amp;Export...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Draw the whole drawing into a PDF, PNG or SVG file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Print...</source>
+        <translation type="unfinished">&amp;Drucken...</translation>
+    </message>
+    <message>
+        <source>Print the whole drawing on one page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Text</source>
+        <translation>&amp;Text</translation>
+    </message>
+    <message>
+        <source>Place single-line texts (command T)</source>
+        <translation>Einzeilige Texte setzen (Befehl T)</translation>
+    </message>
+    <message>
+        <source>&amp;Multiline Text</source>
+        <translation>&amp;Mehrzeiliger Text</translation>
+    </message>
+    <message>
+        <source>Place lines of text in a box (command MT)</source>
+        <translation>Textzeilen in einem Rahmen setzen (Befehl MT)</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PDF drawing (*.pdf)|*.pdf|PNG picture (*.png)|*.png|SVG drawing (*.svg)|*.svg</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exported %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 could not be printed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Printed %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MTEXT Specify first corner:</source>
+        <translation>MTEXT Erste Ecke angeben:</translation>
+    </message>
+    <message>
+        <source>TEXT Specify start point of text:</source>
+        <translation>TEXT Startpunkt des Textes angeben:</translation>
+    </message>
+    <message>
+        <source>Places lines of text in a box</source>
+        <translation>Setzt Textzeilen in einen Rahmen</translation>
+    </message>
+    <message>
+        <source>Places single-line texts</source>
+        <translation>Setzt einzeilige Texte</translation>
+    </message>
+    <message>
+        <source>Specify opposite corner:</source>
+        <translation>Gegenüberliegende Ecke angeben:</translation>
+    </message>
+    <message>
+        <source>Specify height &lt;%1&gt;:</source>
+        <translation>Höhe angeben &lt;%1&gt;:</translation>
+    </message>
+    <message>
+        <source>Enter text:</source>
+        <translation>Text eingeben:</translation>
+    </message>
+    <message>
+        <source>The height must be a number above 0</source>
+        <translation>Die Höhe muss eine Zahl über 0 sein</translation>
+    </message>
+    <message>
+        <source>Specify rotation angle of text &lt;%1&gt;:</source>
+        <translation>Drehwinkel des Textes angeben &lt;%1&gt;:</translation>
+    </message>
+    <message>
+        <source>Text (height %1):</source>
+        <translation>Text (Höhe %1):</translation>
     </message>
 </context>
 </TS>

@@ -563,10 +563,6 @@
         <translation>Tracer des lignes, chacune depuis la fin de la précédente [Close/Undo]</translation>
     </message>
     <message>
-        <source>Draw one polyline through the points given [Close/Undo]</source>
-        <translation>Tracer une polyligne par les points donnés [Close/Undo]</translation>
-    </message>
-    <message>
         <source>Draw a rectangle between two corners</source>
         <translation>Tracer un rectangle entre deux coins</translation>
     </message>
@@ -625,6 +621,18 @@
     <message>
         <source>Make a layer current or change one [New/ON/OFF/Freeze/Thaw/LOck/Unlock]</source>
         <translation>Rendre un calque courant ou le modifier [New/ON/OFF/Freeze/Thaw/LOck/Unlock]</translation>
+    </message>
+    <message>
+        <source>Draw one polyline through the points given, with arcs [Arc/Close/Undo]</source>
+        <translation>Dessiner une polyligne par les points donnés, avec des arcs [Arc/Close/Undo]</translation>
+    </message>
+    <message>
+        <source>Place single-line texts: start point, height, rotation, then the text</source>
+        <translation>Placer des textes d’une ligne : point de départ, hauteur, rotation, puis le texte</translation>
+    </message>
+    <message>
+        <source>Place lines of text in a box, typed in an editor</source>
+        <translation>Placer des lignes de texte dans un cadre, saisies dans un éditeur</translation>
     </message>
 </context>
 <context>
@@ -1511,6 +1519,122 @@
     <message>
         <source>Layer %1 changed</source>
         <translation>Calque %1 modifié</translation>
+    </message>
+    <message>
+        <source>An arc cannot turn straight back</source>
+        <translation>Un arc ne peut pas faire demi-tour</translation>
+    </message>
+    <message>
+        <source>Specify end point of arc or [Line/Close/Undo]:</source>
+        <translation>Indiquez l’extrémité de l’arc ou [Line/Close/Undo] :</translation>
+    </message>
+    <message>
+        <source>Specify end point of arc or [Line/Undo]:</source>
+        <translation>Indiquez l’extrémité de l’arc ou [Line/Undo] :</translation>
+    </message>
+    <message>
+        <source>Specify next point or [Arc/Close/Undo]:</source>
+        <translation>Indiquez le point suivant ou [Arc/Close/Undo] :</translation>
+    </message>
+    <message>
+        <source>Specify next point or [Arc/Undo]:</source>
+        <translation>Indiquez le point suivant ou [Arc/Undo] :</translation>
+    </message>
+    <message>
+        <source>&amp;Export...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Draw the whole drawing into a PDF, PNG or SVG file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Print...</source>
+        <translation type="unfinished">&amp;Imprimer...</translation>
+    </message>
+    <message>
+        <source>Print the whole drawing on one page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Text</source>
+        <translation>&amp;Texte</translation>
+    </message>
+    <message>
+        <source>Place single-line texts (command T)</source>
+        <translation>Placer des textes d’une ligne (commande T)</translation>
+    </message>
+    <message>
+        <source>&amp;Multiline Text</source>
+        <translation>Texte &amp;multiligne</translation>
+    </message>
+    <message>
+        <source>Place lines of text in a box (command MT)</source>
+        <translation>Placer des lignes de texte dans un cadre (commande MT)</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PDF drawing (*.pdf)|*.pdf|PNG picture (*.png)|*.png|SVG drawing (*.svg)|*.svg</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exported %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 could not be printed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Printed %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MTEXT Specify first corner:</source>
+        <translation>MTEXT Indiquez le premier coin :</translation>
+    </message>
+    <message>
+        <source>TEXT Specify start point of text:</source>
+        <translation>TEXT Indiquez le point de départ du texte :</translation>
+    </message>
+    <message>
+        <source>Places lines of text in a box</source>
+        <translation>Place des lignes de texte dans un cadre</translation>
+    </message>
+    <message>
+        <source>Places single-line texts</source>
+        <translation>Place des textes d’une ligne</translation>
+    </message>
+    <message>
+        <source>Specify opposite corner:</source>
+        <translation>Indiquez le coin opposé :</translation>
+    </message>
+    <message>
+        <source>Specify height &lt;%1&gt;:</source>
+        <translation>Indiquez la hauteur &lt;%1&gt; :</translation>
+    </message>
+    <message>
+        <source>Enter text:</source>
+        <translation>Saisissez le texte :</translation>
+    </message>
+    <message>
+        <source>The height must be a number above 0</source>
+        <translation>La hauteur doit être un nombre supérieur à 0</translation>
+    </message>
+    <message>
+        <source>Specify rotation angle of text &lt;%1&gt;:</source>
+        <translation>Indiquez l’angle de rotation du texte &lt;%1&gt; :</translation>
+    </message>
+    <message>
+        <source>Text (height %1):</source>
+        <translation>Texte (hauteur %1) :</translation>
     </message>
 </context>
 </TS>
