@@ -43,6 +43,9 @@ class Dispatch {
     // The members in contract order with their kinds and argument counts; empty when the
     // object does not know them (a proxy to another process).
     virtual std::vector<MemberDescription> memberDescriptions() const { return {}; }
+    // Whether the changes of this object's `signalled` properties are announced; false for an
+    // object of such a type that the host does not follow (a block's or a graphic's graphics).
+    virtual bool announcesChanges() const { return true; }
 };
 
 // The arguments of one call as a member handler sees them.

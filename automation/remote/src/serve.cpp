@@ -197,7 +197,9 @@ const char kNodeXml[] =
 QString typeXml(const Dispatch& object) {
     static QHash<QString, QString> cache;
     const QString name = typeInterface(object.typeName());
-    if (auto it = cache.find(name); it != cache.end()) return *it;
+    const bool announces = object.announcesChanges();
+    const QString key = announces ? name : name + QStringLiteral(" unannounced");
+    if (auto it = cache.find(key); it != cache.end()) return *it;
     QString xml = QStringLiteral("<interface name=\"") + xmlEscape(name) + QStringLiteral("\">");
     for (const MemberDescription& m : object.memberDescriptions()) {
         const QString member = xmlEscape(qname(m.name));
@@ -205,8 +207,8 @@ QString typeXml(const Dispatch& object) {
             xml += QStringLiteral("<property name=\"%1\" type=\"%2\" access=\"%3\">%4</property>")
                        .arg(member, xmlEscape(propertyType(m)),
                             m.put ? QStringLiteral("readwrite") : QStringLiteral("read"),
-                            m.signalled ? QStringLiteral(QX_EMITS_CHANGED("true"))
-                                        : QStringLiteral(QX_EMITS_CHANGED("false")));
+                            m.signalled && announces ? QStringLiteral(QX_EMITS_CHANGED("true"))
+                                                     : QStringLiteral(QX_EMITS_CHANGED("false")));
             continue;
         }
         if (!m.get) continue;  // put-only rows are reached through Object.Put
@@ -222,7 +224,7 @@ QString typeXml(const Dispatch& object) {
         xml += QStringLiteral("<arg name=\"result\" type=\"v\" direction=\"out\"/></method>");
     }
     xml += QStringLiteral("</interface>");
-    cache.insert(name, xml);
+    cache.insert(key, xml);
     return xml;
 }
 

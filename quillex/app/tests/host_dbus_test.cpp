@@ -386,6 +386,8 @@ TEST_F(HostProgram, IntrospectionSaysWhichPropertiesAnnounceTheirChanges) {
         {QStringLiteral("/Quillex/Application/Drawings"), "Drawings", {"Count"}, {}},
         {drawing, "Drawing", {"Title", "FullName"}, {"Graphics", "Layers"}},
         {drawing + "/Graphics", "Graphics", {"Count"}, {}},
+        // A graphic's own graphics are of the same type, but no change of theirs is told.
+        {drawing + "/Graphic/1/Graphics", "Graphics", {}, {"Count"}},
         {drawing + "/Blocks", "Blocks", {"Count"}, {}},
         {drawing + "/Layers", "Layers", {"Count"}, {}},
         {drawing + "/Graphic/1", "Graphic", {}, {"ID", "Type", "Layer"}},

@@ -181,6 +181,8 @@ class GraphicsObject : public automation::Dispatchable<GraphicsObject> {
     QX_OBJECT_CLASS(GraphicsObject, "Graphics");
     GraphicsObject(SessionPtr s, engine::DrawingId d, GraphicsOwner owner)
         : s_(std::move(s)), drawing_(d), owner_(owner) {}
+    // Only the drawing's own graphics tell when their count changes.
+    bool announcesChanges() const override { return owner_.kind == GraphicsOwner::Kind::Drawing; }
 
   private:
     engine::Container container(engine::Drawing& d, std::string_view member);
