@@ -137,4 +137,31 @@ TEST(Readers, KeepNoRoomBeyondTheVerticesRead) {
     }
 }
 
+// Making the blocks of a DXF file after its BLOCKS section, which reads no more bytes, still
+// tells its progress (the host answers its other clients from the callback) and can be
+// cancelled from it.
+TEST(Readers, TellTheirProgressWhileMakingBlocks) {
+    const std::string dxf = testsupport::manyOfDxf(ManyOf::Blocks, 200'000);
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "read whole");
+        std::int64_t last = -1;
+        int withoutBytes = 0;  // calls that came with no byte read since the one before
+        file::ReadOptions options;
+        options.progress = [&](std::int64_t done, std::int64_t) {
+            if (done == last) ++withoutBytes;
+            last = done;
+            return !(cancel && withoutBytes > 0);
+        };
+        Drawing d;
+        if (cancel) {
+            EXPECT_THROW(file::readDxf(dxf, "blocks.dxf", d, options), file::Cancelled);
+            EXPECT_EQ(withoutBytes, 1);
+        } else {
+            file::readDxf(dxf, "blocks.dxf", d, options);
+            EXPECT_GT(withoutBytes, 0);
+            EXPECT_EQ(d.blocks().size(), 200'000u);
+        }
+    }
+}
+
 }  // namespace

@@ -226,6 +226,7 @@ class Reader {
             if (atZero("SECTION")) continue;  // a header without its end marker
             if (!next()) truncated();
         }
+        releaseBlocks();
         return report();
     }
 
@@ -541,7 +542,9 @@ class Reader {
 
     // The drawing's blocks, and the layouts' graphics kept as blocks.
     void makeBlocks() {
+        std::size_t made = 0;
         for (const std::string& key : order_) {
+            if ((++made & 0xFF) == 0) t_.tellProgress();
             BlockDef& def = blocks_.at(key);
             if (def.entities.empty() && isLayout(def.name)) continue;
             if (isModel(def.name)) {
@@ -567,6 +570,15 @@ class Reader {
                 def.expanding = false;
             }
         }
+    }
+
+    // The definitions, made into the drawing's blocks, are freed here with progress told: a
+    // million of them take half a second, which the destructor would spend without a word.
+    void releaseBlocks() {
+        awaited_.clear();
+        std::size_t freed = 0;
+        for (auto it = blocks_.begin(); it != blocks_.end(); it = blocks_.erase(it))
+            if ((++freed & 0xFF) == 0) t_.tellProgress();
     }
 
     static bool isModel(std::string_view name) {

@@ -383,6 +383,13 @@ void Tokenizer::release() {
     changed_.notify_all();
 }
 
+void Tokenizer::report() {
+    if (piece_) reported_ = piece_->doneBytes;
+    reportedAt_ = std::chrono::steady_clock::now();
+    const Progress& progress = options_.progress ? options_.progress : detail::threadProgress();
+    if (progress && !progress(reported_, source_.total())) throw Cancelled("reading was cancelled");
+}
+
 bool Tokenizer::nextPiece() {
     for (;;) {
         if (piece_) {
@@ -399,13 +406,10 @@ bool Tokenizer::nextPiece() {
         index_ = 0;
         count_ = piece_->count;
         codeLine_ = piece_->firstLine;
-        if (piece_->doneBytes - reported_ >= kProgressStep) {
-            reported_ = piece_->doneBytes;
-            const Progress& progress =
-                options_.progress ? options_.progress : detail::threadProgress();
-            if (progress && !progress(piece_->doneBytes, source_.total()))
-                throw Cancelled("reading was cancelled");
-        }
+        if (piece_->doneBytes - reported_ >= kProgressStep)
+            report();
+        else
+            tellProgress();
         if (count_ > 0) {
             pair_ = piece_->pairs.get();
             number_ = piece_->numbers.get();

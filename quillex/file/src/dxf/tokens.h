@@ -5,6 +5,7 @@
 // of a large file are cut into pairs on one thread and their reals converted on another, while
 // the reader takes the pairs before them.
 
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
@@ -113,7 +114,17 @@ class Tokenizer {
 
     [[noreturn]] void fault(std::string what) const;
 
+    // Tells the progress callback how far the reading has come once a while has passed since
+    // it was last told, so that long work between two pairs (making the blocks) keeps the host
+    // answering. Throws Cancelled when the callback asks to stop.
+    void tellProgress() {
+        if (std::chrono::steady_clock::now() - reportedAt_ >= kProgressEvery) report();
+    }
+
   private:
+    static constexpr std::chrono::milliseconds kProgressEvery{40};
+    void report();
+
     // Small, since every pair passes from the cutting thread to the converting one and on to
     // the reader's.
     struct Pair {
@@ -172,6 +183,7 @@ class Tokenizer {
     std::size_t index_ = 0, count_ = 0;
     std::int64_t codeLine_ = 1;
     std::int64_t reported_ = 0;
+    std::chrono::steady_clock::time_point reportedAt_ = std::chrono::steady_clock::now();
 };
 
 }  // namespace quillex::file::dxf
