@@ -10,10 +10,13 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "pngstream.h"
+#include "quillex/engine/curve.h"
 #include "quillex/engine/drawing.h"
 #include "quillex/render/contrast.h"
+#include "quillex/render/pens.h"
 #include "quillex/render/render.h"
 #include "safewrite/atomicfile.h"
 #include "svgstream.h"
@@ -24,17 +27,31 @@ namespace {
 
 using engine::Index;
 
+// The pen a vector sink strokes with: its colour, width and dashes in pixels (signed as a
+// linetype's: positive drawn, negative a gap, 0 a dot; empty: continuous).
+struct VectorPen {
+    QRgb colour = 0xff000000;
+    int width = 1;
+    std::vector<double> dashes;
+    bool operator==(const VectorPen&) const = default;
+};
+
 // Walks what the host's renderer draws, as paths and texts, for a vector sink: every drawn
-// graphic with its children, segments whose end vertex has its pen down, texts from their first
-// vertex.
+// graphic with its children in the pens their styles resolve to, segments whose end vertex has
+// its pen down, curves as the chords the renderer draws, texts from their first vertex.
 template <class Sink>
 class VectorWalk {
   public:
-    VectorWalk(const engine::Drawing& d, const engine::View& v, Sink& sink)
-        : d_(d), projection_(v.projection()), map_(v.mapping()), sink_(sink) {}
+    VectorWalk(const engine::Drawing& d, const engine::View& v, Sink& sink, QRgb foreground)
+        : d_(d),
+          projection_(v.projection()),
+          map_(v.mapping()),
+          sink_(sink),
+          pens_(d, {.colour7 = foreground, .lineweights = drawingShowsLineweights(d)}) {}
 
     void all() {
-        for (Index g : d_.children(engine::Container::topLevel())) graphic(g);
+        for (Index g : d_.children(engine::Container::topLevel())) graphic(g, nullptr);
+        sink_.flush();
     }
 
   private:
@@ -45,11 +62,39 @@ class VectorWalk {
     }
     static bool finite(QPointF p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
 
-    void graphic(Index g) {
+    VectorPen vectorPen(const Pen& pen) const {
+        VectorPen v{.colour = pen.colour, .width = pen.width, .dashes = {}};
+        const double scale = pen.linetypeScale * map_.scale;
+        double period = 0;
+        for (const double dash : pen.dashes) period += std::abs(dash) * scale;
+        // As on the screen: dashes finer than a few pixels make a continuous line.
+        if (period >= 3.0 && std::isfinite(period))
+            for (const double dash : pen.dashes) v.dashes.push_back(dash * scale);
+        return v;
+    }
+
+    void graphic(Index g, const Pen* holder) {
         const engine::GraphicRecord& r = d_.record(g);
         if (!r.drawn()) return;
+        const Pen pen = holder ? pens_.of(g, *holder) : pens_.of(g);
+        if (!pen.drawn) return;
+        sink_.setPen(vectorPen(pen));
         if (r.type == engine::kTypeText) {
             text(g);
+        } else if (r.curved()) {
+            points_.clear();
+            engine::tessellate(*d_.curve(g), d_.vertices(g), 0.25 / map_.scale, points_);
+            bool open = false;
+            for (const engine::Point3& p : points_) {
+                const QPointF q = at(p);
+                if (!finite(q)) {
+                    open = false;
+                    continue;
+                }
+                open ? sink_.lineTo(q) : sink_.moveTo(q);
+                open = true;
+            }
+            sink_.endPath();
         } else if (r.vertexCount > 1) {
             bool open = false;
             for (std::uint32_t i = 0; i < r.vertexCount; ++i) {
@@ -66,7 +111,7 @@ class VectorWalk {
             }
             sink_.endPath();
         }
-        for (Index c : d_.children(engine::Container::graphic(g))) graphic(c);
+        for (Index c : d_.children(engine::Container::graphic(g))) graphic(c, &pen);
     }
 
     void text(Index g) {
@@ -83,25 +128,61 @@ class VectorWalk {
     const engine::Projection projection_;
     const engine::WindowMapping map_;
     Sink& sink_;
+    Pens pens_;
+    std::vector<engine::Point3> points_;  // of the curve being drawn
 };
 
-// Paths and texts drawn with a painter.
+// Paths and texts drawn with a painter. Consecutive paths in one pen go to the painter as one
+// (a PDF writer's cost is per path drawn far more than per line in it).
 class PainterSink {
   public:
-    PainterSink(QPainter& p, QColor ink) : p_(p) {
-        QPen pen(ink, 0);
-        pen.setCosmetic(true);
-        p_.setPen(pen);
+    explicit PainterSink(QPainter& p) : p_(p) {
         p_.setBrush(Qt::NoBrush);
         p_.setRenderHint(QPainter::Antialiasing);
     }
+    void setPen(const VectorPen& pen) {
+        if (pen == pen_ && started_) return;
+        flush();
+        pen_ = pen;
+        started_ = true;
+        QPen q(QColor::fromRgba(pen.colour), pen.width <= 1 ? 0 : pen.width);
+        q.setCosmetic(true);
+        if (!pen.dashes.empty()) {
+            // Qt takes dash and gap lengths in pairs, in pen widths; a dot is a pixel long.
+            const double w = std::max(1, pen.width);
+            QList<qreal> pattern;
+            for (const double dash : pen.dashes) {
+                const bool drawn = dash >= 0;
+                const double length = std::max(drawn ? 1.0 : 0.0, std::abs(dash)) / w;
+                if (!pattern.empty() && (pattern.size() % 2 == 1) == drawn)
+                    pattern.back() += length;
+                else if (pattern.empty() && !drawn)
+                    pattern << 0 << length;
+                else
+                    pattern << length;
+            }
+            if (pattern.size() % 2 == 1) pattern << 0;
+            q.setDashPattern(pattern);
+            q.setCapStyle(Qt::FlatCap);
+        }
+        p_.setPen(q);
+    }
     void moveTo(QPointF q) { path_.moveTo(q); }
-    void lineTo(QPointF q) { path_.lineTo(q); }
+    void lineTo(QPointF q) {
+        path_.lineTo(q);
+        if (++elements_ >= kMostElements) flush();
+    }
+    // Dashed paths go one by one, so that each starts its pattern afresh.
     void endPath() {
-        p_.drawPath(path_);
+        if (!pen_.dashes.empty()) flush();
+    }
+    void flush() {
+        if (!path_.isEmpty()) p_.drawPath(path_);
         path_.clear();
+        elements_ = 0;
     }
     void text(QPointF at, int pixelSize, double degrees, const QString& text) {
+        flush();
         QFont font = p_.font();
         font.setPixelSize(pixelSize);
         p_.setFont(font);
@@ -113,17 +194,41 @@ class PainterSink {
     }
 
   private:
+    static constexpr int kMostElements = 4096;
     QPainter& p_;
     QPainterPath path_;
+    VectorPen pen_;
+    bool started_ = false;
+    int elements_ = 0;
 };
 
 // Texts in the application's font, as a painter draws them.
 class SvgSink {
   public:
     explicit SvgSink(SvgStream& svg) : svg_(svg), family_(QGuiApplication::font().family()) {}
+    void setPen(const VectorPen& pen) {
+        if (pen == pen_ && started_) return;
+        started_ = true;
+        pen_ = pen;
+        // SVG dashes alternate drawn and gap from a drawn one; a dot is drawn as a pixel.
+        std::vector<double> dashes;
+        for (const double dash : pen.dashes) {
+            const bool drawn = dash >= 0;
+            const double length = std::max(drawn ? 1.0 : 0.0, std::abs(dash));
+            if (!dashes.empty() && (dashes.size() % 2 == 1) == drawn)
+                dashes.back() += length;
+            else if (dashes.empty() && !drawn)
+                dashes = {0, length};
+            else
+                dashes.push_back(length);
+        }
+        if (dashes.size() % 2 == 1) dashes.push_back(0);
+        svg_.setStroke(QColor::fromRgba(pen.colour), pen.width, dashes);
+    }
     void moveTo(QPointF q) { svg_.moveTo(q); }
     void lineTo(QPointF q) { svg_.lineTo(q); }
     void endPath() { svg_.endPath(); }
+    void flush() {}
     void text(QPointF at, int pixelSize, double degrees, const QString& text) {
         svg_.text(at, pixelSize, degrees, family_, text);
     }
@@ -131,6 +236,8 @@ class SvgSink {
   private:
     SvgStream& svg_;
     QString family_;
+    VectorPen pen_;
+    bool started_ = false;
 };
 
 // By default the picture fits a full HD screen in the shape of what it shows.
@@ -236,7 +343,7 @@ bool Picture::png(const engine::Drawing& d, QIODevice& out) const {
 bool Picture::svg(const engine::Drawing& d, const QString& title, QIODevice& out) const {
     SvgStream svg(out, pixels, title, background, foreground);
     SvgSink sink(svg);
-    VectorWalk(d, view(d), sink).all();
+    VectorWalk(d, view(d), sink, foreground.rgba()).all();
     return svg.finish();
 }
 
@@ -258,8 +365,8 @@ bool Picture::pdf(const engine::Drawing& d, const QString& title, QIODevice& out
 
 void Picture::paint(const engine::Drawing& d, QPainter& p) const {
     if (background.alpha() > 0) p.fillRect(QRect(QPoint(0, 0), pixels), background);
-    PainterSink sink(p, foreground);
-    VectorWalk(d, view(d), sink).all();
+    PainterSink sink(p);
+    VectorWalk(d, view(d), sink, foreground.rgba()).all();
 }
 
 void Picture::write(const engine::Drawing& d, PictureKind kind, const std::string& path,

@@ -75,9 +75,26 @@ SvgStream::SvgStream(QIODevice& out, QSize size, const QString& title, QColor ba
     if (background.alpha() > 0)
         buffer_ += "<rect x=\"0\" y=\"0\" width=\"" + w + "\" height=\"" + h + "\" fill=\"" +
                    paint(background, "fill-opacity") + " stroke=\"none\"/>\n";
-    buffer_ += "<g fill=\"none\" stroke=\"" + paint(ink, "stroke-opacity") +
+    ink_ = paint(ink, "stroke-opacity");
+    buffer_ += "<g fill=\"none\" stroke=\"" + ink_ +
                " stroke-width=\"1\" stroke-linecap=\"square\" stroke-linejoin=\"bevel\">\n";
     textPaint_ = " stroke=\"none\" fill=\"" + paint(ink, "fill-opacity");
+}
+
+void SvgStream::setStroke(QColor colour, int width, const std::vector<double>& dashes) {
+    strokePaint_.clear();
+    const std::string stroke = paint(colour, "stroke-opacity");
+    if (stroke != ink_) strokePaint_ += " stroke=\"" + stroke;
+    textPaint_ = " stroke=\"none\" fill=\"" + paint(colour, "fill-opacity");
+    if (width > 1) strokePaint_ += " stroke-width=\"" + std::to_string(width) + '"';
+    if (!dashes.empty()) {
+        strokePaint_ += " stroke-linecap=\"butt\" stroke-dasharray=\"";
+        for (std::size_t i = 0; i < dashes.size(); ++i) {
+            if (i > 0) strokePaint_ += ' ';
+            appendNumber(strokePaint_, dashes[i]);
+        }
+        strokePaint_ += '"';
+    }
 }
 
 void SvgStream::moveTo(QPointF p) {
@@ -95,7 +112,9 @@ void SvgStream::endPath() {
     if (lines_) {
         buffer_ += "<path vector-effect=\"non-scaling-stroke\" d=\"";
         buffer_ += path_;
-        buffer_ += "\"/>\n";
+        buffer_ += '"';
+        buffer_ += strokePaint_;
+        buffer_ += "/>\n";
         flushIfFull();
     }
     path_.clear();

@@ -10,6 +10,7 @@
 #include <QSize>
 #include <QString>
 #include <string>
+#include <vector>
 
 namespace quillex::render {
 
@@ -19,6 +20,9 @@ class SvgStream {
     // paths and texts are in `ink`.
     SvgStream(QIODevice& out, QSize size, const QString& title, QColor background, QColor ink);
 
+    // The stroke of the paths that follow: its colour, width in pixels and dash lengths (drawn,
+    // gap, ... in pixels; empty: continuous).
+    void setStroke(QColor colour, int width, const std::vector<double>& dashes);
     // One path at a time, of lines: moveTo begins a run, lineTo continues it, endPath writes
     // what was given (nothing when no line was).
     void moveTo(QPointF p);
@@ -39,8 +43,10 @@ class SvgStream {
     QIODevice& out_;
     std::string buffer_;
     std::string path_;
-    std::string textPaint_;  // a text's attributes of colour
-    bool lines_ = false;     // the path has a line
+    std::string ink_;          // the drawing's stroke colour
+    std::string strokePaint_;  // the path's attributes where they are not the drawing's
+    std::string textPaint_;    // a text's attributes of colour
+    bool lines_ = false;       // the path has a line
     bool failed_ = false;
 };
 
