@@ -638,7 +638,8 @@ TEST(DxfTolerant, ReadsWhatOtherProgramsWrite) {
     const std::string entities = "0\nSECTION\n2\nENTITIES\n" + line + "0\nENDSEC\n0\nEOF\n";
     const std::string headerTail =
         "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n"
-        "9\n$TILEMODE\n70\n0\n9\n$DIMASZ\n40\n2.5\n0\nENDSEC\n";
+        "9\n$TILEMODE\n70\n0\n9\n$DIMASZ\n40\n2.5\n9\n$LTSCALE\n40\n2.5\n9\n$LWDISPLAY\n290\n1\n"
+        "0\nENDSEC\n";
     std::string crOnly = headerTail + entities;
     std::replace(crOnly.begin(), crOnly.end(), '\n', '\r');
     const struct {
@@ -655,6 +656,13 @@ TEST(DxfTolerant, ReadsWhatOtherProgramsWrite) {
         ASSERT_NO_THROW(file::readDxf(f.text, "other.dxf", d));
         EXPECT_EQ(d.graphicCount(), 1u);
         EXPECT_EQ(d.tileMode(), quillex::engine::SpaceMode::Paper) << "the variables are read";
+        // How dashes and lineweights are drawn.
+        if (f.text.find("$LTSCALE") != std::string::npos) {
+            ASSERT_NE(d.properties().get("LinetypeScale"), nullptr);
+            EXPECT_EQ(d.properties().get("LinetypeScale")->value.number(0), 2.5);
+            ASSERT_NE(d.properties().get("LineweightDisplay"), nullptr);
+            EXPECT_EQ(d.properties().get("LineweightDisplay")->value.number(0), 1);
+        }
     }
     // A fault is still found at its line, CR-only or not.
     std::string bad = "0\rSECTION\r2\rENTITIES\r0\rLINE\r10\rx\r";

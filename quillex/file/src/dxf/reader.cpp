@@ -297,6 +297,10 @@ class Reader {
                 codePage_.set(t_.value());
             } else if (variable == "$TILEMODE" && t_.code() == 70) {
                 d_.properties().set("TileMode", Value::i2(t_.integer() == 0 ? 0 : 1));
+            } else if (variable == "$LTSCALE" && t_.code() == 40) {
+                d_.properties().set("LinetypeScale", Value::r8(t_.real()));
+            } else if (variable == "$LWDISPLAY" && (t_.code() == 290 || t_.code() == 70)) {
+                d_.properties().set("LineweightDisplay", Value::i2(t_.integer() == 0 ? 0 : 1));
             }
             advance();
         }
