@@ -34,13 +34,6 @@ void requireFinite(const Curve& c) {
         throw EngineError("a curve's values must be finite numbers");
 }
 
-std::size_t codePoints(std::string_view s) {
-    std::size_t n = 0;
-    for (const char c : s)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-    return n;
-}
-
 // What a graphic and its subtree show and hold, without ids (a regeneration renumbers its
 // children), to tell whether a regeneration changed anything.
 struct NodeContent {
@@ -55,7 +48,8 @@ struct NodeContent {
         const auto sameExtra = [](const GraphicExtra& x, const GraphicExtra& y) {
             return x.properties == y.properties && x.text == y.text &&
                    x.textHeight == y.textHeight && x.rotation == y.rotation &&
-                   x.regenMethod == y.regenMethod && x.textStyle == y.textStyle;
+                   x.regenMethod == y.regenMethod && x.textStyle == y.textStyle &&
+                   x.textFormat == y.textFormat;
         };
         return a.type == b.type && a.cosmetic == b.cosmetic && a.vertices == b.vertices &&
                a.vertexFlags == b.vertexFlags && a.children == b.children && a.curve == b.curve &&
@@ -378,6 +372,28 @@ Index Drawing::addText(Container where, std::string text, Point3 at, double heig
     e.textHeight = height;
     e.rotation = rotation;
     return g;
+}
+
+const TextFormat& Drawing::textFormat(Index g) const {
+    static const TextFormat plain;
+    const GraphicExtra* e = extra(g);
+    return e ? e->textFormat : plain;
+}
+
+void Drawing::setTextFormat(Index g, TextFormat f) {
+    requireFinite(f.alignPoint);
+    const double numbers[] = {f.widthFactor, f.oblique, f.referenceWidth, f.lineSpacing};
+    for (const double v : numbers)
+        if (!std::isfinite(v)) throw EngineError("the text's format must hold finite numbers");
+    if (!(f.widthFactor > 0)) throw EngineError("the text's width factor must be above 0");
+    if (f.referenceWidth < 0 || f.lineSpacing < 0)
+        throw EngineError("the text's reference width and line spacing must not be negative");
+    if (f.align > TextAlign::Fit || f.baseline > TextBaseline::Top || f.attachment < 1 ||
+        f.attachment > 9 || f.lineSpacingStyle < 1 || f.lineSpacingStyle > 2)
+        throw EngineError("the text's alignment, attachment or line spacing style is unknown");
+    if (textFormat(g) == f) return;
+    ensureExtra(g).textFormat = std::move(f);
+    changed(g);
 }
 
 void Drawing::freeSubtree(Index top) {
@@ -724,15 +740,52 @@ void Drawing::textCorners(Index g, Point3 out[4]) const {
     const GraphicRecord& r = records_[g];
     const Point3 p = r.vertexCount > 0 ? positions_[r.firstVertex] : Point3{};
     const GraphicExtra* e = extra(g);
+    const TextFormat& f = textFormat(g);
     const double h = e ? std::abs(e->textHeight) : 0;
-    const double w = e ? 0.6 * h * static_cast<double>(codePoints(e->text)) : 0;
-    const double rot = e ? e->rotation : 0;
+    // Without the font's measures: characters about 0.6 of the height wide, lines 5/3 of it
+    // apart, the longest line (or the reference width it wraps at) setting the width.
+    std::size_t lines = 1, longest = 0, run = 0;
+    if (e)
+        for (std::size_t i = 0; i <= e->text.size(); ++i) {
+            if (i == e->text.size() || e->text[i] == '\n') {
+                longest = std::max(longest, run);
+                run = 0;
+                if (i < e->text.size()) ++lines;
+            } else if ((static_cast<unsigned char>(e->text[i]) & 0xC0) != 0x80) {
+                ++run;
+            }
+        }
+    double w = 0.6 * h * f.widthFactor * static_cast<double>(longest);
+    if (f.paragraphs && f.referenceWidth > 0) w = std::min(w, f.referenceWidth);
+    const double tall = h + static_cast<double>(lines - 1) * h * 5 / 3 * f.lineSpacing;
+    double rot = e ? e->rotation : 0;
+    double x0 = 0, y0 = 0;  // the box's lower left corner from the point, along and across
+    if (f.paragraphs) {
+        const int row = (f.attachment - 1) / 3, column = (f.attachment - 1) % 3;
+        x0 = -w * column / 2;
+        y0 = row == 0 ? -tall : row == 1 ? -tall / 2 : 0;
+    } else if (f.align == TextAlign::Aligned || f.align == TextAlign::Fit) {
+        const Point3 d = f.alignPoint - p;
+        if (d.x != 0 || d.y != 0) {
+            w = std::hypot(d.x, d.y);
+            rot = std::atan2(d.y, d.x);
+        }
+    } else {
+        x0 = f.align == TextAlign::Center || f.align == TextAlign::Middle ? -w / 2
+             : f.align == TextAlign::Right                                ? -w
+                                                                          : 0;
+        y0 = f.align == TextAlign::Middle || f.baseline == TextBaseline::Middle ? -h / 2
+             : f.baseline == TextBaseline::Top                                  ? -h
+                                                                                : 0;
+        y0 -= tall - h;  // further lines go below the first
+    }
     const Point3 along{std::cos(rot), std::sin(rot), 0};
     const Point3 across{-std::sin(rot), std::cos(rot), 0};
-    out[0] = p;
-    out[1] = p + along * w;
-    out[2] = p + along * w + across * h;
-    out[3] = p + across * h;
+    const Point3 corner = p + along * x0 + across * y0;
+    out[0] = corner;
+    out[1] = corner + along * w;
+    out[2] = corner + along * w + across * tall;
+    out[3] = corner + across * tall;
 }
 
 template <class F>
@@ -908,6 +961,9 @@ void Drawing::keepPropertiesUnderUndoRecord(UndoId id, Index g) {
         throw EngineError("a graphic of a block definition cannot be recorded for undo");
     UndoRecord::Entry e{records_[g].id, GraphicId{}, 0, false, graphicProperties(g)};
     e.style = styleIndex(g);
+    const GraphicExtra& x = *extra(g);  // made by graphicProperties
+    e.textStyle = x.textStyle;
+    e.textFormat = x.textFormat;
     r->recorded.insert(e.graphic);
     r->entries.push_back(std::move(e));
 }
@@ -1064,6 +1120,7 @@ UndoRecord::Entry::Geometry Drawing::geometryOf(Index g) const {
     if (const GraphicExtra* e = extra(g)) {
         geometry.rotation = e->rotation;
         geometry.textHeight = e->textHeight;
+        geometry.textFormat = e->textFormat;
     }
     return geometry;
 }
@@ -1080,6 +1137,7 @@ void Drawing::swapGeometry(UndoRecord::Entry& e) {
         GraphicExtra& x = ensureExtra(g);
         x.rotation = e.geometry->rotation;
         x.textHeight = e.geometry->textHeight;
+        x.textFormat = e.geometry->textFormat;
     }
     e.geometry = std::move(now);
     changed(g);
@@ -1090,13 +1148,14 @@ void Drawing::closeUndoRecord(UndoId id) {
     if (!r) throw EngineError("the undo record has been discarded");
     r->closed = true;
     const bool kept = !r->entries.empty() || !r->layers.empty() || r->currentLayer;
-    const bool unchanged = kept && layersUnchanged(*r) &&
-                           std::all_of(r->entries.begin(), r->entries.end(), [&](auto& e) {
-                               const Index g = find(e.graphic);
-                               return e.properties && g != kNone &&
-                                      *e.properties == graphicProperties(g) &&
-                                      e.style == styleIndex(g);
-                           });
+    const bool unchanged =
+        kept && layersUnchanged(*r) &&
+        std::all_of(r->entries.begin(), r->entries.end(), [&](auto& e) {
+            const Index g = find(e.graphic);
+            return e.properties && g != kNone && *e.properties == graphicProperties(g) &&
+                   e.style == styleIndex(g) && e.textStyle == extra(g)->textStyle &&
+                   e.textFormat == extra(g)->textFormat;
+        });
     if (unchanged) std::erase_if(undoRecords_, [id](const UndoRecord& u) { return u.id == id; });
 }
 
@@ -1109,6 +1168,9 @@ Index Drawing::swapProperties(UndoRecord::Entry& e) {
     const Index g = find(e.graphic);
     if (g == kNone) return kNone;
     std::swap(*e.properties, graphicProperties(g));
+    GraphicExtra& x = ensureExtra(g);
+    std::swap(e.textStyle, x.textStyle);
+    std::swap(e.textFormat, x.textFormat);
     const std::uint32_t style = styleIndex(g);
     setStyleIndex(g, e.style);
     e.style = style;

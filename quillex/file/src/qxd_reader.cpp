@@ -53,6 +53,8 @@ struct GraphicFields {
     engine::PropertyList properties;
     bool hasCurve = false;
     engine::Curve curve;
+    bool hasTextFormat = false;
+    engine::TextFormat textFormat;
     std::size_t offset = 0;
 
     void setPlainType() {
@@ -70,6 +72,7 @@ struct GraphicFields {
         regen.clear();
         if (hasCurve) curve = {};
         hasCurve = false;
+        hasTextFormat = false;
     }
 
     // Every member, so that a graphic can be told to hold nothing but its vertices (see
@@ -882,6 +885,8 @@ class Reader final : public PieceReader {
                     readProperties(fv, parsed.properties);
                 } else if (key.unsafe_is_equal("curve")) {
                     readCurve(fv, parsed);
+                } else if (key.unsafe_is_equal("textFormat")) {
+                    readTextFormat(fv, parsed);
                 } else {
                     skippedUnknown_ = true;
                 }
@@ -1087,6 +1092,62 @@ class Reader final : public PieceReader {
         parsed.hasCurve = true;
     }
 
+    // {"align": ..., and the values that differ from a plain text's}: see the writer. The
+    // drawing checks the values when the text takes them.
+    void readTextFormat(od::value& v, GraphicFields& parsed) {
+        od::object o = object(v, "expected \"textFormat\" to be an object");
+        engine::TextFormat& f = parsed.textFormat;
+        f = {};
+        auto small = [&](od::value& iv, std::string_view what, int hi) {
+            return static_cast<std::uint8_t>(integer(iv, what, 0, hi));
+        };
+        for (auto field : o) {
+            od::field kv;
+            check(std::move(field).get(kv));
+            const od::raw_json_string key = keyOf(kv);
+            od::value fv = kv.value();
+            if (key.unsafe_is_equal("align")) {
+                f.align = static_cast<engine::TextAlign>(
+                    small(fv, "expected the text's alignment as an integer from 0 to 5", 5));
+            } else if (key.unsafe_is_equal("baseline")) {
+                f.baseline = static_cast<engine::TextBaseline>(
+                    small(fv, "expected the text's baseline as an integer from 0 to 3", 3));
+            } else if (key.unsafe_is_equal("alignPoint")) {
+                od::array a = array(fv, "expected the alignment point: an array [x, y, z]");
+                double xyz[3] = {0, 0, 0};
+                int n = 0;
+                for (auto el : a) {
+                    od::value cv;
+                    check(std::move(el).get(cv));
+                    if (n >= 3) fail(cv, "expected three numbers in a point [x, y, z]");
+                    xyz[n++] = number(cv, "expected a number for a coordinate");
+                }
+                if (n < 3) fail(fv, "expected three numbers in a point [x, y, z]");
+                f.alignPoint = {xyz[0], xyz[1], xyz[2]};
+            } else if (key.unsafe_is_equal("widthFactor")) {
+                f.widthFactor = number(fv, "expected the width factor as a number");
+            } else if (key.unsafe_is_equal("oblique")) {
+                f.oblique = number(fv, "expected the oblique angle as a number");
+            } else if (key.unsafe_is_equal("paragraphs")) {
+                f.paragraphs = boolean(fv, "expected \"paragraphs\" to be true or false");
+            } else if (key.unsafe_is_equal("attachment")) {
+                f.attachment = small(fv, "expected the attachment as an integer from 1 to 9", 9);
+            } else if (key.unsafe_is_equal("referenceWidth")) {
+                f.referenceWidth = number(fv, "expected the reference width as a number");
+            } else if (key.unsafe_is_equal("lineSpacing")) {
+                f.lineSpacing = number(fv, "expected the line spacing as a number");
+            } else if (key.unsafe_is_equal("lineSpacingStyle")) {
+                f.lineSpacingStyle =
+                    small(fv, "expected the line spacing style as an integer, 1 or 2", 2);
+            } else if (key.unsafe_is_equal("content")) {
+                f.content = std::string(string(fv, "expected the text's content as a string"));
+            } else {
+                skippedUnknown_ = true;
+            }
+        }
+        parsed.hasTextFormat = true;
+    }
+
     engine::Index create(GraphicFields& parsed, engine::Container where) {
         if (recording_) {
             if (plainLine(parsed) && onlyVertices(parsed)) {
@@ -1171,6 +1232,7 @@ class Reader final : public PieceReader {
             if (parsed.hasCurve) drawing_.setCurve(g, std::move(parsed.curve));
             if (parsed.style != 0) drawing_.setStyleIndex(g, styleMap_[parsed.style]);
             if (parsed.textStyle != 0) drawing_.setTextStyle(g, parsed.textStyle);
+            if (parsed.hasTextFormat) drawing_.setTextFormat(g, std::move(parsed.textFormat));
             parsed.clearLists();
         } catch (const engine::EngineError& e) {
             throw Fault{parsed.offset, e.what()};

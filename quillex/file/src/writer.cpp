@@ -23,19 +23,24 @@ class Writer {
 
     void run() {
         std::int64_t graphics = 0, vertices = 0;
-        bool curves = false;
-        for (const engine::GraphicRecord& r : d_.records()) {
+        bool curves = false, formats = false;
+        const auto records = d_.records();
+        for (std::size_t g = 0; g < records.size(); ++g) {
+            const engine::GraphicRecord& r = records[g];
             if (r.flags & (engine::graphicflag::kFree | engine::graphicflag::kRemoved)) continue;
             ++graphics;
             vertices += r.vertexCount;
             curves = curves || r.curved();
+            formats = formats || (r.type == engine::kTypeText &&
+                                  !d_.textFormat(static_cast<engine::Index>(g)).plain());
         }
         out_.reserve(kFlushBytes + 4096);
-        // A 1.x reader would take a curve for its defining points: such a drawing is 2.0.
-        const bool version2 = curves || !d_.tablesAsNew();
+        // A 1.x reader would take a curve for its defining points: such a drawing is 2.0; one
+        // with text formats is 2.1, which a 2.0 reader reads as plain texts.
+        const bool version2 = curves || formats || !d_.tablesAsNew();
         out_ += "{\"format\":\"quillex-drawing\",\"version\":\"";
         appendInt(out_, version2 ? kFormatMajor : 1);
-        out_ += ".0";
+        out_ += formats ? ".1" : ".0";
         out_ += "\",\n\"counts\":{\"graphics\":";
         appendInt(out_, graphics);
         out_ += ",\"vertices\":";
@@ -220,6 +225,7 @@ class Writer {
                 out_ += ",\"textStyle\":";
                 appendInt(out_, x->textStyle);
             }
+            if (!x->textFormat.plain()) textFormat(x->textFormat);
             if (!x->properties.empty()) {
                 out_ += ",\"properties\":";
                 properties(x->properties);
@@ -251,6 +257,57 @@ class Writer {
             out_ += ",\"graphics\":[";
             children(kids, depth + 1);
             out_ += ']';
+        }
+        out_ += '}';
+    }
+
+    // The values that differ from a plain text's.
+    void textFormat(const engine::TextFormat& f) {
+        static const engine::TextFormat plain;
+        out_ += ",\"textFormat\":{";
+        bool first = true;
+        auto key = [&](std::string_view k) {
+            if (!first) out_ += ',';
+            first = false;
+            out_ += '"';
+            out_ += k;
+            out_ += "\":";
+        };
+        auto number = [&](std::string_view k, double v, double usual) {
+            if (v == usual) return;
+            key(k);
+            appendDouble(out_, v);
+        };
+        auto integer = [&](std::string_view k, int v, int usual) {
+            if (v == usual) return;
+            key(k);
+            appendInt(out_, v);
+        };
+        integer("align", static_cast<int>(f.align), 0);
+        integer("baseline", static_cast<int>(f.baseline), 0);
+        if (!(f.alignPoint == plain.alignPoint)) {
+            key("alignPoint");
+            out_ += '[';
+            appendDouble(out_, f.alignPoint.x);
+            out_ += ',';
+            appendDouble(out_, f.alignPoint.y);
+            out_ += ',';
+            appendDouble(out_, f.alignPoint.z);
+            out_ += ']';
+        }
+        number("widthFactor", f.widthFactor, plain.widthFactor);
+        number("oblique", f.oblique, plain.oblique);
+        if (f.paragraphs) {
+            key("paragraphs");
+            out_ += "true";
+        }
+        integer("attachment", f.attachment, plain.attachment);
+        number("referenceWidth", f.referenceWidth, plain.referenceWidth);
+        number("lineSpacing", f.lineSpacing, plain.lineSpacing);
+        integer("lineSpacingStyle", f.lineSpacingStyle, plain.lineSpacingStyle);
+        if (!f.content.empty()) {
+            key("content");
+            appendString(out_, f.content);
         }
         out_ += '}';
     }

@@ -233,6 +233,54 @@ const Sample kSamples[] = {
          EXPECT_EQ(d.extra(g)->textHeight, 1.5);
          EXPECT_EQ(d.vertex(g, 0), (Point3{2, 3, 0}));  // attached bottom left: its baseline
      }},
+    {"textalign",
+     [](const Drawing& d, const file::DxfReport&) {
+         using quillex::engine::TextAlign;
+         using quillex::engine::TextBaseline;
+         ASSERT_EQ(top(d).size(), 4u);
+         const struct {
+             TextAlign align;
+             TextBaseline baseline;
+             Point3 at, second;
+         } expected[] = {
+             {TextAlign::Center, TextBaseline::Middle, {10, 5, 0}, {}},
+             {TextAlign::Right, TextBaseline::Bottom, {20, 1, 0}, {}},
+             {TextAlign::Fit, TextBaseline::Baseline, {0, 0, 0}, {8, 0, 0}},
+             {TextAlign::Aligned, TextBaseline::Baseline, {0, 10, 0}, {6, 12, 0}},
+         };
+         for (std::size_t i = 0; i < std::size(expected); ++i) {
+             SCOPED_TRACE(i);
+             const Index g = top(d)[i];
+             const auto& f = d.textFormat(g);
+             EXPECT_EQ(f.align, expected[i].align);
+             EXPECT_EQ(f.baseline, expected[i].baseline);
+             EXPECT_EQ(d.vertex(g, 0), expected[i].at);
+             EXPECT_EQ(f.alignPoint, expected[i].second);
+             EXPECT_FALSE(f.paragraphs);
+         }
+         EXPECT_EQ(d.textFormat(top(d)[0]).widthFactor, 0.8);
+         EXPECT_EQ(d.textFormat(top(d)[0]).oblique, 15);
+     }},
+    {"mtextbox",
+     [](const Drawing& d, const file::DxfReport&) {
+         ASSERT_GE(top(d).size(), 1u);
+         const Index g = top(d)[0];
+         const auto& f = d.textFormat(g);
+         EXPECT_TRUE(f.paragraphs);
+         EXPECT_EQ(f.attachment, 5);
+         EXPECT_EQ(f.referenceWidth, 10);
+         EXPECT_EQ(f.lineSpacing, 1.5);
+         EXPECT_EQ(f.content, "One two three four five six\\PSecond {\\H2x;big} line");
+         EXPECT_EQ(d.extra(g)->text, "One two three four five six\nSecond big line");
+         EXPECT_EQ(d.vertex(g, 0), (Point3{3, 4, 0}));
+         if (top(d).size() < 2) return;
+         // The columns' copy of the values after group 101 moves nothing.
+         const Index columns = top(d)[1];
+         EXPECT_EQ(d.vertex(columns, 0), (Point3{2, 3, 0}));
+         EXPECT_EQ(d.extra(columns)->textHeight, 1.5);
+         EXPECT_EQ(d.extra(columns)->rotation, 0);
+         EXPECT_EQ(d.extra(columns)->text, "Column one\nColumn two");
+     }},
     {"insert",
      [](const Drawing& d, const file::DxfReport&) {
          ASSERT_EQ(d.blocks().size(), 1u);
@@ -419,8 +467,18 @@ TEST(DxfRoundTrip, TextsKeepWhatDxfWouldOtherwiseReadAsCodes) {
         if (texts[i].starts_with("\\U+")) continue;  // DXF has no way to write that one
         EXPECT_EQ(back.extra(g)->text, texts[i]);
         EXPECT_EQ(back.extra(g)->rotation, 0.25);
-        EXPECT_EQ(back.vertex(g, 0), (Point3{1, 2, 3}));
+        if (texts[i].find('\n') == std::string::npos) {
+            EXPECT_EQ(back.vertex(g, 0), (Point3{1, 2, 3}));
+            continue;
+        }
+        // Lines are paragraphs, not control characters; the box hangs from the first line's top.
+        EXPECT_TRUE(back.textFormat(g).paragraphs);
+        EXPECT_EQ(back.textFormat(g).attachment, 1);
+        EXPECT_NEAR(
+            distance(back.vertex(g, 0), {1 - 0.5 * std::sin(0.25), 2 + 0.5 * std::cos(0.25), 3}), 0,
+            1e-12);
     }
+    EXPECT_EQ(file::writeDxf(d).find("^J"), std::string::npos);
 }
 
 TEST(DxfRoundTrip, ByExtensionThroughTheFileLayer) {

@@ -143,6 +143,38 @@ TEST(Read, ReadsEveryMajorVersionItKnows) {
     }
 }
 
+// A text's format is kept value for value, in version 2.1, which a 2.0 reader reads as plain
+// texts; a drawing of plain texts stays 1.0.
+TEST(Write, KeepsTextFormatsAsVersion21) {
+    Drawing d;
+    const Index plain = d.addText(Container::topLevel(), "plain", {0, 0, 0}, 1, 0);
+    EXPECT_TRUE(
+        file::writeDrawing(d).starts_with(R"({"format":"quillex-drawing","version":"1.0")"));
+    quillex::engine::TextFormat fit;
+    fit.align = quillex::engine::TextAlign::Fit;
+    fit.alignPoint = {8, 0.5, 0};
+    fit.widthFactor = 0.8;
+    fit.oblique = 15;
+    quillex::engine::TextFormat box;
+    box.baseline = quillex::engine::TextBaseline::Top;
+    box.paragraphs = true;
+    box.attachment = 5;
+    box.referenceWidth = 10;
+    box.lineSpacing = 1.5;
+    box.lineSpacingStyle = 2;
+    box.content = "One\\P{\\H2x;two} \"three\"";
+    d.setTextFormat(plain, fit);
+    d.setTextFormat(d.addText(Container::topLevel(), "One\ntwo", {1, 2, 0}, 1, 0), box);
+    const std::string text = file::writeDrawing(d);
+    EXPECT_TRUE(text.starts_with(R"({"format":"quillex-drawing","version":"2.1")"));
+    Drawing back;
+    file::readDrawing(text, "formats.qxd", back);
+    ASSERT_EQ(back.children(Container::topLevel()).size(), 2u);
+    EXPECT_EQ(back.textFormat(back.children(Container::topLevel())[0]), fit);
+    EXPECT_EQ(back.textFormat(back.children(Container::topLevel())[1]), box);
+    EXPECT_EQ(file::writeDrawing(back), text);
+}
+
 // The plain type is recognised without unescaping; strings that only begin like it are not it.
 // Each graphic's type is its own, whatever the graphic before it had.
 TEST(Read, TellsThePlainTypeFromStringsThatBeginLikeIt) {
@@ -314,7 +346,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"StyleBeyondTheStylesFarIn",
                 R"({"format":"quillex-drawing","version":"2.0","styles":[{},{"visible":false}],)" +
                     manyThen(300, R"({"id":301,"style":3}]})").substr(kHead.size()),
-                "line 302, column 19", "expected a style"}),
+                "line 302, column 19", "expected a style"},
+        BadFile{"TextAlignmentOutOfRange",
+                kHead + "\"graphics\":[{\"type\":\"TEXT\",\"textFormat\":{\"align\":6}}]}",
+                "line 1, column 94", "expected the text's alignment as an integer from 0 to 5"},
+        BadFile{"TextWidthFactorZero",
+                kHead + "\"graphics\":[{\"type\":\"TEXT\",\"textFormat\":{\"widthFactor\":0}}]}",
+                "", "width factor must be above 0"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(Read, RefusesStringsAndCountsBeyondTheLimits) {

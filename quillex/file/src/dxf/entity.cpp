@@ -15,26 +15,48 @@ struct Routed {
     T Entity::*field;
 };
 
-constexpr Routed<double> kReals[] = {
-    {Kind::Circle, 40, &Entity::radius},           {Kind::Circle, 50, &Entity::startAngle},
-    {Kind::Circle, 51, &Entity::endAngle},         {Kind::Arc, 40, &Entity::radius},
-    {Kind::Arc, 50, &Entity::startAngle},          {Kind::Arc, 51, &Entity::endAngle},
-    {Kind::Ellipse, 40, &Entity::ratio},           {Kind::Ellipse, 41, &Entity::startParam},
-    {Kind::Ellipse, 42, &Entity::endParam},        {Kind::Text, 40, &Entity::height},
-    {Kind::Text, 50, &Entity::rotation},           {Kind::Attrib, 40, &Entity::height},
-    {Kind::Attrib, 50, &Entity::rotation},         {Kind::MText, 40, &Entity::height},
-    {Kind::MText, 50, &Entity::rotation},          {Kind::TableEntry, 40, &Entity::height},
-    {Kind::TableEntry, 41, &Entity::widthFactor},  {Kind::TableEntry, 50, &Entity::oblique},
-    {Kind::Insert, 50, &Entity::rotation},         {Kind::Insert, 44, &Entity::columnSpacing},
-    {Kind::Insert, 45, &Entity::rowSpacing},       {Kind::Polyline, 40, &Entity::startWidth},
-    {Kind::Polyline, 41, &Entity::endWidth},       {Kind::Vertex, 40, &Entity::startWidth},
-    {Kind::Vertex, 41, &Entity::endWidth},         {Kind::Vertex, 42, &Entity::bulge},
-    {Kind::LwPolyline, 43, &Entity::constantWidth}};
+constexpr Routed<double> kReals[] = {{Kind::Circle, 40, &Entity::radius},
+                                     {Kind::Circle, 50, &Entity::startAngle},
+                                     {Kind::Circle, 51, &Entity::endAngle},
+                                     {Kind::Arc, 40, &Entity::radius},
+                                     {Kind::Arc, 50, &Entity::startAngle},
+                                     {Kind::Arc, 51, &Entity::endAngle},
+                                     {Kind::Ellipse, 40, &Entity::ratio},
+                                     {Kind::Ellipse, 41, &Entity::startParam},
+                                     {Kind::Ellipse, 42, &Entity::endParam},
+                                     {Kind::Text, 40, &Entity::height},
+                                     {Kind::Text, 50, &Entity::rotation},
+                                     {Kind::Attrib, 40, &Entity::height},
+                                     {Kind::Attrib, 50, &Entity::rotation},
+                                     {Kind::MText, 40, &Entity::height},
+                                     {Kind::MText, 50, &Entity::rotation},
+                                     {Kind::TableEntry, 40, &Entity::height},
+                                     {Kind::TableEntry, 41, &Entity::widthFactor},
+                                     {Kind::TableEntry, 50, &Entity::oblique},
+                                     {Kind::Insert, 50, &Entity::rotation},
+                                     {Kind::Insert, 44, &Entity::columnSpacing},
+                                     {Kind::Insert, 45, &Entity::rowSpacing},
+                                     {Kind::Polyline, 40, &Entity::startWidth},
+                                     {Kind::Polyline, 41, &Entity::endWidth},
+                                     {Kind::Vertex, 40, &Entity::startWidth},
+                                     {Kind::Vertex, 41, &Entity::endWidth},
+                                     {Kind::Vertex, 42, &Entity::bulge},
+                                     {Kind::LwPolyline, 43, &Entity::constantWidth},
+                                     {Kind::Text, 41, &Entity::widthFactor},
+                                     {Kind::Text, 51, &Entity::oblique},
+                                     {Kind::Attrib, 41, &Entity::widthFactor},
+                                     {Kind::Attrib, 51, &Entity::oblique},
+                                     {Kind::MText, 41, &Entity::referenceWidth},
+                                     {Kind::MText, 44, &Entity::lineSpacing}};
 
 constexpr Routed<int> kCounts[] = {{Kind::Insert, 70, &Entity::columns},
                                    {Kind::Insert, 71, &Entity::rows},
                                    {Kind::Spline, 71, &Entity::degree},
-                                   {Kind::MText, 71, &Entity::attachment}};
+                                   {Kind::MText, 71, &Entity::attachment},
+                                   {Kind::MText, 73, &Entity::lineSpacingStyle},
+                                   {Kind::Text, 72, &Entity::halign},
+                                   {Kind::Text, 73, &Entity::valign},
+                                   {Kind::Attrib, 72, &Entity::halign}};
 
 template <class T, std::size_t N>
 T Entity::*routed(const Routed<T> (&table)[N], Kind kind, int code) {
@@ -103,7 +125,10 @@ void Entity::reset(std::string_view n) {
     widthFactor = 1;
     oblique = columnSpacing = rowSpacing = startWidth = endWidth = bulge = constantWidth = 0;
     scale = {1, 1, 1};
-    columns = rows = attachment = flags = 0;
+    columns = rows = attachment = flags = halign = valign = 0;
+    referenceWidth = 0;
+    lineSpacing = 1;
+    lineSpacingStyle = 1;
     degree = 3;
     name.clear();
     text.clear();
@@ -116,7 +141,7 @@ void Entity::reset(std::string_view n) {
     weights.clear();
     xdata.clear();
     followerList.clear();
-    inOurApplication_ = inOtherApplication_ = false;
+    inOurApplication_ = inOtherApplication_ = embedded_ = false;
 }
 
 void Entity::take(const Tokenizer& t) {
@@ -130,7 +155,11 @@ void Entity::take(const Tokenizer& t) {
         }
         return;
     }
-    if (inOurApplication_ || inOtherApplication_) return;  // stray codes inside extended data
+    if (inOurApplication_ || inOtherApplication_ || embedded_) return;  // not the entity's own
+    if (code == 101) {
+        embedded_ = true;
+        return;
+    }
     // Of what the reader cannot use, only the name matters (table entries, unknown entities).
     if (kind == Kind::Other) {
         if (code == 2) name.assign(t.value());
@@ -261,6 +290,9 @@ void Entity::take(const Tokenizer& t) {
             break;
         case 66:
             followers = t.integer() != 0;
+            break;
+        case 74:
+            if (kind == Kind::Attrib) valign = t.integer();
             break;
         case 67:
             paper = t.integer() == 1;

@@ -72,7 +72,11 @@ struct Entity {
     // TEXT, MTEXT, ATTRIB, STYLE; rotation in degrees, an INSERT's too
     double height = 0, rotation = 0;
     int attachment = 0;                   // MTEXT: 1..9, top left to bottom right
-    double widthFactor = 1, oblique = 0;  // STYLE
+    double widthFactor = 1, oblique = 0;  // STYLE, TEXT, ATTRIB
+    int halign = 0, valign = 0;           // TEXT, ATTRIB: 72, 73 (an ATTRIB's 74)
+    // MTEXT: 41, 44, 73
+    double referenceWidth = 0, lineSpacing = 1;
+    int lineSpacingStyle = 1;
     // INSERT
     Point3 scale{1, 1, 1};
     int columns = 0, rows = 0;
@@ -103,6 +107,9 @@ struct Entity {
   private:
     bool inOurApplication_ = false;
     bool inOtherApplication_ = false;
+    // After group 101 ("Embedded Object", R2018 MTEXT): a copy of values under the same
+    // codes, not the entity's own.
+    bool embedded_ = false;
 };
 
 Kind kindOf(std::string_view name);

@@ -947,21 +947,44 @@ class Reader {
 
     void text(const Entity& e, Container where, const Xform& T, const Xform& O, const Extra& x,
               const std::string* layout) {
-        std::string s = e.kind == Kind::MText ? mtextPlain(decodeString(e.text3 + e.text))
-                                              : decodeTextCodes(decodeString(e.text));
+        const bool paragraphs = e.kind == Kind::MText;
+        engine::TextFormat format;
+        std::string content = paragraphs ? decodeString(e.text3 + e.text) : std::string();
+        std::string s = paragraphs ? mtextPlain(content) : decodeTextCodes(decodeString(e.text));
         double height = e.height;
         double angle = e.rotation * kDegree;
         // MTEXT is placed in world coordinates, its direction by a vector when it has one.
-        const Xform& place = e.kind == Kind::MText ? T : T * O;
-        if (e.kind == Kind::MText && e.hasP1 && (e.p1.x != 0 || e.p1.y != 0))
+        const Xform& place = paragraphs ? T : T * O;
+        if (paragraphs && e.hasP1 && (e.p1.x != 0 || e.p1.y != 0))
             angle = std::atan2(e.p1.y, e.p1.x);
         Point3 at = e.p0;
-        if (e.kind == Kind::MText) {
-            // Attached at its top or middle: the model's text stands on its baseline.
-            const double drop = e.attachment >= 1 && e.attachment <= 3   ? height
-                                : e.attachment >= 4 && e.attachment <= 6 ? height / 2
-                                                                         : 0;
-            at = {at.x + drop * std::sin(angle), at.y - drop * std::cos(angle), at.z};
+        if (paragraphs) {
+            format.paragraphs = true;
+            format.content = std::move(content);
+            format.attachment = static_cast<std::uint8_t>(
+                e.attachment >= 1 && e.attachment <= 9 ? e.attachment : 1);
+            format.referenceWidth = positiveOr(e.referenceWidth, 0);
+            format.lineSpacing = e.lineSpacing > 0 && e.lineSpacing <= 10 ? e.lineSpacing : 1;
+            format.lineSpacingStyle = static_cast<std::uint8_t>(e.lineSpacingStyle == 2 ? 2 : 1);
+        } else {
+            format.widthFactor = positiveOr(e.widthFactor, 1);
+            format.oblique = std::isfinite(e.oblique) ? e.oblique : 0;
+            const bool known = e.halign >= 0 && e.halign <= 5 && e.valign >= 0 && e.valign <= 3;
+            const auto align = static_cast<engine::TextAlign>(known ? e.halign : 0);
+            const bool twoPoints =
+                align == engine::TextAlign::Aligned || align == engine::TextAlign::Fit;
+            // Justified, the text hangs on its second point (the first is where its baseline
+            // happened to start); aligned or fitted, it runs from the first to the second.
+            if (known && e.hasP1 && (e.halign != 0 || e.valign != 0)) {
+                format.align = align;
+                format.baseline = twoPoints || align == engine::TextAlign::Middle
+                                      ? engine::TextBaseline::Baseline
+                                      : static_cast<engine::TextBaseline>(e.valign);
+                if (twoPoints)
+                    format.alignPoint = place.apply(e.p1);
+                else
+                    at = e.p1;
+            }
         }
         const Point3 position = place.apply(at);
         double rotation = angle;
@@ -969,17 +992,27 @@ class Reader {
             const Point3 dir = place.vector({std::cos(angle), std::sin(angle), 0});
             const Point3 up = place.vector({-std::sin(angle), std::cos(angle), 0});
             rotation = std::atan2(dir.y, dir.x);
-            height *= std::hypot(up.x, up.y);
+            const double along = std::hypot(dir.x, dir.y), across = std::hypot(up.x, up.y);
+            height *= across;
+            if (paragraphs)
+                format.referenceWidth *= along;
+            else if (across > 0)
+                format.widthFactor *= along / across;
         }
         if (x.hasRotation) rotation = x.rotation;
         countGraphic(1);
         const Index g = d_.addText(where, std::move(s), position, height, rotation);
+        if (!format.plain()) d_.setTextFormat(g, std::move(format));
         if (!x.type.empty()) d_.setType(g, x.type);
         if (!e.textStyle.empty())
             if (const Index style = d_.textStyles().find(decodeString(e.textStyle));
                 style != engine::kNone)
                 d_.setTextStyle(g, style);
         properties(g, e, x, layout);
+    }
+
+    static double positiveOr(double v, double otherwise) {
+        return v > 0 && std::isfinite(v) ? v : otherwise;
     }
 
     void insert(const Entity& e, Container where, const Xform& T, int depth, const Extra& x,

@@ -297,6 +297,7 @@ std::string mtextPlain(std::string_view t) {
         switch (code) {
             case 'P':
             case 'X':
+            case 'N':  // a column break: the next column follows as a paragraph
                 out += '\n';
                 break;
             case '~':
@@ -313,7 +314,6 @@ std::string mtextPlain(std::string_view t) {
             case 'o':
             case 'K':
             case 'k':
-            case 'N':
                 break;
             case 'S': {
                 // Stacked text "\Snum^den;", "num/den" or "num#den": shown as num/den.
@@ -334,6 +334,20 @@ std::string mtextPlain(std::string_view t) {
                 }
             }
         }
+    }
+    return out;
+}
+
+std::string mtextOfPlain(std::string_view t) {
+    std::string out;
+    out.reserve(t.size() + 8);
+    for (const char c : t) {
+        if (c == '\n') {
+            out += "\\P";
+            continue;
+        }
+        if (c == '\\' || c == '{' || c == '}') out += '\\';
+        out += c;
     }
     return out;
 }

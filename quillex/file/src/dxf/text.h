@@ -30,6 +30,10 @@ std::string decodeTextCodes(std::string_view text);
 // The plain text of an MTEXT value: paragraph breaks as line ends, formatting codes dropped.
 std::string mtextPlain(std::string_view text);
 
+// The MTEXT content that shows a plain text as it is: line ends as paragraph breaks, and the
+// characters formatting codes use escaped.
+std::string mtextOfPlain(std::string_view text);
+
 // A string for an R12 file: ASCII only ("\U+XXXX" for the rest), control characters and '^'
 // caret-escaped. `textCodes` also protects runs of '%' from reading as TEXT codes.
 std::string encodeString(std::string_view utf8, bool textCodes = false);

@@ -116,6 +116,7 @@ class Writer {
     // --- one function per entity kind (writer_entities.cpp) -----------------------------
     void entity(std::string& out, Index g);
     void textEntity(std::string& out, Index g);
+    void textLines(std::string& out, Index g, const Common& c, std::string_view plain);
     void curveEntity(std::string& out, Index g);
     void circleEntity(std::string& out, Index g, Common& c);
     void ellipseEntity(std::string& out, Index g, Common& c);

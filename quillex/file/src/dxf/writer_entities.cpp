@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "curves.h"
+#include "text.h"
 #include "quillex/engine/curve.h"
 #include "writer.h"
 #include "xdata.h"
@@ -43,15 +44,83 @@ void Writer::textEntity(std::string& out, Index g) {
         real(c.items, 1040, rotation);
     }
     vertexFlags(c.items, g);
+    const std::string plain = x ? x->text : std::string();
+    const engine::TextFormat& f = d_.textFormat(g);
+    const double height = x ? x->textHeight : 0;
+    // A line end has no place in a TEXT: a text of several lines is a paragraph text, or in
+    // R12, which has none, a TEXT per line.
+    if (f.paragraphs || plain.find('\n') != std::string::npos) {
+        if (r12_) return textLines(out, g, c, plain);
+        start(out, "MTEXT", c, "AcDbMText");
+        // A plain text's first line stands on its point: as a paragraph text, its box hangs
+        // from the top of that line.
+        const engine::Point3 up{-std::sin(rotation) * height, std::cos(rotation) * height, 0};
+        point(out, 10, f.paragraphs ? d_.vertex(g, 0) : d_.vertex(g, 0) + up);
+        real(out, 40, height);
+        if (f.referenceWidth != 0) real(out, 41, f.referenceWidth);
+        integer(out, 71, f.paragraphs ? f.attachment : 1);
+        integer(out, 72, 1);  // left to right
+        const std::string content = encodeString(
+            f.paragraphs && mtextPlain(f.content) == plain ? f.content : mtextOfPlain(plain));
+        // Pieces of at most 250 characters, the last one in group 1.
+        constexpr std::size_t kPiece = 250;
+        std::size_t at = 0;
+        for (; content.size() - at > kPiece; at += kPiece)
+            pair(out, 3, std::string_view(content).substr(at, kPiece));
+        pair(out, 1, std::string_view(content).substr(at));
+        if (const Index style = d_.textStyle(g); style != 0)
+            text(out, 7, styleNames_(d_.textStyles()[style].name));
+        if (rotation != 0) real(out, 50, degrees);
+        if (f.lineSpacingStyle != 1) integer(out, 73, f.lineSpacingStyle);
+        if (f.lineSpacing != 1) real(out, 44, f.lineSpacing);
+        extended(out, c.items);
+        return;
+    }
     start(out, "TEXT", c, "AcDbText");
     point(out, 10, d_.vertex(g, 0));
-    real(out, 40, x ? x->textHeight : 0);
-    text(out, 1, x ? x->text : std::string(), true);
+    real(out, 40, height);
+    text(out, 1, plain, true);
     if (rotation != 0) real(out, 50, degrees);
+    if (f.widthFactor != 1) real(out, 41, f.widthFactor);
+    if (f.oblique != 0) real(out, 51, f.oblique);
     if (const Index style = d_.textStyle(g); style != 0)
         text(out, 7, styleNames_(d_.textStyles()[style].name));
+    if (f.align != engine::TextAlign::Left) integer(out, 72, static_cast<int>(f.align));
+    // Justified, the text hangs on its second point; aligned or fitted, it runs to it.
+    if (f.align == engine::TextAlign::Aligned || f.align == engine::TextAlign::Fit)
+        point(out, 11, f.alignPoint);
+    else if (f.align != engine::TextAlign::Left || f.baseline != engine::TextBaseline::Baseline)
+        point(out, 11, d_.vertex(g, 0));
     subclass(out, "AcDbText");
+    if (f.baseline != engine::TextBaseline::Baseline)
+        integer(out, 73, static_cast<int>(f.baseline));
     extended(out, c.items);
+}
+
+// A text of several lines as R12 can hold it: one TEXT per line, each 5/3 of the height
+// below the one before.
+void Writer::textLines(std::string& out, Index g, const Common& c, std::string_view plain) {
+    const engine::GraphicExtra* x = d_.extra(g);
+    const double rotation = x ? x->rotation : 0, height = x ? x->textHeight : 0;
+    const engine::Point3 down{std::sin(rotation) * height * 5 / 3,
+                              -std::cos(rotation) * height * 5 / 3, 0};
+    engine::Point3 at = d_.vertex(g, 0);
+    std::size_t begin = 0;
+    for (;;) {
+        const std::size_t end = std::min(plain.find('\n', begin), plain.size());
+        start(out, "TEXT", c, "AcDbText");
+        point(out, 10, at);
+        real(out, 40, height);
+        text(out, 1, plain.substr(begin, end - begin), true);
+        if (rotation != 0) real(out, 50, rotation / kDegree);
+        if (const Index style = d_.textStyle(g); style != 0)
+            text(out, 7, styleNames_(d_.textStyles()[style].name));
+        subclass(out, "AcDbText");
+        extended(out, c.items);
+        if (end == plain.size()) return;
+        begin = end + 1;
+        at = at + down;
+    }
 }
 
 // CIRCLE, ARC, ELLIPSE, SPLINE or a bulged polyline, of a curve with the vertices it needs.

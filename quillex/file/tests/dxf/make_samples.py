@@ -82,6 +82,30 @@ def mtext(doc, msp):
                                                  "insert": (2, 3), "attachment_point": 7})
 
 
+def textalign(doc, msp):
+    # Justified texts hang on their second point; aligned and fitted ones run between both.
+    from ezdxf.enums import TextEntityAlignment as Align
+    msp.add_text("Centre", dxfattribs={"height": 2, "width": 0.8, "oblique": 15}).set_placement(
+        (10, 5), align=Align.MIDDLE_CENTER)
+    msp.add_text("Right", dxfattribs={"height": 1}).set_placement(
+        (20, 1), align=Align.BOTTOM_RIGHT)
+    msp.add_text("Fitted", dxfattribs={"height": 1}).set_placement(
+        (0, 0), (8, 0), align=Align.FIT)
+    msp.add_text("Aligned", dxfattribs={"height": 1}).set_placement(
+        (0, 10), (6, 12), align=Align.ALIGNED)
+
+
+def mtextbox(doc, msp):
+    # Wrapped at width 10, attached at its middle centre, lines 1.5 apart; in R2018 its columns
+    # repeat the insert point and the sizes under other meanings after group 101.
+    msp.add_mtext("One two three four five six\PSecond {\H2x;big} line",
+                  dxfattribs={"char_height": 1, "width": 10, "attachment_point": 5,
+                              "insert": (3, 4), "line_spacing_factor": 1.5})
+    if doc.dxfversion >= "AC1032":
+        msp.add_mtext_static_columns(["Column one", "Column two"], width=5, gutter_width=1,
+                                     height=10, dxfattribs={"insert": (2, 3), "char_height": 1.5})
+
+
 def insert(doc, msp):
     door = doc.blocks.new("Door", base_point=(1, 0))
     door.add_line((1, 0), (3, 0))
@@ -141,6 +165,7 @@ KINDS = {
     "spline": (spline, VERSIONS[1:]), "curves": (curves, VERSIONS[1:]),
     "text": (text, VERSIONS),
     "mtext": (mtext, VERSIONS[1:]), "insert": (insert, VERSIONS),
+    "textalign": (textalign, VERSIONS), "mtextbox": (mtextbox, VERSIONS[1:]),
     "paper": (paper, VERSIONS), "tables": (tables, VERSIONS), "solids": (solids, VERSIONS),
     "unsupported": (unsupported, VERSIONS),
 }

@@ -168,7 +168,8 @@ class Drawing {
     Box3 extents(Index g) const;
     Box3 extents() const;
     ViewBox viewExtents(const Projection& projection) const;
-    // The four corners of a text graphic's box (insertion point first, anticlockwise).
+    // The four corners of a text graphic's box, about as its font fills it (lower left first,
+    // anticlockwise).
     void textCorners(Index g, Point3 out[4]) const;
 
     // --- tables and styles ----------------------------------------------------------------
@@ -205,6 +206,12 @@ class Drawing {
     // A text graphic's style, a position in textStyles() (0: "Standard").
     Index textStyle(Index g) const;
     void setTextStyle(Index g, Index style);
+    // A text graphic's alignment, width, slant and paragraphs (the plain format when it has
+    // none). Throws EngineError for values that are not finite, a width factor that is not
+    // positive, an alignment, baseline or attachment out of range, or a negative reference
+    // width or line spacing.
+    const TextFormat& textFormat(Index g) const;
+    void setTextFormat(Index g, TextFormat format);
 
     // --- blocks ---------------------------------------------------------------------------
     std::span<const Block> blocks() const noexcept { return blocks_; }

@@ -12,6 +12,7 @@
 #include "quillex/engine/geometry.h"
 #include "quillex/engine/id.h"
 #include "quillex/engine/properties.h"
+#include "quillex/engine/textformat.h"
 
 namespace quillex::engine {
 
@@ -73,6 +74,7 @@ struct GraphicExtra {
     double textHeight = 0;
     double rotation = 0;      // radians, anticlockwise in the x-y plane
     Index textStyle = 0;      // TEXT graphics: into the drawing's text styles
+    TextFormat textFormat;    // TEXT graphics: alignment, width, slant, paragraphs
     std::string regenMethod;  // registered name of the regen method; empty: not parametric
     std::int32_t regenLock = 0;
     bool regenerating = false;

@@ -30,14 +30,18 @@ struct UndoRecord {
         // The graphic's properties before the change (else it was added or removed); undo and
         // redo swap them with the ones it has.
         std::optional<PropertyList> properties;
-        // With the properties: its style (layer, colour, linetype ...) before the change.
+        // With the properties: its style (layer, colour, linetype ...) and, for a text, its
+        // text style and format before the change.
         std::uint32_t style = 0;
+        Index textStyle = 0;
+        TextFormat textFormat;
         // Where the graphic's own vertices were, its curve and its text's turn and height,
         // before a change that moved them (else none); undo and redo swap them likewise.
         struct Geometry {
             std::vector<Point3> vertices;
             std::optional<Curve> curve;
             double rotation = 0, textHeight = 0;
+            TextFormat textFormat;  // its alignment point moves with it
         };
         std::optional<Geometry> geometry;
     };
