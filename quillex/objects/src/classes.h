@@ -260,6 +260,28 @@ class GraphicObject : public automation::Dispatchable<GraphicObject> {
     // Changes the graphic's style as `edit` says.
     template <class Edit>
     void editStyle(Args& a, Edit&& edit);
+    // A text's format: alignment, width, slant, paragraphs (a graphic that is no text fails).
+    const engine::TextFormat& textFormatOf(std::string_view member);
+    template <class Edit>
+    void editTextFormat(Args& a, Edit&& edit);
+    Variant textAlignment(Args&);
+    void setTextAlignment(Args&);
+    Variant textBaseline(Args&);
+    void setTextBaseline(Args&);
+    Variant textAlignmentPoint(Args&);
+    Variant textWidthFactor(Args&);
+    void setTextWidthFactor(Args&);
+    Variant textOblique(Args&);
+    void setTextOblique(Args&);
+    Variant textStyleName(Args&);
+    Variant textParagraphs(Args&);
+    Variant textAttachment(Args&);
+    void setTextAttachment(Args&);
+    Variant textReferenceWidth(Args&);
+    void setTextReferenceWidth(Args&);
+    Variant textLineSpacing(Args&);
+    void setTextLineSpacing(Args&);
+    Variant textContent(Args&);
     SessionPtr s_;
     engine::DrawingId drawing_;
     engine::GraphicId graphic_;

@@ -144,6 +144,8 @@ void transformSubtree(engine::Drawing& d, engine::Index top, const Affine& m,
             engine::GraphicExtra& e = d.ensureExtra(g);
             e.rotation = m.angle(e.rotation);
             e.textHeight *= std::sqrt(std::abs(m.determinant()));
+            e.textFormat.alignPoint = m(e.textFormat.alignPoint);
+            e.textFormat.referenceWidth *= std::sqrt(std::abs(m.determinant()));
         }
         for (std::uint32_t i = 0; i < d.vertexCount(g); ++i) d.setVertex(g, i, m(d.vertex(g, i)));
         const auto kids = d.children(engine::Container::graphic(g));

@@ -318,6 +318,41 @@ TEST_F(Objects, SelectionAndUndo) {
     EXPECT_EQ(a.get("Layer").toUtf8(), "Walls");
 }
 
+TEST_F(Objects, ATextsFormatIsReachableAndItsChangesAreUndone) {
+    const Ref t(graphics.call("AddText", u"Room", 1.0, 2.0, 0.0, 2.5));
+    EXPECT_EQ(t.get("Type").toUtf8(), "TEXT");
+    EXPECT_EQ(t.get("TextWidthFactor"), Variant(1.0));
+    EXPECT_EQ(t.get("TextAlignment").toI4(), 0);
+    EXPECT_EQ(t.get("TextStyle").toUtf8(), "Standard");
+    EXPECT_FALSE(t.get("TextParagraphs").toBool());
+    // A script's change of width and slant under a record is one step that undo takes back.
+    const Ref edit(drawing.call("AddUndoRecord", u"Narrow"));
+    edit.call("KeepProperties", Variant(t.object()));
+    t.put("TextWidthFactor", 0.75);
+    t.put("TextOblique", 15.0);
+    t.put("TextAlignment", std::int32_t{1});
+    edit.call("Close");
+    EXPECT_EQ(t.get("TextWidthFactor"), Variant(0.75));
+    EXPECT_EQ(drawing.call("Undo", 1).toI4(), 1);
+    EXPECT_EQ(t.get("TextWidthFactor"), Variant(1.0));
+    EXPECT_EQ(t.get("TextOblique"), Variant(0.0));
+    EXPECT_EQ(t.get("TextAlignment").toI4(), 0);
+    EXPECT_EQ(drawing.call("Redo", 1).toI4(), 1);
+    EXPECT_EQ(t.get("TextOblique"), Variant(15.0));
+    // Values the format cannot hold are refused, naming the member; a line has no format.
+    const Ref line(graphics.call("AddLineSingle", 0.0, 0.0, 0.0, 1.0, 0.0, 0.0));
+    const std::pair<const Ref*, std::string_view> refused[] = {
+        {&t, "TextWidthFactor"}, {&t, "TextAlignment"}, {&line, "TextOblique"}};
+    for (const auto& [object, member] : refused) {
+        try {
+            object->put(member, object == &line ? Variant(1.0) : Variant(std::int32_t{-1}));
+            ADD_FAILURE() << "accepted a bad value";
+        } catch (const Error& e) {
+            EXPECT_NE(e.description().find(member), std::string::npos) << e.description();
+        }
+    }
+}
+
 TEST_F(Objects, BlocksCopyTheGroupAndRefuseBadNames) {
     const Ref group(graphics.call("Add"));
     const Ref shape(get(group, "Graphics").call("Add"));
