@@ -4,8 +4,8 @@
 #include <numbers>
 
 #include "curves.h"
-#include "text.h"
 #include "quillex/engine/curve.h"
+#include "text.h"
 #include "writer.h"
 #include "xdata.h"
 
