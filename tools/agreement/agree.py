@@ -11,8 +11,10 @@ share none (or one is empty and the other not; two empty pictures agree).
 
 Prints one line a file (agreement, our ink share matched, ezdxf's, the file), then the mean,
 the worst files and the files one renderer drew nothing of. --keep DIR keeps both pictures
-of the worst files side by side. Needs python3-ezdxf, python3-matplotlib and our `quillex`
-(--quillex PATH, else the one on PATH)."""
+of the worst files side by side. With --rewrite, ezdxf draws both: the file, and what our
+`quillex --convert` writes of it, which tells our reader's and writer's losses from our
+renderer's. Needs python3-ezdxf, python3-matplotlib and our `quillex` (--quillex PATH, else
+the one on PATH)."""
 import argparse
 import io
 import math
@@ -95,6 +97,13 @@ def render_ours(quillex, source, area, size, path):
         raise RuntimeError(run.stderr.strip() or f"quillex exited with {run.returncode}")
 
 
+def convert(quillex, source, path):
+    run = subprocess.run([quillex, "--convert", source, path], capture_output=True, text=True,
+                         timeout=120)
+    if run.returncode != 0:
+        raise RuntimeError(run.stderr.strip() or f"quillex exited with {run.returncode}")
+
+
 def load(path, size):
     image = plt.imread(path)[:, :, :3].astype(np.float32)
     if image.max() > 1.5:
@@ -165,7 +174,7 @@ def measure(job):
         return job[0], None, f"ezdxf cannot take it: {type(e).__name__}: {e}"
 
 
-def measure_one(source, quillex, pixels, scratch):
+def measure_one(source, quillex, pixels, scratch, rewrite):
     try:
         doc = ezdxf.readfile(source)
     except Exception as e:  # ezdxf raises several kinds for a file it cannot read
@@ -180,9 +189,15 @@ def measure_one(source, quillex, pixels, scratch):
     except Exception as e:
         return source, None, f"ezdxf cannot draw it: {e}"
     try:
-        render_ours(quillex, source, area, size, stem + "-ours.png")
+        if rewrite:
+            # ezdxf's picture of what our writer made of the file, against its picture of it.
+            ours = stem + "-ours.dxf"
+            convert(quillex, source, ours)
+            render_ezdxf(ezdxf.readfile(ours), area, size, stem + "-ours.png")
+        else:
+            render_ours(quillex, source, area, size, stem + "-ours.png")
     except Exception as e:
-        return source, None, f"quillex cannot draw it: {e}"
+        return source, None, f"quillex cannot {'convert' if rewrite else 'draw'} it: {e}"
     value, p, r = agreement(load(stem + "-ours.png", size), load(stem + "-ezdxf.png", size))
     return source, (value, p, r, stem), None
 
@@ -211,13 +226,16 @@ def main():
     parser.add_argument("--jobs", type=int, default=4)
     parser.add_argument("--worst", type=int, default=15, help="how many worst files to name")
     parser.add_argument("--keep", help="folder for the pictures of the worst files")
+    parser.add_argument("--rewrite", action="store_true",
+                        help="compare ezdxf's picture of each file with its picture of our "
+                        "--convert of it to DXF: what our reader and writer lose")
     args = parser.parse_args()
     if not args.quillex:
         parser.error("no quillex on PATH: give --quillex")
     files = list(files_of(args.paths))
     results, problems = [], []
     with tempfile.TemporaryDirectory() as scratch:
-        jobs = [(f, args.quillex, args.pixels, scratch) for f in files]
+        jobs = [(f, args.quillex, args.pixels, scratch, args.rewrite) for f in files]
         with ProcessPoolExecutor(args.jobs) as pool:
             for source, result, problem in pool.map(measure, jobs):
                 if problem:

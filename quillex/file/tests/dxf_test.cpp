@@ -849,6 +849,33 @@ TEST(DxfRoundTrip, TiltedCurvesComeBackToTheLastBit) {
     EXPECT_EQ(file::writeDxf(back), once);
 }
 
+// A block inserted at its place in a block with a base point: the insert of the outer block
+// moved the inner one's graphics by the inner base only, and written back they moved again
+// (found by fuzzing).
+TEST(DxfRoundTrip, NestedInsertsKeepEveryBasePoint) {
+    const std::string text =
+        "0\nSECTION\n2\nBLOCKS\n"
+        "0\nBLOCK\n2\nOuter\n10\n0\n20\n3\n30\n0\n0\nINSERT\n2\nInner\n10\n0\n20\n0\n"
+        "0\nENDBLK\n"
+        "0\nBLOCK\n2\nInner\n10\n5\n20\n0\n30\n0\n"
+        "0\nLINE\n10\n5\n20\n0\n30\n0\n11\n6\n21\n0\n31\n0\n0\nENDBLK\n0\nENDSEC\n"
+        "0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nOuter\n10\n0\n20\n0\n0\nENDSEC\n0\nEOF\n";
+    Drawing d;
+    file::readDxf(text, "nested.dxf", d);
+    ASSERT_EQ(top(d).size(), 1u);
+    const auto outer = d.children(Container::graphic(top(d)[0]));
+    ASSERT_EQ(outer.size(), 1u);
+    const auto inner = d.children(Container::graphic(outer[0]));
+    ASSERT_EQ(inner.size(), 1u);
+    EXPECT_EQ(d.vertex(inner[0], 0), (Point3{0, -3, 0}));
+    EXPECT_EQ(d.vertex(inner[0], 1), (Point3{1, -3, 0}));
+    const std::string once = file::writeDxf(d);
+    Drawing back;
+    file::readDxf(once, "once.dxf", back);
+    EXPECT_EQ(withoutIds(file::writeDrawing(back)), withoutIds(file::writeDrawing(d)));
+    EXPECT_EQ(file::writeDxf(back), once);
+}
+
 // Numbers are read as the standard library reads them, to the last bit, whichever way through
 // the reader they take (plain decimals of every length, signs, exponents, spaces).
 TEST(DxfNumbers, ReadExactly) {

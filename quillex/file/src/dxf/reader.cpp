@@ -1047,11 +1047,16 @@ class Reader {
                         g, x.vertices[i],
                         i < x.vertexFlags.size() ? x.vertexFlags[i] : engine::vertexflag::kDefault);
                 properties(g, e, x, layout);
-                if (named) insertProperties(g, e, at);
+                // Its place in the coordinates of what holds it (a block: from its base).
+                if (named) insertProperties(g, e, T.apply(at));
                 Xform map = T * O * Xform::translate(at) * scaled;
                 if (def.base.x != 0 || def.base.y != 0 || def.base.z != 0) {
-                    map.plain = false;
-                    map.pre = {-def.base.x, -def.base.y, -def.base.z};
+                    // Composed, not set: where the insert is plain, map is T with the base
+                    // of the block that holds the insert, which must stay.
+                    Xform base;
+                    base.plain = false;
+                    base.pre = {-def.base.x, -def.base.y, -def.base.z};
+                    map = map * base;
                 }
                 def.expanding = true;
                 for (const Entity& child : def.entities)
