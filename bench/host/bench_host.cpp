@@ -15,7 +15,9 @@
 //   After     the first View.Refresh, View.PickPoint and Graphics.AddLineSingle after opening
 //             the 1M- and 4M-line files (each iteration opens it afresh, untimed), and the
 //             first Refresh zoomed in on a corner once the whole view is drawn; the Refreshes
-//             beside the steady ones that follow.
+//             beside the steady ones that follow. The Refreshes and the reads also of a mixed
+//             drawing of 1M graphics (half lines, then polylines with bulges, circles, arcs and
+//             texts).
 //
 // The ratios the goals are set in are printed at the end.
 
@@ -321,22 +323,29 @@ BENCHMARK(BM_PickPoint)
 
 // --- Drawings.Open ------------------------------------------------------------------------
 
-// A file of n short random lines written by qxdgen, made once per run.
-const std::string& largeFile(std::int64_t lines) {
-    static std::map<std::int64_t, std::string> paths;
-    std::string& path = paths[lines];
+// A file of n short random lines written by qxdgen, made once per run; or a mixed one, half of
+// its graphics lines and the rest polylines with bulges, circles, arcs and texts.
+const std::string& largeFile(std::int64_t lines, bool mixed = false) {
+    static std::map<std::pair<std::int64_t, bool>, std::string> paths;
+    std::string& path = paths[{lines, mixed}];
     if (path.empty()) {
         path = (std::filesystem::temp_directory_path() /
-                ("bench_host_" + std::to_string(::getpid()) + "_" + std::to_string(lines) + ".qxd"))
+                ("bench_host_" + std::to_string(::getpid()) + "_" + std::to_string(lines) +
+                 (mixed ? "_mixed" : "") + ".qxd"))
                    .string();
-        const std::string command =
-            std::string(QXDGEN) + " --lines " + std::to_string(lines) + " --seed 1 " + path;
+        const std::string command = std::string(QXDGEN) + (mixed ? " --mixed" : "") + " --lines " +
+                                    std::to_string(lines) + " --seed 1 " + path;
         if (std::system(command.c_str()) != 0) std::fprintf(stderr, "qxdgen failed\n");
         std::atexit([] {
             for (const auto& [n, p] : paths) std::filesystem::remove(p);
         });
     }
     return path;
+}
+
+// The figure of a drawing of n graphics, lines or mixed.
+std::string drawingKey(const std::string& name, std::int64_t n, bool mixed) {
+    return key(mixed ? name + "_mixed" : name, n);
 }
 
 std::string readAll(const std::string& path) {
@@ -404,7 +413,8 @@ double readQxd(const std::string& path, std::size_t threads) {
 
 void BM_ReadQxdOnThreads(benchmark::State& state) {
     const std::int64_t lines = state.range(0);
-    const std::string& path = largeFile(lines);
+    const bool mixed = state.range(1) != 0;
+    const std::string& path = largeFile(lines, mixed);
     std::vector<double> ones, threaded, ratios;
     for (auto _ : state) {
         ones.push_back(readQxd(path, 1));
@@ -412,9 +422,9 @@ void BM_ReadQxdOnThreads(benchmark::State& state) {
         ratios.push_back(threaded.back() / ones.back());
         state.SetIterationTime(threaded.back() / 1000);
     }
-    figures()[key("read_one_thread_ms", lines)] = median(ones);
-    figures()[key("read_threads_ms", lines)] = median(threaded);
-    figures()[key("read_threads_over_one", lines)] = median(ratios);
+    figures()[drawingKey("read_one_thread_ms", lines, mixed)] = median(ones);
+    figures()[drawingKey("read_threads_ms", lines, mixed)] = median(threaded);
+    figures()[drawingKey("read_threads_over_one", lines, mixed)] = median(ratios);
     state.counters["one_thread_ms"] = median(ones);
     state.counters["threads_over_one"] = median(ratios);
     state.counters["threads"] = static_cast<double>(quillex::engine::threadCap());
@@ -476,7 +486,8 @@ enum class After { Refresh, Pick, AddLine, ZoomedRefresh };
 void firstAfterOpen(benchmark::State& state, After what) {
     qtApp();
     const std::int64_t lines = state.range(0);
-    const std::string& path = largeFile(lines);
+    const bool mixed = state.range(1) != 0;
+    const std::string& path = largeFile(lines, mixed);
     Ref app(quillex::objects::createApplication());
     Ref drawings(app.get("Drawings"));
     platform::PictureBox box;
@@ -526,14 +537,14 @@ void firstAfterOpen(benchmark::State& state, After what) {
     state.counters["first_median_ms"] = first;
     const char* names[] = {"first_refresh_ms", "first_pick_ms", "first_add_line_ms",
                            "first_zoomed_refresh_ms"};
-    figures()[key(names[static_cast<int>(what)], lines)] = first;
+    figures()[drawingKey(names[static_cast<int>(what)], lines, mixed)] = first;
     if (!steadies.empty()) {
         const double steady = median(steadies);
         state.counters["steady_median_ms"] = steady;
         state.counters["first_over_steady"] = first / steady;
-        figures()[key(
-            what == After::ZoomedRefresh ? "steady_zoomed_refresh_ms" : "steady_refresh_ms",
-            lines)] = steady;
+        figures()[drawingKey(
+            what == After::ZoomedRefresh ? "steady_zoomed_refresh_ms" : "steady_refresh_ms", lines,
+            mixed)] = steady;
     }
 }
 void BM_FirstRefreshAfterOpen(benchmark::State& state) {
@@ -550,15 +561,23 @@ void BM_FirstAddLineAfterOpen(benchmark::State& state) {
 }
 
 void openArgs(benchmark::internal::Benchmark* b) {
-    b->ArgName("lines")->Arg(1'000'000)->Arg(4'000'000)->Unit(benchmark::kMillisecond);
+    b->ArgNames({"lines", "mixed"})
+        ->Args({1'000'000, 0})
+        ->Args({4'000'000, 0})
+        ->Unit(benchmark::kMillisecond);
+}
+// And the mixed drawing of 1M graphics.
+void mixedArgs(benchmark::internal::Benchmark* b) {
+    openArgs(b);
+    b->Args({1'000'000, 1});
 }
 
 BENCHMARK(BM_PlainRead)->Apply(openArgs);
 BENCHMARK(BM_ColdParse)->Apply(openArgs)->UseManualTime()->Iterations(5);
-BENCHMARK(BM_ReadQxdOnThreads)->Apply(openArgs)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_ReadQxdOnThreads)->Apply(mixedArgs)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_DrawingsOpen)->Apply(openArgs)->UseManualTime()->Iterations(5);
-BENCHMARK(BM_FirstRefreshAfterOpen)->Apply(openArgs)->UseManualTime()->Iterations(3);
-BENCHMARK(BM_FirstZoomedRefreshAfterOpen)->Apply(openArgs)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_FirstRefreshAfterOpen)->Apply(mixedArgs)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_FirstZoomedRefreshAfterOpen)->Apply(mixedArgs)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_FirstPickAfterOpen)->Apply(openArgs)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_FirstAddLineAfterOpen)->Apply(openArgs)->UseManualTime()->Iterations(3);
 
@@ -569,44 +588,44 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     auto& f = figures();
-    for (std::int64_t n : {1'000'000, 4'000'000}) {
-        const std::string lines = std::to_string(n / 1'000'000) + "M";
-        printRatio("first Refresh / steady Refresh, " + lines, key("first_refresh_ms", n),
-                   key("steady_refresh_ms", n), 1.5);
-        const std::string oneThread = key("refresh_on_1_threads_ms", n);
+    for (const auto& [n, mixed] :
+         {std::pair{1'000'000, false}, {4'000'000, false}, {1'000'000, true}}) {
+        const std::string lines = std::to_string(n / 1'000'000) + "M" + (mixed ? " mixed" : "");
+        auto k = [n, mixed](const std::string& name) { return drawingKey(name, n, mixed); };
+        printRatio("first Refresh / steady Refresh, " + lines, k("first_refresh_ms"),
+                   k("steady_refresh_ms"), 1.5);
+        const std::string oneThread = k("refresh_on_1_threads_ms");
         for (int t : {2, 4, 8})
-            if (f.count(oneThread) &&
-                f.count(key("refresh_on_" + std::to_string(t) + "_threads_ms", n)))
+            if (f.count(oneThread) && f.count(k("refresh_on_" + std::to_string(t) + "_threads_ms")))
                 std::printf(
                     "%-46s %5.2f (goal >= %.1f)\n",
                     ("steady Refresh, 1 thread / " + std::to_string(t) + ", " + lines).c_str(),
-                    f[oneThread] / f[key("refresh_on_" + std::to_string(t) + "_threads_ms", n)],
+                    f[oneThread] / f[k("refresh_on_" + std::to_string(t) + "_threads_ms")],
                     0.7 * t);
-        if (f.count(key("steady_refresh_ms", n)))
+        if (f.count(k("steady_refresh_ms")))
             std::printf("%-46s %8.3f ms (goal <= %d)\n", ("steady Refresh, " + lines).c_str(),
-                        f[key("steady_refresh_ms", n)], n == 1'000'000 ? 5 : 16);
-        printRatio("first / steady zoomed-in Refresh, " + lines, key("first_zoomed_refresh_ms", n),
-                   key("steady_zoomed_refresh_ms", n), 0);
-        printRatio("Drawings.Open / cold parse, " + lines, key("open_ms", n),
-                   key("cold_parse_ms", n), 1.3);
-        if (f.count(key("read_threads_over_one", n)))
+                        f[k("steady_refresh_ms")], n == 1'000'000 ? 5 : 16);
+        printRatio("first / steady zoomed-in Refresh, " + lines, k("first_zoomed_refresh_ms"),
+                   k("steady_zoomed_refresh_ms"), 0);
+        printRatio("Drawings.Open / cold parse, " + lines, k("open_ms"), k("cold_parse_ms"), 1.3);
+        if (f.count(k("read_threads_over_one")))
             std::printf("%-46s %5.2f (goal <= 0.60), %.0f / %.0f ms\n",
                         (".qxd read, threads / one thread, " + lines).c_str(),
-                        f[key("read_threads_over_one", n)], f[key("read_threads_ms", n)],
-                        f[key("read_one_thread_ms", n)]);
-        if (f.count(key("open_over_cold_parse", n)))
+                        f[k("read_threads_over_one")], f[k("read_threads_ms")],
+                        f[k("read_one_thread_ms")]);
+        if (f.count(k("open_over_cold_parse")))
             std::printf("%-46s %5.2f (goal <= 1.30)\n",
                         ("Drawings.Open / cold parse just before, " + lines).c_str(),
-                        f[key("open_over_cold_parse", n)]);
-        if (f.count(key("peak_over_kept", n)))
+                        f[k("open_over_cold_parse")]);
+        if (f.count(k("peak_over_kept")))
             std::printf(
                 "%-46s %5.2f (goal <= 1.50), kept %.1f B/line (goal <= 100); %.1f as "
                 "Open returns, with the boxes its pick index sorts meanwhile\n",
-                ("peak RSS during Open / RSS kept, " + lines).c_str(), f[key("peak_over_kept", n)],
-                f[key("kept_bytes_per_line", n)], f[key("returned_bytes_per_line", n)]);
-        if (f.count(key("first_pick_ms", n)))
+                ("peak RSS during Open / RSS kept, " + lines).c_str(), f[k("peak_over_kept")],
+                f[k("kept_bytes_per_line")], f[k("returned_bytes_per_line")]);
+        if (f.count(k("first_pick_ms")))
             std::printf("%-46s %8.3f ms (goal <= 50)\n", ("first PickPoint, " + lines).c_str(),
-                        f[key("first_pick_ms", n)]);
+                        f[k("first_pick_ms")]);
     }
     return 0;
 }

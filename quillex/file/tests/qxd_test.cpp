@@ -652,11 +652,13 @@ TEST_F(Files, TheGeneratorsDrawingsReadBack) {
     EXPECT_EQ(file::writeDrawing(again), file::writeDrawing(d));
 }
 
-// A drawing of a million lines, read from its file on as many threads as it is worth, is the one
-// read on one thread.
-TEST_F(Files, AMillionLinesReadOnThreadsAsOnOne) {
+// A drawing of a million graphics (lines, polylines with bulges, circles, arcs, texts), read
+// from its file on as many threads as it is worth, is the one read on one thread.
+TEST_F(Files, AMillionGraphicsReadOnThreadsAsOnOne) {
     const std::string path = (dir / "million.qxd").string();
-    ASSERT_EQ(std::system((std::string(QXDGEN) + " --lines 1000000 --seed 3 " + path).c_str()), 0);
+    ASSERT_EQ(
+        std::system((std::string(QXDGEN) + " --mixed --lines 1000000 --seed 3 " + path).c_str()),
+        0);
     file::ReadOptions one, threads;
     one.threads = 1;
     one.preparePicking = threads.preparePicking = false;
