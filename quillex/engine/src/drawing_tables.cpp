@@ -108,7 +108,7 @@ void Drawing::replaceTextStyle(Index i, TextStyle style) {
     replaceEntry(textStyles_, i, std::move(style), kFixedTextStyles);
 }
 
-std::size_t Drawing::StyleHash::operator()(const GraphicStyle& s) const noexcept {
+std::size_t Drawing::StyleHash::operator()(const GraphicStyle& s) const {
     std::uint64_t scale = 0;
     std::memcpy(&scale, &s.linetypeScale, sizeof scale);
     std::size_t h = s.layer;
@@ -120,7 +120,6 @@ std::size_t Drawing::StyleHash::operator()(const GraphicStyle& s) const noexcept
 }
 
 std::uint32_t Drawing::internStyle(const GraphicStyle& style) {
-    if (const auto it = styleIndex_.find(style); it != styleIndex_.end()) return it->second;
     if (style.layer >= layers_.size()) throw EngineError("the layer is not in the drawing");
     if (style.linetype >= linetypes_.size())
         throw EngineError("the linetype is not in the drawing");
@@ -128,16 +127,19 @@ std::uint32_t Drawing::internStyle(const GraphicStyle& style) {
         throw EngineError("a linetype scale must be a positive number");
     if (!lineweight::valid(style.lineweight))
         throw EngineError("the lineweight is not one of the standard weights");
-    if (styles_.size() >= 0xFFFFFFFFu) throw EngineError("the drawing has too many styles");
-    const auto i = static_cast<std::uint32_t>(styles_.size());
-    styles_.push_back(style);
+    // One look into the index, whether the style is new or not: in a drawing of a million
+    // styles each look is a wait for memory.
+    const auto [it, added] =
+        styleIndex_.try_emplace(style, static_cast<std::uint32_t>(styles_.size()));
+    if (!added) return it->second;
     try {
-        styleIndex_.emplace(style, i);
+        if (styles_.size() >= 0xFFFFFFFFu) throw EngineError("the drawing has too many styles");
+        styles_.push_back(style);
     } catch (...) {
-        styles_.pop_back();
+        styleIndex_.erase(it);
         throw;
     }
-    return i;
+    return it->second;
 }
 
 void Drawing::setStyleIndex(Index g, std::uint32_t style) {

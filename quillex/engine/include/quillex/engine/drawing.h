@@ -365,8 +365,9 @@ class Drawing {
     Index currentLayer_ = 0;
     NamedTable<Linetype> linetypes_;
     NamedTable<TextStyle> textStyles_;
+    // Not noexcept, so that the table keeps each style's hash (see NoCaseHash).
     struct StyleHash {
-        std::size_t operator()(const GraphicStyle& s) const noexcept;
+        std::size_t operator()(const GraphicStyle& s) const;
     };
     std::vector<GraphicStyle> styles_;
     std::unordered_map<GraphicStyle, std::uint32_t, StyleHash> styleIndex_;

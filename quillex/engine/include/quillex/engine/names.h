@@ -14,9 +14,12 @@ constexpr char foldAscii(char c) noexcept {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+// Not noexcept on purpose: libstdc++ then keeps each entry's hash beside it, so that walking a
+// bucket and growing the table compare kept numbers instead of hashing every name they pass
+// again (a read of a million layers spent most of its time there).
 struct NoCaseHash {
     using is_transparent = void;
-    std::size_t operator()(std::string_view s) const noexcept {
+    std::size_t operator()(std::string_view s) const {
         std::size_t h = 14695981039346656037ull;  // FNV-1a over the folded bytes
         for (const char c : s)
             h = (h ^ static_cast<unsigned char>(foldAscii(c))) * 1099511628211ull;

@@ -114,13 +114,15 @@ class NamedTable {
     }
     // Throws EngineError for an empty name or one already used.
     Index add(T entry) {
-        checkName(entry.name, kNone);
+        if (entry.name.empty()) throw EngineError("a table entry's name must not be empty");
+        // One look into the index finds a name in use or makes its place.
         const auto i = static_cast<Index>(items_.size());
-        items_.push_back(std::move(entry));
+        const auto [it, added] = index_.try_emplace(entry.name, i);
+        if (!added) throw EngineError("the name \"" + entry.name + "\" is already used");
         try {
-            index_.emplace(items_.back().name, i);
+            items_.push_back(std::move(entry));
         } catch (...) {
-            items_.pop_back();
+            index_.erase(it);
             throw;
         }
         return i;
