@@ -98,9 +98,11 @@ void Writer::real(std::string& out, int c, double v) {
     pair(out, c, std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
 }
 
+// A position's z of +0 is left out, which readers take for it: flat drawings are smaller.
 void Writer::point(std::string& out, int c, engine::Point3 p) {
     real(out, c, p.x);
     real(out, c + 10, p.y);
+    if (c >= 10 && c <= 18 && p.z == 0 && !std::signbit(p.z)) return;
     real(out, c + 20, p.z);
 }
 
