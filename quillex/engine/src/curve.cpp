@@ -1,5 +1,7 @@
 #include "quillex/engine/curve.h"
 
+#include "quillex/engine/fill.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -340,6 +342,15 @@ void tessellate(const Curve& k, std::span<const Point3> vertices, double toleran
             }
             return;
         }
+        case CurveKind::Fill: {
+            if (!k.fill.fill) return;
+            // Each boundary closed, one after another (picking and cutting take the rings).
+            for (auto& ring : fillRings(*k.fill.fill, vertices, tolerance, most)) {
+                out.insert(out.end(), ring.begin(), ring.end());
+                out.push_back(ring.front());
+            }
+            return;
+        }
     }
 }
 
@@ -373,12 +384,16 @@ Box3 curveBox(const Curve& k, std::span<const Point3> vertices) {
             }
             break;
         }
+        case CurveKind::Fill:
+            if (k.fill.fill) box = fillBox(*k.fill.fill, vertices);
+            break;
     }
     return box;
 }
 
 Box3 curveReach(const Curve& k, std::span<const Point3> vertices) {
-    if (k.kind == CurveKind::Polyline || (k.kind == CurveKind::Spline && k.knots.empty()))
+    if (k.kind == CurveKind::Polyline || k.kind == CurveKind::Fill ||
+        (k.kind == CurveKind::Spline && k.knots.empty()))
         return curveBox(k, vertices);
     Box3 box;
     if (k.kind == CurveKind::Spline) {

@@ -19,6 +19,7 @@
 #include "jsonout.h"
 #include "quillex/engine/drawing.h"
 #include "quillex/engine/error.h"
+#include "quillex/engine/fill.h"
 
 namespace quillex::file::detail {
 namespace {
@@ -994,9 +995,14 @@ class Reader final : public PieceReader {
 
     // {"kind": ..., and the values of that kind}: see the writer.
     void readCurve(od::value& v, GraphicFields& parsed) {
+        readCurveInto(v, parsed.curve, nullptr);
+        parsed.hasCurve = true;
+    }
+
+    // A curve's fields; with `edge`, also those of a fill's boundary edge.
+    void readCurveInto(od::value& v, engine::Curve& c, engine::FillEdge* edge) {
         using engine::CurveKind;
         od::object o = object(v, "expected \"curve\" to be an object with its \"kind\"");
-        engine::Curve& c = parsed.curve;
         c = {};
         bool hasKind = false;
         auto point = [&](od::value& pv) {
@@ -1034,16 +1040,15 @@ class Reader final : public PieceReader {
             if (key.unsafe_is_equal("kind")) {
                 const std::string_view kind = string(fv, "expected the curve's kind as a string");
                 static constexpr std::pair<std::string_view, CurveKind> kKinds[] = {
-                    {"circle", CurveKind::Circle},
-                    {"arc", CurveKind::Arc},
-                    {"ellipse", CurveKind::Ellipse},
-                    {"spline", CurveKind::Spline},
-                    {"polyline", CurveKind::Polyline}};
+                    {"circle", CurveKind::Circle},     {"arc", CurveKind::Arc},
+                    {"ellipse", CurveKind::Ellipse},   {"spline", CurveKind::Spline},
+                    {"polyline", CurveKind::Polyline}, {"fill", CurveKind::Fill}};
                 hasKind = false;
                 for (const auto& [name, k] : kKinds)
                     if (kind == name) c.kind = k, hasKind = true;
                 if (!hasKind)
-                    fail(fv, "expected a curve kind: circle, arc, ellipse, spline or polyline");
+                    fail(fv,
+                         "expected a curve kind: circle, arc, ellipse, spline, polyline or fill");
             } else if (key.unsafe_is_equal("radius")) {
                 c.radius = number(fv, "expected the radius as a number");
             } else if (key.unsafe_is_equal("normal")) {
@@ -1084,12 +1089,122 @@ class Reader final : public PieceReader {
                 c.startTangent = point(fv);
             } else if (key.unsafe_is_equal("endTangent")) {
                 c.endTangent = point(fv);
+            } else if (key.unsafe_is_equal("fill") && !edge) {
+                auto made = std::make_shared<engine::Fill>();
+                readFill(fv, *made, point, numbers);
+                c.fill.fill = std::move(made);
+            } else if (edge && key.unsafe_is_equal("points")) {
+                edge->vertices = static_cast<std::uint32_t>(integer(
+                    fv, "expected the edge's count of points as an integer", 0, UINT32_MAX));
+            } else if (edge && key.unsafe_is_equal("clockwise")) {
+                edge->clockwise = boolean(fv, "expected \"clockwise\" to be true or false");
             } else {
                 skippedUnknown_ = true;
             }
         }
         if (!hasKind) fail(v, "expected the curve's \"kind\"");
-        parsed.hasCurve = true;
+        if (c.kind == CurveKind::Fill && !c.fill.fill) fail(v, "expected the fill's \"fill\"");
+        if (c.kind != CurveKind::Fill && c.fill.fill) fail(v, "expected \"fill\" only in a fill");
+    }
+
+    // {"kind": "hatch" | "wipeout" | "image", ...}: see the writer.
+    template <class Point, class Numbers>
+    void readFill(od::value& v, engine::Fill& f, Point& point, Numbers& numbers) {
+        od::object o = object(v, "expected \"fill\" to be an object");
+        for (auto fl : o) {
+            od::field field;
+            check(std::move(fl).get(field));
+            const od::raw_json_string key = keyOf(field);
+            od::value fv = field.value();
+            if (key.unsafe_is_equal("kind")) {
+                const std::string_view kind = string(fv, "expected the fill's kind as a string");
+                if (kind == "hatch")
+                    f.kind = engine::FillKind::Hatch;
+                else if (kind == "wipeout")
+                    f.kind = engine::FillKind::Wipeout;
+                else if (kind == "image")
+                    f.kind = engine::FillKind::Image;
+                else
+                    fail(fv, "expected a fill kind: hatch, wipeout or image");
+            } else if (key.unsafe_is_equal("solid")) {
+                f.solid = boolean(fv, "expected \"solid\" to be true or false");
+            } else if (key.unsafe_is_equal("pattern")) {
+                f.pattern = std::string(string(fv, "expected the pattern's name as a string"));
+            } else if (key.unsafe_is_equal("file")) {
+                f.file = std::string(string(fv, "expected the picture's file as a string"));
+            } else if (key.unsafe_is_equal("values")) {
+                std::vector<double> values;
+                numbers(fv, values);
+                if (values.size() != 5) fail(fv, "expected five pattern values");
+                f.patternAngle = values[0];
+                f.patternScale = values[1];
+                f.patternType = static_cast<std::uint8_t>(std::clamp(values[2], 0.0, 2.0));
+                f.patternDouble = values[3] != 0;
+                f.islandStyle = static_cast<std::uint8_t>(std::clamp(values[4], 0.0, 2.0));
+            } else if (key.unsafe_is_equal("normal")) {
+                f.normal = point(fv);
+            } else if (key.unsafe_is_equal("origin")) {
+                f.origin = point(fv);
+            } else if (key.unsafe_is_equal("u")) {
+                f.u = point(fv);
+            } else if (key.unsafe_is_equal("v")) {
+                f.v = point(fv);
+            } else if (key.unsafe_is_equal("size")) {
+                std::vector<double> size;
+                numbers(fv, size);
+                if (size.size() != 2) fail(fv, "expected the picture's size as two numbers");
+                f.pixelsWide = size[0];
+                f.pixelsHigh = size[1];
+            } else if (key.unsafe_is_equal("lines")) {
+                od::array a = array(fv, "expected \"lines\" to be an array of pattern lines");
+                for (auto el : a) {
+                    od::value lv;
+                    check(std::move(el).get(lv));
+                    std::vector<double> values;
+                    numbers(lv, values);
+                    if (values.size() < 5)
+                        fail(lv, "expected a pattern line: angle, base x, y, offset x, y, dashes");
+                    f.lines.push_back({values[0],
+                                       {values[1], values[2], 0},
+                                       {values[3], values[4], 0},
+                                       {values.begin() + 5, values.end()}});
+                }
+            } else if (key.unsafe_is_equal("paths")) {
+                od::array a = array(fv, "expected \"paths\" to be an array of boundaries");
+                for (auto el : a) {
+                    od::value pv;
+                    check(std::move(el).get(pv));
+                    readFillPath(pv, f.paths.emplace_back());
+                }
+            } else {
+                skippedUnknown_ = true;
+            }
+        }
+    }
+
+    void readFillPath(od::value& v, engine::FillPath& path) {
+        od::object o = object(v, "expected a boundary: an object with \"edges\"");
+        for (auto fl : o) {
+            od::field field;
+            check(std::move(fl).get(field));
+            const od::raw_json_string key = keyOf(field);
+            od::value fv = field.value();
+            if (key.unsafe_is_equal("flags")) {
+                path.flags = static_cast<std::uint32_t>(
+                    integer(fv, "expected the boundary's flags as an integer", 0, UINT32_MAX));
+            } else if (key.unsafe_is_equal("edges")) {
+                od::array a = array(fv, "expected \"edges\" to be an array of curves");
+                for (auto el : a) {
+                    od::value ev;
+                    check(std::move(el).get(ev));
+                    engine::FillEdge& edge = path.edges.emplace_back();
+                    // (An edge takes no "fill": one of kind fill is refused for the lack.)
+                    readCurveInto(ev, edge.curve, &edge);
+                }
+            } else {
+                skippedUnknown_ = true;
+            }
+        }
     }
 
     // {"align": ..., and the values that differ from a plain text's}: see the writer. The
@@ -1229,6 +1344,10 @@ class Reader final : public PieceReader {
                     extra.properties.set(p.name, p.value);
             }
             if (parsed.cosmetic) drawing_.setCosmetic(g, true);
+            if (parsed.hasCurve && parsed.curve.fill.fill &&
+                engine::fillVertexCount(*parsed.curve.fill.fill) != drawing_.vertexCount(g))
+                throw Fault{parsed.offset,
+                            "expected the fill's edges to take the graphic's vertices"};
             if (parsed.hasCurve) drawing_.setCurve(g, std::move(parsed.curve));
             if (parsed.style != 0) drawing_.setStyleIndex(g, styleMap_[parsed.style]);
             if (parsed.textStyle != 0) drawing_.setTextStyle(g, parsed.textStyle);

@@ -5,6 +5,7 @@
 
 #include "jsonout.h"
 #include "quillex/engine/drawing.h"
+#include "quillex/engine/fill.h"
 #include "quillex/file/qxd.h"
 #include "safewrite/atomicfile.h"
 
@@ -312,13 +313,19 @@ class Writer {
         out_ += '}';
     }
 
-    // The curve's kind and the values that differ from a plain curve's.
     void curve(const engine::Curve& c) {
+        out_ += ",\"curve\":{";
+        curveFields(c);
+        out_ += '}';
+    }
+
+    // The curve's kind and the values that differ from a plain curve's.
+    void curveFields(const engine::Curve& c) {
         using engine::CurveKind;
-        static constexpr std::string_view kKinds[] = {"circle", "arc", "ellipse", "spline",
-                                                      "polyline"};
+        static constexpr std::string_view kKinds[] = {"circle", "arc",      "ellipse",
+                                                      "spline", "polyline", "fill"};
         static const engine::Curve plain;
-        out_ += ",\"curve\":{\"kind\":\"";
+        out_ += "\"kind\":\"";
         out_ += kKinds[static_cast<std::size_t>(c.kind)];
         out_ += '"';
         auto number = [&](std::string_view key, double v, double usual) {
@@ -384,6 +391,72 @@ class Writer {
         point("endTangent", c.endTangent, plain.endTangent);
         numbers("bulges", c.bulges);
         numbers("widths", c.widths);
+        if (c.kind == CurveKind::Fill && c.fill.fill) fill(*c.fill.fill, xyz, numbers);
+    }
+
+    // A fill's values; each boundary edge as a curve with the count of vertices it takes.
+    template <class Xyz, class Numbers>
+    void fill(const engine::Fill& f, const Xyz& xyz, const Numbers& numbers) {
+        static constexpr std::string_view kKinds[] = {"hatch", "wipeout", "image"};
+        static const engine::Fill plain;
+        out_ += ",\"fill\":{\"kind\":\"";
+        out_ += kKinds[static_cast<std::size_t>(f.kind)];
+        out_ += "\",\"solid\":";
+        out_ += f.solid ? "true" : "false";
+        out_ += ",\"pattern\":";
+        appendString(out_, f.pattern);
+        numbers("values", std::vector<double>{f.patternAngle, f.patternScale, double(f.patternType),
+                                              f.patternDouble ? 1.0 : 0.0, double(f.islandStyle)});
+        out_ += ",\"normal\":";
+        xyz(f.normal);
+        out_ += ",\"paths\":[";
+        for (std::size_t p = 0; p < f.paths.size(); ++p) {
+            if (p > 0) out_ += ',';
+            out_ += "{\"flags\":";
+            appendInt(out_, f.paths[p].flags);
+            out_ += ",\"edges\":[";
+            for (std::size_t e = 0; e < f.paths[p].edges.size(); ++e) {
+                const engine::FillEdge& edge = f.paths[p].edges[e];
+                out_ += e > 0 ? ",{" : "{";
+                curveFields(edge.curve);
+                out_ += ",\"points\":";
+                appendInt(out_, edge.vertices);
+                if (edge.clockwise) out_ += ",\"clockwise\":true";
+                out_ += '}';
+            }
+            out_ += "]}";
+        }
+        out_ += ']';
+        if (!f.lines.empty()) {
+            // Each: angle, base x, y, offset x, y, dashes.
+            out_ += ",\"lines\":[";
+            for (std::size_t i = 0; i < f.lines.size(); ++i) {
+                const engine::PatternLine& l = f.lines[i];
+                std::vector<double> values{l.angle, l.base.x, l.base.y, l.offset.x, l.offset.y};
+                values.insert(values.end(), l.dashes.begin(), l.dashes.end());
+                if (i > 0) out_ += ',';
+                out_ += '[';
+                for (std::size_t k = 0; k < values.size(); ++k) {
+                    if (k > 0) out_ += ',';
+                    appendDouble(out_, values[k]);
+                }
+                out_ += ']';
+            }
+            out_ += ']';
+        }
+        if (f.kind != engine::FillKind::Hatch) {
+            out_ += ",\"origin\":";
+            xyz(f.origin);
+            out_ += ",\"u\":";
+            xyz(f.u);
+            out_ += ",\"v\":";
+            xyz(f.v);
+            numbers("size", std::vector<double>{f.pixelsWide, f.pixelsHigh});
+        }
+        if (f.file != plain.file) {
+            out_ += ",\"file\":";
+            appendString(out_, f.file);
+        }
         out_ += '}';
     }
 

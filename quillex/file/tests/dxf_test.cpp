@@ -16,6 +16,7 @@
 #include <regex>
 
 #include "quillex/engine/drawing.h"
+#include "quillex/engine/fill.h"
 #include "quillex/file/dxf.h"
 #include "quillex/file/formats.h"
 #include "quillex/file/qxd.h"
@@ -364,6 +365,80 @@ const Sample kSamples[] = {
          EXPECT_EQ(d.vertex(face, 2), (Point3{1, 1, 3}));
          EXPECT_EQ(d.vertexFlags(face, 1) & quillex::engine::vertexflag::kPenDown, 1);
          EXPECT_EQ(d.vertexFlags(face, 2) & quillex::engine::vertexflag::kPenDown, 0);
+     }},
+    {"hatches",
+     [](const Drawing& d, const file::DxfReport&) {
+         using quillex::engine::CurveKind;
+         ASSERT_EQ(top(d).size(), 3u);
+         for (const Index g : top(d)) EXPECT_EQ(d.typeName(g), "HATCH");
+         // The solid square and its island, polyline paths with their bulge.
+         const auto& solid = *curveOf(d, top(d)[0], CurveKind::Fill).fill.fill;
+         EXPECT_TRUE(solid.solid);
+         EXPECT_EQ(d.layers()[d.style(top(d)[0]).layer].name, "Walls");
+         ASSERT_EQ(solid.paths.size(), 2u);
+         EXPECT_EQ(solid.paths[1].edges.at(0).curve.bulges, (std::vector<double>{0, 0.5, 0, 0}));
+         EXPECT_EQ(d.vertex(top(d)[0], 5), (Point3{7, 3, 0}));
+         // ANSI31 at 15 degrees and half the size: its line at 45 + 15 degrees, 3.175 / 2 apart.
+         const auto& pattern = *curveOf(d, top(d)[1], CurveKind::Fill).fill.fill;
+         EXPECT_FALSE(pattern.solid);
+         EXPECT_EQ(pattern.pattern, "ANSI31");
+         EXPECT_NEAR(pattern.patternAngle, 15 * std::numbers::pi / 180, 1e-12);
+         EXPECT_EQ(pattern.patternScale, 0.5);
+         ASSERT_EQ(pattern.lines.size(), 1u);
+         EXPECT_NEAR(pattern.lines[0].angle, 60 * std::numbers::pi / 180, 1e-12);
+         EXPECT_NEAR(std::hypot(pattern.lines[0].offset.x, pattern.lines[0].offset.y), 3.175 / 2,
+                     1e-9);
+         // Its boundary: a line, an arc run clockwise, half an ellipse and a spline.
+         ASSERT_EQ(pattern.paths.size(), 1u);
+         const auto& edges = pattern.paths[0].edges;
+         ASSERT_EQ(edges.size(), 4u);
+         EXPECT_EQ(edges[0].curve.kind, CurveKind::Polyline);
+         EXPECT_EQ(edges[1].curve.kind, CurveKind::Arc);
+         EXPECT_TRUE(edges[1].clockwise);
+         EXPECT_EQ(edges[1].curve.radius, 5);
+         EXPECT_EQ(edges[2].curve.kind, CurveKind::Ellipse);
+         EXPECT_EQ(edges[2].curve.ratio, 0.4);
+         EXPECT_EQ(edges[3].curve.kind, CurveKind::Spline);
+         EXPECT_EQ(edges[3].vertices, 4u);
+         // Evaluated, the ring goes round without a gap: each edge starts where one ended,
+         // the arc bowing in to x = 25.
+         const auto rings = quillex::engine::fillRings(pattern, d.vertices(top(d)[1]), 1e-4);
+         ASSERT_EQ(rings.size(), 1u);
+         double mostStep = 0, leftOfArc = 100;
+         for (std::size_t i = 0; i < rings[0].size(); ++i) {
+             const Point3 a = rings[0][i], b = rings[0][(i + 1) % rings[0].size()];
+             mostStep = std::max(mostStep, distance(a, b));
+             if (a.y > 2 && a.y < 8 && a.x > 22) leftOfArc = std::min(leftOfArc, a.x);
+         }
+         EXPECT_LE(mostStep, 10.0 + 1e-9);  // no step longer than the line edge
+         EXPECT_NEAR(leftOfArc, 25, 1e-3);
+         // A whole circle as one arc edge.
+         const auto& round = *curveOf(d, top(d)[2], CurveKind::Fill).fill.fill;
+         EXPECT_EQ(round.paths.at(0).edges.at(0).curve.kind, CurveKind::Circle);
+         const quillex::engine::Box3 box = d.extents(top(d)[2]);
+         EXPECT_NEAR(box.min.x, 41, 1e-9);
+         EXPECT_NEAR(box.max.y, 9, 1e-9);
+     }},
+    {"pictures",
+     [](const Drawing& d, const file::DxfReport&) {
+         using quillex::engine::CurveKind;
+         using quillex::engine::FillKind;
+         ASSERT_EQ(top(d).size(), 3u);
+         // The image: its frame from (0, 0) to (8, 4), its file as the drawing names it.
+         EXPECT_EQ(d.typeName(top(d)[1]), "IMAGE");
+         const auto& image = *curveOf(d, top(d)[1], CurveKind::Fill).fill.fill;
+         EXPECT_EQ(image.kind, FillKind::Image);
+         EXPECT_EQ(image.file, "C:\\Pictures\\flag.png");
+         EXPECT_EQ(image.pixelsWide, 4);
+         const quillex::engine::Box3 frame = d.extents(top(d)[1]);
+         EXPECT_NEAR(distance(frame.min, {0, 0, 0}), 0, 1e-9);
+         EXPECT_NEAR(distance(frame.max, {8, 4, 0}), 0, 1e-9);
+         // The wipeout: its four corners.
+         EXPECT_EQ(d.typeName(top(d)[2]), "WIPEOUT");
+         EXPECT_EQ(curveOf(d, top(d)[2], CurveKind::Fill).fill.fill->kind, FillKind::Wipeout);
+         const quillex::engine::Box3 mask = d.extents(top(d)[2]);
+         EXPECT_NEAR(distance(mask.min, {5, 8, 0}), 0, 1e-9);
+         EXPECT_NEAR(distance(mask.max, {15, 12, 0}), 0, 1e-9);
      }},
     {"unsupported",
      [](const Drawing& d, const file::DxfReport& report) {

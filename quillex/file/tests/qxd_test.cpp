@@ -51,6 +51,7 @@ TEST_P(Fixture, ReadsAndWritesBackTheSameBytes) {
 INSTANTIATE_TEST_SUITE_P(Files, Fixture,
                          testing::Values("quillex/file/tests/fixtures/everything.qxd",
                                          "quillex/file/tests/fixtures/curves.qxd",
+                                         "quillex/file/tests/fixtures/fills.qxd",
                                          "quillex/file/tests/fixtures/tables.qxd",
                                          "quillex/file/tests/fixtures/empty.qxd",
                                          "samples/model.qxd", "samples/paper.qxd"),
@@ -352,7 +353,16 @@ INSTANTIATE_TEST_SUITE_P(
                 "line 1, column 94", "expected the text's alignment as an integer from 0 to 5"},
         BadFile{"TextWidthFactorZero",
                 kHead + "\"graphics\":[{\"type\":\"TEXT\",\"textFormat\":{\"widthFactor\":0}}]}",
-                "", "width factor must be above 0"}),
+                "", "width factor must be above 0"},
+        // A fill whose edges would take vertices the graphic does not have.
+        BadFile{"FillEdgesBeyondItsVertices",
+                kHead +
+                    R"("graphics":[{"vertices":[[0,0,0]],"curve":{"kind":"fill","fill":)"
+                    R"({"kind":"hatch","paths":[{"edges":[{"kind":"polyline","points":4}]}]}}}]})",
+                "line 1, column 57", "expected the fill's edges to take the graphic's vertices"},
+        BadFile{"FillWithoutItsValues",
+                kHead + R"("graphics":[{"vertices":[[0,0,0]],"curve":{"kind":"fill"}}]})",
+                "line 1, column 87", "expected the fill's \"fill\""}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(Read, RefusesStringsAndCountsBeyondTheLimits) {

@@ -3,6 +3,7 @@
 
 #include "classes.h"
 #include "convert.h"
+#include "quillex/engine/fill.h"
 
 namespace quillex::objects {
 
@@ -426,7 +427,11 @@ const engine::Curve* GraphicObject::curveOf(std::string_view member) {
 Variant GraphicObject::curveKind(Args& a) {
     static constexpr std::u16string_view kKinds[] = {u"Circle", u"Arc", u"Ellipse", u"Spline",
                                                      u"Polyline"};
+    static constexpr std::u16string_view kFills[] = {u"Hatch", u"Wipeout", u"Image"};
     const engine::Curve* c = curveOf(a.where());
+    if (c && c->kind == engine::CurveKind::Fill)
+        return Variant(std::u16string(
+            c->fill.fill ? kFills[static_cast<std::size_t>(c->fill.fill->kind)] : u""));
     return Variant(std::u16string(c ? kKinds[static_cast<std::size_t>(c->kind)] : u""));
 }
 
@@ -437,6 +442,7 @@ Variant GraphicObject::curveKind(Args& a) {
 //   Spline: degree, closed (1 or 0), flags, start tangent x, y, z, end tangent x, y, z,
 //           normal x, y, z
 //   Polyline: closed (1 or 0), normal x, y, z
+//   Hatch, Wipeout, Image: 0, normal x, y, z
 Variant GraphicObject::curveParameters(Args& a) {
     const engine::Curve* c = curveOf(a.where());
     if (!c) return doubles({});
@@ -456,6 +462,7 @@ Variant GraphicObject::curveParameters(Args& a) {
                             c->startTangent.y, c->startTangent.z, c->endTangent.x, c->endTangent.y,
                             c->endTangent.z, n.x, n.y, n.z});
         case K::Polyline:
+        case K::Fill:
             return doubles({closed, n.x, n.y, n.z});
     }
     return doubles({});

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "quillex/engine/curve.h"
+#include "quillex/engine/fill.h"
 
 namespace quillex::objects {
 
@@ -127,6 +128,26 @@ engine::Curve transformed(engine::Curve c, const Affine& m) {
                 for (double& b : c.bulges) b = -b;
             for (double& w : c.widths) w *= scale;
             break;
+        case K::Fill: {
+            if (!c.fill.fill) break;
+            // Its edges as curves of their own, its pattern and picture with them.
+            auto f = std::make_shared<engine::Fill>(*c.fill.fill);
+            for (engine::FillPath& path : f->paths)
+                for (engine::FillEdge& e : path.edges) e.curve = transformed(e.curve, m);
+            f->patternAngle = m.angle(f->patternAngle);
+            f->patternScale *= scale;
+            for (engine::PatternLine& l : f->lines) {
+                l.angle = m.angle(l.angle);
+                l.base = m(l.base);
+                l.offset = m.linear(l.offset);
+                for (double& dash : l.dashes) dash *= scale;
+            }
+            f->origin = m(f->origin);
+            f->u = m.linear(f->u);
+            f->v = m.linear(f->v);
+            c.fill.fill = std::move(f);
+            break;
+        }
     }
     return c;
 }

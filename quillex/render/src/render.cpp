@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <cmath>
 #include <functional>
@@ -10,7 +11,9 @@
 #include <vector>
 
 #include "cull.h"
+#include "pictures.h"
 #include "quillex/engine/drawing.h"
+#include "quillex/engine/fill.h"
 #include "quillex/engine/hugepages.h"
 #include "quillex/engine/parts.h"
 #include "quillex/engine/view.h"
@@ -556,6 +559,10 @@ class Renderer {
 
     // A curve in chords within a quarter pixel of it: no facet shows.
     void curve(Index g) {
+        if (d_.curve(g)->kind == engine::CurveKind::Fill) {
+            if (fillReaches(g)) area(g, stroke_.colour);
+            return;
+        }
         if (!whole_) {
             // A band draws only the curves that reach its rows: the others' chords are not
             // worked out again for every band.
@@ -699,6 +706,102 @@ class Renderer {
             else
                 line(x0 + o, y0, x1 + o, y1, stroke_.colour);
         }
+    }
+
+    // Whether a fill reaches the surface's rows (a band draws only those that do).
+    bool fillReaches(Index g) const {
+        if (whole_) return true;
+        const engine::Box3 b = engine::curveReach(*d_.curve(g), d_.vertices(g));
+        double lo = INFINITY, hi = -INFINITY;
+        for (int k = 0; k < 8; ++k) {
+            const double y = map_.y(
+                {k & 1 ? b.max.x : b.min.x, k & 2 ? b.max.y : b.min.y, k & 4 ? b.max.z : b.min.z});
+            lo = std::min(lo, y);
+            hi = std::max(hi, y);
+        }
+        return hi >= top_ - 1 && lo <= top_ + raster_.height + 1;
+    }
+
+    // A hatch filled or drawn as its pattern's lines inside its boundaries (even-odd: islands
+    // stay empty), a wipeout in the background colour, an image as its picture.
+    void area(Index g, QRgb colour) {
+        const engine::Curve& k = *d_.curve(g);
+        if (!k.fill.fill) return;
+        const engine::Fill& f = *k.fill.fill;
+        const auto rings = engine::fillRings(f, d_.vertices(g), 0.25 / map_.scale);
+        if (rings.empty()) return;
+        if (f.kind == engine::FillKind::Image) {
+            if (!picture(f, rings)) outline(rings, colour);
+            return;
+        }
+        if (f.kind == engine::FillKind::Wipeout) {
+            solid(rings, options_.background);
+            return;
+        }
+        curvePoints_.clear();
+        // A pattern of more lines than pixels reads as a solid fill.
+        const std::size_t most = 4 * static_cast<std::size_t>(raster_.width + height_) + 4096;
+        if (f.solid || !engine::patternPieces(f, rings, curvePoints_, most)) {
+            solid(rings, colour);
+            return;
+        }
+        for (std::size_t i = 0; i + 1 < curvePoints_.size(); i += 2) {
+            const engine::Point3& a = curvePoints_[i];
+            const engine::Point3& b = curvePoints_[i + 1];
+            line(map_.x(a), map_.y(a), map_.x(b), map_.y(b), colour);
+        }
+    }
+
+    QPainterPath ringsPath(const std::vector<std::vector<engine::Point3>>& rings) const {
+        QPainterPath path;
+        path.setFillRule(Qt::OddEvenFill);
+        for (const auto& ring : rings) {
+            path.moveTo(map_.x(ring[0]), map_.y(ring[0]));
+            for (std::size_t i = 1; i < ring.size(); ++i)
+                path.lineTo(map_.x(ring[i]), map_.y(ring[i]));
+            path.closeSubpath();
+        }
+        return path;
+    }
+
+    void solid(const std::vector<std::vector<engine::Point3>>& rings, QRgb colour) {
+        QPainter& p = painter();
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillPath(ringsPath(rings), QColor::fromRgba(colour));
+        p.restore();
+    }
+
+    void outline(const std::vector<std::vector<engine::Point3>>& rings, QRgb colour) {
+        for (const auto& ring : rings)
+            for (std::size_t i = 0; i < ring.size(); ++i) {
+                const engine::Point3& a = ring[i];
+                const engine::Point3& b = ring[(i + 1) % ring.size()];
+                line(map_.x(a), map_.y(a), map_.x(b), map_.y(b), colour);
+            }
+    }
+
+    // An image's picture in its frame; false when its file is not found.
+    bool picture(const engine::Fill& f, const std::vector<std::vector<engine::Point3>>& rings) {
+        const QImage* image = pictureOf(d_.path(), f.file);
+        if (!image || !(f.pixelsWide > 0) || !(f.pixelsHigh > 0)) return false;
+        // Pixel (column, row) of the file (rows from the top) lies at
+        // origin + u column + v (height - row), its size scaled to the frame's.
+        const double sx = f.pixelsWide / image->width(), sy = f.pixelsHigh / image->height();
+        const engine::Point3 u = f.u * sx, v = f.v * sy;
+        const engine::Point3 top = f.origin + f.v * f.pixelsHigh;
+        const engine::Point3 zero{0, 0, 0};
+        const double x0 = map_.x(zero), y0 = map_.y(zero);
+        const QTransform place(map_.x(u) - x0, map_.y(u) - y0, -(map_.x(v) - x0), -(map_.y(v) - y0),
+                               map_.x(top), map_.y(top));
+        QPainter& p = painter();
+        p.save();
+        p.setClipPath(ringsPath(rings), Qt::IntersectClip);
+        p.setTransform(place, true);
+        p.drawImage(QPointF(0, 0), *image);
+        p.restore();
+        return true;
     }
 
     void marks(const engine::GraphicRecord& r) {

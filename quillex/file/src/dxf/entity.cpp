@@ -99,7 +99,8 @@ Kind kindOf(std::string_view n) {
         {"TEXT", Kind::Text},         {"MTEXT", Kind::MText},      {"INSERT", Kind::Insert},
         {"ATTRIB", Kind::Attrib},     {"BLOCK", Kind::Block},      {"LAYER", Kind::TableEntry},
         {"LTYPE", Kind::TableEntry},  {"STYLE", Kind::TableEntry}, {"SOLID", Kind::Solid},
-        {"3DFACE", Kind::Face}};
+        {"3DFACE", Kind::Face},       {"HATCH", Kind::Hatch},      {"WIPEOUT", Kind::Wipeout},
+        {"IMAGE", Kind::Image},       {"IMAGEDEF", Kind::ImageDef}};
     for (const auto& k : kKinds)
         if (k.name == n) return k.kind;
     return Kind::Other;
@@ -140,6 +141,7 @@ void Entity::reset(std::string_view n) {
     knots.clear();
     weights.clear();
     xdata.clear();
+    pairs.clear();
     followerList.clear();
     inOurApplication_ = inOtherApplication_ = embedded_ = false;
 }
@@ -160,6 +162,9 @@ void Entity::take(const Tokenizer& t) {
         embedded_ = true;
         return;
     }
+    if (kind == Kind::Hatch || kind == Kind::Wipeout || kind == Kind::Image ||
+        kind == Kind::ImageDef)
+        pairs.push_back({code, std::string(t.value())});
     // Of what the reader cannot use, only the name matters (table entries, unknown entities).
     if (kind == Kind::Other) {
         if (code == 2) name.assign(t.value());

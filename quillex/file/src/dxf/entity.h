@@ -24,6 +24,10 @@ enum class Kind {
     Spline,
     Solid,
     Face,
+    Hatch,
+    Wipeout,
+    Image,
+    ImageDef,  // in the objects: an IMAGE's file
     Text,
     MText,
     Insert,
@@ -97,6 +101,7 @@ struct Entity {
     std::vector<double> knots, weights;
     Point3 startTangent, endTangent;   // of a spline, 0 when not given
     std::vector<XItem> xdata;          // the QUILLEX application's
+    std::vector<XItem> pairs;          // every group of the kinds read in order (fills.h)
     std::vector<Entity> followerList;  // VERTEX of a POLYLINE, ATTRIB of an INSERT
 
     // Empties it for a new entity of that name, keeping the room its lists have.

@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "entity.h"
+#include "fills.h"
 #include "quillex/engine/drawing.h"
 #include "quillex/engine/error.h"
 #include "quillex/file/dxf.h"
@@ -221,12 +222,15 @@ class Reader {
                 blocks();
             else if (section == "ENTITIES")
                 entities();
+            else if (section == "OBJECTS")
+                objects();
             else
                 skipSection();
             if (atZero("SECTION")) continue;  // a header without its end marker
             if (!next()) truncated();
         }
         releaseBlocks();
+        nameImages();
         return report();
     }
 
@@ -262,7 +266,8 @@ class Reader {
         advance();
         while (t_.code() != 0) {
             e.take(t_);
-            if (e.vertices.size() + e.fit.size() > maxEntityVertices()) tooMany("vertices");
+            if (e.vertices.size() + e.fit.size() + e.pairs.size() / 2 > maxEntityVertices())
+                tooMany("vertices");
             advance();
         }
         if (e.kind == Kind::Polyline || (e.kind == Kind::Insert && e.followers)) {
@@ -773,6 +778,11 @@ class Reader {
             case Kind::Insert:
                 insert(e, where, T, depth, x, layout);
                 return;
+            case Kind::Hatch:
+            case Kind::Wipeout:
+            case Kind::Image:
+                fill(e, where, T, x, layout);
+                return;
             default:
                 return;
         }
@@ -808,17 +818,64 @@ class Reader {
 
     // A curve graphic of these defining vertices (or of the exact ones the extended data has,
     // where object coordinates would not give them back to the last bit).
-    void curveGraphic(const Entity& e, Container where, engine::Curve curve,
-                      std::span<const Point3> vertices, const Extra& x, const std::string* layout) {
+    Index curveGraphic(const Entity& e, Container where, engine::Curve curve,
+                       std::span<const Point3> vertices, const Extra& x, const std::string* layout,
+                       std::string_view type = "GRAPHIC") {
         if (x.vertices.size() == vertices.size() && !vertices.empty()) vertices = x.vertices;
         countGraphic(vertices.size());
-        const Index g = newGraphic(where, x);
+        const Index g = newGraphic(where, x, type);
         d_.reserveVertices(g, static_cast<std::uint32_t>(vertices.size()));
         const bool flagged = x.vertexFlags.size() == vertices.size();
         for (std::size_t i = 0; i < vertices.size(); ++i)
             d_.addVertex(g, vertices[i], flagged ? x.vertexFlags[i] : engine::vertexflag::kDefault);
         d_.setCurve(g, std::move(curve));
         properties(g, e, x, layout);
+        return g;
+    }
+
+    // A HATCH, WIPEOUT or IMAGE: a fill graphic of that type; an image's file is named in the
+    // objects, read after the entities.
+    void fill(const Entity& e, Container where, const Xform& T, const Extra& x,
+              const std::string* layout) {
+        ReadFill read;
+        if (!readFill(e, T, read)) {
+            ++skipped_[e.type + " without a usable boundary"];
+            return;
+        }
+        engine::Curve k;
+        k.kind = engine::CurveKind::Fill;
+        k.normal = read.fill.normal;
+        k.fill.fill = std::make_shared<const engine::Fill>(std::move(read.fill));
+        const Index g = curveGraphic(e, where, std::move(k), read.vertices, x, layout, e.type);
+        if (!read.imageHandle.empty()) unnamedImages_.emplace_back(g, read.imageHandle);
+    }
+
+    void objects() {
+        Entity e;
+        while (!atZero("ENDSEC")) {
+            if (t_.code() != 0) expected("0/object");
+            readEntity(e);
+            if (e.kind != Kind::ImageDef) continue;
+            std::string handle, file;
+            for (const XItem& p : e.pairs) {
+                if (p.code == 5) handle = p.value;
+                if (p.code == 1) file = decodeString(p.value);
+            }
+            if (!handle.empty()) imageFiles_[upper(handle)] = std::move(file);
+        }
+    }
+
+    void nameImages() {
+        for (const auto& [g, handle] : unnamedImages_) {
+            const auto found = imageFiles_.find(upper(handle));
+            const engine::Curve* k = d_.curve(g);
+            if (found == imageFiles_.end() || !k || !k->fill.fill) continue;
+            engine::Curve named = *k;
+            auto fill = std::make_shared<engine::Fill>(*k->fill.fill);
+            fill->file = found->second;
+            named.fill.fill = std::move(fill);
+            d_.setCurve(g, std::move(named));
+        }
     }
 
     void ellipse(const Entity& e, Container where, const Xform& T, const Extra& x,
@@ -1126,6 +1183,8 @@ class Reader {
     std::unordered_map<std::string, std::vector<BlockDef*>> awaited_;
     std::map<std::string, std::int64_t> skipped_;
     std::vector<Point3> points_;
+    std::vector<std::pair<Index, std::string>> unnamedImages_;  // and their IMAGEDEF's handle
+    std::unordered_map<std::string, std::string> imageFiles_;   // IMAGEDEF handle -> file
     std::int64_t graphics_ = 0, vertices_ = 0;
     std::int64_t heldGraphics_ = 0, heldVertices_ = 0;  // in block definitions
 };

@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "quillex/engine/curve.h"
+#include "quillex/engine/fill.h"
 #include "safewrite/atomicfile.h"
 #include "text.h"
 #include "xdata.h"
@@ -687,7 +688,10 @@ bool Writer::isCorners(Index g) const {
 // A curve has the vertices its entity needs: its centre, two spline points, a vertex.
 bool Writer::hasCurveVertices(Index g) const {
     const std::uint32_t n = d_.record(g).vertexCount;
-    return d_.curve(g)->kind == engine::CurveKind::Spline ? n >= 2 : n >= 1;
+    const engine::Curve& k = *d_.curve(g);
+    if (k.kind == engine::CurveKind::Fill)
+        return k.fill.fill && engine::fillVertexCount(*k.fill.fill) == n;
+    return k.kind == engine::CurveKind::Spline ? n >= 2 : n >= 1;
 }
 
 // The layer a graphic's entity is written on ("0" unless its property says another).

@@ -15,6 +15,7 @@
 #include <unordered_map>
 
 #include "quillex/engine/drawing.h"
+#include "quillex/engine/fill.h"
 #include "quillex/file/dxf.h"
 
 namespace quillex::file::dxf {
@@ -123,6 +124,13 @@ class Writer {
     void splineEntity(std::string& out, Index g, Common& c);
     void curvePolylineEntity(std::string& out, Index g, Common& c);
     void cornersEntity(std::string& out, Index g);
+    // HATCH, WIPEOUT, IMAGE (writer_fills.cpp).
+    void fillEntity(std::string& out, Index g, Common& c);
+    std::int64_t hatchEdge(std::string& out, const engine::FillEdge& e,
+                           std::span<const engine::Point3> v, engine::Point3 normal);
+    void pictureEntity(std::string& out, const engine::Fill& f, std::span<const engine::Point3> v,
+                       Common& c);
+    static void point2(std::string& out, int c, engine::Point3 p);
     void shapeEntity(std::string& out, Index g);
     // A polyline of these object coordinates, as LWPOLYLINE (R2000 and later, when flat) or
     // POLYLINE with VERTEX entities.

@@ -138,6 +138,8 @@ void Writer::curveEntity(std::string& out, Index g) {
             return splineEntity(out, g, c);
         case CurveKind::Polyline:
             return curvePolylineEntity(out, g, c);
+        case CurveKind::Fill:
+            return fillEntity(out, g, c);
     }
 }
 

@@ -38,6 +38,8 @@ inline constexpr std::string_view kInvisible = "Invisible";
 inline constexpr std::string_view kNoPlot = "NoPlot";
 // An arc's start and end angle in radians, where degrees would not give them back exactly.
 inline constexpr std::string_view kAngles = "Angles";
+// An image's file, where no IMAGEDEF names it; last, after what readers of the other keys read.
+inline constexpr std::string_view kImageFile = "ImageFile";
 
 }  // namespace quillex::file::dxf::xdata
 

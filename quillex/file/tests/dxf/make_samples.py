@@ -150,6 +150,45 @@ def solids(doc, msp):
     msp.add_3dface([(0, 0, 1), (1, 0, 2), (1, 1, 3), (0, 1, 4)], dxfattribs={"invisible": 2})
 
 
+def hatches(doc, msp):
+    # A solid square with a square island; an ANSI31 pattern in a boundary of a line, an arc
+    # run clockwise, an ellipse arc and a spline; a solid circle.
+    solid = msp.add_hatch(color=1, dxfattribs={"layer": "Walls"})
+    solid.paths.add_polyline_path([(0, 0), (10, 0), (10, 10), (0, 10)], flags=1)
+    solid.paths.add_polyline_path([(3, 3), (7, 3, 0.5), (7, 7), (3, 7)], flags=16)
+    pattern = msp.add_hatch(color=5)
+    pattern.set_pattern_fill("ANSI31", scale=0.5, angle=15)
+    edges = pattern.paths.add_edge_path(flags=1)
+    edges.add_line((20, 0), (30, 0))
+    edges.add_arc((30, 5), 5, 90, 270, ccw=False)
+    edges.add_ellipse((25, 10), (5, 0), 0.4, 0, 180)
+    edges.add_spline(control_points=[(20, 10), (19, 7), (21, 3), (20, 0)], degree=3)
+    round_ = msp.add_hatch()
+    round_.paths.add_edge_path().add_arc((45, 5), 4, 0, 360)
+
+
+def picture_file(path):
+    """A 4 x 2 picture: red on its top row, blue below."""
+    import struct
+    import zlib
+    rows = b"".join(b"\0" + (b"\xff\0\0" if y == 0 else b"\0\0\xff") * 4 for y in range(2))
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data +
+                struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 4, 2, 8, 2, 0, 0, 0))
+                + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
+def pictures(doc, msp):
+    # An image 8 x 4 units large at (0, 0), its file named by a folder of another system (only
+    # its name is found, next to the drawing); a wipeout over part of a line.
+    msp.add_line((0, 10), (20, 10))
+    definition = doc.add_image_def(filename="C:\\Pictures\\flag.png", size_in_pixel=(4, 2))
+    msp.add_image(definition, insert=(0, 0), size_in_units=(8, 4))
+    msp.add_wipeout([(5, 8), (15, 8), (15, 12), (5, 12)])
+
+
 def unsupported(doc, msp):
     msp.add_line((0, 0), (1, 1))
     msp.add_trace([(0, 0), (1, 0), (0, 1)])
@@ -167,6 +206,7 @@ KINDS = {
     "mtext": (mtext, VERSIONS[1:]), "insert": (insert, VERSIONS),
     "textalign": (textalign, VERSIONS), "mtextbox": (mtextbox, VERSIONS[1:]),
     "paper": (paper, VERSIONS), "tables": (tables, VERSIONS), "solids": (solids, VERSIONS),
+    "hatches": (hatches, VERSIONS[1:]), "pictures": (pictures, VERSIONS[1:]),
     "unsupported": (unsupported, VERSIONS),
 }
 
@@ -180,6 +220,7 @@ def main():
             doc.layers.add("Walls", color=3)
             make(doc, doc.modelspace())
             doc.saveas(os.path.join(out, f"{kind}_{version}.dxf"))
+    picture_file(os.path.join(out, "flag.png"))
 
 
 if __name__ == "__main__":

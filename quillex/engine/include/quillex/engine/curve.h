@@ -8,6 +8,7 @@
 // flattened is kept.
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -16,11 +17,20 @@
 namespace quillex::engine {
 
 enum class CurveKind : std::uint8_t {
-    Circle,   // centre, radius, normal
-    Arc,      // centre, radius, normal, start and end angle
-    Ellipse,  // centre, major axis, ratio, normal, start and end parameter
-    Spline,   // NURBS: degree, knots, weights; control points (or fit points) as vertices
-    Polyline  // vertices with bulges and widths
+    Circle,    // centre, radius, normal
+    Arc,       // centre, radius, normal, start and end angle
+    Ellipse,   // centre, major axis, ratio, normal, start and end parameter
+    Spline,    // NURBS: degree, knots, weights; control points (or fit points) as vertices
+    Polyline,  // vertices with bulges and widths
+    Fill       // a hatch, wipeout or image (fill.h): its boundary edges' points as vertices
+};
+
+struct Fill;
+// A fill's values, shared by copies of its graphic (a fill is replaced whole, never changed in
+// place); equal when the values are.
+struct FillRef {
+    std::shared_ptr<const Fill> fill;
+    friend bool operator==(const FillRef& a, const FillRef& b);
 };
 
 struct Curve {
@@ -44,6 +54,7 @@ struct Curve {
     std::vector<double> bulges;
     // Polyline: start and end width of each segment, two per vertex; empty when none.
     std::vector<double> widths;
+    FillRef fill;  // Fill
 
     friend bool operator==(const Curve&, const Curve&) = default;
 };
