@@ -3,7 +3,9 @@
 //   Refresh   View.Refresh of 100k, 1M and 4M short lines on 1920x1080, full view and zoomed
 //             in 10x on one corner, beside QPainter::drawLines and a plain line rasterizer on
 //             the same surface and segments; a selection change with the Refresh after it; and
-//             the whole-view Refresh of 1M and 4M lines on 1, 2, 4 and 8 threads.
+//             the whole-view Refresh of 1M and 4M lines on 1, 2, 4 and 8 threads; the steady
+//             whole-view Refresh of 1M lines in colour on five layers, some dashed, beside the
+//             same lines in one colour; a PDF of 1M lines beside a PNG of them.
 //   Pick      View.PickPoint at 10k, 100k, 1M and 4M graphics.
 //   Read      the .qxd reader on its threads beside it on one, the two paired in each
 //             iteration, reading the 1M- and 4M-line files (the drawing only: no pick index)
@@ -28,6 +30,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QLineF>
 #include <QPainter>
 #include <algorithm>
@@ -50,6 +53,7 @@
 #include "quillex/engine/parts.h"
 #include "quillex/file/qxd.h"
 #include "quillex/objects/host.h"
+#include "quillex/render/picture.h"
 
 namespace {
 
@@ -274,7 +278,76 @@ void BM_RefreshOnThreads(benchmark::State& state) {
         median(ms);
 }
 
+// The steady whole-view Refresh of the same lines, first all in one colour, then in colour on
+// five layers with one line in fifty dashed (its dashes showing), in one run.
+void BM_RefreshInColour(benchmark::State& state) {
+    Scene s(state.range(0));
+    auto steady = [&](int times) {
+        s.view.call("Refresh");  // the sort, kept for the rest
+        std::vector<double> ms;
+        for (int i = 0; i < times; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            s.view.call("Refresh");
+            ms.push_back(millisecondsSince(start));
+        }
+        return median(ms);
+    };
+    figures()[key("refresh_one_colour_ms", state.range(0))] = steady(31);
+    quillex::engine::Drawing& d = *s.engineDrawing;
+    const quillex::engine::Index dashed =
+        d.addLinetype({.name = "DASHED", .description = "", .pattern = {5.0, -2.5}});
+    std::vector<std::uint32_t> styles;
+    for (int aci = 1; aci <= 5; ++aci) {
+        const quillex::engine::Index layer = d.addLayer(
+            {.name = "Layer" + std::to_string(aci), .color = quillex::engine::Color::index(aci)});
+        styles.push_back(d.internStyle({.layer = layer}));
+    }
+    const std::uint32_t dashedStyle = d.internStyle({.layer = 1, .linetype = dashed});
+    const auto top = d.children(Container::topLevel());
+    for (std::size_t i = 0; i < top.size(); ++i)
+        d.setStyleIndex(top[i], i % 50 == 0 ? dashedStyle : styles[i % styles.size()]);
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const double m = steady(1);
+        ms.push_back(m);
+        state.SetIterationTime(m / 1000);
+    }
+    figures()[key("refresh_in_colour_ms", state.range(0))] = median(ms);
+}
+
+// Drawings.Export of the lines shown whole to a PDF beside the same to a PNG, in one run.
+void BM_PdfBesidePng(benchmark::State& state) {
+    Scene& s = scene(state.range(0));
+    quillex::render::Picture picture;
+    picture.pixels = {kWidth, kHeight};
+    picture.rect = picture.extents(*s.engineDrawing);
+    std::vector<double> png, pdf;
+    for (auto _ : state) {
+        for (const bool asPdf : {false, true}) {
+            QBuffer out;
+            out.open(QIODevice::WriteOnly);
+            const auto start = std::chrono::steady_clock::now();
+            asPdf ? picture.pdf(*s.engineDrawing, "bench", out)
+                  : picture.png(*s.engineDrawing, out);
+            (asPdf ? pdf : png).push_back(millisecondsSince(start));
+        }
+    }
+    figures()[key("png_ms", state.range(0))] = median(png);
+    figures()[key("pdf_ms", state.range(0))] = median(pdf);
+}
+
 BENCHMARK(BM_Refresh)->Apply(refreshArgs);
+BENCHMARK(BM_RefreshInColour)
+    ->ArgNames({"lines"})
+    ->Arg(1'000'000)
+    ->UseManualTime()
+    ->Iterations(31)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PdfBesidePng)
+    ->ArgNames({"lines"})
+    ->Arg(1'000'000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshOnThreads)
     ->ArgNames({"lines", "threads"})
     ->ArgsProduct({{1'000'000, 4'000'000}, {1, 2, 4, 8}})
@@ -605,6 +678,9 @@ int main(int argc, char** argv) {
         if (f.count(k("steady_refresh_ms")))
             std::printf("%-46s %8.3f ms (goal <= %d)\n", ("steady Refresh, " + lines).c_str(),
                         f[k("steady_refresh_ms")], n == 1'000'000 ? 5 : 16);
+        printRatio("steady Refresh in colour / in one, " + lines, k("refresh_in_colour_ms"),
+                   k("refresh_one_colour_ms"), 1.2);
+        printRatio("PDF / PNG of the whole view, " + lines, k("pdf_ms"), k("png_ms"), 2);
         printRatio("first / steady zoomed-in Refresh, " + lines, k("first_zoomed_refresh_ms"),
                    k("steady_zoomed_refresh_ms"), 0);
         printRatio("Drawings.Open / cold parse, " + lines, k("open_ms"), k("cold_parse_ms"), 1.3);

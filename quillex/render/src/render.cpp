@@ -5,6 +5,7 @@
 #include <QPainterPath>
 
 #include <cmath>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -166,7 +167,8 @@ class Renderer {
         if (g >= d_.records().size()) return;
         const engine::GraphicRecord& r = d_.record(g);
         if ((r.flags & engine::graphicflag::kNotDrawn) != 0) return;
-        const Pen pen = holder ? pens_.of(g, *holder) : pens_.of(g);
+        const Pen held = holder ? pens_.of(g, *holder) : Pen{};
+        const Pen& pen = holder ? held : pens_.of(g);
         if (!pen.drawn) return;
         selected = selected || r.selected();
         beginStroke(pen, selected ? options_.selection : pen.colour);
@@ -588,81 +590,98 @@ class Renderer {
         }
     }
 
-    // What the segments of the graphic being drawn are drawn with: its colour, width and
-    // dashes in pixels, and how far along its pattern the last segment ended.
+    // A linetype's pattern at a scale, in pixels of this view.
+    struct Dashes {
+        const double* source;  // the linetype's pattern
+        std::size_t count;
+        double scale;
+        std::vector<double> pixels;
+        double period = 0, perPeriod = 0;  // the pattern's length in pixels, and 1 over it
+        // From a length along the line to the place in the pattern.
+        double wrap(double x) const { return x - std::floor(x * perPeriod) * period; }
+    };
+    // What the segments of the graphic being drawn are drawn with: its colour and width, its
+    // dashes (nullptr: continuous), and how far along its pattern the last segment ended.
     struct Stroke {
         QRgb colour = 0;
         int width = 1;
-        std::vector<double> dashes;  // empty: continuous
-        double period = 0;
+        const Dashes* dashes = nullptr;
         double phase = 0;
     };
 
-    // Whether the pen's dashes show in this view: not when a period of them takes less than
-    // a few pixels, where the line is drawn continuous.
-    bool dashesShow(const Pen& pen) const {
+    // The pen's dashes in this view; nullptr where they do not show, a period of them taking
+    // less than a few pixels, and the line is drawn continuous. Worked out once per pattern
+    // and scale.
+    const Dashes* dashesOf(const Pen& pen) {
+        if (pen.dashes.empty()) return nullptr;
+        for (const Dashes& d : dashes_)
+            if (d.source == pen.dashes.data() && d.count == pen.dashes.size() &&
+                d.scale == pen.linetypeScale)
+                return d.period > 0 ? &d : nullptr;
+        Dashes& d = dashes_.emplace_back(
+            Dashes{pen.dashes.data(), pen.dashes.size(), pen.linetypeScale, {}});
+        const double scale = pen.linetypeScale * map_.scale;
         double period = 0;
-        for (const double dash : pen.dashes) period += std::abs(dash);
-        period *= pen.linetypeScale * map_.scale;
-        return period >= 3.0 && std::isfinite(period);
+        for (const double dash : pen.dashes) {
+            d.pixels.push_back(dash * scale);
+            period += std::abs(dash * scale);
+        }
+        if (period >= 3.0 && std::isfinite(period)) {
+            d.period = period;
+            d.perPeriod = 1 / period;
+            return &d;
+        }
+        return nullptr;
     }
     // Drawn as a plain line in this view: one pixel wide, its dashes (if any) not showing.
-    bool plainHere(const Pen& pen) const {
-        return pen.width <= 1 && (pen.dashes.empty() || !dashesShow(pen));
-    }
+    bool plainHere(const Pen& pen) { return pen.width <= 1 && dashesOf(pen) == nullptr; }
 
     void beginStroke(const Pen& pen, QRgb colour) {
         stroke_.colour = colour;
         stroke_.width = pen.width;
-        stroke_.dashes.clear();
+        stroke_.dashes = dashesOf(pen);
         stroke_.phase = 0;
-        if (pen.dashes.empty() || !dashesShow(pen)) return;
-        const double scale = pen.linetypeScale * map_.scale;
-        for (const double dash : pen.dashes) stroke_.dashes.push_back(dash * scale);
-        stroke_.period = 0;
-        for (const double dash : stroke_.dashes) stroke_.period += std::abs(dash);
     }
 
     // A segment of the graphic being drawn, its pattern going on from where the last ended.
     void stroke(double x0, double y0, double x1, double y1) {
-        if (stroke_.dashes.empty()) {
+        if (stroke_.dashes == nullptr) {
             wide(x0, y0, x1, y1);
             return;
         }
-        const double dx = x1 - x0, dy = y1 - y0, length = std::hypot(dx, dy);
-        if (!std::isfinite(length)) return;
-        if (length == 0) return;
+        const Dashes& pattern = *stroke_.dashes;
+        const double dx = x1 - x0, dy = y1 - y0, length = std::sqrt(dx * dx + dy * dy);
+        if (!std::isfinite(length) || length == 0) return;
         // Only the part on the picture (with a margin) is walked dash by dash.
         double from = 0, to = length;
         const double margin = stroke_.width + 2.0;
-        if (!visibleSpan(x0, y0, dx, dy, length, margin, from, to)) {
-            stroke_.phase = std::fmod(stroke_.phase + length, stroke_.period);
-            return;
-        }
-        const std::vector<double>& dashes = stroke_.dashes;
-        // The dash the span starts in, and how far into it.
-        double into = std::fmod(stroke_.phase + from, stroke_.period);
+        const double phase = stroke_.phase;
+        stroke_.phase = pattern.wrap(phase + length);
+        if (!visibleSpan(x0, y0, dx, dy, length, margin, from, to)) return;
+        const std::vector<double>& dashes = pattern.pixels;
+        // The dash the span starts in, and how far into it; a dot is where it starts only.
+        double into = pattern.wrap(phase + from);
         std::size_t k = 0;
-        while (k + 1 < dashes.size() && into >= std::abs(dashes[k]) && dashes[k] != 0) {
+        while (k + 1 < dashes.size() &&
+               (into > std::abs(dashes[k]) || (into == std::abs(dashes[k]) && dashes[k] != 0))) {
             into -= std::abs(dashes[k]);
             ++k;
         }
         const double ux = dx / length, uy = dy / length;
         for (double at = from; at < to;) {
             const double size = std::abs(dashes[k]);
-            const double step = std::min(size - into, to - at);
+            const double step = std::max(0.0, std::min(size - into, to - at));
             if (dashes[k] > 0)
                 wide(x0 + ux * at, y0 + uy * at, x0 + ux * (at + step), y0 + uy * (at + step));
             else if (dashes[k] == 0)
                 wide(x0 + ux * at, y0 + uy * at, x0 + ux * at, y0 + uy * at);
-            at += std::max(step, 0.0);
-            into += std::max(step, 0.0);
+            at += step;
+            into += step;
             if (into >= size) {
-                k = (k + 1) % dashes.size();
+                k = k + 1 == dashes.size() ? 0 : k + 1;
                 into = 0;
             }
         }
-        stroke_.phase = std::fmod(stroke_.phase + length, stroke_.period);
     }
 
     // The part [from, to] of the segment from (x0, y0) along (dx, dy) that lies within
@@ -860,6 +879,7 @@ class Renderer {
     std::vector<std::uint8_t> inkOfStyle_;  // per style: an ink, kAsGraphic or kHidden
     std::vector<QRgb> inks_;                // the colours of the plain lines
     Stroke stroke_;
+    std::deque<Dashes> dashes_;  // of the patterns drawn, in this view
 };
 
 // Draws the drawing on a picture `width` x `height` pixels large, through the renderer (which
