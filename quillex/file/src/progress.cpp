@@ -15,4 +15,9 @@ Progress setThreadProgress(Progress progress) {
     return previous;
 }
 
+bool tellThreadProgress(std::int64_t done, std::int64_t total) {
+    const Progress& progress = detail::threadProgress();
+    return !progress || progress(done, total);
+}
+
 }  // namespace quillex::file

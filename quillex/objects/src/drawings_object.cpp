@@ -34,7 +34,13 @@ void regenerateAll(const SessionPtr& s, engine::DrawingId id) {
         for (engine::Index g = 0; g < records.size(); ++g)
             if (records[g].drawn() && d->isParametric(g)) parametric.push_back(records[g].id);
     }
+    std::size_t done = 0;
     for (const engine::GraphicId gid : parametric) {
+        // Each regeneration may take a plug-in's time: the host answers meanwhile. The drawing
+        // is open by now, so a cancel has nothing left to stop.
+        if ((++done & 0xFF) == 0)
+            file::tellThreadProgress(static_cast<std::int64_t>(done),
+                                     static_cast<std::int64_t>(parametric.size()));
         engine::Drawing* d = s->app.drawing(id);
         if (!d) return;
         const engine::Index g = d->find(gid);

@@ -100,6 +100,34 @@ TEST_F(Plugins, MisbehavingRegenMethodsGiveErrorsAndLeaveNothingHalfMade) {
     EXPECT_EQ(graphics.get("Count").toI4(), 0);
 }
 
+// Regenerating the parametric graphics of a drawing just read tells its progress as the read
+// does, so that the host answers its other clients meanwhile.
+TEST_F(Plugins, RegeneratingADrawingOpenedTellsItsProgress) {
+    const auto path =
+        std::filesystem::temp_directory_path() / ("regens_" + std::to_string(::getpid()) + ".qxd");
+    {
+        std::ofstream out(path);
+        out << R"({"format":"quillex-drawing","version":"1.0",)"
+            << R"("counts":{"graphics":600,"vertices":600},"properties":[],"graphics":[)";
+        for (int i = 1; i <= 600; ++i)
+            out << (i > 1 ? "," : "") << R"({"id":)" << i
+                << R"(,"type":"GRAPHIC","regen":"QxTest.Regen","vertices":[[0,0,0]]})";
+        out << R"(],"blocks":[]})";
+    }
+    std::vector<std::pair<std::int64_t, std::int64_t>> told;
+    const auto previous =
+        quillex::file::setThreadProgress([&](std::int64_t done, std::int64_t total) {
+            told.emplace_back(done, total);
+            return true;
+        });
+    const Ref opened(Ref(app.get("Drawings")).call("Open", Variant(path.u16string())));
+    quillex::file::setThreadProgress(previous);
+    std::filesystem::remove(path);
+    EXPECT_EQ(get(opened, "Graphics").get("Count").toI4(), 600);
+    const std::vector<std::pair<std::int64_t, std::int64_t>> expected{{256, 600}, {512, 600}};
+    EXPECT_EQ(told, expected);
+}
+
 TEST_F(Plugins, RegenMethodsDescribeThemselvesForTheInsertMenu) {
     const auto info = quillex::objects::describeRegenMethod(appObject, "QxTest.Regen");
     EXPECT_EQ(info.description, u"Test Line Regen");

@@ -91,5 +91,9 @@ void writeDrawingFile(const engine::Drawing& drawing, const std::string& path);
 // A progress callback for the reads of this thread that are not given one (the host program
 // sets it around Drawings.Open to show progress and offer cancelling). Returns the previous one.
 Progress setThreadProgress(Progress progress);
+// Tells this thread's progress callback how far a long step of an open after the read has come
+// (regenerating its graphics), so that the host goes on answering; false when the callback asks
+// to stop.
+bool tellThreadProgress(std::int64_t done, std::int64_t total);
 
 }  // namespace quillex::file
