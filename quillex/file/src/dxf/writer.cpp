@@ -186,11 +186,14 @@ void Writer::assignHandles() {
     nextHandle_ += d_.blocks().size();
     firstAnonymousRecord_ = nextHandle_;
     nextHandle_ += static_cast<Handle>(anonymousCount_);
-    // Beside the graphics' (gathered): table heads and fixed entries; per layer, linetype and
-    // style one; per block its BLOCK and ENDBLK.
-    handleBound_ += nextHandle_ + 64 + d_.layers().size() + propertyLayers_.size() +
-                    d_.linetypes().size() + d_.textStyles().size() +
-                    2 * (d_.blocks().size() + static_cast<std::size_t>(anonymousCount_));
+    // Table heads and fixed entries; per layer, linetype and style one; per block its BLOCK and
+    // ENDBLK; per graphic at most its entity, one for each vertex (VERTEX) and a SEQEND, a
+    // graphic written as an entity of its holder (an ATTRIB of its INSERT) among them.
+    handleBound_ = nextHandle_ + 64 + d_.layers().size() + propertyLayers_.size() +
+                   d_.linetypes().size() + d_.textStyles().size() +
+                   2 * (d_.blocks().size() + static_cast<std::size_t>(anonymousCount_));
+    for (const engine::GraphicRecord& r : d_.records())
+        if (live(r)) handleBound_ += 2 + r.vertexCount;
 }
 
 void Writer::header(std::string& out) const {
@@ -702,13 +705,11 @@ const std::string* Writer::layerOf(const engine::GraphicExtra* x) {
                : nullptr;
 }
 
-// The layers of every graphic written, for the table that comes before them, the anonymous
-// blocks the groups will have, and the handles the graphics' entities can take at most (the
-// entity, a VERTEX per vertex and a SEQEND).
+// The layers of every graphic written, for the table that comes before them, and the anonymous
+// blocks the groups will have.
 void Writer::gather(std::span<const Index> graphics) {
     for (Index g : graphics) {
         if (!live(d_.record(g))) continue;
-        handleBound_ += 2 + d_.record(g).vertexCount;
         if (const std::string* layer = layerOf(d_.extra(g));
             layer && d_.layers().find(*layer) == engine::kNone)
             propertyLayers_.insert(*layer);
