@@ -32,6 +32,7 @@
 #include "quillex/engine/drawing.h"
 #include "quillex/engine/geometry.h"
 #include "quillex/objects/plugins.h"
+#include "tangentcircle.h"
 #include "viewnavigation.h"
 
 namespace quillex::app {
@@ -121,7 +122,8 @@ class MainWindow : public QMainWindow {
         MText
     };
     // How the circle tool takes its points: centre and radius, a diameter's ends, three points.
-    enum class CircleBy { Centre, TwoPoints, ThreePoints };
+    // ... or tangent to two graphics with a radius.
+    enum class CircleBy { Centre, TwoPoints, ThreePoints, Tangents };
 
     void buildMenus();
     void buildRegenItems();
@@ -238,6 +240,10 @@ class MainWindow : public QMainWindow {
     // The circle or arc tool's next point; true once it has drawn.
     bool roundPoint(const engine::Point3& p);
     CircleBy circleBy_ = CircleBy::Centre;
+    // TTR: the graphics picked to touch, then the radius.
+    void pickTangent(double x, double y);
+    void tangentCircleOfRadius(double radius);
+    std::vector<TangentTo> tangents_;
     // PLINE's arc segments: each starts along the direction the polyline arrives in.
     bool polylineArc_ = false;
     std::vector<double> bulges_;  // of the segment from each point given, while PLINE runs

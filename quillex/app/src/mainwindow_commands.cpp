@@ -8,9 +8,11 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "automation/error.h"
 #include "enginestate.h"
+#include "graphicvalues.h"
 #include "mainwindow.h"
 #include "typedinput.h"
 
@@ -136,6 +138,16 @@ void MainWindow::commandEntered(const QString& typed) {
                 points_.empty() ? std::optional<Point3>() : points_.back();
             // A circle's radius needs no direction.
             const auto radius = typedNumber(text);
+            if (tool_ == Tool::Circle && circleBy_ == CircleBy::Tangents) {
+                if (tangents_.size() == 2 && radius) {
+                    tangentCircleOfRadius(*radius);
+                    return;
+                }
+                statusBar()->showMessage(tangents_.size() == 2 ? tr("Type the radius")
+                                                               : tr("Click a line, circle or arc"),
+                                         5000);
+                return;
+            }
             if (tool_ == Tool::Circle && circleBy_ == CircleBy::Centre && last && radius) {
                 givePoint({last->x + *radius, last->y, last->z});
                 return;
@@ -222,7 +234,7 @@ void MainWindow::mnuInsertRectangle_Click() {
 }
 
 void MainWindow::mnuInsertCircle_Click() {
-    startTool(Tool::Circle, tr("CIRCLE Specify centre point or [2P/3P]:"));
+    startTool(Tool::Circle, tr("CIRCLE Specify centre point or [2P/3P/TTR]:"));
     circleBy_ = CircleBy::Centre;
     statusBar()->showMessage(tr("Draws a circle: centre and radius, two points or three"), 5000);
 }
@@ -277,6 +289,57 @@ bool MainWindow::roundPoint(const Point3& p) {
     Ref g(graphics.call("AddArc", centre.x, centre.y, centre.z, radius, start, end));
     undoRecord(u"Arc").call("AddGraphic", g.asVariant());
     return true;
+}
+
+void MainWindow::pickTangent(double x, double y) {
+    const Ref g = graphicAt(x, y);
+    const auto at = worldPoint(x, y, false);
+    if (!g || !at) return;
+    TangentTo t;
+    t.picked = *at;
+    const QString kind = QString::fromStdU16String(g.get("CurveKind").toString());
+    const std::vector<Point3> points = verticesOf(g);
+    if ((kind == u"Circle" || kind == u"Arc") && !points.empty()) {
+        t.round = true;
+        t.centre = points[0];
+        t.radius = curveParameters(g).at(0);
+    } else if (kind.isEmpty() && points.size() >= 2) {
+        // The segment of a line or polyline nearest the pick.
+        double nearest = std::numeric_limits<double>::infinity();
+        for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+            const Point3 &a = points[i], &b = points[i + 1];
+            const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
+            if (l2 == 0) continue;
+            const double s = std::clamp(((at->x - a.x) * dx + (at->y - a.y) * dy) / l2, 0.0, 1.0);
+            const double d = std::hypot(a.x + s * dx - at->x, a.y + s * dy - at->y);
+            if (d < nearest) {
+                nearest = d;
+                t.a = a;
+                t.b = b;
+            }
+        }
+        if (!std::isfinite(nearest)) return;
+    } else {
+        statusBar()->showMessage(tr("Click a line, circle or arc"), 5000);
+        return;
+    }
+    tangents_.push_back(t);
+    prompt_->setText(tangents_.size() == 1
+                         ? tr("Specify point on object for second tangent of circle:")
+                         : tr("Specify radius of circle:"));
+}
+
+void MainWindow::tangentCircleOfRadius(double radius) {
+    const auto fit = tangentCircle(tangents_[0], tangents_[1], radius);
+    if (!fit) {
+        statusBar()->showMessage(tr("No circle of that radius touches both"), 5000);
+        return;
+    }
+    Ref g(Ref(drawing_.get("Graphics"))
+              .call("AddCircle", fit->centre.x, fit->centre.y, fit->centre.z, fit->radius));
+    undoRecord(u"Circle").call("AddGraphic", g.asVariant());
+    endTool();
+    refresh();
 }
 
 Ref& MainWindow::undoRecord(const char16_t* caption) {
@@ -420,6 +483,13 @@ bool MainWindow::toolOption(const QString& typed) {
         circleBy_ = o == u"2P" ? CircleBy::TwoPoints : CircleBy::ThreePoints;
         prompt_->setText(o == u"2P" ? tr("Specify first end of the diameter:")
                                     : tr("Specify first point:"));
+        return true;
+    }
+    if (tool_ == Tool::Circle && points_.empty() && (o == u"T" || o == u"TTR")) {
+        circleBy_ = CircleBy::Tangents;
+        tangents_.clear();
+        prompt_->setText(tr("Specify point on object for first tangent of circle:"));
+        picBox->setMousePointer(platform::MousePointer::Default);
         return true;
     }
     if (tool_ != Tool::Line && tool_ != Tool::Polyline) return false;

@@ -7,31 +7,14 @@
 #include <numbers>
 
 #include "cutting.h"
+#include "graphicvalues.h"
 #include "mainwindow.h"
 
 namespace quillex::app {
 
 namespace {
 using automation::Ref;
-using automation::Variant;
 using engine::Point3;
-
-std::vector<Point3> verticesOf(const Ref& g) {
-    const Ref vertices(g.get("Vertices"));
-    std::vector<Point3> out;
-    for (std::int32_t i = 0; i < vertices.get("Count").toI4(); ++i) {
-        const Ref v(vertices.call("Item", i));
-        out.push_back({v.get("X").toR8(), v.get("Y").toR8(), v.get("Z").toR8()});
-    }
-    return out;
-}
-
-std::vector<double> curveParameters(const Ref& g) {
-    std::vector<double> out;
-    const Variant values = g.get("CurveParameters");
-    for (const Variant& v : values.array().elements()) out.push_back(v.toR8());
-    return out;
-}
 
 // The edge from a to b moved `d` to its left (negative: right).
 std::array<Point3, 2> shifted(const Point3& a, const Point3& b, double d) {
@@ -221,10 +204,7 @@ void MainWindow::explodeSelection() {
         if (!(bulged || (kind.empty() && Ref(g.get("Graphics")).get("Count").toI4() == 0)) ||
             points.size() < (bulged ? 2 : 3))
             continue;
-        std::vector<double> bulges;
-        // Held: the range would otherwise be a temporary's, gone before the loop reads it.
-        const Variant given = g.get("CurveBulges");
-        for (const Variant& v : given.array().elements()) bulges.push_back(v.toR8());
+        const std::vector<double> bulges = curveBulges(g);
         if (!record) record = Ref(drawing_.call("AddUndoRecord", u"Explode"));
         // The pieces keep the polyline's layer and style.
         auto piece = [&](const Ref& made) {

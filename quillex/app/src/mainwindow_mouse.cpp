@@ -50,6 +50,7 @@ void MainWindow::endTool() {
     added_.clear();
     polyline_ = Ref();
     polylineArc_ = false;
+    tangents_.clear();
     bulges_.clear();
     pendingCommand_.clear();
     pointer_.reset();
@@ -139,6 +140,12 @@ void MainWindow::picBox_MouseDown(int button, int shift, platform::PixelPoint at
             case Tool::Polyline:
             case Tool::Rectangle:
             case Tool::Circle:
+                if (circleBy_ == CircleBy::Tangents) {
+                    if (tangents_.size() < 2) pickTangent(x, y);
+                    return;
+                }
+                givePoint(*worldPoint(x, y, true));
+                return;
             case Tool::Arc:
             case Tool::Text:
             case Tool::MText:

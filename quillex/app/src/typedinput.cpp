@@ -18,7 +18,7 @@ const std::vector<CommandName>& commandNames() {
              "Draw one polyline through the points given, with arcs [Arc/Close/Undo]")},
         {"RECTANG", "REC",
          QT_TRANSLATE_NOOP("quillex::app", "Draw a rectangle between two corners")},
-        {"CIRCLE", "C", QT_TRANSLATE_NOOP("quillex::app", "Draw a circle [2P/3P]")},
+        {"CIRCLE", "C", QT_TRANSLATE_NOOP("quillex::app", "Draw a circle [2P/3P/TTR]")},
         {"ARC", "A", QT_TRANSLATE_NOOP("quillex::app", "Draw an arc through three points")},
         {"TEXT", "T",
          QT_TRANSLATE_NOOP(

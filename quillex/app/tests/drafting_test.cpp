@@ -924,4 +924,48 @@ TEST_F(Drafting, PolylineArcSegmentsAreTangentBulges) {
     EXPECT_EQ(graphicCount(), 0);
 }
 
+// CIRCLE's TTR option: the circle of the radius typed that touches both graphics clicked, the
+// one touching them nearest the clicks; lines count as running on, circles whole.
+TEST_F(Drafting, TangentTangentRadiusCirclesTouchBothGraphics) {
+    newDrawing();
+    addLine(0, 0, 10, 0);
+    addLine(0, 0, 0, 10);
+    Ref(graphics().call("AddCircle", 6.0, 5.0, 0.0, 1.0));
+    const auto circle = [&](int index) {
+        const Ref g(graphics().call("Item", index));
+        const automation::Variant values = g.get("CurveParameters");
+        return std::array<double, 3>{points(index)[0][0], points(index)[0][1],
+                                     values.array().elements().at(0).toR8()};
+    };
+    struct Case {
+        std::array<double, 2> first, second;
+        std::array<double, 3> expected;  // centre and radius
+    };
+    for (const Case& c : {Case{{3, 0}, {0, 7}, {2, 2, 2}}, Case{{6, 0}, {6, 4}, {6, 2, 2}}}) {
+        type(QStringLiteral("C"));
+        type(QStringLiteral("TTR"));
+        click(at(c.first[0], c.first[1]));
+        click(at(c.second[0], c.second[1]));
+        EXPECT_TRUE(window->prompt().contains(QStringLiteral("radius")));
+        type(QStringLiteral("2"));
+        ASSERT_EQ(graphicCount(), 4);
+        const auto got = circle(3);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[k], c.expected[k], 1e-12) << k;
+        EXPECT_EQ(drawing().call("Undo", 1).toI4(), 1);
+        EXPECT_EQ(graphicCount(), 3);
+    }
+    // The y axis and a circle 5 away: no circle of radius 1 touches both; another may.
+    type(QStringLiteral("C"));
+    type(QStringLiteral("T"));
+    click(at(0, 4));
+    click(at(5, 5));
+    type(QStringLiteral("1"));
+    EXPECT_EQ(graphicCount(), 3);
+    type(QStringLiteral("2.5"));
+    ASSERT_EQ(graphicCount(), 4);
+    const auto got = circle(3);
+    EXPECT_NEAR(got[0], 2.5, 1e-12);
+    EXPECT_NEAR(got[1], 5, 1e-12) << "level with the circle, between the two";
+}
+
 }  // namespace
