@@ -28,6 +28,18 @@ std::optional<DrawingState> drawingState(const automation::Ref& application,
         d->selectedCount()};
 }
 
+std::vector<engine::GraphicId> selectedGraphicIds(const automation::Ref& application,
+                                                  engine::DrawingId drawing, std::size_t most) {
+    std::vector<engine::GraphicId> ids;
+    const engine::Drawing* d = openDrawing(application, drawing);
+    if (!d || d->selectedCount() == 0) return ids;
+    for (const engine::Index g : d->children(engine::Container::topLevel())) {
+        if (ids.size() == most) break;
+        if (d->record(g).selected() && d->record(g).drawn()) ids.push_back(d->record(g).id);
+    }
+    return ids;
+}
+
 engine::DrawingId activeDrawingId(const automation::Ref& application) {
     engine::Application* engine = objects::engineOf(application.object());
     if (!running(application)) return {};

@@ -36,6 +36,10 @@ engine::DrawingId activeDrawingId(const automation::Ref& application);
 // The ids of the open drawings, in order.
 std::vector<engine::DrawingId> openDrawingIds(const automation::Ref& application);
 
+// The ids of the first `most` selected top-level graphics, in the drawing's order.
+std::vector<engine::GraphicId> selectedGraphicIds(const automation::Ref& application,
+                                                  engine::DrawingId drawing, std::size_t most);
+
 // The id of the drawing's newest view (the one Views.Add just made); 0 when it has none.
 engine::ViewId newestViewId(const automation::Ref& application, engine::DrawingId drawing);
 

@@ -149,6 +149,7 @@ void MainWindow::refresh() {
         statusBar()->showMessage(QString::fromStdString(e.description()));
     }
     drawGrid();
+    drawGrips();
     // The redraw wiped the band; it stays until the tool is done.
     drawBand();
 }

@@ -119,7 +119,8 @@ class MainWindow : public QMainWindow {
         Extend,
         Layer,  // the LAYER command's name or option
         Text,
-        MText
+        MText,
+        Grip  // a hot grip waiting for where it goes
     };
     // How the circle tool takes its points: centre and radius, a diameter's ends, three points.
     // ... or tangent to two graphics with a radius.
@@ -268,6 +269,20 @@ class MainWindow : public QMainWindow {
     void extendAt(double x, double y);
     // Breaks the selected polylines into lines and arcs, one undo step.
     void explodeSelection();
+    // Grips on the selection (mainwindow_grips.cpp).
+    enum class GripKind { Vertex, Centre, Radius };
+    struct Grip {
+        automation::Ref graphic;
+        GripKind kind;
+        std::int32_t vertex;  // of a Vertex grip
+        engine::Point3 at;
+    };
+    std::vector<Grip> grips() const;
+    void drawGrips();
+    std::optional<Grip> gripAt(double x, double y) const;
+    void startGrip(Grip grip, double x, double y);
+    void moveGrip(const engine::Point3& to);
+    std::optional<Grip> hotGrip_;
     // TEXT and MTEXT (mainwindow_text.cpp).
     enum class TextStage { Point, Height, Rotation, Content };
     void startText(bool multiline);
@@ -299,7 +314,7 @@ class MainWindow : public QMainWindow {
     bool isDrawingTool() const {
         return tool_ == Tool::Line || tool_ == Tool::Polyline || tool_ == Tool::Rectangle ||
                tool_ == Tool::Circle || tool_ == Tool::Arc || tool_ == Tool::Text ||
-               tool_ == Tool::MText;
+               tool_ == Tool::MText || tool_ == Tool::Grip;
     }
     QLineEdit* command_ = nullptr;
     QStringList history_;

@@ -397,6 +397,9 @@ void MainWindow::givePoint(const Point3& p) {
         case Tool::MText:
             textPoint(p);
             return;
+        case Tool::Grip:
+            moveGrip(p);
+            return;
         case Tool::Place:
             placeRegenGraphic(p);
             return;

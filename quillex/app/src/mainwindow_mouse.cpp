@@ -51,6 +51,7 @@ void MainWindow::endTool() {
     polyline_ = Ref();
     polylineArc_ = false;
     tangents_.clear();
+    hotGrip_.reset();
     bulges_.clear();
     pendingCommand_.clear();
     pointer_.reset();
@@ -130,10 +131,17 @@ void MainWindow::picBox_MouseDown(int button, int shift, platform::PixelPoint at
         switch (tool_) {
             case Tool::Select:
             case Tool::SelectFor:
-                if (firstPixel_)
+                if (firstPixel_) {
                     selectInWindow(x, y, (shift & platform::kShiftMask) != 0);
-                else
-                    selectAt(x, y, (shift & platform::kShiftMask) != 0);
+                    return;
+                }
+                if (tool_ == Tool::Select && (shift & platform::kShiftMask) == 0) {
+                    if (auto grip = gripAt(x, y)) {
+                        startGrip(std::move(*grip), x, y);
+                        return;
+                    }
+                }
+                selectAt(x, y, (shift & platform::kShiftMask) != 0);
                 return;
             case Tool::Place:
             case Tool::Line:
@@ -149,6 +157,7 @@ void MainWindow::picBox_MouseDown(int button, int shift, platform::PixelPoint at
             case Tool::Arc:
             case Tool::Text:
             case Tool::MText:
+            case Tool::Grip:
             case Tool::Modify:
                 givePoint(*worldPoint(x, y, true));
                 return;
@@ -218,9 +227,10 @@ void MainWindow::picBox_MouseUp(int button, int shift, platform::PixelPoint at) 
     const WindowPoint from = *pressedAt_;
     pressedAt_.reset();
     constexpr double kDragPixels = 4;
-    if ((tool_ == Tool::Select || tool_ == Tool::SelectFor) && firstPixel_ &&
-        std::hypot(at.x - from.x, at.y - from.y) > kDragPixels)
+    const bool dragged = std::hypot(at.x - from.x, at.y - from.y) > kDragPixels;
+    if ((tool_ == Tool::Select || tool_ == Tool::SelectFor) && firstPixel_ && dragged)
         guarded([&] { selectInWindow(at.x, at.y, (shift & platform::kShiftMask) != 0); });
+    if (tool_ == Tool::Grip && dragged) guarded([&] { givePoint(*worldPoint(at.x, at.y, true)); });
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -968,4 +968,49 @@ TEST_F(Drafting, TangentTangentRadiusCirclesTouchBothGraphics) {
     EXPECT_NEAR(got[1], 5, 1e-12) << "level with the circle, between the two";
 }
 
+// Grips: a click on a selected graphic's grip makes it hot and the next point is where it
+// goes, clicked, typed or dragged to (snaps apply): a vertex stretches, a centre moves, a
+// quadrant gives the radius; one undo step each, and the graphic keeps its id.
+TEST_F(Drafting, GripsStretchVerticesMoveCentresAndSizeCircles) {
+    newDrawing();
+    const int line = addLine(2, 2, 6, 2);
+    addLine(8, 8, 9, 9);  // a corner to snap to
+    Ref(graphics().call("AddCircle", 5.0, 6.0, 0.0, 1.0));
+    click(at(4, 2));  // selects the line: grips at its ends
+    click(at(6, 2));
+    EXPECT_EQ(window->prompt(), QStringLiteral("Specify stretch point:"));
+    type(QStringLiteral("@0,3"));
+    EXPECT_EQ(ends(0), (std::array<std::array<double, 2>, 2>{{{2, 2}, {6, 5}}}));
+    EXPECT_EQ(Ref(graphics().call("Item", 0)).get("ID").toI4(), line);
+    EXPECT_TRUE(window->prompt().isEmpty());
+
+    // Dragged from the other end onto the corner, snapped there.
+    QTest::mousePress(box(), Qt::LeftButton, {}, at(2, 2));
+    move(at(8.1, 8.1));
+    QTest::mouseRelease(box(), Qt::LeftButton, {}, at(8.1, 8.1));
+    EXPECT_EQ(ends(0), (std::array<std::array<double, 2>, 2>{{{8, 8}, {6, 5}}}));
+    EXPECT_EQ(drawing().call("Undo", 1).toI4(), 1);
+    EXPECT_EQ(ends(0), (std::array<std::array<double, 2>, 2>{{{2, 2}, {6, 5}}}));
+    EXPECT_EQ(drawing().call("Undo", 1).toI4(), 1);
+    EXPECT_EQ(ends(0), (std::array<std::array<double, 2>, 2>{{{2, 2}, {6, 2}}}));
+
+    key(Qt::Key_Escape);
+    click(at(5, 7));  // the circle's top
+    const auto circle = [&] {
+        const Ref g(graphics().call("Item", 2));
+        const automation::Variant values = g.get("CurveParameters");
+        return std::array<double, 3>{points(2)[0][0], points(2)[0][1],
+                                     values.array().elements().at(0).toR8()};
+    };
+    click(at(6, 6));  // its right quadrant
+    type(QStringLiteral("5,8.5"));
+    EXPECT_EQ(circle(), (std::array<double, 3>{5, 6, 2.5}));
+    click(at(5, 6));  // its centre
+    type(QStringLiteral("1,1"));
+    EXPECT_EQ(circle(), (std::array<double, 3>{1, 1, 2.5}));
+    EXPECT_EQ(drawing().call("Undo", 1).toI4(), 1);
+    EXPECT_EQ(drawing().call("Undo", 1).toI4(), 1);
+    EXPECT_EQ(circle(), (std::array<double, 3>{5, 6, 1}));
+}
+
 }  // namespace

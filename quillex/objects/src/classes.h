@@ -241,6 +241,7 @@ class GraphicObject : public automation::Dispatchable<GraphicObject> {
     Variant curveFitPoints(Args&);
     Variant curveBulges(Args&);
     Variant setBulge(Args&);
+    Variant setRadius(Args&);
     Variant curveWidths(Args&);
     // The style: layer, colour, linetype and its scale, lineweight, visibility.
     Variant layer(Args&);

@@ -250,6 +250,7 @@ std::span<const Member<GraphicObject>> GraphicObject::members() {
         {.name = "CurveFitPoints", .get = &G::curveFitPoints},
         {.name = "CurveBulges", .get = &G::curveBulges},
         {.name = "CurveWidths", .get = &G::curveWidths},
+        {.name = "SetRadius", .get = &G::setRadius, .minArgs = 1, .maxArgs = 1, .argTypes = "d"},
         // Vertex index, bulge: the segment from that vertex to the next becomes an arc.
         {.name = "SetBulge", .get = &G::setBulge, .minArgs = 2, .maxArgs = 2, .argTypes = "id"},
         {.name = "Layer", .get = &G::layer, .put = &G::setLayer, .property = "s"},
@@ -494,6 +495,21 @@ Variant GraphicObject::curveBulges(Args& a) {
 Variant GraphicObject::curveWidths(Args& a) {
     const engine::Curve* c = curveOf(a.where());
     return doubles(c ? c->widths : std::vector<double>{});
+}
+
+// A circle's or arc's radius (its centre and angles stay).
+Variant GraphicObject::setRadius(Args& a) {
+    const std::string_view m = a.where();
+    auto [d, i] = g(m);
+    const double radius = argNumber(a, 0);
+    const engine::Curve* now = d->curve(i);
+    if (!now || (now->kind != engine::CurveKind::Circle && now->kind != engine::CurveKind::Arc))
+        fail(m, "the graphic is no circle or arc");
+    if (!(radius > 0) || !std::isfinite(radius)) fail(m, "the radius must be above 0 and finite");
+    engine::Curve curve = *now;
+    curve.radius = radius;
+    d->setCurve(i, std::move(curve));
+    return {};
 }
 
 // Makes the graphic a polyline curve through its vertices, when it is no curve yet, and gives

@@ -482,9 +482,9 @@ TEST_F(Objects, TheCurrentLayerTheSelectionAndLayerChangesUnderUndo) {
     EXPECT_THROW(Ref(drawing.call("AddUndoRecord", u"x")).call("KeepLayer", u"Nope"), Error);
 }
 
-// SetBulge makes a plain graphic a polyline curve with that segment bulged; what is no
-// segment of a plain graphic is refused.
-TEST_F(Objects, BulgesMakeArcSegmentsOfAPolyline) {
+// SetBulge makes a plain graphic a polyline curve with that segment bulged, SetRadius sizes a
+// circle; what is no segment of a plain graphic, or no circle, is refused.
+TEST_F(Objects, BulgesAndRadiiChangeCurvesInPlace) {
     const Ref poly(graphics.call("Add"));
     for (const double x : {0.0, 1.0, 2.0}) get(poly, "Vertices").call("Add", x, 0.0, 0.0);
     poly.call("SetBulge", 1, -0.5);
@@ -495,10 +495,13 @@ TEST_F(Objects, BulgesMakeArcSegmentsOfAPolyline) {
     EXPECT_EQ(b[0].toR8(), 0);
     EXPECT_EQ(b[1].toR8(), -0.5);
     const Ref circle(graphics.call("AddCircle", 0.0, 0.0, 0.0, 1.0));
+    circle.call("SetRadius", 2.5);
+    const Variant parameters = circle.call("CurveParameters");
+    EXPECT_EQ(parameters.array().elements().at(0).toR8(), 2.5);
     const std::function<void()> refused[] = {
+        [&] { circle.call("SetRadius", 0.0); },   [&] { poly.call("SetRadius", 1.0); },
         [&] { poly.call("SetBulge", 2, 1.0); },  // the last vertex starts no segment
-        [&] { poly.call("SetBulge", -1, 1.0); },
-        [&] { poly.call("SetBulge", 0, std::nan("")); },
+        [&] { poly.call("SetBulge", -1, 1.0); },  [&] { poly.call("SetBulge", 0, std::nan("")); },
         [&] { circle.call("SetBulge", 0, 1.0); },
     };
     for (const auto& call : refused) EXPECT_THROW(call(), Error);
