@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <cmath>
@@ -100,7 +101,7 @@ LayersPanel::LayersPanel(QWidget* parent) : QDockWidget(tr("Layers"), parent) {
     table_->setSelectionMode(QAbstractItemView::NoSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    table_->horizontalHeader()->setSectionResizeMode(Name, QHeaderView::Stretch);
+    table_->horizontalHeader()->setStretchLastSection(false);
     column->addWidget(table_, 1);
     auto* buttons = new QHBoxLayout;
     new_ = new QPushButton(tr("&New Layer"), body);
@@ -174,6 +175,9 @@ void LayersPanel::fill() {
         sw->setToolTip(tr("Double-click to choose the layer's colour"));
         table_->setItem(r, Colour, sw);
     }
+    // Wide enough for every name and state, however narrow the dock was made.
+    table_->setMinimumWidth(table_->horizontalHeader()->length() + 2 * table_->frameWidth() +
+                            table_->verticalScrollBar()->sizeHint().width());
 }
 
 void LayersPanel::run(const std::function<void()>& change) {

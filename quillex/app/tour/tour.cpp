@@ -1,17 +1,19 @@
 // The headless tour of the host program's drafting tools: draws with the command line and the
 // mouse (lines chained from a snapped end, a polyline, a rectangle, circles, an arc), selects
-// by window and crossing, moves, copies, rotates, scales, mirrors, offsets and trims, and
-// writes a screenshot
-// of the window after each into the folder it is given. Runs without a display.
+// by window and crossing, moves, copies, rotates, scales, mirrors, offsets and trims; then
+// places texts, polyline arcs and tangent circles, edits by grips and sets layers; and writes a
+// screenshot of the window after each into the folder it is given. Runs without a display.
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -244,7 +246,97 @@ int main(int argc, char** argv) {
         t.type("22,0");
         t.move(t.at(28, 1.5));
         t.shot("18-grid-and-ortho");
-        t.key(Qt::Key_Escape);
+        window.cancelTool();  // directly: a window never made active takes no shortcut keys
+
+        // A clean sheet (Select All, Delete) for texts, arcs in polylines, tangent circles,
+        // grips and layers.
+        window.mnuEditSelectAll_Click();
+        window.mnuEditDelete_Click();
+        const Ref second = window.currentView();
+        second.put("Left", -2.0);
+        second.put("Top", 24.0);
+        second.put("Width", 36.0);
+        second.put("Height", 28.0);
+        t.type("T");
+        for (const char* p : {"0,20", "1.2", "0", "Ground floor plan", "Scale 1:50"}) t.type(p);
+        t.key(Qt::Key_Return);
+        t.type("T");
+        for (const char* p : {"14,8", "", "90", "Turned text"}) t.type(p);
+        t.key(Qt::Key_Return);
+        // The editor's lines, typed once it shows.
+        QTimer editor;
+        QObject::connect(&editor, &QTimer::timeout, [&editor] {
+            if (auto* d = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
+                d->setTextValue(QStringLiteral("Kitchen\nDining room\nTerrace"));
+                d->accept();
+                editor.stop();
+            }
+        });
+        editor.start(20);
+        t.type("MT");
+        t.type("16,21");
+        t.type("28,14");
+        t.shot("19-text-and-multiline-text");
+        t.type("PL");
+        for (const char* p : {"0,0", "8,0", "A", "8,6", "L", "2,6", "A", "CL"}) t.type(p);
+        t.type("PL");
+        t.type("12,0");
+        t.type("18,0");
+        t.type("A");
+        t.move(t.at(21, 4));
+        t.shot("20-polyline-arc-in-progress");
+        t.type("21,4");
+        t.key(Qt::Key_Return);
+        t.type("L");
+        t.type("24,0");
+        t.type("@8,0");
+        t.key(Qt::Key_Return);
+        t.type("L");
+        t.type("24,0");
+        t.type("@0,10");
+        t.key(Qt::Key_Return);
+        t.type("C");
+        t.type("TTR");
+        t.click(t.at(28, 0));
+        t.click(t.at(24, 6));
+        t.type("2");
+        t.type("C");
+        t.type("29,8");
+        t.type("1");
+        t.type("C");
+        t.type("T");
+        t.click(t.at(24, 8.5));
+        t.click(t.at(28, 8));
+        t.type("2");
+        t.shot("21-tangent-tangent-radius-circles");
+        t.click(t.at(28, 0));  // the line and the small circle selected: their grips
+        t.click(t.at(29, 9));
+        t.click(t.at(32, 0));  // the line's end made hot
+        t.move(t.at(32, -1));
+        t.shot("22-grips-and-a-hot-grip");
+        t.type("@0,-1");
+        window.cancelTool();  // the selection goes
+        {
+            const Ref layers(Ref(app.get("ActiveDrawing")).get("Layers"));
+            const Ref walls(layers.call("Add", u"Walls"));
+            walls.put("Color", std::int32_t{1});
+            const Ref notes(layers.call("Add", u"Notes"));
+            notes.put("Color", std::int32_t{3});
+            Ref(layers.call("Add", u"Hidden")).put("Color", std::int32_t{5});
+        }
+        t.type("LA");
+        t.type("Walls");
+        t.type("REC");
+        t.type("0,10");
+        t.type("@10,6");
+        t.type("LA");
+        t.type("LO");
+        t.type("Notes");
+        t.type("LA");
+        t.type("OFF");
+        t.type("Hidden");
+        t.move(t.at(5, 13));
+        t.shot("23-layers-panel-rectangle-on-the-current-layer");
         shots = t.shots();
     }
     app.call("Quit");
