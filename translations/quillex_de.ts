@@ -575,10 +575,6 @@
         <translation>Zoomen [Window/Extents/In/Out]</translation>
     </message>
     <message>
-        <source>Draw a circle [2P/3P]</source>
-        <translation>Einen Kreis zeichnen [2P/3P]</translation>
-    </message>
-    <message>
         <source>Draw an arc through three points</source>
         <translation>Einen Bogen durch drei Punkte zeichnen</translation>
     </message>
@@ -633,6 +629,10 @@
     <message>
         <source>Place lines of text in a box, typed in an editor</source>
         <translation>Textzeilen in einem Rahmen setzen, in einem Editor geschrieben</translation>
+    </message>
+    <message>
+        <source>Draw a circle [2P/3P/TTR]</source>
+        <translation>Einen Kreis zeichnen [2P/3P/TTR]</translation>
     </message>
 </context>
 <context>
@@ -1298,10 +1298,6 @@
         <translation>Ein Rechteck zwischen zwei Ecken zeichnen (Befehl REC)</translation>
     </message>
     <message>
-        <source>CIRCLE Specify centre point or [2P/3P]:</source>
-        <translation>CIRCLE Mittelpunkt angeben oder [2P/3P]:</translation>
-    </message>
-    <message>
         <source>Draws a circle: centre and radius, two points or three</source>
         <translation>Zeichnet einen Kreis: Mittelpunkt und Radius, zwei oder drei Punkte</translation>
     </message>
@@ -1635,6 +1631,50 @@
     <message>
         <source>Text (height %1):</source>
         <translation>Text (Höhe %1):</translation>
+    </message>
+    <message>
+        <source>Type the radius</source>
+        <translation>Den Radius eingeben</translation>
+    </message>
+    <message>
+        <source>Click a line, circle or arc</source>
+        <translation>Eine Linie, einen Kreis oder einen Bogen anklicken</translation>
+    </message>
+    <message>
+        <source>CIRCLE Specify centre point or [2P/3P/TTR]:</source>
+        <translation>CIRCLE Mittelpunkt angeben oder [2P/3P/TTR]:</translation>
+    </message>
+    <message>
+        <source>Specify point on object for second tangent of circle:</source>
+        <translation>Punkt auf dem Objekt für die zweite Tangente des Kreises angeben:</translation>
+    </message>
+    <message>
+        <source>Specify radius of circle:</source>
+        <translation>Radius des Kreises angeben:</translation>
+    </message>
+    <message>
+        <source>No circle of that radius touches both</source>
+        <translation>Kein Kreis dieses Radius berührt beide</translation>
+    </message>
+    <message>
+        <source>Specify point on object for first tangent of circle:</source>
+        <translation>Punkt auf dem Objekt für die erste Tangente des Kreises angeben:</translation>
+    </message>
+    <message>
+        <source>Specify stretch point:</source>
+        <translation>Streckpunkt angeben:</translation>
+    </message>
+    <message>
+        <source>Specify the new centre:</source>
+        <translation>Neuen Mittelpunkt angeben:</translation>
+    </message>
+    <message>
+        <source>Specify a point on the circle:</source>
+        <translation>Einen Punkt auf dem Kreis angeben:</translation>
+    </message>
+    <message>
+        <source>Grip moved</source>
+        <translation>Griff verschoben</translation>
     </message>
 </context>
 </TS>

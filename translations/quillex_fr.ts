@@ -575,10 +575,6 @@
         <translation>Zoom [Window/Extents/In/Out]</translation>
     </message>
     <message>
-        <source>Draw a circle [2P/3P]</source>
-        <translation>Tracer un cercle [2P/3P]</translation>
-    </message>
-    <message>
         <source>Draw an arc through three points</source>
         <translation>Tracer un arc par trois points</translation>
     </message>
@@ -633,6 +629,10 @@
     <message>
         <source>Place lines of text in a box, typed in an editor</source>
         <translation>Placer des lignes de texte dans un cadre, saisies dans un éditeur</translation>
+    </message>
+    <message>
+        <source>Draw a circle [2P/3P/TTR]</source>
+        <translation>Dessiner un cercle [2P/3P/TTR]</translation>
     </message>
 </context>
 <context>
@@ -1298,10 +1298,6 @@
         <translation>Tracer un rectangle entre deux coins (commande REC)</translation>
     </message>
     <message>
-        <source>CIRCLE Specify centre point or [2P/3P]:</source>
-        <translation>CIRCLE Indiquez le centre ou [2P/3P] :</translation>
-    </message>
-    <message>
         <source>Draws a circle: centre and radius, two points or three</source>
         <translation>Trace un cercle : centre et rayon, deux points ou trois</translation>
     </message>
@@ -1635,6 +1631,50 @@
     <message>
         <source>Text (height %1):</source>
         <translation>Texte (hauteur %1) :</translation>
+    </message>
+    <message>
+        <source>Type the radius</source>
+        <translation>Saisissez le rayon</translation>
+    </message>
+    <message>
+        <source>Click a line, circle or arc</source>
+        <translation>Cliquez une ligne, un cercle ou un arc</translation>
+    </message>
+    <message>
+        <source>CIRCLE Specify centre point or [2P/3P/TTR]:</source>
+        <translation>CIRCLE Indiquez le centre ou [2P/3P/TTR] :</translation>
+    </message>
+    <message>
+        <source>Specify point on object for second tangent of circle:</source>
+        <translation>Indiquez un point sur l’objet de la seconde tangente du cercle :</translation>
+    </message>
+    <message>
+        <source>Specify radius of circle:</source>
+        <translation>Indiquez le rayon du cercle :</translation>
+    </message>
+    <message>
+        <source>No circle of that radius touches both</source>
+        <translation>Aucun cercle de ce rayon ne touche les deux</translation>
+    </message>
+    <message>
+        <source>Specify point on object for first tangent of circle:</source>
+        <translation>Indiquez un point sur l’objet de la première tangente du cercle :</translation>
+    </message>
+    <message>
+        <source>Specify stretch point:</source>
+        <translation>Indiquez le point d’étirement :</translation>
+    </message>
+    <message>
+        <source>Specify the new centre:</source>
+        <translation>Indiquez le nouveau centre :</translation>
+    </message>
+    <message>
+        <source>Specify a point on the circle:</source>
+        <translation>Indiquez un point sur le cercle :</translation>
+    </message>
+    <message>
+        <source>Grip moved</source>
+        <translation>Poignée déplacée</translation>
     </message>
 </context>
 </TS>
