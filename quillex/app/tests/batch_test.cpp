@@ -219,7 +219,8 @@ TEST_F(Batch, SvgTextsAreEscaped) {
             }
         }
         EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
-        EXPECT_EQ(texts, QStringList{c.text});
+        // A text's lines are texts of their own.
+        EXPECT_EQ(texts.join(u"\r\n"), c.text);
         EXPECT_EQ(paths, 1);
     }
 }

@@ -442,7 +442,7 @@ TEST_F(Window, FollowsChangesMadeFromOutside) {
     auto pixel = [&](QPoint p) { return window->pictureBox()->surface().pixel(p); };
 
     // Idle: no redraws. A mark in the surface survives.
-    const QPoint empty = pixelOf(view, 6, 6);
+    const QPoint empty = pixelOf(view, 8, 2);
     ASSERT_EQ(pixel(empty), background);
     window->pictureBox()->surface().setPixel(empty, qRgb(1, 2, 3));
     pollRounds(3);
@@ -450,8 +450,8 @@ TEST_F(Window, FollowsChangesMadeFromOutside) {
 
     // A line added from outside is drawn, and the title marks the change.
     Ref drawing(app.get("ActiveDrawing"));
-    Ref(drawing.get("Graphics")).call("AddLineSingle", 2.0, 7.0, 0.0, 8.0, 7.0, 0.0);
-    const QPoint onLine = pixelOf(view, 5, 7);
+    Ref(drawing.get("Graphics")).call("AddLineSingle", 8.5, 7.2, 0.0, 9.8, 7.2, 0.0);
+    const QPoint onLine = pixelOf(view, 9.2, 7.2);
     ASSERT_EQ(pixel(onLine), background);
     pollRounds(1);
     EXPECT_NE(pixel(onLine), background);

@@ -20,6 +20,7 @@
 #include "quillex/render/render.h"
 #include "safewrite/atomicfile.h"
 #include "svgstream.h"
+#include "textlayout.h"
 
 namespace quillex::render {
 
@@ -80,7 +81,7 @@ class VectorWalk {
         if (!pen.drawn) return;
         sink_.setPen(vectorPen(pen));
         if (r.type == engine::kTypeText) {
-            text(g);
+            text(g, pen.colour);
         } else if (r.curved()) {
             points_.clear();
             engine::tessellate(*d_.curve(g), d_.vertices(g), 0.25 / map_.scale, points_);
@@ -114,14 +115,25 @@ class VectorWalk {
         for (Index c : d_.children(engine::Container::graphic(g))) graphic(c, &pen);
     }
 
-    void text(Index g) {
-        const engine::GraphicExtra* x = d_.extra(g);
-        if (x == nullptr || x->text.empty() || d_.vertexCount(g) == 0) return;
-        const double size = x->textHeight * map_.scale;
+    // A text through its layout: each run as text, selectable in a viewer.
+    void text(Index g, QRgb colour) {
+        if (d_.vertexCount(g) == 0) return;
         const QPointF q = at(d_.vertex(g, 0));
-        if (!(size > 0) || size > 1e5 || !finite(q)) return;
-        sink_.text(q, std::max(1, static_cast<int>(std::lround(size))),
-                   -x->rotation * 180.0 / std::numbers::pi, QString::fromStdString(x->text));
+        if (!finite(q)) return;
+        layOut(d_, g, layout_);
+        const double s = map_.scale;
+        const double cs = std::cos(layout_.rotation), sn = std::sin(layout_.rotation);
+        for (const TextRun& run : layout_.runs) {
+            const double capPixels = run.height * s;
+            if (!(capPixels > 0) || capPixels > 1e5) continue;
+            const SizedFont f = sizedFont(run, capPixels);
+            QTransform t = QTransform::fromTranslate(q.x() + (run.x * cs - run.y * sn) * s,
+                                                     q.y() - (run.x * sn + run.y * cs) * s);
+            if (layout_.rotation != 0) t.rotate(-layout_.rotation * 180 / std::numbers::pi);
+            if (run.slant != 0) t.shear(-run.slant, 0);
+            if (f.scale != 1 || run.widthFactor != 1) t.scale(f.scale * run.widthFactor, f.scale);
+            sink_.text(t, f.font, run.text, runColour(run, colour, pens_.options().colour7, false));
+        }
     }
 
     const engine::Drawing& d_;
@@ -130,6 +142,7 @@ class VectorWalk {
     Sink& sink_;
     Pens pens_;
     std::vector<engine::Point3> points_;  // of the curve being drawn
+    TextLayout layout_;                   // of the text being drawn
 };
 
 // Paths and texts drawn with a painter. Consecutive paths in one pen go to the painter as one
@@ -181,14 +194,12 @@ class PainterSink {
         path_.clear();
         elements_ = 0;
     }
-    void text(QPointF at, int pixelSize, double degrees, const QString& text) {
+    void text(const QTransform& t, const QFont& font, const QString& text, QRgb colour) {
         flush();
-        QFont font = p_.font();
-        font.setPixelSize(pixelSize);
-        p_.setFont(font);
         p_.save();
-        p_.translate(at);
-        if (degrees != 0) p_.rotate(degrees);
+        p_.setTransform(t, true);
+        p_.setFont(font);
+        p_.setPen(QColor::fromRgba(colour));
         p_.drawText(QPointF(0, 0), text);
         p_.restore();
     }
@@ -205,7 +216,7 @@ class PainterSink {
 // Texts in the application's font, as a painter draws them.
 class SvgSink {
   public:
-    explicit SvgSink(SvgStream& svg) : svg_(svg), family_(QGuiApplication::font().family()) {}
+    explicit SvgSink(SvgStream& svg) : svg_(svg) {}
     void setPen(const VectorPen& pen) {
         if (pen == pen_ && started_) return;
         started_ = true;
@@ -229,13 +240,12 @@ class SvgSink {
     void lineTo(QPointF q) { svg_.lineTo(q); }
     void endPath() { svg_.endPath(); }
     void flush() {}
-    void text(QPointF at, int pixelSize, double degrees, const QString& text) {
-        svg_.text(at, pixelSize, degrees, family_, text);
+    void text(const QTransform& t, const QFont& font, const QString& text, QRgb colour) {
+        svg_.text(t, font, QColor::fromRgba(colour), text);
     }
 
   private:
     SvgStream& svg_;
-    QString family_;
     VectorPen pen_;
     bool started_ = false;
 };

@@ -1,13 +1,16 @@
 #include "quillex/render/render.h"
 
 #include <QFont>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStaticText>
 
 #include <cmath>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <numbers>
 #include <optional>
 #include <vector>
 
@@ -20,6 +23,7 @@
 #include "quillex/engine/view.h"
 #include "quillex/render/pens.h"
 #include "quillex/render/raster.h"
+#include "textlayout.h"
 
 namespace quillex::render {
 
@@ -830,25 +834,61 @@ class Renderer {
         }
     }
 
+    // A text through its layout, each run a text prepared once (its glyphs' places kept for
+    // later redraws) and drawn through the painter's glyph cache.
     void text(Index g, QRgb colour) {
-        const engine::GraphicExtra* x = d_.extra(g);
         const engine::GraphicRecord& r = d_.record(g);
-        if (x == nullptr || x->text.empty() || r.vertexCount == 0) return;
-        const double pixels = x->textHeight * map_.scale;
-        if (!(pixels >= 1.0) || pixels > 1e5) return;  // too small to read, or absurd
+        if (r.vertexCount == 0) return;
         const engine::Point3& at = positions_[r.firstVertex];
         const double px = map_.x(at), py = map_.y(at);
         if (!std::isfinite(px) || !std::isfinite(py)) return;
+        layOut(d_, g, layout_);
+        if (layout_.runs.empty()) return;
+        const double s = map_.scale;
+        const double cs = std::cos(layout_.rotation), sn = std::sin(layout_.rotation);
+        const bool selected = colour == options_.selection;
         QPainter& p = painter();
-        QFont font = p.font();
-        font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels))));
-        p.setFont(font);
-        p.setPen(QColor::fromRgb(colour));
-        p.save();
-        p.translate(px, py);
-        if (x->rotation != 0) p.rotate(-x->rotation * 180.0 / M_PI);
-        p.drawText(QPointF(0, 0), QString::fromStdString(x->text));
-        p.restore();
+        for (const TextRun& run : layout_.runs) {
+            const double capPixels = run.height * s;
+            if (!(capPixels >= 1.0) || capPixels > 1e5) continue;  // too small to read, or absurd
+            const SizedFont f = sizedFont(run, capPixels);
+            QTransform t = QTransform::fromTranslate(px + (run.x * cs - run.y * sn) * s,
+                                                     py - (run.x * sn + run.y * cs) * s - top_);
+            if (layout_.rotation != 0) t.rotate(-layout_.rotation * 180 / std::numbers::pi);
+            if (run.slant != 0) t.shear(-run.slant, 0);
+            if (f.scale != 1 || run.widthFactor != 1) t.scale(f.scale * run.widthFactor, f.scale);
+            p.setTransform(t);
+            p.setPen(QColor::fromRgba(runColour(run, colour, pens_.options().colour7, selected)));
+            // Prepared texts draw their lines apart from their glyphs: drawn here.
+            QFont font = f.font;
+            font.setUnderline(false);
+            font.setOverline(false);
+            p.setFont(font);
+            p.drawStaticText(QPointF(0, -f.ascent), preparedText(run.text, font));
+            if (run.underline || run.overline) {
+                const double em = font.pixelSize();
+                const double length = run.width * s / (f.scale * run.widthFactor);
+                const double cap = measureOf(run.font).capHeight * em;
+                for (const double y :
+                     {run.underline ? 0.15 * em : NAN, run.overline ? -cap - 0.15 * em : NAN})
+                    if (!std::isnan(y)) p.drawLine(QPointF(0, y), QPointF(length, y));
+            }
+        }
+        p.setTransform(QTransform::fromTranslate(0, -top_));
+    }
+
+    // The text laid out in the font once, for every later redraw on this thread.
+    static const QStaticText& preparedText(const QString& text, const QFont& font) {
+        thread_local QHash<QString, QStaticText> prepared;
+        constexpr qsizetype kMostTexts = 1 << 15;
+        QString key = font.key() + QChar(u'\x1e') + text;
+        if (const auto found = prepared.constFind(key); found != prepared.cend()) return *found;
+        if (prepared.size() >= kMostTexts) prepared.clear();
+        QStaticText st(text);
+        st.setTextFormat(Qt::PlainText);
+        st.setPerformanceHint(QStaticText::AggressiveCaching);
+        st.prepare(QTransform(), font);
+        return *prepared.insert(std::move(key), std::move(st));
     }
 
     QPainter& painter() {
@@ -880,6 +920,7 @@ class Renderer {
     std::vector<QRgb> inks_;                // the colours of the plain lines
     Stroke stroke_;
     std::deque<Dashes> dashes_;  // of the patterns drawn, in this view
+    TextLayout layout_;          // of the text being drawn
 };
 
 // Draws the drawing on a picture `width` x `height` pixels large, through the renderer (which

@@ -78,14 +78,12 @@ SvgStream::SvgStream(QIODevice& out, QSize size, const QString& title, QColor ba
     ink_ = paint(ink, "stroke-opacity");
     buffer_ += "<g fill=\"none\" stroke=\"" + ink_ +
                " stroke-width=\"1\" stroke-linecap=\"square\" stroke-linejoin=\"bevel\">\n";
-    textPaint_ = " stroke=\"none\" fill=\"" + paint(ink, "fill-opacity");
 }
 
 void SvgStream::setStroke(QColor colour, int width, const std::vector<double>& dashes) {
     strokePaint_.clear();
     const std::string stroke = paint(colour, "stroke-opacity");
     if (stroke != ink_) strokePaint_ += " stroke=\"" + stroke;
-    textPaint_ = " stroke=\"none\" fill=\"" + paint(colour, "fill-opacity");
     if (width > 1) strokePaint_ += " stroke-width=\"" + std::to_string(width) + '"';
     if (!dashes.empty()) {
         strokePaint_ += " stroke-linecap=\"butt\" stroke-dasharray=\"";
@@ -121,19 +119,23 @@ void SvgStream::endPath() {
     lines_ = false;
 }
 
-void SvgStream::text(QPointF at, int pixelSize, double degrees, const QString& family,
-                     const QString& text) {
-    buffer_ += "<text transform=\"translate(";
-    appendPoint(buffer_, at);
-    buffer_ += ')';
-    if (degrees != 0) {
-        buffer_ += " rotate(";
-        appendNumber(buffer_, degrees);
-        buffer_ += ')';
+void SvgStream::text(const QTransform& t, const QFont& font, QColor fill, const QString& text) {
+    buffer_ += "<text transform=\"matrix(";
+    const double m[] = {t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy()};
+    for (std::size_t i = 0; i < std::size(m); ++i) {
+        if (i > 0) buffer_ += ' ';
+        appendNumber(buffer_, m[i]);
     }
-    buffer_ += '"' + textPaint_;
-    buffer_ += " font-family=\"" + escaped(family) + "\" font-size=\"" + std::to_string(pixelSize) +
-               "\" xml:space=\"preserve\">" + escaped(text) + "</text>\n";
+    buffer_ += ")\" stroke=\"none\" fill=\"" + paint(fill, "fill-opacity");
+    buffer_ += " font-family=\"" + escaped(font.family()) + "\" font-size=\"" +
+               std::to_string(font.pixelSize()) + '"';
+    if (font.bold()) buffer_ += " font-weight=\"bold\"";
+    if (font.italic()) buffer_ += " font-style=\"italic\"";
+    if (font.underline() || font.overline())
+        buffer_ += std::string(" text-decoration=\"") + (font.underline() ? "underline" : "") +
+                   (font.underline() && font.overline() ? " " : "") +
+                   (font.overline() ? "overline" : "") + '"';
+    buffer_ += " xml:space=\"preserve\">" + escaped(text) + "</text>\n";
     flushIfFull();
 }
 

@@ -5,10 +5,12 @@
 // of the file).
 
 #include <QColor>
+#include <QFont>
 #include <QIODevice>
 #include <QPointF>
 #include <QSize>
 #include <QString>
+#include <QTransform>
 #include <string>
 #include <vector>
 
@@ -28,9 +30,9 @@ class SvgStream {
     void moveTo(QPointF p);
     void lineTo(QPointF p);
     void endPath();
-    // A text whose baseline starts at `at`, turned by `degrees` clockwise.
-    void text(QPointF at, int pixelSize, double degrees, const QString& family,
-              const QString& text);
+    // A text in `font` (its family, pixel size, weight, slant, underline) and `fill`, its
+    // baseline from the origin of `t`'s frame, which `t` places in the drawing.
+    void text(const QTransform& t, const QFont& font, QColor fill, const QString& text);
 
     // Ends the drawing; false when the device refused any of it.
     bool finish();
@@ -45,7 +47,6 @@ class SvgStream {
     std::string path_;
     std::string ink_;          // the drawing's stroke colour
     std::string strokePaint_;  // the path's attributes where they are not the drawing's
-    std::string textPaint_;    // a text's attributes of colour
     bool lines_ = false;       // the path has a line
     bool failed_ = false;
 };
