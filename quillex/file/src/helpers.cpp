@@ -23,8 +23,9 @@ HelperReaders::~HelperReaders() {
 
 bool HelperReaders::start() {
     if (!slots_.empty()) return !recorders_.empty();
-    // Two runs for each helper: one it reads while the other waits to be added.
-    slots_.resize(2 * wanted_);
+    // A run for each helper to read and two more waiting to be added: what the helpers hold
+    // comes on top of the drawing while it is read.
+    slots_.resize(wanted_ + 2);
     recorders_.reserve(wanted_);
     threads_.reserve(wanted_ + 1);
     try {

@@ -59,7 +59,7 @@ struct ReadOptions {
     Progress progress;
     // About how many bytes are read and parsed at a time; a longer member of the drawing or a
     // longer top-level graphic is taken whole.
-    std::size_t pieceBytes = std::size_t{1} << 20;
+    std::size_t pieceBytes = std::size_t{256} << 10;
     // Threads reading the graphics: 0 takes as many as the file's size is worth, up to the cap
     // the engine's passes share; 1 reads on the calling thread alone.
     std::size_t threads = 0;
