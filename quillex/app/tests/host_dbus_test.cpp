@@ -266,6 +266,12 @@ TEST_F(HostProgram, BusctlAndGdbusDriveItOneInvocationAtATime) {
                            "2.5"});
          },
          true, text("(<objectpath '/Quillex/Application/Drawing/2/Graphic/")},
+        {"and a plain count where a member takes one",
+         [&] {
+             return gdbus({"-o", "/Quillex/Application/Drawing/2", "-m",
+                           "org.quillex.Automation1.Drawing.Undo", "1"});
+         },
+         true, text("(<")},
     };
     for (const Step& step : steps) {
         QStringList command = step.command();

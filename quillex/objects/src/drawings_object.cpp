@@ -10,7 +10,7 @@ namespace quillex::objects {
 std::span<const Member<DrawingsObject>> DrawingsObject::members() {
     using D = DrawingsObject;
     static const Member<D> table[] = {
-        {.name = "Add", .get = &D::add, .maxArgs = 1},
+        {.name = "Add", .get = &D::add, .maxArgs = 1, .argTypes = "s"},
         {.name = "Open", .get = &D::open, .minArgs = 1, .maxArgs = 3, .argTypes = "sb"},
         {.name = "CloseAll", .get = &D::closeAll},
         {.name = "Count", .get = &D::count, .property = "i", .signalled = true},
