@@ -49,10 +49,12 @@ def window(doc):
         return None
     (x0, y0, _), (x1, y1, _) = box.extmin, box.extmax
     w, h = x1 - x0, y1 - y0
-    if not (math.isfinite(w) and math.isfinite(h)) or max(w, h) <= 0:
+    if not (math.isfinite(w) and math.isfinite(h)):
         return None
-    # A line along an axis still gets a square of room.
-    w, h = max(w, h * 1e-3, 1e-9), max(h, w * 1e-3, 1e-9)
+    if max(w, h) <= 0:  # a point alone: a unit of room about it
+        x0, y0, x1, y1, w, h = x0 - 0.5, y0 - 0.5, x1 + 0.5, y1 + 0.5, 1, 1
+    # A line along an axis still gets some room across.
+    w, h = max(w, h * 1e-3), max(h, w * 1e-3)
     return (x0 - MARGIN * w, y0 - MARGIN * h, x1 + MARGIN * w, y1 + MARGIN * h)
 
 
