@@ -939,6 +939,14 @@
         <translation>Die Zeichnung auf dunklem Hintergrund zeigen, ihre Linien in Weiß</translation>
     </message>
     <message>
+        <source>Li&amp;neweights</source>
+        <translation>&amp;Linienstärken</translation>
+    </message>
+    <message>
+        <source>Draw lines as wide as their lineweights, in millimetres</source>
+        <translation>Linien so breit zeichnen wie ihre Linienstärke, in Millimetern</translation>
+    </message>
+    <message>
         <source>Zoom &amp;Extents</source>
         <translation>&amp;Alles zeigen</translation>
     </message>

@@ -939,6 +939,14 @@
         <translation>Afficher le dessin sur un fond sombre, ses lignes en blanc</translation>
     </message>
     <message>
+        <source>Li&amp;neweights</source>
+        <translation>É&amp;paisseurs de ligne</translation>
+    </message>
+    <message>
+        <source>Draw lines as wide as their lineweights, in millimetres</source>
+        <translation>Dessiner les lignes aussi larges que leur épaisseur, en millimètres</translation>
+    </message>
+    <message>
         <source>Zoom &amp;Extents</source>
         <translation>Zoom &amp;étendu</translation>
     </message>

@@ -47,6 +47,7 @@ DraftSettings DraftSettings::load() {
     readFlag("GridSnap", s.gridSnap);
     readPositive("GridSpacing", s.gridSpacing);
     readFlag("DarkBackground", s.darkBackground);
+    readFlag("Lineweights", s.lineweights);
     return s;
 }
 
@@ -63,6 +64,7 @@ void DraftSettings::save() const {
         {"GridSnap", flag(gridSnap)},
         {"GridSpacing", QString::number(gridSpacing, 'g', 17)},
         {"DarkBackground", flag(darkBackground)},
+        {"Lineweights", flag(lineweights)},
     };
     for (const auto& [key, value] : values)
         platform::writeProfileString(kSection, QString::fromLatin1(key), value, file());

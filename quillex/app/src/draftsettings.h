@@ -17,6 +17,7 @@ struct DraftSettings {
     bool gridSnap = false;  // F9: points go to the grid
     double gridSpacing = 10;
     bool darkBackground = false;  // View > Dark Background
+    bool lineweights = false;     // View > Lineweights: shown whatever the drawing says
 
     // The stored settings; a value missing or unusable keeps its default.
     static DraftSettings load();

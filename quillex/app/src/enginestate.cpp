@@ -40,6 +40,13 @@ std::vector<engine::GraphicId> selectedGraphicIds(const automation::Ref& applica
     return ids;
 }
 
+void showLineweights(const automation::Ref& application, engine::DrawingId drawing,
+                     engine::ViewId view, bool show) {
+    engine::Drawing* d = openDrawing(application, drawing);
+    engine::View* v = d && !view.isNone() ? d->view(view) : nullptr;
+    if (v) v->lineweights = show ? std::optional<bool>(true) : std::nullopt;
+}
+
 engine::DrawingId activeDrawingId(const automation::Ref& application) {
     engine::Application* engine = objects::engineOf(application.object());
     if (!running(application)) return {};

@@ -30,6 +30,10 @@ struct DrawingState {
 std::optional<DrawingState> drawingState(const automation::Ref& application,
                                          engine::DrawingId drawing, engine::ViewId view = {});
 
+// Has the view draw its lines as wide as their lineweights (`show`), or as its drawing says.
+void showLineweights(const automation::Ref& application, engine::DrawingId drawing,
+                     engine::ViewId view, bool show);
+
 // The active drawing's id; 0 when there is none (or the application has quit).
 engine::DrawingId activeDrawingId(const automation::Ref& application);
 

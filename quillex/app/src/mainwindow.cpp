@@ -143,6 +143,7 @@ void MainWindow::refresh() {
         return;
     }
     shownRevision_ = state->revision;
+    showLineweights(app_, drawingId_, viewId_, draft_.lineweights);
     try {
         view_.call("Refresh");
     } catch (const automation::Error& e) {

@@ -112,6 +112,16 @@ void MainWindow::buildBackgroundToggle() {
         guarded([&] { refresh(); });
     });
     showBackground();
+    QAction* weights = mnuView->addAction(tr("Li&neweights"));
+    weights->setObjectName(QStringLiteral("actLineweights"));
+    weights->setStatusTip(tr("Draw lines as wide as their lineweights, in millimetres"));
+    weights->setCheckable(true);
+    weights->setChecked(draft_.lineweights);
+    connect(weights, &QAction::toggled, this, [this](bool on) {
+        draft_.lineweights = on;
+        draft_.save();
+        guarded([&] { refresh(); });
+    });
 }
 
 void MainWindow::showBackground() {

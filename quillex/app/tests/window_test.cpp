@@ -135,6 +135,40 @@ TEST_F(Window, TheDarkBackgroundIsAViewOptionKeptInTheSettings) {
     EXPECT_EQ(window->pictureBox()->backColor(), light);
 }
 
+// View > Lineweights: a line of 1 mm is drawn 4 pixels wide (at 96 pixels an inch), one
+// pixel unchecked; the next window starts as the last one was left.
+TEST_F(Window, LineweightsAreAViewOptionKeptInTheSettings) {
+    window->mnuFileNew_Click();
+    Ref line(graphics().call("AddLineSingle", 0.0, 0.0, 0.0, 10.0, 0.0, 0.0));
+    line.put("Lineweight", std::int32_t{100});
+    window->currentView().call("ZoomExtents");
+    window->currentView().call("Refresh");
+    // The rows the line covers in the middle column of the picture.
+    const auto width = [this] {
+        const QImage& surface = window->pictureBox()->surface();
+        const QRgb back = window->pictureBox()->backColor().rgb();
+        int rows = 0;
+        for (int y = 0; y < surface.height(); ++y)
+            rows += surface.pixel(surface.width() / 2, y) != back;
+        return rows;
+    };
+    EXPECT_EQ(width(), 1);
+    auto* weights = window->findChild<QAction*>(QStringLiteral("actLineweights"));
+    ASSERT_TRUE(weights);
+    EXPECT_FALSE(weights->isChecked());
+    weights->trigger();
+    EXPECT_EQ(width(), 4);
+
+    window.reset();
+    window = std::make_unique<quillex::app::MainWindow>(app, config);
+    window->show();
+    QApplication::processEvents();
+    weights = window->findChild<QAction*>(QStringLiteral("actLineweights"));
+    EXPECT_TRUE(weights->isChecked());
+    weights->trigger();
+    EXPECT_FALSE(weights->isChecked());
+}
+
 TEST_F(Window, AFileErrorIsShownAndTheProgramGoesOn) {
     ASSERT_TRUE(window->openFile(kModel));
     platform::MessageCapture capture;

@@ -63,6 +63,7 @@ void refreshView(Session&, engine::Drawing& d, engine::View& v) {
     syncWindowSize(v);
     QImage& surface = box->surface();
     render::RenderOptions options = optionsOn(*box);
+    options.lineweights = v.lineweights;
     render::renderView(d, v, surface, options);
     box->flush();
 }
@@ -73,6 +74,7 @@ void drawGraphicInView(Session&, engine::Drawing& d, engine::View& v, engine::Gr
     syncWindowSize(v);
     render::RenderOptions options = optionsOn(*box);
     options.clear = false;
+    options.lineweights = v.lineweights;
     render::renderGraphic(d, v, g, box->surface(), options);
     box->flush();
 }

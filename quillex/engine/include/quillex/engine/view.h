@@ -5,6 +5,7 @@
 // The window shows the rectangle with one uniform scale, centred.
 
 #include <cstdint>
+#include <optional>
 
 #include "quillex/engine/camera.h"
 #include "quillex/engine/geometry.h"
@@ -43,6 +44,8 @@ struct View {
     bool active = false;
     bool autoFit = true;
     bool redrawEnabled = true;
+    // Lines drawn as wide as their lineweights; none: as the drawing says.
+    std::optional<bool> lineweights;
     SpaceMode space = SpaceMode::Model;
     Camera camera;
 
