@@ -412,6 +412,7 @@ void Drawing::freeSubtree(Index top) {
         }
         if (r.flags & graphicflag::kExtra) extras_.erase(g);
         if (r.flags & graphicflag::kCurve) curves_.erase(g);
+        if (!references_.empty()) references_.erase(g);
         vertexHoles_ += vertexCapacity(g);
         if (r.flags & graphicflag::kMoreVertexRoom) vertexCapacities_.erase(g);
         if (r.selected() && selectedCount_ > 0) --selectedCount_;
@@ -481,6 +482,10 @@ Index Drawing::copyGraphic(Index source, Container where) {
             ensureExtra(copy) = std::move(e);
         }
         if (const Curve* from = curve(job.from)) setCurve(copy, *from);
+        if (const BlockReference* from = reference(job.from)) {
+            const BlockReference kept = *from;
+            references_[copy] = kept;
+        }
         // Children in order: the stack takes them last first.
         const auto kids = children(Container::graphic(job.from));
         for (std::size_t i = kids.size(); i-- > 0;)
@@ -674,6 +679,78 @@ Index Drawing::addCurve(Container where, Curve c, std::span<const Point3> vertic
     return g;
 }
 
+// --- block references ------------------------------------------------------------------------
+
+namespace {
+void requireFinite(const BlockReference& r) {
+    for (const double v : {r.scale.x, r.scale.y, r.scale.z, r.rotation, r.normal.x, r.normal.y,
+                           r.normal.z, r.columnSpacing, r.rowSpacing})
+        if (!std::isfinite(v)) throw EngineError("a block reference's values must be finite");
+    if (r.columns < 1 || r.rows < 1)
+        throw EngineError("a block reference has at least one column and one row");
+}
+}  // namespace
+
+Index Drawing::addReference(Container where, BlockReference reference, Point3 at,
+                            std::string_view type, GraphicId id) {
+    if (reference.block != kNone && reference.block >= blocks_.size())
+        throw EngineError("the block has been deleted");
+    requireFinite(reference);
+    if (!isFinite(at)) throw EngineError("a block reference's insertion point must be finite");
+    const Index g = addGraphic(where, type, id);
+    reserveVertices(g, 1);
+    addVertex(g, at);
+    references_[g] = reference;
+    return g;
+}
+
+const BlockReference* Drawing::reference(Index g) const {
+    if (references_.empty()) return nullptr;
+    const auto found = references_.find(g);
+    return found == references_.end() ? nullptr : &found->second;
+}
+
+void Drawing::setReference(Index g, BlockReference reference) {
+    if (reference.block != kNone && reference.block >= blocks_.size())
+        throw EngineError("the block has been deleted");
+    requireFinite(reference);
+    references_[g] = reference;
+    changed(g);
+}
+
+void Drawing::forEachPlaced(Index g, const PlacedVisit& visit) const {
+    walkReference(g, Placement{}, g, 0, visit);
+}
+
+void Drawing::walkReference(Index g, const Placement& outer, Index byBlock, int depth,
+                            const PlacedVisit& visit) const {
+    const BlockReference* ref = reference(g);
+    if (ref == nullptr || ref->block >= blocks_.size() || depth >= kMaxReferenceDepth) return;
+    // ByBlock values inside take this reference's, unless it has them ByBlock itself.
+    const Index own = depth > 0 && style(g).color.kind() == Color::Kind::ByBlock ? byBlock : g;
+    const GraphicRecord& r = records_[g];
+    const Point3 at = r.vertexCount > 0 ? positions_[r.firstVertex] : Point3{};
+    const BlockReference kept = *ref;
+    const auto roots = blocks_[kept.block].roots;
+    std::vector<Index> stack;
+    for (std::int32_t row = 0; row < kept.rows; ++row)
+        for (std::int32_t column = 0; column < kept.columns; ++column) {
+            const Placement placed = outer * kept.placement(at, column, row);
+            stack.assign(roots.rbegin(), roots.rend());
+            while (!stack.empty()) {
+                const Index h = stack.back();
+                stack.pop_back();
+                if (records_[h].flags & graphicflag::kFree) continue;
+                if (reference(h) != nullptr)
+                    walkReference(h, placed, own, depth + 1, visit);
+                else
+                    visit(h, placed, own);
+                const auto kids = children(Container::graphic(h));
+                stack.insert(stack.end(), kids.rbegin(), kids.rend());
+            }
+        }
+}
+
 bool Drawing::isParametric(Index g) const {
     const GraphicExtra* e = extra(g);
     return e && !e->regenMethod.empty();
@@ -808,17 +885,26 @@ void Drawing::forEachPoint(Index g, F&& f) const {
     }
 }
 
+template <class F>
+void Drawing::forEachDrawnPoint(Index g, F&& f) const {
+    forEachPoint(g, f);
+    if (reference(g) == nullptr) return;
+    forEachPlaced(g, [&](Index h, const Placement& placed, Index) {
+        forEachPoint(h, [&](Point3 p) { f(placed.apply(p)); });
+    });
+}
+
 Box3 Drawing::extents(Index top) const {
     Box3 box;
     if (records_[top].children == kNone) {
-        forEachPoint(top, [&](Point3 p) { box.add(p); });
+        forEachDrawnPoint(top, [&](Point3 p) { box.add(p); });
         return box;
     }
     std::vector<Index> stack{top};
     while (!stack.empty()) {
         const Index g = stack.back();
         stack.pop_back();
-        forEachPoint(g, [&](Point3 p) { box.add(p); });
+        forEachDrawnPoint(g, [&](Point3 p) { box.add(p); });
         const auto kids = children(Container::graphic(g));
         stack.insert(stack.end(), kids.begin(), kids.end());
     }
@@ -828,7 +914,7 @@ Box3 Drawing::extents(Index top) const {
 Box3 Drawing::extents() const {
     Box3 box;
     for (Index g = 0; g < records_.size(); ++g)
-        if (records_[g].drawn()) forEachPoint(g, [&](Point3 p) { box.add(p); });
+        if (records_[g].drawn()) forEachDrawnPoint(g, [&](Point3 p) { box.add(p); });
     return box;
 }
 
@@ -842,7 +928,7 @@ ViewBox Drawing::viewExtents(const Projection& projection) const {
     ViewBox box;
     for (Index g = 0; g < records_.size(); ++g) {
         if (!records_[g].drawn()) continue;
-        forEachPoint(g, [&](Point3 p) {
+        forEachDrawnPoint(g, [&](Point3 p) {
             const ViewPoint v = projection.toView(p);
             box.add(v.x, v.y);
         });
@@ -1117,6 +1203,7 @@ UndoRecord::Entry::Geometry Drawing::geometryOf(Index g) const {
     geometry.vertices.assign(positions_.begin() + r.firstVertex,
                              positions_.begin() + r.firstVertex + r.vertexCount);
     if (const Curve* c = curve(g)) geometry.curve = *c;
+    if (const BlockReference* ref = reference(g)) geometry.reference = *ref;
     if (const GraphicExtra* e = extra(g)) {
         geometry.rotation = e->rotation;
         geometry.textHeight = e->textHeight;
@@ -1133,6 +1220,7 @@ void Drawing::swapGeometry(UndoRecord::Entry& e) {
     const std::size_t n = std::min<std::size_t>(r.vertexCount, e.geometry->vertices.size());
     std::copy_n(e.geometry->vertices.begin(), n, positions_.begin() + r.firstVertex);
     if (e.geometry->curve && curve(g)) setCurve(g, *e.geometry->curve);
+    if (e.geometry->reference && reference(g)) references_[g] = *e.geometry->reference;
     if (extra(g)) {
         GraphicExtra& x = ensureExtra(g);
         x.rotation = e.geometry->rotation;
@@ -1357,17 +1445,20 @@ PickCandidate Drawing::measure(Index top, const Projection& projection, double v
     best.graphic = top;
     best.distance2 = std::numeric_limits<double>::infinity();
     double vertexBest = std::numeric_limits<double>::infinity();
-    auto one = [&](Index g) {
+    // `placed`: a graphic a reference draws, through the reference's placement. Its vertices
+    // are no pick targets of their own: the reference's insertion point is.
+    auto one = [&](Index g, const Placement* placed) {
         const GraphicRecord& r = records_[g];
+        auto view = [&](Point3 p) { return projection.toView(placed ? placed->apply(p) : p); };
         double px = 0, py = 0;
         for (std::uint32_t i = 0; i < r.vertexCount; ++i) {
-            const ViewPoint v = projection.toView(positions_[r.firstVertex + i]);
+            const ViewPoint v = view(positions_[r.firstVertex + i]);
             const double d2 = (v.x - vx) * (v.x - vx) + (v.y - vy) * (v.y - vy);
             if (!r.curved()) best.distance2 = std::min(best.distance2, d2);
             if (i > 0 && !r.curved() && (vertexFlags_[r.firstVertex + i] & vertexflag::kPenDown))
                 best.distance2 =
                     std::min(best.distance2, segmentDistance2(vx, vy, px, py, v.x, v.y));
-            if (!r.cosmetic() && d2 < vertexBest) {
+            if (!placed && !r.cosmetic() && d2 < vertexBest) {
                 vertexBest = d2;
                 best.vertexGraphic = g;
                 best.vertex = i;
@@ -1381,7 +1472,7 @@ PickCandidate Drawing::measure(Index top, const Projection& projection, double v
             std::vector<Point3> points;
             tessellate(curve, vertices(g), 1e-6 * curveSize(curve, vertices(g)), points);
             for (std::size_t i = 0; i < points.size(); ++i) {
-                const ViewPoint v = projection.toView(points[i]);
+                const ViewPoint v = view(points[i]);
                 if (i == 0)
                     best.distance2 =
                         std::min(best.distance2, (v.x - vx) * (v.x - vx) + (v.y - vy) * (v.y - vy));
@@ -1397,7 +1488,7 @@ PickCandidate Drawing::measure(Index top, const Projection& projection, double v
             textCorners(g, c);
             double x[4], y[4];
             for (int k = 0; k < 4; ++k) {
-                const ViewPoint v = projection.toView(c[k]);
+                const ViewPoint v = view(c[k]);
                 x[k] = v.x;
                 y[k] = v.y;
             }
@@ -1413,15 +1504,20 @@ PickCandidate Drawing::measure(Index top, const Projection& projection, double v
                     std::min(best.distance2, segmentDistance2(vx, vy, x[j], y[j], x[k], y[k]));
         }
     };
+    auto withPlaced = [&](Index g) {
+        one(g, nullptr);
+        if (reference(g) != nullptr)
+            forEachPlaced(g, [&](Index h, const Placement& placed, Index) { one(h, &placed); });
+    };
     if (records_[top].children == kNone) {
-        one(top);
+        withPlaced(top);
         return best;
     }
     std::vector<Index> stack{top};
     while (!stack.empty()) {
         const Index g = stack.back();
         stack.pop_back();
-        one(g);
+        withPlaced(g);
         const auto kids = children(Container::graphic(g));
         stack.insert(stack.end(), kids.begin(), kids.end());
     }

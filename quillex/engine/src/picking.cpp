@@ -276,7 +276,8 @@ PickIndex::Boxes PickIndex::boxesOf(const Drawing& drawing) {
     const auto positions = drawing.vertexPositions();
     auto boxOf = [&](Index g) {
         const GraphicRecord& r = records[g];
-        if (r.children != kNone || r.type == kTypeText || r.cosmetic() || r.curved())
+        if (r.children != kNone || r.type == kTypeText || r.cosmetic() || r.curved() ||
+            (r.vertexCount == 1 && drawing.reference(g)))
             return drawing.extents(g);
         Box3 b;
         for (std::uint32_t i = 0; i < r.vertexCount; ++i) b.add(positions[r.firstVertex + i]);
@@ -582,7 +583,8 @@ class PickIndex::Search {
     // anything else through the drawing.
     void measureEntry(Index g) {
         const GraphicRecord& r = records_[g];
-        if (r.children != kNone || r.type == kTypeText || r.cosmetic() || r.curved()) {
+        if (r.children != kNone || r.type == kTypeText || r.cosmetic() || r.curved() ||
+            (r.vertexCount == 1 && drawing_.reference(g))) {
             offer(drawing_.measure(g, projection_, vx_, vy_));
             return;
         }

@@ -63,6 +63,8 @@ class PieceReader {
     // The room in the drawing that the graphics the document announces will fill, for another
     // thread to fault in meanwhile.
     virtual std::vector<std::span<const std::byte>> roomAhead() const = 0;
+    // After the last piece: what needs the whole document (references to blocks) is settled.
+    virtual void end() {}
 };
 
 // A reader for a document of `size` bytes whose first token is at `firstToken`.

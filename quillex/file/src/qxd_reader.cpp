@@ -56,6 +56,9 @@ struct GraphicFields {
     engine::Curve curve;
     bool hasTextFormat = false;
     engine::TextFormat textFormat;
+    bool hasReference = false;
+    engine::BlockReference reference;
+    std::string referenceBlock;
     std::size_t offset = 0;
 
     void setPlainType() {
@@ -74,6 +77,7 @@ struct GraphicFields {
         if (hasCurve) curve = {};
         hasCurve = false;
         hasTextFormat = false;
+        hasReference = false;
     }
 
     // Every member, so that a graphic can be told to hold nothing but its vertices (see
@@ -888,6 +892,8 @@ class Reader final : public PieceReader {
                     readCurve(fv, parsed);
                 } else if (key.unsafe_is_equal("textFormat")) {
                     readTextFormat(fv, parsed);
+                } else if (key.unsafe_is_equal("reference")) {
+                    readReference(fv, parsed);
                 } else {
                     skippedUnknown_ = true;
                 }
@@ -1263,6 +1269,73 @@ class Reader final : public PieceReader {
         parsed.hasTextFormat = true;
     }
 
+    // {"block": name, and the values that differ from a plain reference's}: see the writer.
+    void readReference(od::value& v, GraphicFields& parsed) {
+        od::object o = object(v, "expected \"reference\" to be an object with its \"block\"");
+        engine::BlockReference& r = parsed.reference;
+        r = {};
+        bool hasBlock = false;
+        auto point = [&](od::value& pv) {
+            od::array a = array(pv, "expected a point or vector: an array [x, y, z]");
+            double xyz[3] = {0, 0, 0};
+            int n = 0;
+            for (auto el : a) {
+                od::value cv;
+                check(std::move(el).get(cv));
+                if (n >= 3) fail(cv, "expected three numbers in a point [x, y, z]");
+                xyz[n++] = number(cv, "expected a number for a coordinate");
+            }
+            if (n < 3) fail(pv, "expected three numbers in a point [x, y, z]");
+            return engine::Point3{xyz[0], xyz[1], xyz[2]};
+        };
+        for (auto f : o) {
+            od::field field;
+            check(std::move(f).get(field));
+            const od::raw_json_string key = keyOf(field);
+            od::value fv = field.value();
+            if (key.unsafe_is_equal("block")) {
+                parsed.referenceBlock = std::string(string(fv, "expected the block's name"));
+                hasBlock = true;
+            } else if (key.unsafe_is_equal("scale")) {
+                r.scale = point(fv);
+            } else if (key.unsafe_is_equal("normal")) {
+                r.normal = point(fv);
+            } else if (key.unsafe_is_equal("rotation")) {
+                r.rotation = number(fv, "expected the reference's rotation as a number");
+            } else if (key.unsafe_is_equal("columns") || key.unsafe_is_equal("rows")) {
+                const bool columns = key.unsafe_is_equal("columns");
+                const auto n = static_cast<std::int32_t>(
+                    integer(fv, "expected a count of columns or rows from 1 to 32767", 1, 32767));
+                (columns ? r.columns : r.rows) = n;
+            } else if (key.unsafe_is_equal("columnSpacing")) {
+                r.columnSpacing = number(fv, "expected the column spacing as a number");
+            } else if (key.unsafe_is_equal("rowSpacing")) {
+                r.rowSpacing = number(fv, "expected the row spacing as a number");
+            } else {
+                skippedUnknown_ = true;
+            }
+        }
+        if (!hasBlock) fail(v, "expected the reference's \"block\"");
+        parsed.hasReference = true;
+    }
+
+    // References name blocks that may come after them: they find their blocks at the end.
+    void end() override {
+        for (PendingReference& p : pendingReferences_) {
+            p.reference.block = drawing_.findBlock(p.block);
+            if (p.reference.block == engine::kNone)
+                throw Fault{p.offset, "expected a block named \"" + p.block +
+                                          "\" in the drawing's \"blocks\", which the graphic "
+                                          "refers to"};
+            try {
+                drawing_.setReference(p.graphic, p.reference);
+            } catch (const engine::EngineError& e) {
+                throw Fault{p.offset, e.what()};
+            }
+        }
+        pendingReferences_.clear();
+    }
+
     engine::Index create(GraphicFields& parsed, engine::Container where) {
         if (recording_) {
             if (plainLine(parsed) && onlyVertices(parsed)) {
@@ -1349,6 +1422,9 @@ class Reader final : public PieceReader {
                 throw Fault{parsed.offset,
                             "expected the fill's edges to take the graphic's vertices"};
             if (parsed.hasCurve) drawing_.setCurve(g, std::move(parsed.curve));
+            if (parsed.hasReference)
+                pendingReferences_.push_back(
+                    {g, std::move(parsed.referenceBlock), parsed.reference, parsed.offset});
             if (parsed.style != 0) drawing_.setStyleIndex(g, styleMap_[parsed.style]);
             if (parsed.textStyle != 0) drawing_.setTextStyle(g, parsed.textStyle);
             if (parsed.hasTextFormat) drawing_.setTextFormat(g, std::move(parsed.textFormat));
@@ -1419,6 +1495,13 @@ class Reader final : public PieceReader {
     std::int64_t graphicsBefore_ = 0, verticesBefore_ = 0;  // read before the graphics array
     std::size_t announcedGraphics_ = 0, announcedVertices_ = 0;
     std::vector<std::unique_ptr<GraphicFields>> parsedLevels_;
+    struct PendingReference {
+        engine::Index graphic;
+        std::string block;
+        engine::BlockReference reference;
+        std::size_t offset;
+    };
+    std::vector<PendingReference> pendingReferences_;
     // The drawing's position of each of the file's styles; style 0 is the default.
     std::vector<std::uint32_t> styleMap_{0};
     // A recorder's: the run being read, and the drawing's text styles when it was made.

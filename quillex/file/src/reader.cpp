@@ -218,6 +218,7 @@ void read(const detail::Source& source, std::string_view name, engine::Drawing& 
             throw;
         }
         feed.finish();
+        reader->end();
     } catch (const Cancelled&) {
         throw;
     } catch (Fault& fault) {

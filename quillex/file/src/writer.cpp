@@ -24,7 +24,7 @@ class Writer {
 
     void run() {
         std::int64_t graphics = 0, vertices = 0;
-        bool curves = false, formats = false;
+        bool curves = false, formats = false, references = false;
         const auto records = d_.records();
         for (std::size_t g = 0; g < records.size(); ++g) {
             const engine::GraphicRecord& r = records[g];
@@ -34,14 +34,17 @@ class Writer {
             curves = curves || r.curved();
             formats = formats || (r.type == engine::kTypeText &&
                                   !d_.textFormat(static_cast<engine::Index>(g)).plain());
+            references =
+                references || (r.vertexCount == 1 && d_.reference(static_cast<engine::Index>(g)));
         }
         out_.reserve(kFlushBytes + 4096);
         // A 1.x reader would take a curve for its defining points: such a drawing is 2.0; one
-        // with text formats is 2.1, which a 2.0 reader reads as plain texts.
+        // with text formats is 2.1, which a 2.0 reader reads as plain texts; a 2.x reader would
+        // take a block reference for its insertion point: one with references is 3.0.
         const bool version2 = curves || formats || !d_.tablesAsNew();
         out_ += "{\"format\":\"quillex-drawing\",\"version\":\"";
-        appendInt(out_, version2 ? kFormatMajor : 1);
-        out_ += formats ? ".1" : ".0";
+        appendInt(out_, references ? 3 : version2 ? 2 : 1);
+        out_ += formats && !references ? ".1" : ".0";
         out_ += "\",\n\"counts\":{\"graphics\":";
         appendInt(out_, graphics);
         out_ += ",\"vertices\":";
@@ -253,6 +256,7 @@ class Writer {
         }
         out_ += ']';
         if (const engine::Curve* c = d_.curve(g)) curve(*c);
+        if (const engine::BlockReference* ref = d_.reference(g)) reference(*ref);
         const auto kids = d_.children(engine::Container::graphic(g));
         if (!kids.empty()) {
             out_ += ",\"graphics\":[";
@@ -457,6 +461,38 @@ class Writer {
             out_ += ",\"file\":";
             appendString(out_, f.file);
         }
+        out_ += '}';
+    }
+
+    // The block by name and the values that differ from a plain reference's.
+    void reference(const engine::BlockReference& r) {
+        static const engine::BlockReference plain;
+        out_ += ",\"reference\":{\"block\":";
+        appendString(out_,
+                     r.block < d_.blocks().size() ? d_.blocks()[r.block].name : std::string());
+        auto number = [&](std::string_view key, double v, double usual) {
+            if (v == usual) return;
+            field(key);
+            appendDouble(out_, v);
+        };
+        auto point = [&](std::string_view key, engine::Point3 p, engine::Point3 usual) {
+            if (p == usual) return;
+            field(key);
+            out_ += '[';
+            appendDouble(out_, p.x);
+            out_ += ',';
+            appendDouble(out_, p.y);
+            out_ += ',';
+            appendDouble(out_, p.z);
+            out_ += ']';
+        };
+        point("scale", r.scale, plain.scale);
+        number("rotation", r.rotation, plain.rotation);
+        point("normal", r.normal, plain.normal);
+        number("columns", r.columns, plain.columns);
+        number("rows", r.rows, plain.rows);
+        number("columnSpacing", r.columnSpacing, plain.columnSpacing);
+        number("rowSpacing", r.rowSpacing, plain.rowSpacing);
         out_ += '}';
     }
 

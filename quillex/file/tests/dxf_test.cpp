@@ -291,15 +291,29 @@ const Sample kSamples[] = {
          ASSERT_EQ(defined.size(), 2u);
          EXPECT_EQ(d.vertex(defined[0], 0), (Point3{0, 0, 0}));
          EXPECT_EQ(d.vertex(defined[0], 1), (Point3{2, 0, 0}));
-         // The insert: a group of the block's graphics, scaled 2, turned 90°, at (10, 5).
+         // The insert: a reference to the block, scaled 2, turned 90°, at (10, 5), which
+         // places the block's graphics there.
          ASSERT_EQ(top(d).size(), 1u);
-         const Index group = top(d)[0];
-         EXPECT_EQ(stringProperty(d, group, "Block"), "Door");
-         const auto kids = d.children(Container::graphic(group));
-         ASSERT_EQ(kids.size(), 2u);
-         EXPECT_NEAR(distance(d.vertex(kids[0], 0), {10, 5, 0}), 0, 1e-12);
-         EXPECT_NEAR(distance(d.vertex(kids[0], 1), {10, 9, 0}), 0, 1e-12);
-         expectOnCircle(d, kids[1], {10, 5, 0}, 1);
+         const Index ref = top(d)[0];
+         EXPECT_EQ(d.typeName(ref), "INSERT");
+         ASSERT_NE(d.reference(ref), nullptr);
+         EXPECT_EQ(d.reference(ref)->block, 0u);
+         EXPECT_EQ(d.reference(ref)->scale, (Point3{2, 2, 1}));
+         EXPECT_EQ(d.vertex(ref, 0), (Point3{10, 5, 0}));
+         std::vector<std::pair<Index, quillex::engine::Placement>> placed;
+         d.forEachPlaced(ref, [&](Index g, const quillex::engine::Placement& p, Index) {
+             placed.emplace_back(g, p);
+         });
+         ASSERT_EQ(placed.size(), 2u);
+         EXPECT_EQ(placed[0].first, defined[0]);
+         EXPECT_NEAR(distance(placed[0].second.apply(d.vertex(defined[0], 0)), {10, 5, 0}), 0,
+                     1e-12);
+         EXPECT_NEAR(distance(placed[0].second.apply(d.vertex(defined[0], 1)), {10, 9, 0}), 0,
+                     1e-12);
+         const quillex::engine::Box3 box = d.extents(ref);
+         EXPECT_NEAR(box.min.x, 9, 1e-12);  // the circle of radius 1 round the insertion point
+         EXPECT_NEAR(box.min.y, 4, 1e-12);
+         EXPECT_NEAR(box.max.y, 9, 1e-12);
      }},
     {"paper",
      [](const Drawing& d, const file::DxfReport&) {
@@ -938,12 +952,11 @@ TEST(DxfRoundTrip, NestedInsertsKeepEveryBasePoint) {
     Drawing d;
     file::readDxf(text, "nested.dxf", d);
     ASSERT_EQ(top(d).size(), 1u);
-    const auto outer = d.children(Container::graphic(top(d)[0]));
-    ASSERT_EQ(outer.size(), 1u);
-    const auto inner = d.children(Container::graphic(outer[0]));
-    ASSERT_EQ(inner.size(), 1u);
-    EXPECT_EQ(d.vertex(inner[0], 0), (Point3{0, -3, 0}));
-    EXPECT_EQ(d.vertex(inner[0], 1), (Point3{1, -3, 0}));
+    std::vector<Point3> placed;
+    d.forEachPlaced(top(d)[0], [&](Index g, const quillex::engine::Placement& p, Index) {
+        for (const Point3& v : d.vertices(g)) placed.push_back(p.apply(v));
+    });
+    EXPECT_EQ(placed, (std::vector<Point3>{{0, -3, 0}, {1, -3, 0}}));
     const std::string once = file::writeDxf(d);
     Drawing back;
     file::readDxf(once, "once.dxf", back);

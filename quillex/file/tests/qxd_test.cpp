@@ -312,8 +312,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"InvalidUtf8OutsideStrings", kHead + "\xc3\x28}", "line 1, column 45", "expected"},
         BadFile{"NulByte", kHead + std::string("\0", 1) + "}", "line 1, column 45", "NUL"},
         BadFile{"BadEscapeInUnknownField", kHead + "\"x\":\"\\q\"}", "line 1, column 50", "escape"},
-        BadFile{"NewerMajorVersion", R"({"format":"quillex-drawing","version":"3.0"})",
-                "line 1, column 39", "written in format version 3.0 by a newer program"},
+        BadFile{"NewerMajorVersion", R"({"format":"quillex-drawing","version":"4.0"})",
+                "line 1, column 39", "written in format version 4.0 by a newer program"},
         BadFile{"VersionNotText", R"({"format":"quillex-drawing","version":1})",
                 "line 1, column 39", "expected the version as a string"},
         // Found by fuzzing: the grammar check's own stack (rapidjson) on a broken member.

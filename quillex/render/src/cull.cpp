@@ -21,7 +21,8 @@ constexpr std::size_t kMinGraphics = 20000;
 engine::ViewBox boxOf(const engine::Drawing& d, const engine::Projection& pr, Index g) {
     const engine::GraphicRecord& r = d.record(g);
     engine::ViewBox b;
-    if (r.children == engine::kNone && r.type != engine::kTypeText && !r.curved()) {
+    if (r.children == engine::kNone && r.type != engine::kTypeText && !r.curved() &&
+        !(r.vertexCount == 1 && d.reference(g))) {
         const auto pos = d.vertexPositions();
         for (std::uint32_t i = 0; i < r.vertexCount; ++i) {
             const engine::ViewPoint v = pr.toView(pos[r.firstVertex + i]);

@@ -20,6 +20,7 @@
 #include "quillex/engine/fill.h"
 #include "quillex/engine/hugepages.h"
 #include "quillex/engine/parts.h"
+#include "quillex/engine/reference.h"
 #include "quillex/engine/view.h"
 #include "quillex/render/pens.h"
 #include "quillex/render/raster.h"
@@ -55,6 +56,20 @@ struct PixelMap {
     }
     double x(const engine::Point3& q) const { return ax * q.x + ay * q.y + az * q.z + bx; }
     bool operator==(const PixelMap&) const = default;
+    // Of points placed first (a block's graphics through a reference); the scale stays the
+    // view's.
+    PixelMap after(const engine::Placement& p) const {
+        PixelMap out = *this;
+        out.ax = ax * p.m[0][0] + ay * p.m[1][0] + az * p.m[2][0];
+        out.ay = ax * p.m[0][1] + ay * p.m[1][1] + az * p.m[2][1];
+        out.az = ax * p.m[0][2] + ay * p.m[1][2] + az * p.m[2][2];
+        out.bx = x(p.t);
+        out.cx = cx * p.m[0][0] + cy * p.m[1][0] + cz * p.m[2][0];
+        out.cy = cx * p.m[0][1] + cy * p.m[1][1] + cz * p.m[2][1];
+        out.cz = cx * p.m[0][2] + cy * p.m[1][2] + cz * p.m[2][2];
+        out.by = y(p.t);
+        return out;
+    }
     double y(const engine::Point3& q) const { return cx * q.x + cy * q.y + cz * q.z + by; }
 };
 
@@ -175,6 +190,19 @@ class Renderer {
         const Pen& pen = holder ? held : pens_.of(g);
         if (!pen.drawn) return;
         selected = selected || r.selected();
+        own(g, pen, selected);
+        if (r.children != engine::kNone)
+            for (Index c : d_.children(engine::Container::graphic(g))) graphic(c, selected, &pen);
+        if (selected) marks(r);
+    }
+
+    // What the graphic itself draws with its pen, without its children.
+    void own(Index g, const Pen& pen, bool selected) {
+        const engine::GraphicRecord& r = d_.record(g);
+        if (r.vertexCount == 1 && d_.reference(g)) {
+            placed(g, pen, selected);
+            return;
+        }
         beginStroke(pen, selected ? options_.selection : pen.colour);
         if (r.type == engine::kTypeText) {
             text(g, stroke_.colour);
@@ -196,9 +224,23 @@ class Renderer {
                 y0 = y1;
             }
         }
-        if (r.children != engine::kNone)
-            for (Index c : d_.children(engine::Container::graphic(g))) graphic(c, selected, &pen);
-        if (selected) marks(r);
+    }
+
+    // The graphics a block reference draws, each through its placement, with the pens the
+    // reference lends them.
+    void placed(Index g, const Pen& pen, bool selected) {
+        const PixelMap outer = map_;
+        placing_ = true;
+        d_.forEachPlaced(g, [&](Index h, const engine::Placement& p, Index byBlock) {
+            placement_ = p;
+            map_ = outer.after(p);
+            const Pen holder = byBlock == g ? pen : pens_.of(byBlock, pen);
+            const Pen inner = pens_.of(h, holder);
+            if (inner.drawn) own(h, inner, selected);
+        });
+        map_ = outer;
+        placement_ = {};
+        placing_ = false;
     }
 
     // Every top-level graphic in order.
@@ -583,7 +625,9 @@ class Renderer {
             if (hi < top_ - 1 || lo > top_ + raster_.height + 1) return;
         }
         curvePoints_.clear();
-        engine::tessellate(*d_.curve(g), d_.vertices(g), 0.25 / map_.scale, curvePoints_);
+        engine::tessellate(*d_.curve(g), d_.vertices(g),
+                           0.25 / (map_.scale * (placing_ ? placement_.stretch() : 1)),
+                           curvePoints_);
         if (curvePoints_.size() < 2) return;
         double x0 = map_.x(curvePoints_[0]), y0 = map_.y(curvePoints_[0]);
         for (std::size_t i = 1; i < curvePoints_.size(); ++i) {
@@ -844,8 +888,17 @@ class Renderer {
         if (!std::isfinite(px) || !std::isfinite(py)) return;
         layOut(d_, g, layout_);
         if (layout_.runs.empty()) return;
-        const double s = map_.scale;
-        const double cs = std::cos(layout_.rotation), sn = std::sin(layout_.rotation);
+        double s = map_.scale, rotation = layout_.rotation;
+        if (placing_) {
+            // Placed by a reference, a text turns with it and grows with its scale across it.
+            const engine::Point3 along =
+                placement_.vector({std::cos(rotation), std::sin(rotation), 0});
+            const engine::Point3 up =
+                placement_.vector({-std::sin(rotation), std::cos(rotation), 0});
+            rotation = std::atan2(along.y, along.x);
+            s *= std::hypot(up.x, up.y);
+        }
+        const double cs = std::cos(rotation), sn = std::sin(rotation);
         const bool selected = colour == options_.selection;
         QPainter& p = painter();
         for (const TextRun& run : layout_.runs) {
@@ -854,7 +907,7 @@ class Renderer {
             const SizedFont f = sizedFont(run, capPixels);
             QTransform t = QTransform::fromTranslate(px + (run.x * cs - run.y * sn) * s,
                                                      py - (run.x * sn + run.y * cs) * s - top_);
-            if (layout_.rotation != 0) t.rotate(-layout_.rotation * 180 / std::numbers::pi);
+            if (rotation != 0) t.rotate(-rotation * 180 / std::numbers::pi);
             if (run.slant != 0) t.shear(-run.slant, 0);
             if (f.scale != 1 || run.widthFactor != 1) t.scale(f.scale * run.widthFactor, f.scale);
             p.setTransform(t);
@@ -905,6 +958,9 @@ class Renderer {
     Raster raster_;
     const RenderOptions& options_;
     PixelMap map_;
+    // While a block reference is drawn: where it places the graphic being drawn.
+    engine::Placement placement_;
+    bool placing_ = false;
     engine::WindowMapping window_;
     std::span<const engine::Point3> positions_;
     std::span<const std::uint8_t> flags_;

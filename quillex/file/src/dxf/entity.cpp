@@ -46,6 +46,10 @@ constexpr Routed<double> kReals[] = {{Kind::Circle, 40, &Entity::radius},
                                      {Kind::Text, 51, &Entity::oblique},
                                      {Kind::Attrib, 41, &Entity::widthFactor},
                                      {Kind::Attrib, 51, &Entity::oblique},
+                                     {Kind::Attdef, 40, &Entity::height},
+                                     {Kind::Attdef, 50, &Entity::rotation},
+                                     {Kind::Attdef, 41, &Entity::widthFactor},
+                                     {Kind::Attdef, 51, &Entity::oblique},
                                      {Kind::MText, 41, &Entity::referenceWidth},
                                      {Kind::MText, 44, &Entity::lineSpacing}};
 
@@ -92,15 +96,32 @@ Kind kindOf(std::string_view n) {
     static constexpr struct {
         std::string_view name;
         Kind kind;
-    } kKinds[] = {
-        {"LINE", Kind::Line},         {"POINT", Kind::Point},      {"LWPOLYLINE", Kind::LwPolyline},
-        {"POLYLINE", Kind::Polyline}, {"VERTEX", Kind::Vertex},    {"CIRCLE", Kind::Circle},
-        {"ARC", Kind::Arc},           {"ELLIPSE", Kind::Ellipse},  {"SPLINE", Kind::Spline},
-        {"TEXT", Kind::Text},         {"MTEXT", Kind::MText},      {"INSERT", Kind::Insert},
-        {"ATTRIB", Kind::Attrib},     {"BLOCK", Kind::Block},      {"LAYER", Kind::TableEntry},
-        {"LTYPE", Kind::TableEntry},  {"STYLE", Kind::TableEntry}, {"SOLID", Kind::Solid},
-        {"3DFACE", Kind::Face},       {"HATCH", Kind::Hatch},      {"WIPEOUT", Kind::Wipeout},
-        {"IMAGE", Kind::Image},       {"IMAGEDEF", Kind::ImageDef}};
+    } kKinds[] = {{"LINE", Kind::Line},
+                  {"POINT", Kind::Point},
+                  {"LWPOLYLINE", Kind::LwPolyline},
+                  {"POLYLINE", Kind::Polyline},
+                  {"VERTEX", Kind::Vertex},
+                  {"CIRCLE", Kind::Circle},
+                  {"ARC", Kind::Arc},
+                  {"ELLIPSE", Kind::Ellipse},
+                  {"SPLINE", Kind::Spline},
+                  {"TEXT", Kind::Text},
+                  {"MTEXT", Kind::MText},
+                  {"INSERT", Kind::Insert},
+                  {"ATTRIB", Kind::Attrib},
+                  {"BLOCK", Kind::Block},
+                  {"LAYER", Kind::TableEntry},
+                  {"LTYPE", Kind::TableEntry},
+                  {"STYLE", Kind::TableEntry},
+                  {"SOLID", Kind::Solid},
+                  {"3DFACE", Kind::Face},
+                  {"HATCH", Kind::Hatch},
+                  {"WIPEOUT", Kind::Wipeout},
+                  {"IMAGE", Kind::Image},
+                  {"IMAGEDEF", Kind::ImageDef},
+                  {"ATTDEF", Kind::Attdef},
+                  {"DIMENSION", Kind::Drawn},
+                  {"ACAD_TABLE", Kind::Drawn}};
     for (const auto& k : kKinds)
         if (k.name == n) return k.kind;
     return Kind::Other;

@@ -32,6 +32,9 @@ enum class Kind {
     MText,
     Insert,
     Attrib,
+    Attdef,
+    Drawn,  // DIMENSION, ACAD_TABLE: drawn by the block it names
+
     Block,
     TableEntry,  // LAYER, LTYPE, STYLE in the tables
     Other

@@ -50,6 +50,7 @@ struct BlockDef {
     int flags = 0;
     std::int64_t line = 0;
     std::vector<Entity> entities;
+    Index made = engine::kNone;  // the drawing's block, once made
     bool expanding = false;
     std::int64_t size = -1;  // graphics and vertices one insert makes, once known
     // Known while the blocks are read, so that a file is refused before all of them are held:
@@ -517,7 +518,7 @@ class Reader {
     // Whether makeBlocks makes the block's graphics whether or not anything inserts it.
     static bool madeWhole(const BlockDef& def) {
         if (isModel(def.name) || isLayout(def.name)) return true;
-        return !(def.flags & 4) && !def.name.empty() && def.name.front() != '*';
+        return !(def.flags & 4) && !def.name.empty() && !copiedIn(def);
     }
 
     // A block that inserts one defined after it holds at least one more level than that one;
@@ -549,11 +550,27 @@ class Reader {
     }
     static constexpr std::int64_t kMost = std::int64_t{1} << 50;
 
-    // The drawing's blocks, and the layouts' graphics kept as blocks.
+    // Whether inserts of the block are read as groups holding a copy of it, as the writer
+    // writes groups: anonymous "*U" blocks. Inserts of any other block are references to it.
+    static bool copiedIn(const BlockDef& def) { return startsWithNoCase(def.name, "*U"); }
+
+    // The drawing's blocks, and the layouts' graphics kept as blocks. Every block is made
+    // before any is filled, so that references find the blocks defined after them.
     void makeBlocks() {
         std::size_t made = 0;
         for (const std::string& key : order_) {
             if ((++made & 0xFF) == 0) t_.tellProgress();
+            BlockDef& def = blocks_.at(key);
+            if (isModel(def.name) || isLayout(def.name) || (def.flags & 4) || copiedIn(def) ||
+                def.name.empty())
+                continue;
+            try {
+                def.made = d_.addEmptyBlock(def.name);
+            } catch (const engine::EngineError&) {
+                ++skipped_["BLOCK with an unusable name"];
+            }
+        }
+        for (const std::string& key : order_) {
             BlockDef& def = blocks_.at(key);
             if (def.entities.empty() && isLayout(def.name)) continue;
             if (isModel(def.name)) {
@@ -564,14 +581,8 @@ class Reader {
                 for (const Entity& e : def.entities) emit(e, Container::topLevel(), {}, 0, &layout);
             } else if (def.flags & 4) {
                 ++skipped_["external reference"];
-            } else if (!def.name.empty() && def.name.front() != '*') {
-                Index b = engine::kNone;
-                try {
-                    b = d_.addEmptyBlock(def.name);
-                } catch (const engine::EngineError&) {
-                    ++skipped_["BLOCK with an unusable name"];
-                    continue;
-                }
+            } else if (def.made != engine::kNone) {
+                const Index b = def.made;
                 checkBudget(expansion(def));
                 def.expanding = true;
                 const Xform base = Xform::translate({-def.base.x, -def.base.y, -def.base.z});
@@ -776,12 +787,16 @@ class Reader {
                 text(e, where, T, O, x, layout);
                 return;
             case Kind::Insert:
+            case Kind::Drawn:
                 insert(e, where, T, depth, x, layout);
                 return;
             case Kind::Hatch:
             case Kind::Wipeout:
             case Kind::Image:
                 fill(e, where, T, x, layout);
+                return;
+            case Kind::Attdef:
+                attributeDefinition(e, where, T, O, x, layout);
                 return;
             default:
                 return;
@@ -1072,14 +1087,29 @@ class Reader {
         return v > 0 && std::isfinite(v) ? v : otherwise;
     }
 
+    // Whether T only moves what it maps (the base point of the block being filled), or not
+    // even that: then a reference keeps its own values.
+    static bool movesOnly(const Xform& T) {
+        if (T.plain) return true;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                if (T.m[i][j] != (i == j ? 1 : 0)) return false;
+        return true;
+    }
+
     void insert(const Entity& e, Container where, const Xform& T, int depth, const Extra& x,
                 const std::string* layout) {
         auto found = blocks_.find(upper(decodeString(e.name)));
         if (found == blocks_.end()) {
-            ++skipped_["INSERT of an undefined block"];
+            ++skipped_[e.type + " of an undefined block"];
             return;
         }
         BlockDef& def = found->second;
+        if (def.made != engine::kNone && movesOnly(T)) {
+            reference(e, where, T, def, x, layout);
+            return;
+        }
+        if (e.kind == Kind::Drawn) return;  // its block, when it is one the drawing has
         if (def.expanding) {
             ++skipped_["INSERT of a block into itself"];
             return;
@@ -1126,6 +1156,69 @@ class Reader {
                     emit(attribute, Container::graphic(g), T, depth + 1, nullptr);
                 }
             }
+    }
+
+    // A reference to the block, with its attributes as its children: what the block draws is
+    // kept once, in the block.
+    void reference(const Entity& e, Container where, const Xform& T, const BlockDef& def,
+                   const Extra& x, const std::string* layout) {
+        // Dimensions and tables draw their block where it is.
+        const bool drawn = e.kind == Kind::Drawn;
+        engine::BlockReference r;
+        r.block = def.made;
+        Point3 at;
+        if (!drawn) {
+            r.scale = e.scale;
+            r.rotation = x.hasRotation ? x.rotation : e.rotation * kDegree;
+            r.normal = asGiven(e.extrusion);
+            r.columns = std::max(1, e.columns);
+            r.rows = std::max(1, e.rows);
+            r.columnSpacing = e.columnSpacing;
+            r.rowSpacing = e.rowSpacing;
+            at = Xform::ocs(e.extrusion).apply(e.p0);
+        }
+        // (The block's graphics were moved by its base point when it was filled.)
+        at = T.apply(at);
+        countGraphic(1);
+        Index g = engine::kNone;
+        try {
+            g = d_.addReference(where, r, at, x.type.empty() ? std::string_view(e.type) : x.type);
+        } catch (const engine::EngineError&) {
+            ++skipped_[e.type + " with values that are not finite"];
+            return;
+        }
+        properties(g, e, x, layout);
+        for (const Entity& a : e.followerList) {
+            Entity attribute = a;
+            attribute.kind = Kind::Text;
+            const Index before = static_cast<Index>(d_.children(Container::graphic(g)).size());
+            emit(attribute, Container::graphic(g), T, 1, nullptr);
+            const auto kids = d_.children(Container::graphic(g));
+            if (kids.size() <= before) continue;
+            const Index made = kids.back();
+            d_.graphicProperties(made).set(prop::kTag, Value::string(decodeString(a.name)));
+            if (a.flags & 1) {  // an invisible attribute
+                engine::GraphicStyle style = d_.style(made);
+                style.visible = false;
+                d_.setStyle(made, style);
+            }
+        }
+    }
+
+    // An attribute's definition in a block: its tag, prompt and default text, not drawn where
+    // the block is inserted (the inserts' attributes are).
+    void attributeDefinition(const Entity& e, Container where, const Xform& T, const Xform& O,
+                             const Extra& x, const std::string* layout) {
+        countGraphic(1);
+        const Index g = d_.addText(where, decodeTextCodes(decodeString(e.text)),
+                                   (T * O).apply(e.p0), e.height, e.rotation * kDegree);
+        d_.setType(g, "ATTDEF");
+        properties(g, e, x, layout);
+        engine::PropertyList& list = d_.graphicProperties(g);
+        list.set(prop::kTag, Value::string(decodeString(e.name)));
+        if (!e.text3.empty()) list.set(prop::kPrompt, Value::string(decodeString(e.text3)));
+        if (e.flags != 0)
+            list.set(prop::kAttributeFlags, Value::i2(static_cast<std::int16_t>(e.flags & 0x7F)));
     }
 
     void insertProperties(Index g, const Entity& e, Point3 at) {

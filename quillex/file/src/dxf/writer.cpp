@@ -433,7 +433,8 @@ void Writer::blocks() {
         std::string body;
         owner_ = firstBlockRecord_ + b;
         for (Index g : d_.children(Container::block(static_cast<Index>(b)))) entity(body, g);
-        block(blocks[b].name, 0, firstBlockRecord_ + b, body);
+        // A name starting with '*' is an anonymous block's (a dimension's, a table's).
+        block(blocks[b].name, blocks[b].name.starts_with('*') ? 1 : 0, firstBlockRecord_ + b, body);
     }
 }
 
@@ -673,7 +674,7 @@ bool Writer::live(const engine::GraphicRecord& r) {
 // A live graphic that is neither a text nor a shape: it becomes an insert.
 bool Writer::isGroup(Index g) const {
     const engine::GraphicRecord& r = d_.record(g);
-    if (!live(r)) return false;
+    if (!live(r) || isReference(g) || d_.typeName(g) == "ATTDEF") return false;
     if (!d_.children(Container::graphic(g)).empty()) return true;
     const std::string_view type = d_.typeName(g);
     if (r.curved()) return !hasCurveVertices(g);

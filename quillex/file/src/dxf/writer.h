@@ -116,8 +116,12 @@ class Writer {
 
     // --- one function per entity kind (writer_entities.cpp) -----------------------------
     void entity(std::string& out, Index g);
-    void textEntity(std::string& out, Index g);
+    // TEXT, an attribute (ATTRIB) or an attribute's definition (ATTDEF), by `kind`.
+    void textEntity(std::string& out, Index g, std::string_view kind = "TEXT");
     void textLines(std::string& out, Index g, const Common& c, std::string_view plain);
+    void attributeFields(std::string& out, Index g, std::string_view kind);
+    bool isReference(Index g) const;
+    void referenceEntity(std::string& out, Index g);
     void curveEntity(std::string& out, Index g);
     void circleEntity(std::string& out, Index g, Common& c);
     void ellipseEntity(std::string& out, Index g, Common& c);

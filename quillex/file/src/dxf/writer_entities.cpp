@@ -5,6 +5,7 @@
 
 #include "curves.h"
 #include "quillex/engine/curve.h"
+#include "quillex/engine/reference.h"
 #include "text.h"
 #include "writer.h"
 #include "xdata.h"
@@ -21,8 +22,12 @@ constexpr double kDegree = std::numbers::pi / 180;
 void Writer::entity(std::string& out, Index g) {
     const engine::GraphicRecord& r = d_.record(g);
     if (!live(r)) return;
-    if (isGroup(g)) {
+    if (isReference(g)) {
+        referenceEntity(out, g);
+    } else if (isGroup(g)) {
         insertEntity(out, g, insertedBlock(g) ? 0 : anonymousBlock(g));
+    } else if (d_.typeName(g) == "ATTDEF") {
+        textEntity(out, g, "ATTDEF");
     } else if (d_.typeName(g) == "TEXT") {
         textEntity(out, g);
     } else if (r.curved()) {
@@ -34,8 +39,10 @@ void Writer::entity(std::string& out, Index g) {
     }
 }
 
-void Writer::textEntity(std::string& out, Index g) {
-    Common c = common(g, {});
+void Writer::textEntity(std::string& out, Index g, std::string_view kind) {
+    const bool attribute = kind != "TEXT";
+    Common c =
+        attribute ? common(g, {prop::kTag, prop::kPrompt, prop::kAttributeFlags}) : common(g, {});
     const engine::GraphicExtra* x = d_.extra(g);
     const double rotation = x ? x->rotation : 0;
     const double degrees = rotation / kDegree;
@@ -49,7 +56,7 @@ void Writer::textEntity(std::string& out, Index g) {
     const double height = x ? x->textHeight : 0;
     // A line end has no place in a TEXT: a text of several lines is a paragraph text, or in
     // R12, which has none, a TEXT per line.
-    if (f.paragraphs || plain.find('\n') != std::string::npos) {
+    if (!attribute && (f.paragraphs || plain.find('\n') != std::string::npos)) {
         if (r12_) return textLines(out, g, c, plain);
         start(out, "MTEXT", c, "AcDbMText");
         // A plain text's first line stands on its point: as a paragraph text, its box hangs
@@ -76,7 +83,7 @@ void Writer::textEntity(std::string& out, Index g) {
         extended(out, c.items);
         return;
     }
-    start(out, "TEXT", c, "AcDbText");
+    start(out, attribute ? kind : std::string_view("TEXT"), c, "AcDbText");
     point(out, 10, d_.vertex(g, 0));
     real(out, 40, height);
     text(out, 1, plain, true);
@@ -91,10 +98,33 @@ void Writer::textEntity(std::string& out, Index g) {
         point(out, 11, f.alignPoint);
     else if (f.align != engine::TextAlign::Left || f.baseline != engine::TextBaseline::Baseline)
         point(out, 11, d_.vertex(g, 0));
-    subclass(out, "AcDbText");
-    if (f.baseline != engine::TextBaseline::Baseline)
-        integer(out, 73, static_cast<int>(f.baseline));
+    if (!attribute) {
+        subclass(out, "AcDbText");
+        if (f.baseline != engine::TextBaseline::Baseline)
+            integer(out, 73, static_cast<int>(f.baseline));
+    } else {
+        attributeFields(out, g, kind);
+        if (f.baseline != engine::TextBaseline::Baseline)
+            integer(out, 74, static_cast<int>(f.baseline));
+    }
     extended(out, c.items);
+}
+
+// An attribute's tag and flags, and a definition's prompt, after the text's groups.
+void Writer::attributeFields(std::string& out, Index g, std::string_view kind) {
+    const engine::GraphicExtra* x = d_.extra(g);
+    auto named = [&](std::string_view key) -> std::string {
+        const engine::Property* p = x ? x->properties.get(key) : nullptr;
+        return p && p->value.type() == Value::Type::String ? p->value.asString() : "";
+    };
+    const bool definition = kind == "ATTDEF";
+    subclass(out, definition ? "AcDbAttributeDefinition" : "AcDbAttribute");
+    if (definition) text(out, 3, named(prop::kPrompt));
+    text(out, 2, named(prop::kTag));
+    const engine::Property* f = x ? x->properties.get(prop::kAttributeFlags) : nullptr;
+    const int flags =
+        (f ? static_cast<int>(f->value.number(0)) : 0) | (d_.style(g).visible ? 0 : 1);
+    integer(out, 70, flags);
 }
 
 // A text of several lines as R12 can hold it: one TEXT per line, each 5/3 of the height
@@ -121,6 +151,67 @@ void Writer::textLines(std::string& out, Index g, const Common& c, std::string_v
         begin = end + 1;
         at = at + down;
     }
+}
+
+// A reference to one of the drawing's blocks (one it lacks writes nothing).
+bool Writer::isReference(Index g) const {
+    const engine::BlockReference* r = d_.reference(g);
+    return r != nullptr && r->block < d_.blocks().size() && d_.vertexCount(g) == 1;
+}
+
+namespace {
+// An angle in degrees that reads back as these radians: the shortest such number of degrees
+// (30, not 29.999999999999996), else the nearest.
+double degreesOf(double radians) {
+    const double degrees = radians / kDegree;
+    for (double digits = 1; digits <= 1e12; digits *= 10) {
+        const double rounded = std::round(degrees * digits) / digits;
+        if (rounded * kDegree == radians) return rounded;
+    }
+    return degrees;
+}
+}  // namespace
+
+// An INSERT, its attributes (its children with a tag) following it as ATTRIBs.
+void Writer::referenceEntity(std::string& out, Index g) {
+    const engine::BlockReference& r = *d_.reference(g);
+    Common c = common(g, {});
+    vertexFlags(c.items, g);
+    if (degreesOf(r.rotation) * kDegree != r.rotation) {
+        text(c.items, 1000, xdata::kRotation);
+        real(c.items, 1040, r.rotation);
+    }
+    std::vector<Index> attributes;
+    for (const Index a : d_.children(Container::graphic(g))) {
+        const engine::GraphicExtra* x = d_.extra(a);
+        if (live(d_.record(a)) && d_.typeName(a) == "TEXT" && x &&
+            x->properties.get(prop::kTag) != nullptr)
+            attributes.push_back(a);
+    }
+    engine::Point3 x, y;
+    engine::planeAxes(r.normal, x, y);
+    const engine::Point3 z = engine::unit(r.normal), at = d_.vertex(g, 0);
+    const bool upright = r.normal == engine::Point3{0, 0, 1};
+    const Handle insert = start(out, "INSERT", c, "AcDbBlockReference");
+    if (!attributes.empty()) integer(out, 66, 1);
+    text(out, 2, blockNames_(d_.blocks()[r.block].name));
+    point(out, 10, upright ? at : engine::Point3{dot(at, x), dot(at, y), dot(at, z)});
+    const double scales[3] = {r.scale.x, r.scale.y, r.scale.z};
+    for (int i = 0; i < 3; ++i)
+        if (scales[i] != 1) real(out, 41 + i, scales[i]);
+    if (r.rotation != 0) real(out, 50, degreesOf(r.rotation));
+    if (r.columns > 1) integer(out, 70, r.columns);
+    if (r.rows > 1) integer(out, 71, r.rows);
+    if (r.columnSpacing != 0) real(out, 44, r.columnSpacing);
+    if (r.rowSpacing != 0) real(out, 45, r.rowSpacing);
+    if (!upright) point(out, 210, r.normal);
+    extended(out, c.items);
+    if (attributes.empty()) return;
+    const Handle outer = owner_;
+    owner_ = insert;
+    for (const Index a : attributes) textEntity(out, a, "ATTRIB");
+    start(out, "SEQEND", Common{.layer = c.layer}, {});
+    owner_ = outer;
 }
 
 // CIRCLE, ARC, ELLIPSE, SPLINE or a bulged polyline, of a curve with the vertices it needs.

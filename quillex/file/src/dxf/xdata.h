@@ -51,6 +51,10 @@ inline constexpr std::string_view kColor = "Color";
 inline constexpr std::string_view kTrueColor = "TrueColor";
 inline constexpr std::string_view kLayout = "Layout";
 inline constexpr std::string_view kBlock = "Block";
+// Of an attribute (a reference's child text) and of an attribute's definition in a block.
+inline constexpr std::string_view kTag = "Tag";
+inline constexpr std::string_view kPrompt = "Prompt";
+inline constexpr std::string_view kAttributeFlags = "AttributeFlags";
 inline constexpr std::string_view kInsertX = "InsertX";
 inline constexpr std::string_view kInsertY = "InsertY";
 inline constexpr std::string_view kInsertZ = "InsertZ";

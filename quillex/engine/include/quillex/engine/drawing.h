@@ -23,6 +23,7 @@
 #include "quillex/engine/id.h"
 #include "quillex/engine/picking.h"
 #include "quillex/engine/properties.h"
+#include "quillex/engine/reference.h"
 #include "quillex/engine/tables.h"
 #include "quillex/engine/undo.h"
 #include "quillex/engine/view.h"
@@ -147,6 +148,23 @@ class Drawing {
     // values that are not finite.
     Index addCurve(Container where, Curve curve, std::span<const Point3> vertices,
                    GraphicId id = {});
+
+    // Block references: a graphic ("INSERT", or a DIMENSION, ACAD_TABLE or MULTILEADER drawn
+    // by its block) that draws its block's graphics where the reference places them. Its one
+    // vertex is its insertion point; its children are its attributes (texts with a "Tag"),
+    // placed already. `reference` returns nullptr for any other graphic.
+    Index addReference(Container where, BlockReference reference, Point3 at,
+                       std::string_view type = "INSERT", GraphicId id = {});
+    const BlockReference* reference(Index g) const;
+    // Throws EngineError for a block the drawing lacks or values that are not finite.
+    void setReference(Index g, BlockReference reference);
+    // Every graphic a reference draws, placed (nested references walked through, their
+    // attributes too; the reference's own children are not): `visit(graphic, placement,
+    // byBlock)`, byBlock being the reference whose style a ByBlock value takes. Nothing for a
+    // graphic that is no reference.
+    using PlacedVisit = std::function<void(Index, const Placement&, Index)>;
+    void forEachPlaced(Index reference, const PlacedVisit& visit) const;
+    bool hasReferences() const noexcept { return !references_.empty(); }
 
     // Parametric graphics.
     bool isParametric(Index g) const;
@@ -296,6 +314,11 @@ class Drawing {
     void setVertexCapacity(Index g, std::uint32_t capacity);
     template <class F>
     void forEachPoint(Index g, F&& f) const;
+    // forEachPoint, and of a reference the points of what it draws.
+    template <class F>
+    void forEachDrawnPoint(Index g, F&& f) const;
+    void walkReference(Index g, const Placement& outer, Index byBlock, int depth,
+                       const PlacedVisit& visit) const;
     void checkBlockName(const std::string& name) const;
     UndoRecord* findUndo(UndoId id) noexcept;
     // The record `id`, which must be open; throws EngineError otherwise.
@@ -347,6 +370,7 @@ class Drawing {
     std::vector<Index> freeChildLists_;
     std::unordered_map<Index, GraphicExtra> extras_;  // of the records flagged kExtra
     std::unordered_map<Index, Curve> curves_;         // of the records flagged kCurve
+    std::unordered_map<Index, BlockReference> references_;
     std::vector<std::string> typeNames_;
     std::vector<Index> topLevel_;
 

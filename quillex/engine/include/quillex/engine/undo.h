@@ -16,6 +16,7 @@
 #include "quillex/engine/graphic.h"
 #include "quillex/engine/id.h"
 #include "quillex/engine/properties.h"
+#include "quillex/engine/reference.h"
 #include "quillex/engine/tables.h"
 
 namespace quillex::engine {
@@ -40,6 +41,7 @@ struct UndoRecord {
         struct Geometry {
             std::vector<Point3> vertices;
             std::optional<Curve> curve;
+            std::optional<BlockReference> reference;
             double rotation = 0, textHeight = 0;
             TextFormat textFormat;  // its alignment point moves with it
         };

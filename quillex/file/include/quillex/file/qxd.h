@@ -18,7 +18,8 @@ namespace quillex::file {
 // greater major version is refused; a greater minor version is read, ignoring fields this build
 // does not know. Version 2.0 adds the drawing's tables and the graphics' styles; a drawing that
 // holds nothing beyond version 1.0 is written as 1.0, which programs reading only 1.x read whole.
-inline constexpr int kFormatMajor = 2;
+// Version 3.0 adds block references; a drawing without them is written as before.
+inline constexpr int kFormatMajor = 3;
 
 // A drawing that could not be read or written. The description names the file and, for a
 // file that is not a valid drawing, the line and column and what was expected there.
