@@ -772,6 +772,38 @@ TEST(DxfAudit, EzdxfReadsStylesAndCurvesFromTheirOwnGroups) {
 #endif
 }
 
+// What we write of real drawings passes ezdxf's audit with nothing to mend: every tenth of
+// LibreCAD's samples (names with characters R2004 refuses, blocks, curves, texts).
+TEST(DxfAudit, EzdxfAuditsOurRewritesOfLibreCadSamples) {
+#ifndef QX_EZDXF_PYTHON
+    GTEST_SKIP() << "no Python with ezdxf";
+#else
+    const fs::path root = "/usr/share/librecad";
+    if (!fs::exists(root)) GTEST_SKIP() << "librecad-data is not installed";
+    std::vector<fs::path> samples;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        if (entry.path().extension() == ".dxf") samples.push_back(entry.path());
+    std::sort(samples.begin(), samples.end());
+    const QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    QStringList ours;
+    for (std::size_t i = 0; i < samples.size(); i += 10) {
+        Drawing d;
+        file::ReadOptions options;
+        options.preparePicking = false;
+        file::readDxfFile(samples[i].string(), d, options);
+        const fs::path out = fs::path(scratch.path().toStdString()) / (std::to_string(i) + ".dxf");
+        file::writeDxfFile(d, out.string());
+        ours << QString::fromStdString(out.string());
+    }
+    EXPECT_GT(ours.size(), 100);
+    const testsupport::ProgramRun audit = testsupport::runProgram(
+        QStringLiteral(QX_EZDXF_PYTHON),
+        QStringList{QStringLiteral(QXD_SOURCE_DIR "/quillex/file/tests/dxf/audit.py")} + ours);
+    EXPECT_EQ(audit.status, 0) << (audit.out + audit.err).toStdString();
+#endif
+}
+
 // --- damaged files -------------------------------------------------------------------------
 
 std::string minimal(std::string_view entities) {

@@ -186,14 +186,11 @@ void Writer::assignHandles() {
     nextHandle_ += d_.blocks().size();
     firstAnonymousRecord_ = nextHandle_;
     nextHandle_ += static_cast<Handle>(anonymousCount_);
-    // Table heads and fixed entries; per layer, linetype and style one; per block its BLOCK and
-    // ENDBLK; per graphic at most its entity, one for each vertex (VERTEX) and a SEQEND, a
-    // graphic written as an entity of its holder (an ATTRIB of its INSERT) among them.
-    handleBound_ = nextHandle_ + 64 + d_.layers().size() + propertyLayers_.size() +
-                   d_.linetypes().size() + d_.textStyles().size() +
-                   2 * (d_.blocks().size() + static_cast<std::size_t>(anonymousCount_));
-    for (const engine::GraphicRecord& r : d_.records())
-        if (live(r)) handleBound_ += 2 + r.vertexCount;
+    // Beside the graphics' (gathered): table heads and fixed entries; per layer, linetype and
+    // style one; per block its BLOCK and ENDBLK.
+    handleBound_ += nextHandle_ + 64 + d_.layers().size() + propertyLayers_.size() +
+                    d_.linetypes().size() + d_.textStyles().size() +
+                    2 * (d_.blocks().size() + static_cast<std::size_t>(anonymousCount_));
 }
 
 void Writer::header(std::string& out) const {
@@ -706,18 +703,29 @@ const std::string* Writer::layerOf(const engine::GraphicExtra* x) {
                : nullptr;
 }
 
-// The layers of every graphic written, for the table that comes before them, and the anonymous
-// blocks the groups will have.
+// The layers of every graphic written, for the table that comes before them, the anonymous
+// blocks the groups will have, and a bound of the handles their entities take ($HANDSEED, in
+// the header, must exceed them all): per graphic its entity, a VERTEX per vertex and a SEQEND,
+// and per text an insert holds, an ATTRIB. It counts only what is written, so that a drawing
+// read back from the file writes the same text.
 void Writer::gather(std::span<const Index> graphics) {
     for (Index g : graphics) {
         if (!live(d_.record(g))) continue;
+        handleBound_ += 2 + d_.record(g).vertexCount;
         if (const std::string* layer = layerOf(d_.extra(g));
             layer && d_.layers().find(*layer) == engine::kNone)
             propertyLayers_.insert(*layer);
         const bool group = isGroup(g);
         if (group && !insertedBlock(g)) ++anonymousCount_;
-        // The children of an insert of a drawing's block are not written: the block is.
-        if (!group || !insertedBlock(g)) gather(d_.children(Container::graphic(g)));
+        // The children of an insert of a drawing's block are not written (the block is), but
+        // for its attributes.
+        if (!group || !insertedBlock(g)) {
+            gather(d_.children(Container::graphic(g)));
+        } else {
+            for (Index child : d_.children(Container::graphic(g)))
+                if (live(d_.record(child)) && d_.record(child).type == engine::kTypeText)
+                    ++handleBound_;
+        }
     }
 }
 
