@@ -29,6 +29,7 @@ bool HelperReaders::start() {
     recorders_.reserve(wanted_);
     threads_.reserve(wanted_ + 1);
     try {
+        ownRecorder_ = reader_.recorder();
         threads_.emplace_back([this, room = reader_.roomAhead()] { faultInRoom(room); });
         for (std::size_t i = 0; i < wanted_; ++i) {
             std::unique_ptr<PieceReader> recorder = reader_.recorder();
@@ -79,10 +80,17 @@ void HelperReaders::drain() {
 
 void HelperReaders::replayNext() {
     Slot& slot = slots_[replayed_ % slots_.size()];
+    bool here = false;
     {
         std::unique_lock lock(mutex_);
-        finished_.wait(lock, [&] { return slot.done; });
+        if (!slot.done && taken_ == replayed_) {
+            ++taken_;
+            here = true;
+        } else {
+            finished_.wait(lock, [&] { return slot.done; });
+        }
     }
+    if (here) ownRecorder_->record(slot.piece, slot.run);
     ++replayed_;
     try {
         reader_.replay(*slot.run);

@@ -53,6 +53,9 @@ class HelperReaders {
     PieceReader& reader_;
     std::size_t wanted_;
     std::vector<std::unique_ptr<PieceReader>> recorders_;
+    // This thread's, for a run no helper has taken when it is to be added: on a machine busy
+    // with other work, helpers may wait long for a core.
+    std::unique_ptr<PieceReader> ownRecorder_;
     std::vector<std::thread> threads_;  // the helpers, and the one faulting the room in
     std::vector<Slot> slots_;           // a ring: run n in slot n % size
     // Runs counted from the first: handed over, taken by a helper, added to the drawing.
