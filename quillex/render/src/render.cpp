@@ -93,6 +93,14 @@ struct TileScratch {
     };
     Key key;
     std::vector<Index> others;  // drawn after the lines, in drawing order
+    // A dashed line one pixel wide, its ends in pixels, as the tile sort keeps it.
+    struct DashedLine {
+        double x0, y0, x1, y1;
+        Index graphic;
+        std::uint32_t style;
+    };
+    // Dashed lines within one row of tiles, by row: drawn by the row's thread after its lines.
+    std::vector<std::vector<DashedLine>> dashedInRow;
     // `lines` of them, ink after ink; of each ink, tile after tile, the crossing ones last.
     std::unique_ptr<Line[]> sorted;
     std::size_t lines = 0;
@@ -118,6 +126,7 @@ struct OneShotLines {
 // colours, or as graphics (dashed, wide, or in a colour beyond those), or not at all.
 constexpr std::size_t kMostInks = 16;
 constexpr std::uint8_t kAsGraphic = 254;
+constexpr std::uint8_t kDashed = 253;  // as a graphic, but kept apart by the tile sort
 constexpr std::uint8_t kHidden = 255;
 
 PenOptions penOptions(const engine::Drawing& d, const RenderOptions& o) {
@@ -164,6 +173,7 @@ class Renderer {
                 }
             }
             inkOfStyle_.push_back(ink);
+            dashedOfStyle_.push_back(pen.drawn && pen.width <= 1 ? dashesOf(pen) : nullptr);
         }
         if (inks_.empty()) inks_.push_back(o.foreground);
     }
@@ -263,7 +273,7 @@ class Renderer {
                              map_,
                              raster_.width,
                              height_,
-                             inkOfStyle_};
+                             sortedAs()};
         if (s.key == key) {
             drawKept(s);
         } else {
@@ -359,6 +369,13 @@ class Renderer {
     }
 
     std::uint8_t inkOf(Index g) const noexcept { return inkOfStyle_[d_.styleIndex(g)]; }
+    // How the tile sort takes each style's lines: its ink, and whether they are dashed.
+    std::vector<std::uint8_t> sortedAs() const {
+        std::vector<std::uint8_t> as = inkOfStyle_;
+        for (std::size_t i = 0; i < as.size(); ++i)
+            if (dashedOfStyle_[i] != nullptr) as[i] = kDashed;
+        return as;
+    }
     // A grid item's ink when it is a plain line (kAsGraphic for other graphics).
     std::uint8_t plainInk(const GridItem& item) const noexcept {
         const std::uint8_t ink = inkOf(item.graphic);
@@ -413,6 +430,7 @@ class Renderer {
         std::vector<std::uint32_t> runs(chunks * (slotCount + 1), 0);
         auto runsOf = [&](std::size_t c) { return runs.data() + c * (slotCount + 1); };
         std::vector<std::vector<Index>> others(chunks);
+        std::vector<std::vector<TileScratch::DashedLine>> dashedInRow(chunks * tileRows);
         struct Unsorted {
             std::unique_ptr<Line[]> lines;
             std::unique_ptr<std::uint32_t[]> slotOf;
@@ -434,8 +452,14 @@ class Renderer {
                 if (!r.drawn()) continue;
                 const std::uint8_t ink = inkOf(g);
                 if (ink == kHidden) continue;
-                const std::optional<Line> line =
-                    ink == kAsGraphic ? std::nullopt : lineOnSurface(r);
+                if (ink == kAsGraphic) {
+                    if (const auto row = dashedRowOf(g, r))
+                        dashedInRow[c * tileRows + *row].push_back(dashedLine(g, r));
+                    else
+                        others[c].push_back(g);
+                    continue;
+                }
+                const std::optional<Line> line = lineOnSurface(r);
                 if (!line) {
                     others[c].push_back(g);
                     continue;
@@ -477,6 +501,8 @@ class Renderer {
                                   inks_[ink]);
                 }
             }
+            for (std::size_t c = 0; c < chunks; ++c)
+                dashedLines(strip, topRow, dashedInRow[c * tileRows + row]);
         };
         // Slots [first, last) of every chunk, into what is kept in slot order.
         s.sorted = lineBuffer(top.size());
@@ -518,6 +544,12 @@ class Renderer {
         s.others.clear();
         for (const std::vector<Index>& o : others)
             s.others.insert(s.others.end(), o.begin(), o.end());
+        s.dashedInRow.assign(tileRows, {});
+        for (std::size_t row = 0; row < tileRows; ++row)
+            for (std::size_t c = 0; c < chunks; ++c)
+                s.dashedInRow[row].insert(s.dashedInRow[row].end(),
+                                          dashedInRow[c * tileRows + row].begin(),
+                                          dashedInRow[c * tileRows + row].end());
     }
 
     // Draws the lines kept by the last sort: each row of tiles on the threads the lines are
@@ -543,7 +575,36 @@ class Renderer {
                     crossingLines(strip, topRow, linesOf(base + s.tiles, base + s.tiles + 1),
                                   inks_[ink]);
                 }
+                dashedLines(strip, topRow, s.dashedInRow[row]);
             });
+    }
+
+    // The row of tiles a dashed line one pixel wide lies within, both ends on the surface;
+    // none for any other graphic.
+    std::optional<std::size_t> dashedRowOf(Index g, const engine::GraphicRecord& r) const {
+        if (dashedOfStyle_[d_.styleIndex(g)] == nullptr) return std::nullopt;
+        const std::optional<TileScratch::Line> line = lineOnSurface(r);
+        if (!line || (line->y0 >> kTileShift) != (line->y1 >> kTileShift)) return std::nullopt;
+        return line->y0 >> kTileShift;
+    }
+    TileScratch::DashedLine dashedLine(Index g, const engine::GraphicRecord& r) const {
+        const engine::Point3* ends = positions_.data() + r.firstVertex;
+        return {map_.x(ends[0]), map_.y(ends[0]), map_.x(ends[1]), map_.y(ends[1]), g,
+                d_.styleIndex(g)};
+    }
+    // Dashed lines within the strip whose first row is the surface's `topRow`, as drawing
+    // each on its own draws them; the selected ones are drawn later.
+    void dashedLines(const Raster& strip, int topRow,
+                     std::span<const TileScratch::DashedLine> lines) const {
+        for (const TileScratch::DashedLine& l : lines) {
+            if (anySelected_ && d_.record(l.graphic).selected()) continue;
+            const QRgb colour = pens_.byStyle()[l.style].colour;
+            double phase = 0;
+            walkDashes(*dashedOfStyle_[l.style], phase, l.x0, l.y0, l.x1, l.y1, 3.0,
+                       [&](double x0, double y0, double x1, double y1) {
+                           drawLineInRows(strip, topRow, height_, x0, y0, x1, y1, colour);
+                       });
+        }
     }
 
     // The surface's rows of one row of tiles, cleared first where the surface is to be.
@@ -697,18 +758,25 @@ class Renderer {
             wide(x0, y0, x1, y1);
             return;
         }
-        const Dashes& pattern = *stroke_.dashes;
+        walkDashes(*stroke_.dashes, stroke_.phase, x0, y0, x1, y1, stroke_.width + 2.0,
+                   [this](double ax, double ay, double bx, double by) { wide(ax, ay, bx, by); });
+    }
+
+    // Hands `segment` the dashes (and dots, as segments of no length) of the pattern along a
+    // segment, starting `phase` pixels into the pattern, and moves the phase on. Only the part
+    // within `margin` pixels of the picture is walked dash by dash.
+    template <class Segment>
+    void walkDashes(const Dashes& pattern, double& phase, double x0, double y0, double x1,
+                    double y1, double margin, Segment&& segment) const {
         const double dx = x1 - x0, dy = y1 - y0, length = std::sqrt(dx * dx + dy * dy);
         if (!std::isfinite(length) || length == 0) return;
-        // Only the part on the picture (with a margin) is walked dash by dash.
         double from = 0, to = length;
-        const double margin = stroke_.width + 2.0;
-        const double phase = stroke_.phase;
-        stroke_.phase = pattern.wrap(phase + length);
+        const double start = phase;
+        phase = pattern.wrap(start + length);
         if (!visibleSpan(x0, y0, dx, dy, length, margin, from, to)) return;
         const std::vector<double>& dashes = pattern.pixels;
         // The dash the span starts in, and how far into it; a dot is where it starts only.
-        double into = pattern.wrap(phase + from);
+        double into = pattern.wrap(start + from);
         std::size_t k = 0;
         while (k + 1 < dashes.size() &&
                (into > std::abs(dashes[k]) || (into == std::abs(dashes[k]) && dashes[k] != 0))) {
@@ -720,9 +788,9 @@ class Renderer {
             const double size = std::abs(dashes[k]);
             const double step = std::max(0.0, std::min(size - into, to - at));
             if (dashes[k] > 0)
-                wide(x0 + ux * at, y0 + uy * at, x0 + ux * (at + step), y0 + uy * (at + step));
+                segment(x0 + ux * at, y0 + uy * at, x0 + ux * (at + step), y0 + uy * (at + step));
             else if (dashes[k] == 0)
-                wide(x0 + ux * at, y0 + uy * at, x0 + ux * at, y0 + uy * at);
+                segment(x0 + ux * at, y0 + uy * at, x0 + ux * at, y0 + uy * at);
             at += step;
             into += step;
             if (into >= size) {
@@ -973,7 +1041,9 @@ class Renderer {
     std::vector<engine::Point3> curvePoints_;  // of the curve being drawn
     Pens pens_;
     std::vector<std::uint8_t> inkOfStyle_;  // per style: an ink, kAsGraphic or kHidden
-    std::vector<QRgb> inks_;                // the colours of the plain lines
+    // Per style, its dashes where it draws dashed lines one pixel wide; otherwise nullptr.
+    std::vector<const Dashes*> dashedOfStyle_;
+    std::vector<QRgb> inks_;  // the colours of the plain lines
     Stroke stroke_;
     std::deque<Dashes> dashes_;  // of the patterns drawn, in this view
     TextLayout layout_;          // of the text being drawn

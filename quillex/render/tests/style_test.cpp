@@ -160,50 +160,67 @@ TEST_F(Style, HiddenLayersAndInvisibleGraphicsAreNotDrawn) {
 
 // What a large drawing in several colours shows through the tile sort (shown whole, drawn
 // anew and from what was kept) and through the culling grid (zoomed in) is what drawing each
-// graphic on its own shows, where lines of different colours do not cross; and the picture
-// drawn band by band is the one drawn whole.
+// graphic on its own shows, where lines of different colours do not cross: colours past the
+// few sorted together, dashed lines (drawn by the rows of tiles they lie in), and the same
+// dashed lines drawn wide once lineweights are shown. The picture drawn band by band is the
+// one drawn whole.
 TEST_F(Style, ManyLinesInSeveralColoursDrawAsOneByOne) {
     std::vector<Index> layers;
     for (int i = 0; i < 6; ++i)
         layers.push_back(layer(("L" + std::to_string(i)).c_str(), Color::index(1 + i)));
+    const Index dashed = d.addLinetype(engine::Linetype{.name = "DASHED", .pattern = {8, -4}});
     std::mt19937 rng(9);
     std::uniform_real_distribution<double> within(0, 1), step(-0.5, 0.5);
     for (int i = 0; i < 120000; ++i) {
-        // Each colour in its own band of the drawing, across the tiles' rows; in the last band,
-        // colours past the few drawn together, each in a column of its own.
-        const int band = i % 7, column = i % 20;
-        const double x = band < 6 ? 20 + within(rng) * 960 : column * 48 + 6 + within(rng) * 36;
-        const double y = band * 140 + 10 + within(rng) * 110;
+        // Each colour in its own band of the drawing, across the tiles' rows; in band 6,
+        // colours past the few drawn together, each in a column of its own; in band 7, dashed
+        // lines 0.5 mm wide.
+        const int band = i % 8, column = i % 20;
+        const double x = band != 6 ? 20 + within(rng) * 960 : column * 48 + 6 + within(rng) * 36;
+        const double y = band * 125 + 10 + within(rng) * 90;
         GraphicStyle s{.layer = band < 6 ? layers[band] : 0};
         if (band == 6) s.color = Color::rgb(0x80 + column);
-        line({x, y, 0}, {x + step(rng) * 10, y + step(rng) * 20, 0}, s);
+        if (band == 7) {
+            s.linetype = dashed;
+            s.lineweight = 50;
+        }
+        line({x, y, 0}, {x + step(rng) * 30, y + step(rng) * 20, 0}, s);
     }
     engine::View v;
     v.pixelWidth = 700;
     v.pixelHeight = 500;
+    render::RenderOptions o;
     auto oneByOne = [&] {
         QImage img(v.pixelWidth, v.pixelHeight, QImage::Format_RGB32);
         img.fill(kWhite);
-        render::RenderOptions o;
-        o.clear = false;
+        render::RenderOptions each = o;
+        each.clear = false;
         for (const Index g : d.children(Container::topLevel()))
-            render::renderGraphic(d, v, d.record(g).id, img, o);
+            render::renderGraphic(d, v, d.record(g).id, img, each);
         return img;
     };
-    for (const engine::ViewRect rect :
-         {engine::ViewRect{0, 1000, 1000, 1000}, engine::ViewRect{0, 1000, 1000, 1000},
-          engine::ViewRect{300, 600, 140, 100}}) {
+    const engine::ViewRect whole{0, 1000, 1000, 1000}, corner{300, 600, 140, 100};
+    for (const auto& [rect, lineweights] :
+         {std::pair{whole, false}, std::pair{whole, false}, std::pair{corner, false},
+          std::pair{whole, true}, std::pair{whole, false}}) {
+        SCOPED_TRACE(std::to_string(rect.width) + (lineweights ? ", lineweights" : ""));
         v.rect = rect;
-        const QImage whole = drawn(d, v);
-        EXPECT_EQ(whole, oneByOne());
-        EXPECT_GT(count(whole, render::aciColour(rect.width < 1000 ? 4 : 1)), 100);
-        QImage band(v.pixelWidth, 37, QImage::Format_RGB32), bands(whole.size(), whole.format());
-        render::renderInBands(d, v, v.pixelHeight, band, [&](int top, int n) {
-            for (int y = 0; y < n; ++y)
-                std::copy_n(band.constScanLine(y), band.bytesPerLine(), bands.scanLine(top + y));
-            return true;
-        });
-        EXPECT_EQ(bands, whole);
+        o.lineweights = lineweights;
+        const QImage picture = drawn(d, v, o);
+        EXPECT_EQ(picture, oneByOne());
+        EXPECT_GT(count(picture, render::aciColour(rect.width < 1000 ? 5 : 1)), 100);
+        QImage band(v.pixelWidth, 37, QImage::Format_RGB32),
+            bands(picture.size(), picture.format());
+        render::renderInBands(
+            d, v, v.pixelHeight, band,
+            [&](int top, int n) {
+                for (int y = 0; y < n; ++y)
+                    std::copy_n(band.constScanLine(y), band.bytesPerLine(),
+                                bands.scanLine(top + y));
+                return true;
+            },
+            o);
+        EXPECT_EQ(bands, picture);
     }
 }
 
