@@ -44,6 +44,14 @@
         <translation>--dxf-version ist R2004 oder R12, mit --convert nach .dxf</translation>
     </message>
     <message>
+        <source>With --render: the paper-space layout NAME, with the model through its viewports (default: the model).</source>
+        <translation>Mit --render: das Papierlayout NAME, mit dem Modell in seinen Ansichtsfenstern (Vorgabe: das Modell).</translation>
+    </message>
+    <message>
+        <source>--layout: the drawing has no layout &quot;%1&quot; (its layouts: %2)</source>
+        <translation>--layout: die Zeichnung hat kein Layout &quot;%1&quot; (ihre Layouts: %2)</translation>
+    </message>
+    <message>
         <source>--space is model or paper</source>
         <translation>--space ist model oder paper</translation>
     </message>

@@ -44,6 +44,14 @@
         <translation>--dxf-version vaut R2004 ou R12, avec --convert vers .dxf</translation>
     </message>
     <message>
+        <source>With --render: the paper-space layout NAME, with the model through its viewports (default: the model).</source>
+        <translation>Avec --render : la présentation NAME, avec le modèle dans ses fenêtres (par défaut : le modèle).</translation>
+    </message>
+    <message>
+        <source>--layout: the drawing has no layout &quot;%1&quot; (its layouts: %2)</source>
+        <translation>--layout : le dessin n&apos;a pas de présentation &quot;%1&quot; (ses présentations : %2)</translation>
+    </message>
+    <message>
         <source>--space is model or paper</source>
         <translation>--space vaut model ou paper</translation>
     </message>

@@ -170,7 +170,8 @@ bool hasTexts(const engine::Drawing& d) {
 }  // namespace
 
 void BatchOptions::addTo(QCommandLineParser& parser) const {
-    parser.addOptions({convert, render, size, background, foreground, space, area, dxfVersion});
+    parser.addOptions(
+        {convert, render, size, background, foreground, space, layout, area, dxfVersion});
 }
 
 bool BatchOptions::requested(const QCommandLineParser& parser) const {
@@ -223,6 +224,7 @@ int BatchOptions::run(const QCommandLineParser& parser, int argc, char** argv) c
                     QT_TRANSLATE_NOOP("CommandLine", "--space is model or paper"));
             picture.space = s == u"model" ? engine::SpaceMode::Model : engine::SpaceMode::Paper;
         }
+        if (parser.isSet(layout)) picture.layout = parser.value(layout).toStdString();
     }
     const QSize requestedSize = converting ? QSize() : pictureSize(parser, size);
     const auto shown = converting ? std::nullopt : shownArea(parser, area);
@@ -253,6 +255,14 @@ int BatchOptions::run(const QCommandLineParser& parser, int argc, char** argv) c
             if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
                 qputenv("QT_QPA_PLATFORM", "offscreen");
             application.emplace(argc, argv);
+        }
+        if (!picture.layout.empty() && !d.findLayout(picture.layout)) {
+            QStringList names;
+            for (const engine::Layout& l : d.layouts()) names << QString::fromStdString(l.name);
+            platform::commandLineError(
+                QT_TRANSLATE_NOOP("CommandLine",
+                                  "--layout: the drawing has no layout \"%1\" (its layouts: %2)"),
+                {parser.value(layout), names.join(QStringLiteral(", "))});
         }
         picture.rect = shown ? *shown : picture.extents(d);
         picture.fitPixels(requestedSize);

@@ -44,6 +44,12 @@ struct BatchOptions {
         QCoreApplication::translate("CommandLine",
                                     "With --render: model or paper (default: the drawing's own)."),
         QStringLiteral("SPACE")};
+    QCommandLineOption layout{
+        QStringLiteral("layout"),
+        QCoreApplication::translate("CommandLine",
+                                    "With --render: the paper-space layout NAME, with the model "
+                                    "through its viewports (default: the model)."),
+        QStringLiteral("NAME")};
     QCommandLineOption area{
         QStringLiteral("area"),
         QCoreApplication::translate("CommandLine",

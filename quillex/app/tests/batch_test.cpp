@@ -181,6 +181,48 @@ TEST_F(Batch, TheLineStandsOutFromTheBackground) {
 // A drawing's texts may hold what XML must escape or cannot hold at all: the SVG stays
 // well-formed and says the text (a carriage return kept as a reference, which a reader would
 // otherwise read as a line feed), and its ink is the foreground, translucent here.
+// A drawing whose only graphics are hatches is drawn, not an empty picture; the model's
+// picture of a drawing with a layout leaves the paper out, which --layout draws with the model
+// through its viewport.
+TEST_F(Batch, HatchesAloneAndLayoutsAreDrawn) {
+    // A solid square hatch from (0, 0) to (100, 50), and a line on paper (the active layout).
+    writeFile(dir / "hatch.dxf",
+              "0\nSECTION\n2\nENTITIES\n0\nHATCH\n8\n0\n100\nAcDbHatch\n10\n0\n20\n0\n30\n0\n"
+              "210\n0\n220\n0\n230\n1\n2\nSOLID\n70\n1\n71\n0\n91\n1\n92\n3\n72\n0\n73\n1\n93\n4\n"
+              "10\n0\n20\n0\n10\n100\n20\n0\n10\n100\n20\n50\n10\n0\n20\n50\n97\n0\n75\n0\n"
+              "76\n1\n98\n0\n0\nENDSEC\n0\nEOF\n");
+    const fs::path out = dir / "hatch.png";
+    ASSERT_EQ(quillex({"--render", q(dir / "hatch.dxf"), q(out), "--size", "220"}).status, 0);
+    const QImage image(QString::fromStdString(out.string()));
+    ASSERT_EQ(image.size(), QSize(220, 120));
+    EXPECT_TRUE(dark(image, 110, 60)) << "filled";
+    EXPECT_TRUE(dark(image, 20, 100));
+    EXPECT_FALSE(dark(image, 5, 5)) << "the margin";
+
+    writeFile(dir / "paper.dxf",
+              "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n100\n21\n50\n"
+              "31\n0\n0\nLINE\n8\n0\n67\n1\n10\n0\n20\n50\n30\n0\n11\n100\n21\n0\n31\n0\n"
+              "0\nVIEWPORT\n8\n0\n67\n1\n10\n50\n20\n25\n30\n0\n40\n40\n41\n20\n12\n50\n22\n25\n"
+              "45\n20\n69\n2\n0\nENDSEC\n0\nEOF\n");
+    const fs::path model = dir / "model.png", paper = dir / "paper.png";
+    ASSERT_EQ(quillex({"--render", q(dir / "paper.dxf"), q(model), "--size", "220"}).status, 0);
+    ASSERT_EQ(quillex({"--render", q(dir / "paper.dxf"), q(paper), "--size", "220", "--layout",
+                       "Layout1"})
+                  .status,
+              0);
+    const QImage m(QString::fromStdString(model.string())),
+        p(QString::fromStdString(paper.string()));
+    expectTheLine(m);
+    EXPECT_FALSE(dark(m, 10, 10)) << "the paper's line is not the model's";
+    // Layout1: the paper's line from (0, 50) to (100, 0), and the model's through the viewport
+    // 40 x 20 about (50, 25), at its own size, clipped to it.
+    ASSERT_EQ(p.size(), QSize(220, 120));
+    EXPECT_TRUE(dark(p, 10, 10));
+    EXPECT_TRUE(dark(p, 209, 109));
+    EXPECT_TRUE(dark(p, 90, 70)) << "the model's line at (40, 20)";
+    EXPECT_FALSE(dark(p, 190, 20)) << "the model's line at (90, 45), outside the viewport";
+}
+
 TEST_F(Batch, SvgTextsAreEscaped) {
     struct Case {
         const char* file;
@@ -327,6 +369,11 @@ TEST_F(Batch, AFailureNamesTheFileAndWritesNothing) {
          2,
          "--background: \"#gggggg\"",
          dir / "b.pdf"},
+        {"a layout the drawing has not",
+         {"--render", q(dir / "line.dxf"), q(dir / "l.png"), "--layout", "Sheet 9"},
+         2,
+         "--layout: the drawing has no layout \"Sheet 9\"",
+         dir / "l.png"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -937,6 +937,18 @@ ViewBox Drawing::viewExtents(const Projection& projection) const {
     return box;
 }
 
+// --- layouts ---------------------------------------------------------------------------------
+
+const Layout* Drawing::findLayout(std::string_view name) const {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (const Layout& l : layouts_)
+        if (l.name.size() == name.size() &&
+            std::equal(name.begin(), name.end(), l.name.begin(),
+                       [&](char a, char b) { return lower(a) == lower(b); }))
+            return &l;
+    return nullptr;
+}
+
 // --- blocks ----------------------------------------------------------------------------------
 
 void Drawing::checkBlockName(const std::string& name) const {

@@ -185,6 +185,8 @@ class Reader final : public PieceReader {
                 readGraphics(v, engine::Container::topLevel(), 0);
             } else if (key.unsafe_is_equal("blocks")) {
                 readBlocks(v);
+            } else if (key.unsafe_is_equal("layouts")) {
+                readLayouts(v);
             } else if (key.unsafe_is_equal("linetypes")) {
                 readEntries(v, "linetypes",
                             [&](od::object& o, std::size_t at) { linetype(o, at); });
@@ -1432,6 +1434,50 @@ class Reader final : public PieceReader {
         } catch (const engine::EngineError& e) {
             throw Fault{parsed.offset, e.what()};
         }
+    }
+
+    // --- layouts ----------------------------------------------------------------------------
+
+    void readLayouts(od::value& v) {
+        std::vector<engine::Layout> layouts;
+        readEntries(v, "layouts", [&](od::object& o, std::size_t) {
+            engine::Layout& l = layouts.emplace_back();
+            for (auto f : o) {
+                od::field field;
+                check(std::move(f).get(field));
+                const od::raw_json_string key = keyOf(field);
+                od::value fv = field.value();
+                if (key.unsafe_is_equal("name")) {
+                    l.name = std::string(string(fv, "expected the layout's name as a string"));
+                } else if (key.unsafe_is_equal("block")) {
+                    l.block = std::string(string(fv, "expected the layout's block as a string"));
+                } else if (key.unsafe_is_equal("order")) {
+                    l.order = static_cast<int>(integer(
+                        fv, "expected the layout's tab as an integer", INT32_MIN, INT32_MAX));
+                } else if (key.unsafe_is_equal("viewports")) {
+                    od::array a = array(fv, "expected \"viewports\" to be an array");
+                    for (auto el : a) {
+                        od::value vv;
+                        check(std::move(el).get(vv));
+                        od::array values = array(vv, "expected a viewport: eight numbers");
+                        double n[8] = {};
+                        std::size_t count = 0;
+                        for (auto nv : values) {
+                            od::value x;
+                            check(std::move(nv).get(x));
+                            if (count >= 8) fail(x, "expected a viewport: eight numbers");
+                            n[count++] = number(x, "expected a number");
+                        }
+                        if (count != 8) fail(vv, "expected a viewport: eight numbers");
+                        l.viewports.push_back(
+                            {{n[0], n[1], 0}, n[2], n[3], {n[4], n[5], 0}, n[6], n[7]});
+                    }
+                } else {
+                    skippedUnknown_ = true;
+                }
+            }
+        });
+        drawing_.setLayouts(std::move(layouts));
     }
 
     // --- blocks -----------------------------------------------------------------------------

@@ -41,7 +41,8 @@ class Writer {
         // A 1.x reader would take a curve for its defining points: such a drawing is 2.0; one
         // with text formats is 2.1, which a 2.0 reader reads as plain texts; a 2.x reader would
         // take a block reference for its insertion point: one with references is 3.0.
-        const bool version2 = curves || formats || !d_.tablesAsNew();
+        const bool version2 =
+            curves || formats || !d_.tablesAsNew() || !d_.layouts().empty();
         out_ += "{\"format\":\"quillex-drawing\",\"version\":\"";
         appendInt(out_, references ? 3 : version2 ? 2 : 1);
         out_ += formats && !references ? ".1" : ".0";
@@ -66,11 +67,42 @@ class Writer {
             children(d_.children(engine::Container::block(static_cast<engine::Index>(b))), 0, true);
             out_ += "]}";
         }
-        out_ += "]}\n";
+        out_ += ']';
+        if (!d_.layouts().empty()) layouts();
+        out_ += "}\n";
         flush(true);
     }
 
   private:
+    // Each layout with its viewports: centre x, y, width, height on the paper, the model's
+    // centre x, y and height they show, and their twist.
+    void layouts() {
+        out_ += ",\n\"layouts\":[";
+        for (const engine::Layout& l : d_.layouts()) {
+            if (&l != d_.layouts().data()) out_ += ',';
+            out_ += "\n{\"name\":";
+            appendString(out_, l.name);
+            out_ += ",\"block\":";
+            appendString(out_, l.block);
+            out_ += ",\"order\":";
+            appendInt(out_, l.order);
+            out_ += ",\"viewports\":[";
+            for (const engine::Viewport& v : l.viewports) {
+                if (&v != l.viewports.data()) out_ += ',';
+                const double values[] = {v.centre.x,     v.centre.y,     v.width,      v.height,
+                                         v.viewCentre.x, v.viewCentre.y, v.viewHeight, v.twist};
+                out_ += '[';
+                for (const double& value : values) {
+                    if (&value != values) out_ += ',';
+                    appendDouble(out_, value);
+                }
+                out_ += ']';
+            }
+            out_ += "]}";
+        }
+        out_ += ']';
+    }
+
     // --- tables (version 2.0) ---------------------------------------------------------------
     // ByLayer, ByBlock, an ACI number, or a true colour as "#RRGGBB".
     void color(engine::Color c) {

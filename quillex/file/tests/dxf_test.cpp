@@ -493,6 +493,42 @@ TEST(DxfSamples, EachKindInEachVersion) {
     EXPECT_GT(files, 40) << "the samples were not all made";
 }
 
+// Layouts as ezdxf writes them: each with its name, tab, block and viewports (the paper's own
+// first viewport left out), kept through .qxd.
+TEST(DxfSamples, LayoutsKeepTheirViewports) {
+    if (samples().empty()) GTEST_SKIP() << "no ezdxf: QX_DXF_SAMPLES is not set";
+    for (const char* version : {"R2000", "R2018"}) {
+        SCOPED_TRACE(version);
+        Drawing d;
+        file::readDxfFile((samples() / (std::string("layouts_") + version + ".dxf")).string(), d);
+        ASSERT_EQ(d.layouts().size(), 2u);
+        const quillex::engine::Layout& first = d.layouts()[0];
+        EXPECT_EQ(first.name, "Layout1");
+        EXPECT_EQ(first.block, "*Paper_Space");
+        ASSERT_EQ(first.viewports.size(), 1u);
+        const quillex::engine::Viewport& vp = first.viewports[0];
+        EXPECT_EQ(vp.centre, (Point3{100, 80, 0}));
+        EXPECT_EQ(vp.width, 80);
+        EXPECT_EQ(vp.height, 60);
+        EXPECT_EQ(vp.viewCentre, (Point3{5, 5, 0}));
+        EXPECT_EQ(vp.viewHeight, 30);
+        EXPECT_EQ(vp.scale(), 2);
+        const quillex::engine::Layout* second = d.findLayout("sheet b");
+        ASSERT_NE(second, nullptr);
+        EXPECT_GT(second->order, first.order);
+        EXPECT_NE(second->block, first.block);
+        EXPECT_EQ(second->viewports.size(), 1u);
+        // The model holds the circle; Layout1's line is its graphic, apart.
+        ASSERT_EQ(top(d).size(), 2u);
+        EXPECT_EQ(stringProperty(d, top(d)[0], "Layout"), "");
+        EXPECT_EQ(stringProperty(d, top(d)[1], "Layout"), "*Paper_Space");
+        // .qxd keeps them.
+        Drawing again;
+        file::readDrawing(file::writeDrawing(d), "again.qxd", again);
+        EXPECT_EQ(again.layouts(), d.layouts());
+    }
+}
+
 // --- round trips ---------------------------------------------------------------------------
 
 // The .qxd text without graphic ids, which DXF does not keep.
@@ -636,7 +672,7 @@ TEST(DxfAudit, EzdxfReadsBackTheCurvesItWrote) {
     const fs::path dir = scratch.path().toStdString();
     int files = 0;
     for (const char* kind :
-         {"circle", "arc", "ellipse", "spline", "lwpolyline", "polyline2d", "curves"})
+         {"circle", "arc", "ellipse", "spline", "lwpolyline", "polyline2d", "curves", "hatches"})
         for (const char* version : {"R12", "R2000", "R2018"}) {
             const std::string name = std::string(kind) + "_" + version + ".dxf";
             if (!fs::exists(samples() / name)) continue;

@@ -12,9 +12,11 @@
 #include <numbers>
 #include <vector>
 
+#include "pictures.h"
 #include "pngstream.h"
 #include "quillex/engine/curve.h"
 #include "quillex/engine/drawing.h"
+#include "quillex/engine/fill.h"
 #include "quillex/render/contrast.h"
 #include "quillex/render/pens.h"
 #include "quillex/render/render.h"
@@ -43,15 +45,18 @@ struct VectorPen {
 template <class Sink>
 class VectorWalk {
   public:
-    VectorWalk(const engine::Drawing& d, const engine::View& v, Sink& sink, QRgb foreground)
+    VectorWalk(const engine::Drawing& d, const engine::View& v, Sink& sink, QRgb foreground,
+               std::function<bool(Index)> shows = {})
         : d_(d),
           projection_(v.projection()),
           map_(v.mapping()),
           sink_(sink),
-          pens_(d, {.colour7 = foreground, .lineweights = drawingShowsLineweights(d)}) {}
+          pens_(d, {.colour7 = foreground, .lineweights = drawingShowsLineweights(d)}),
+          shows_(std::move(shows)) {}
 
     void all() {
-        for (Index g : d_.children(engine::Container::topLevel())) graphic(g, nullptr);
+        for (Index g : d_.children(engine::Container::topLevel()))
+            if (!shows_ || shows_(g)) graphic(g, nullptr);
         sink_.flush();
     }
 
@@ -82,6 +87,8 @@ class VectorWalk {
         sink_.setPen(vectorPen(pen));
         if (r.type == engine::kTypeText) {
             text(g, pen.colour);
+        } else if (r.curved() && d_.curve(g)->kind == engine::CurveKind::Fill) {
+            fill(g, pen.colour);
         } else if (r.curved()) {
             points_.clear();
             engine::tessellate(*d_.curve(g), d_.vertices(g), 0.25 / map_.scale, points_);
@@ -136,11 +143,58 @@ class VectorWalk {
         }
     }
 
+    // A solid fill or a wipeout as an area (even-odd), a pattern as its lines, an image as
+    // its picture.
+    void fill(Index g, QRgb colour) {
+        const engine::Curve& k = *d_.curve(g);
+        if (!k.fill.fill) return;
+        const engine::Fill& f = *k.fill.fill;
+        const auto rings = engine::fillRings(f, d_.vertices(g), 0.25 / map_.scale);
+        if (rings.empty()) return;
+        QPainterPath path;
+        path.setFillRule(Qt::OddEvenFill);
+        for (const auto& ring : rings) {
+            path.moveTo(at(ring[0]));
+            for (std::size_t i = 1; i < ring.size(); ++i) path.lineTo(at(ring[i]));
+            path.closeSubpath();
+        }
+        if (f.kind == engine::FillKind::Image) {
+            const QImage* image = pictureOf(d_.path(), f.file);
+            if (image && f.pixelsWide > 0 && f.pixelsHigh > 0) {
+                const engine::Point3 top = f.origin + f.v * f.pixelsHigh;
+                const QPointF o = at(top);
+                const QPointF x = at(top + f.u * (f.pixelsWide / image->width())) - o;
+                const QPointF y = at(top - f.v * (f.pixelsHigh / image->height())) - o;
+                sink_.picture(*image, QTransform(x.x(), x.y(), y.x(), y.y(), o.x(), o.y()), path);
+                return;
+            }
+            // Not found: its frame.
+            for (const QPolygonF& ring : path.toSubpathPolygons()) {
+                sink_.moveTo(ring.front());
+                for (const QPointF& q : ring) sink_.lineTo(q);
+                sink_.endPath();
+            }
+            return;
+        }
+        points_.clear();
+        if (f.kind == engine::FillKind::Wipeout || f.solid ||
+            !engine::patternPieces(f, rings, points_, std::size_t{1} << 20)) {
+            sink_.area(path, f.kind == engine::FillKind::Wipeout, colour);
+            return;
+        }
+        for (std::size_t i = 0; i + 1 < points_.size(); i += 2) {
+            sink_.moveTo(at(points_[i]));
+            sink_.lineTo(at(points_[i + 1]));
+        }
+        sink_.endPath();
+    }
+
     const engine::Drawing& d_;
     const engine::Projection projection_;
     const engine::WindowMapping map_;
     Sink& sink_;
     Pens pens_;
+    std::function<bool(Index)> shows_;
     std::vector<engine::Point3> points_;  // of the curve being drawn
     TextLayout layout_;                   // of the text being drawn
 };
@@ -149,7 +203,7 @@ class VectorWalk {
 // (a PDF writer's cost is per path drawn far more than per line in it).
 class PainterSink {
   public:
-    explicit PainterSink(QPainter& p) : p_(p) {
+    PainterSink(QPainter& p, QColor background) : p_(p), background_(background) {
         p_.setBrush(Qt::NoBrush);
         p_.setRenderHint(QPainter::Antialiasing);
     }
@@ -204,9 +258,33 @@ class PainterSink {
         p_.restore();
     }
 
+    // An area filled in its colour or, a mask, in the background's.
+    void area(const QPainterPath& path, bool mask, QRgb colour) {
+        flush();
+        p_.fillPath(path, mask ? background_ : QColor::fromRgba(colour));
+    }
+    void picture(const QImage& image, const QTransform& place, const QPainterPath& frame) {
+        flush();
+        p_.save();
+        p_.setClipPath(frame, Qt::IntersectClip);
+        p_.setTransform(place, true);
+        p_.drawImage(QPointF(0, 0), image);
+        p_.restore();
+    }
+    void clip(const QRectF& r) {
+        flush();
+        p_.save();
+        p_.setClipRect(r, Qt::IntersectClip);
+    }
+    void unclip() {
+        flush();
+        p_.restore();
+    }
+
   private:
     static constexpr int kMostElements = 4096;
     QPainter& p_;
+    QColor background_;
     QPainterPath path_;
     VectorPen pen_;
     bool started_ = false;
@@ -216,7 +294,20 @@ class PainterSink {
 // Texts in the application's font, as a painter draws them.
 class SvgSink {
   public:
-    explicit SvgSink(SvgStream& svg) : svg_(svg) {}
+    SvgSink(SvgStream& svg, QColor background) : svg_(svg), background_(background) {}
+    void area(const QPainterPath& path, bool mask, QRgb colour) {
+        svg_.area(path, mask ? background_ : QColor::fromRgba(colour));
+    }
+    // An SVG of vectors holds no pictures: the frame.
+    void picture(const QImage&, const QTransform&, const QPainterPath& frame) {
+        for (const QPolygonF& ring : frame.toSubpathPolygons()) {
+            svg_.moveTo(ring.front());
+            for (const QPointF& q : ring) svg_.lineTo(q);
+            svg_.endPath();
+        }
+    }
+    void clip(const QRectF& r) { svg_.beginClip(r); }
+    void unclip() { svg_.endClip(); }
     void setPen(const VectorPen& pen) {
         if (pen == pen_ && started_) return;
         started_ = true;
@@ -246,9 +337,54 @@ class SvgSink {
 
   private:
     SvgStream& svg_;
+    QColor background_;
     VectorPen pen_;
     bool started_ = false;
 };
+
+// The layout a top-level graphic belongs to: its "Layout" property, empty for the model's.
+std::string_view layoutOf(const engine::Drawing& d, Index g) {
+    const engine::GraphicExtra* x = d.extra(g);
+    const engine::Property* p = x ? x->properties.get("Layout") : nullptr;
+    return p && p->value.type() == engine::Value::Type::String
+               ? std::string_view(p->value.asString())
+               : std::string_view();
+}
+
+// The view of the model a viewport shows, over the whole picture: the model at the viewport's
+// scale, its view centre where the viewport's centre is; `frame` gets the viewport's pixels.
+engine::View throughViewport(const engine::View& paper, const engine::Viewport& vp, QRectF& frame) {
+    const engine::WindowMapping m = paper.mapping();
+    const engine::WindowPoint a =
+        m.toWindow(vp.centre.x - vp.width / 2, vp.centre.y + vp.height / 2);
+    const engine::WindowPoint b =
+        m.toWindow(vp.centre.x + vp.width / 2, vp.centre.y - vp.height / 2);
+    frame = QRectF(QPointF(a.x, a.y), QPointF(b.x, b.y)).normalized();
+    const double s = m.scale * vp.scale();  // pixels per model unit
+    engine::View v;
+    v.space = engine::SpaceMode::Model;
+    v.pixelWidth = paper.pixelWidth;
+    v.pixelHeight = paper.pixelHeight;
+    v.rect = {vp.viewCentre.x - frame.center().x() / s, vp.viewCentre.y + frame.center().y() / s,
+              paper.pixelWidth / s, paper.pixelHeight / s};
+    return v;
+}
+
+// The model through each viewport of the layout, each clipped to its frame.
+template <class Sink>
+void viewports(const engine::Drawing& d, const engine::View& paper, const engine::Layout& layout,
+               Sink& sink, QRgb foreground) {
+    for (const engine::Viewport& vp : layout.viewports) {
+        if (!(vp.scale() > 0)) continue;
+        QRectF frame;
+        const engine::View model = throughViewport(paper, vp, frame);
+        sink.clip(frame);
+        VectorWalk(d, model, sink, foreground, [&](Index g) {
+            return layoutOf(d, g).empty();
+        }).all();
+        sink.unclip();
+    }
+}
 
 // By default the picture fits a full HD screen in the shape of what it shows.
 constexpr QSize kDefaultBounds{1920, 1080};
@@ -296,9 +432,27 @@ std::optional<PictureKind> pictureKindOf(const QString& fileName) {
     return std::nullopt;
 }
 
+const engine::Layout* Picture::shownLayout(const engine::Drawing& d, bool& apart) const {
+    apart = !d.layouts().empty();
+    if (!layout.empty()) return d.findLayout(layout);
+    if (!apart) return nullptr;
+    for (const Index g : d.children(engine::Container::topLevel()))
+        if (layoutOf(d, g).empty()) return nullptr;
+    return &d.layouts().front();  // no model graphics: the first layout
+}
+
+std::function<bool(engine::Index)> Picture::shows(const engine::Drawing& d) const {
+    bool apart = false;
+    if (const engine::Layout* l = shownLayout(d, apart))
+        return [&d, block = l->block](Index g) { return layoutOf(d, g) == block; };
+    if (apart) return [&d](Index g) { return layoutOf(d, g).empty(); };
+    return {};
+}
+
 engine::View Picture::view(const engine::Drawing& d) const {
     engine::View v;
-    v.space = space.value_or(d.tileMode());
+    bool apart = false;
+    v.space = shownLayout(d, apart) ? engine::SpaceMode::Paper : space.value_or(d.tileMode());
     v.pixelWidth = pixels.width();
     v.pixelHeight = pixels.height();
     v.rect = rect;
@@ -321,7 +475,32 @@ void Picture::fitPixels(QSize requested) {
 
 engine::ViewRect Picture::extents(const engine::Drawing& d) const {
     engine::View v = view(d);
-    v.fit(d.viewExtents(v.projection()));
+    const auto shown = shows(d);
+    if (!shown) {
+        v.fit(d.viewExtents(v.projection()));
+        return v.rect;
+    }
+    // Of a drawing whose layouts are apart: the graphics shown, and the viewports.
+    const engine::Projection projection = v.projection();
+    engine::ViewBox box;
+    auto add = [&](engine::Point3 p) {
+        const engine::ViewPoint q = projection.toView(p);
+        box.add(q.x, q.y);
+    };
+    for (const Index g : d.children(engine::Container::topLevel())) {
+        if (!d.record(g).drawn() || !shown(g)) continue;
+        const engine::Box3 b = d.extents(g);
+        if (b.empty()) continue;
+        for (int k = 0; k < 8; ++k)
+            add({k & 1 ? b.max.x : b.min.x, k & 2 ? b.max.y : b.min.y, k & 4 ? b.max.z : b.min.z});
+    }
+    bool apart = false;
+    if (const engine::Layout* l = shownLayout(d, apart))
+        for (const engine::Viewport& vp : l->viewports) {
+            add({vp.centre.x - vp.width / 2, vp.centre.y - vp.height / 2, 0});
+            add({vp.centre.x + vp.width / 2, vp.centre.y + vp.height / 2, 0});
+        }
+    v.fit(box);
     return v.rect;
 }
 
@@ -344,6 +523,32 @@ bool Picture::png(const engine::Drawing& d, QIODevice& out) const {
     // 96 dots per inch, a screen's, as the pictures have always said.
     constexpr int kDotsPerMeter = 3780;
     PngStream png(out, pixels, format, kDotsPerMeter);
+    if ((options.shows = shows(d))) {
+        // Layouts apart: drawn whole, the model drawn through each viewport and laid over it.
+        QImage image(pixels, QImage::Format_ARGB32);
+        if (image.isNull()) return false;
+        const engine::View paper = view(d);
+        renderView(d, paper, image, options);
+        bool apart = false;
+        if (const engine::Layout* l = shownLayout(d, apart)) {
+            RenderOptions model = options;
+            model.background = qRgba(0, 0, 0, 0);
+            model.shows = [&d](Index g) { return layoutOf(d, g).empty(); };
+            QImage through(pixels, QImage::Format_ARGB32);
+            QPainter p(&image);
+            for (const engine::Viewport& vp : l->viewports) {
+                if (!(vp.scale() > 0)) continue;
+                QRectF frame;
+                renderView(d, throughViewport(paper, vp, frame), through, model);
+                p.save();
+                p.setClipRect(frame);
+                p.drawImage(QPointF(0, 0), through);
+                p.restore();
+            }
+        }
+        const QImage encoded = image.convertToFormat(format);
+        return png.append(encoded, encoded.height()) && png.finish();
+    }
     return renderInBands(
                d, view(d), pixels.height(), band, [&](int, int n) { return png.append(band, n); },
                options) &&
@@ -352,8 +557,11 @@ bool Picture::png(const engine::Drawing& d, QIODevice& out) const {
 
 bool Picture::svg(const engine::Drawing& d, const QString& title, QIODevice& out) const {
     SvgStream svg(out, pixels, title, background, foreground);
-    SvgSink sink(svg);
-    VectorWalk(d, view(d), sink, foreground.rgba()).all();
+    SvgSink sink(svg, background);
+    VectorWalk(d, view(d), sink, foreground.rgba(), shows(d)).all();
+    bool apart = false;
+    if (const engine::Layout* l = shownLayout(d, apart))
+        viewports(d, view(d), *l, sink, foreground.rgba());
     return svg.finish();
 }
 
@@ -375,8 +583,11 @@ bool Picture::pdf(const engine::Drawing& d, const QString& title, QIODevice& out
 
 void Picture::paint(const engine::Drawing& d, QPainter& p) const {
     if (background.alpha() > 0) p.fillRect(QRect(QPoint(0, 0), pixels), background);
-    PainterSink sink(p);
-    VectorWalk(d, view(d), sink, foreground.rgba()).all();
+    PainterSink sink(p, background);
+    VectorWalk(d, view(d), sink, foreground.rgba(), shows(d)).all();
+    bool apart = false;
+    if (const engine::Layout* l = shownLayout(d, apart))
+        viewports(d, view(d), *l, sink, foreground.rgba());
 }
 
 void Picture::write(const engine::Drawing& d, PictureKind kind, const std::string& path,

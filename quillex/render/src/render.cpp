@@ -182,6 +182,8 @@ class Renderer {
         : Renderer(d, v, surface, o, 0, surface.height()) {}
 
     bool usable() const { return !raster_.empty(); }
+    // Whether only some top-level graphics are drawn (walked in order, no sort or grid).
+    bool filtered() const { return static_cast<bool>(options_.shows); }
 
     // Clears the surface before the first graphic is drawn: at once, or (a drawing drawn by
     // tiles) strip by strip on the threads that draw the strips, while each is in their cache.
@@ -253,9 +255,10 @@ class Renderer {
         placing_ = false;
     }
 
-    // Every top-level graphic in order.
+    // Every top-level graphic in order (that the options show).
     void all() {
-        for (Index g : d_.children(engine::Container::topLevel())) graphic(g, false);
+        for (Index g : d_.children(engine::Container::topLevel()))
+            if (!options_.shows || options_.shows(g)) graphic(g, false);
     }
 
     // Every top-level graphic of a large drawing the surface shows whole. Plain lines with
@@ -1062,7 +1065,7 @@ void drawView(Renderer& r, const engine::Drawing& drawing, const engine::View& v
     const engine::WindowMapping m = engine::WindowMapping::of(view.rect, width, height);
     const ViewWindow visible{m.centreX - m.halfWidth / m.scale, m.centreY - m.halfHeight / m.scale,
                              m.centreX + m.halfWidth / m.scale, m.centreY + m.halfHeight / m.scale};
-    const Walk walk = chooseWalk(drawing, projection, visible);
+    const Walk walk = r.filtered() ? Walk{} : chooseWalk(drawing, projection, visible);
     const bool byTiles = walk.kind == Walk::ByTiles && width < 32768 && height < 32768;
     if (!byTiles || oneShot != nullptr) r.clearNow();
     if (walk.kind == Walk::InOrder) {

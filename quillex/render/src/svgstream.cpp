@@ -119,6 +119,38 @@ void SvgStream::endPath() {
     lines_ = false;
 }
 
+void SvgStream::area(const QPainterPath& path, QColor colour) {
+    std::string d;
+    for (const QPolygonF& ring : path.toSubpathPolygons()) {
+        for (qsizetype i = 0; i < ring.size(); ++i) {
+            d += i == 0 ? (d.empty() ? "M" : " M") : " L";
+            appendPoint(d, ring[i]);
+        }
+        d += " Z";
+    }
+    if (d.empty()) return;
+    buffer_ += "<path fill-rule=\"evenodd\" stroke=\"none\" fill=\"" +
+               paint(colour, "fill-opacity") + " d=\"" + d + "\"/>\n";
+    flushIfFull();
+}
+
+void SvgStream::beginClip(const QRectF& r) {
+    const std::string id = "clip" + std::to_string(++clips_);
+    buffer_ += "<clipPath id=\"" + id + "\"><rect x=\"";
+    appendNumber(buffer_, r.x());
+    buffer_ += "\" y=\"";
+    appendNumber(buffer_, r.y());
+    buffer_ += "\" width=\"";
+    appendNumber(buffer_, r.width());
+    buffer_ += "\" height=\"";
+    appendNumber(buffer_, r.height());
+    buffer_ += "\"/></clipPath>\n<g clip-path=\"url(#" + id + ")\">\n";
+}
+
+void SvgStream::endClip() {
+    buffer_ += "</g>\n";
+}
+
 void SvgStream::text(const QTransform& t, const QFont& font, QColor fill, const QString& text) {
     buffer_ += "<text transform=\"matrix(";
     const double m[] = {t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy()};

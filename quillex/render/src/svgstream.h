@@ -7,7 +7,9 @@
 #include <QColor>
 #include <QFont>
 #include <QIODevice>
+#include <QPainterPath>
 #include <QPointF>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 #include <QTransform>
@@ -30,6 +32,11 @@ class SvgStream {
     void moveTo(QPointF p);
     void lineTo(QPointF p);
     void endPath();
+    // An area filled in the colour, even-odd.
+    void area(const QPainterPath& path, QColor colour);
+    // What is written until endClip is clipped to the rectangle.
+    void beginClip(const QRectF& r);
+    void endClip();
     // A text in `font` (its family, pixel size, weight, slant, underline) and `fill`, its
     // baseline from the origin of `t`'s frame, which `t` places in the drawing.
     void text(const QTransform& t, const QFont& font, QColor fill, const QString& text);
@@ -49,6 +56,7 @@ class SvgStream {
     std::string strokePaint_;  // the path's attributes where they are not the drawing's
     bool lines_ = false;       // the path has a line
     bool failed_ = false;
+    int clips_ = 0;  // clipping paths given so far
 };
 
 }  // namespace quillex::render

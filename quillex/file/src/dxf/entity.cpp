@@ -121,7 +121,9 @@ Kind kindOf(std::string_view n) {
                   {"IMAGEDEF", Kind::ImageDef},
                   {"ATTDEF", Kind::Attdef},
                   {"DIMENSION", Kind::Drawn},
-                  {"ACAD_TABLE", Kind::Drawn}};
+                  {"ACAD_TABLE", Kind::Drawn},
+                  {"VIEWPORT", Kind::Viewport},
+                  {"LAYOUT", Kind::LayoutObject}};
     for (const auto& k : kKinds)
         if (k.name == n) return k.kind;
     return Kind::Other;
@@ -153,6 +155,7 @@ void Entity::reset(std::string_view n) {
     lineSpacingStyle = 1;
     degree = 3;
     name.clear();
+    handle.clear();
     text.clear();
     text3.clear();
     text4.clear();
@@ -184,11 +187,12 @@ void Entity::take(const Tokenizer& t) {
         return;
     }
     if (kind == Kind::Hatch || kind == Kind::Wipeout || kind == Kind::Image ||
-        kind == Kind::ImageDef)
+        kind == Kind::ImageDef || kind == Kind::Viewport || kind == Kind::LayoutObject)
         pairs.push_back({code, std::string(t.value())});
     // Of what the reader cannot use, only the name matters (table entries, unknown entities).
     if (kind == Kind::Other) {
         if (code == 2) name.assign(t.value());
+        if (code == 5) handle.assign(t.value());
         return;
     }
     if (kind == Kind::LwPolyline) {

@@ -28,6 +28,8 @@ enum class Kind {
     Wipeout,
     Image,
     ImageDef,  // in the objects: an IMAGE's file
+    Viewport,
+    LayoutObject,  // in the objects: a layout's name, tab and block
     Text,
     MText,
     Insert,
@@ -95,6 +97,7 @@ struct Entity {
     int flags = 0;             // 70 of every other kind
 
     std::string name;            // 2
+    std::string handle;          // 5, kept of table entries the reader does not use
     std::string text;            // 1
     std::string text3;           // 3, continuation of a long text before its 1
     std::string text4;           // 4, a text style's big font

@@ -232,6 +232,7 @@ class Reader {
         }
         releaseBlocks();
         nameImages();
+        makeLayouts();
         return report();
     }
 
@@ -322,6 +323,8 @@ class Reader {
                 for (engine::Property& p : readExtra(e.xdata).properties)
                     d_.properties().set(p.name, std::move(p.value));
             if (e.kind == Kind::TableEntry) tableEntry(e);
+            if (e.type == "BLOCK_RECORD" && !e.handle.empty())
+                blockRecords_[upper(e.handle)] = decodeString(e.name);
         }
     }
 
@@ -795,6 +798,9 @@ class Reader {
             case Kind::Image:
                 fill(e, where, T, x, layout);
                 return;
+            case Kind::Viewport:
+                if (layout) viewport(e, *layout);
+                return;
             case Kind::Attdef:
                 attributeDefinition(e, where, T, O, x, layout);
                 return;
@@ -870,6 +876,7 @@ class Reader {
         while (!atZero("ENDSEC")) {
             if (t_.code() != 0) expected("0/object");
             readEntity(e);
+            if (e.kind == Kind::LayoutObject) layoutObject(e);
             if (e.kind != Kind::ImageDef) continue;
             std::string handle, file;
             for (const XItem& p : e.pairs) {
@@ -878,6 +885,90 @@ class Reader {
             }
             if (!handle.empty()) imageFiles_[upper(handle)] = std::move(file);
         }
+    }
+
+    // A paper-space viewport: where on the paper it lies and what of the model it shows. The
+    // first of a layout (its id 1) is the paper itself.
+    void viewport(const Entity& e, const std::string& layout) {
+        engine::Viewport v;
+        int id = 0;
+        for (std::size_t i = 0; i < e.pairs.size(); ++i) {
+            double value = 0;
+            if (!number(e.pairs[i].value, value) || !std::isfinite(value)) continue;
+            switch (e.pairs[i].code) {
+                case 10:
+                    v.centre.x = value;
+                    break;
+                case 20:
+                    v.centre.y = value;
+                    break;
+                case 40:
+                    v.width = value;
+                    break;
+                case 41:
+                    v.height = value;
+                    break;
+                case 12:
+                    v.viewCentre.x = value;
+                    break;
+                case 22:
+                    v.viewCentre.y = value;
+                    break;
+                case 45:
+                    v.viewHeight = value;
+                    break;
+                case 51:
+                    v.twist = value * kDegree;
+                    break;
+                case 69:
+                    id = static_cast<int>(value);
+                    break;
+                default:
+                    break;
+            }
+        }
+        if (id != 1) viewports_[layout].push_back(v);
+    }
+
+    // A LAYOUT object: its name and tab after its own subclass marker (the plot settings
+    // before it have groups of the same codes), and its block's record.
+    void layoutObject(const Entity& e) {
+        LayoutObject l;
+        bool own = false;
+        for (const XItem& p : e.pairs) {
+            if (p.code == 100) own = p.value == "AcDbLayout";
+            if (!own) continue;
+            double value = 0;
+            if (p.code == 1) l.name = decodeString(p.value);
+            if (p.code == 71 && number(p.value, value)) l.order = static_cast<int>(value);
+            if (p.code == 330 && l.record.empty()) l.record = upper(p.value);
+        }
+        if (!l.name.empty()) layoutObjects_.push_back(std::move(l));
+    }
+
+    // The layouts that have viewports: those the objects name, else (R12) one for each block
+    // with viewports. A layout of paper graphics alone is left to its graphics' property, as
+    // before layouts were kept: such a drawing, written again, reads the same.
+    void makeLayouts() {
+        std::vector<engine::Layout> layouts;
+        for (const LayoutObject& o : layoutObjects_) {
+            const auto record = blockRecords_.find(o.record);
+            if (record == blockRecords_.end() || record->second.empty() || isModel(record->second))
+                continue;
+            const std::string block =
+                record->second.front() == '$' ? std::string(prop::kActiveLayout) : record->second;
+            if (viewports_[block].empty()) continue;
+            layouts.push_back({o.name, block, o.order, std::move(viewports_[block])});
+        }
+        if (layoutObjects_.empty())
+            for (auto& [block, viewports] : viewports_)
+                if (!viewports.empty())
+                    layouts.push_back({block == prop::kActiveLayout ? "Layout1" : block, block,
+                                       static_cast<int>(layouts.size()) + 1, std::move(viewports)});
+        std::stable_sort(
+            layouts.begin(), layouts.end(),
+            [](const engine::Layout& a, const engine::Layout& b) { return a.order < b.order; });
+        d_.setLayouts(std::move(layouts));
     }
 
     void nameImages() {
@@ -1277,7 +1368,14 @@ class Reader {
     std::map<std::string, std::int64_t> skipped_;
     std::vector<Point3> points_;
     std::vector<std::pair<Index, std::string>> unnamedImages_;  // and their IMAGEDEF's handle
-    std::unordered_map<std::string, std::string> imageFiles_;   // IMAGEDEF handle -> file
+    struct LayoutObject {
+        std::string name, record;
+        int order = 0;
+    };
+    std::vector<LayoutObject> layoutObjects_;
+    std::unordered_map<std::string, std::string> blockRecords_;       // handle -> block name
+    std::map<std::string, std::vector<engine::Viewport>> viewports_;  // by layout block
+    std::unordered_map<std::string, std::string> imageFiles_;         // IMAGEDEF handle -> file
     std::int64_t graphics_ = 0, vertices_ = 0;
     std::int64_t heldGraphics_ = 0, heldVertices_ = 0;  // in block definitions
 };

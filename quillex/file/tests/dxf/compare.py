@@ -2,7 +2,8 @@
 """compare.py ORIGINAL OURS: reads both DXF files with ezdxf and checks that OURS, which our
 writer made from what we read of ORIGINAL, holds the same entities of each type in model space
 with the same curve values (centres, radii, angles, axes, knots, weights, control and fit
-points, vertices with bulges and widths) and corners of solids and faces, and that its audit
+points, vertices with bulges and widths), corners of solids and faces, hatches (pattern,
+boundary paths and their edges) and the frames of wipeouts and images, and that its audit
 finds nothing. R12 has no LWPOLYLINE: our R12 writer writes it as POLYLINE, and the 2D
 POLYLINE of an R12 original comes back as LWPOLYLINE in our later versions. ezdxf takes a
 SPLINE's degree and flags (closed, periodic, rational) only from files of R2000 and later, so
@@ -11,6 +12,7 @@ import math
 import sys
 
 import ezdxf
+from ezdxf.entities.boundary_paths import EdgeType
 
 TOLERANCE = 1e-9
 problems = []
@@ -82,6 +84,62 @@ def compare(i, a, b, r12):
         same(name + " vertex count", len(pa), len(pb))
         for k, (p, q) in enumerate(zip(pa, pb)):
             same(f"{name} vertex {k} (x, y, widths, bulge)", p, q)
+    elif kind == "HATCH":
+        for field in ("pattern_name", "solid_fill", "hatch_style", "pattern_type"):
+            if a.dxf.get(field) != b.dxf.get(field):
+                problems.append(f"{name} {field}: {a.dxf.get(field)} in the original, "
+                                f"{b.dxf.get(field)} in ours")
+        if not a.dxf.solid_fill:
+            same(name + " pattern angle", a.dxf.pattern_angle, b.dxf.pattern_angle)
+            same(name + " pattern scale", a.dxf.pattern_scale, b.dxf.pattern_scale)
+            la, lb = a.pattern.lines, b.pattern.lines
+            same(name + " pattern line count", len(la), len(lb))
+            for k, (p, q) in enumerate(zip(la, lb)):
+                same(f"{name} pattern line {k} angle", p.angle, q.angle)
+                same(f"{name} pattern line {k} base and offset",
+                     (*p.base_point, *p.offset), (*q.base_point, *q.offset))
+                same(f"{name} pattern line {k} dashes", p.dash_length_items, q.dash_length_items)
+        same(name + " path count", len(a.paths), len(b.paths))
+        for k, (p, q) in enumerate(zip(a.paths, b.paths)):
+            path = f"{name} path {k}"
+            same(path + " flags", p.path_type_flags, q.path_type_flags)
+            if p.type != q.type:
+                problems.append(f"{path}: a {p.type} in the original, a {q.type} in ours")
+                continue
+            if hasattr(p, "vertices"):
+                same(path + " vertices", [c for v in p.vertices for c in v],
+                     [c for v in q.vertices for c in v])
+                continue
+            same(path + " edge count", len(p.edges), len(q.edges))
+            for j, (e, f) in enumerate(zip(p.edges, q.edges)):
+                edge = f"{path} edge {j}"
+                if e.type != f.type:
+                    problems.append(f"{edge}: a {e.type} in the original, a {f.type} in ours")
+                elif e.type == EdgeType.LINE:
+                    same(edge, (*e.start, *e.end), (*f.start, *f.end))
+                elif e.type in (EdgeType.ARC, EdgeType.ELLIPSE):
+                    same(edge + " centre", e.center, f.center)
+                    same(edge + " angles", (angle(e.start_angle), angle(e.end_angle)),
+                         (angle(f.start_angle), angle(f.end_angle)))
+                    same(edge + " turn", int(e.ccw), int(f.ccw))
+                    if e.type == EdgeType.ARC:
+                        same(edge + " radius", e.radius, f.radius)
+                    else:
+                        same(edge + " axis", (*e.major_axis, e.ratio), (*f.major_axis, f.ratio))
+                else:
+                    same(edge + " degree", e.degree, f.degree)
+                    same(edge + " knots", e.knot_values, f.knot_values)
+                    same(edge + " control points", [c for v in e.control_points for c in v],
+                         [c for v in f.control_points for c in v])
+                    same(edge + " weights", e.weights, f.weights)
+    elif kind in ("WIPEOUT", "IMAGE"):
+        for field in ("insert", "u_pixel", "v_pixel", "image_size"):
+            same(f"{name} {field}", a.dxf.get(field), b.dxf.get(field))
+        same(name + " frame", [c for v in a.boundary_path_wcs() for c in v],
+             [c for v in b.boundary_path_wcs() for c in v])
+        if kind == "IMAGE" and a.image_def.dxf.filename != b.image_def.dxf.filename:
+            problems.append(f"{name} file: {a.image_def.dxf.filename} in the original, "
+                            f"{b.image_def.dxf.filename} in ours")
 
 
 def main():

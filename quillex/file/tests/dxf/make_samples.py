@@ -189,6 +189,17 @@ def pictures(doc, msp):
     msp.add_wipeout([(5, 8), (15, 8), (15, 12), (5, 12)])
 
 
+def layouts(doc, msp):
+    # A circle in the model; on Layout1 a frame line and a viewport showing the circle at
+    # twice its size; a second layout with a viewport of its own.
+    msp.add_circle((5, 5), 2)
+    first = doc.layout("Layout1")
+    first.add_line((10, 10), (200, 10), dxfattribs=WALLS)
+    first.add_viewport(center=(100, 80), size=(80, 60), view_center_point=(5, 5), view_height=30)
+    second = doc.layouts.new("Sheet B")
+    second.add_viewport(center=(50, 50), size=(40, 40), view_center_point=(0, 0), view_height=8)
+
+
 def unsupported(doc, msp):
     msp.add_line((0, 0), (1, 1))
     msp.add_trace([(0, 0), (1, 0), (0, 1)])
@@ -207,6 +218,7 @@ KINDS = {
     "textalign": (textalign, VERSIONS), "mtextbox": (mtextbox, VERSIONS[1:]),
     "paper": (paper, VERSIONS), "tables": (tables, VERSIONS), "solids": (solids, VERSIONS),
     "hatches": (hatches, VERSIONS[1:]), "pictures": (pictures, VERSIONS[1:]),
+    "layouts": (layouts, VERSIONS[1:]),
     "unsupported": (unsupported, VERSIONS),
 }
 

@@ -21,6 +21,7 @@
 #include "quillex/engine/geometry.h"
 #include "quillex/engine/graphic.h"
 #include "quillex/engine/id.h"
+#include "quillex/engine/layout.h"
 #include "quillex/engine/picking.h"
 #include "quillex/engine/properties.h"
 #include "quillex/engine/reference.h"
@@ -243,6 +244,14 @@ class Drawing {
     // The block of exactly that name, or kNone.
     Index findBlock(std::string_view name) const noexcept;
 
+    // --- layouts --------------------------------------------------------------------------
+    // The paper-space layouts in their tabs' order; their graphics are those whose property
+    // "Layout" names the layout's block.
+    const std::vector<Layout>& layouts() const noexcept { return layouts_; }
+    void setLayouts(std::vector<Layout> layouts) { layouts_ = std::move(layouts); }
+    // The layout of that name (any ASCII case), or nullptr.
+    const Layout* findLayout(std::string_view name) const;
+
     // --- undo -----------------------------------------------------------------------------
     UndoId openUndoRecord(std::string caption);
     // nullptr when the record is gone.
@@ -408,6 +417,8 @@ class Drawing {
     };
     std::unordered_map<std::string, Index, NameHash, std::equal_to<>> blockNames_;
     std::int32_t nextBlockId_ = 1;
+
+    std::vector<Layout> layouts_;
 
     std::vector<UndoRecord> undoRecords_;
     std::vector<UndoId> redoStack_;

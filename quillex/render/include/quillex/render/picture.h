@@ -8,10 +8,13 @@
 #include <QPainter>
 #include <QSize>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
+#include "quillex/engine/graphic.h"
+#include "quillex/engine/layout.h"
 #include "quillex/engine/view.h"
 
 namespace quillex::engine {
@@ -39,6 +42,10 @@ struct Picture {
     std::optional<engine::SpaceMode> space;  // none: the drawing's own
     engine::ViewRect rect;                   // what is shown, in view coordinates
     QSize pixels{640, 480};
+    // A paper-space layout of the drawing's, by name: its graphics and the model through its
+    // viewports. Empty: a drawing that has layouts shows its model's graphics (or, with none,
+    // its first layout); one without shows all its graphics.
+    std::string layout;
 
     // The largest side a picture may have, in pixels.
     static constexpr int kLargestSide = 16384;
@@ -66,6 +73,9 @@ struct Picture {
 
   private:
     engine::View view(const engine::Drawing& d) const;
+    // The layout shown, and whether the drawing's paper graphics are apart from its model's.
+    const engine::Layout* shownLayout(const engine::Drawing& d, bool& apart) const;
+    std::function<bool(engine::Index)> shows(const engine::Drawing& d) const;
 };
 
 }  // namespace quillex::render

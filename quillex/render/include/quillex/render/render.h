@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QRgb>
 
+#include "quillex/engine/graphic.h"
 #include "quillex/engine/id.h"
 
 namespace quillex::engine {
@@ -28,6 +29,8 @@ struct RenderOptions {
     bool clear = true;
     // Draw lines as wide as their lineweights; none: as the drawing says.
     std::optional<bool> lineweights;
+    // The top-level graphics drawn: those it says yes to (walked in order); none: all.
+    std::function<bool(engine::Index)> shows;
 };
 
 // Draws the drawing as the view sees it into the surface: the background, then every top-level
