@@ -109,6 +109,8 @@ bool patternPieces(const Fill& fill, const std::vector<std::vector<Point3>>& rin
         for (const Point3& p : ring) f.push_back({dot(p, plane.x), dot(p, plane.y)});
     }
     const std::size_t start = out.size();
+    std::size_t edges = 0;
+    for (const auto& f : flat) edges += f.size();
     std::vector<double> crossings;
     for (const PatternLine& line : fill.lines) {
         const double dx = std::cos(line.angle), dy = std::sin(line.angle);
@@ -124,7 +126,11 @@ bool patternPieces(const Fill& fill, const std::vector<std::vector<Point3>>& rin
         const double base = line.base.x * nx + line.base.y * ny;
         const double k0 = std::ceil(std::min((lo - base) / spacing, (hi - base) / spacing));
         const double k1 = std::floor(std::max((lo - base) / spacing, (hi - base) / spacing));
-        if (!(k1 - k0 < static_cast<double>(most))) return false;
+        // Each line meets every edge: a pattern that fine over a boundary that long would take
+        // too long to clip (a damaged file), and is drawn solid.
+        if (!(k1 - k0 < static_cast<double>(most)) ||
+            !((k1 - k0 + 1) * static_cast<double>(edges) < 1e8))
+            return false;
         double period = 0;
         for (double d : line.dashes) period += std::abs(d);
         for (double k = k0; k <= k1; ++k) {

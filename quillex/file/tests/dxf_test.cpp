@@ -671,8 +671,8 @@ TEST(DxfAudit, EzdxfReadsBackTheCurvesItWrote) {
     ASSERT_TRUE(scratch.isValid());
     const fs::path dir = scratch.path().toStdString();
     int files = 0;
-    for (const char* kind :
-         {"circle", "arc", "ellipse", "spline", "lwpolyline", "polyline2d", "curves", "hatches"})
+    for (const char* kind : {"circle", "arc", "ellipse", "spline", "lwpolyline", "polyline2d",
+                             "curves", "hatches", "pictures"})
         for (const char* version : {"R12", "R2000", "R2018"}) {
             const std::string name = std::string(kind) + "_" + version + ".dxf";
             if (!fs::exists(samples() / name)) continue;

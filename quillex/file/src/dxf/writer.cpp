@@ -478,6 +478,33 @@ void Writer::objects(std::string& out) const {
     };
     dictionary(rootDictionary_, 0,
                {{"ACAD_GROUP", groupDictionary_}, {"ACAD_LAYOUT", layoutDictionary_}});
+    if (!imageDefs_.empty()) {
+        pair(out, 3, "ACAD_IMAGE_DICT");
+        hex(out, 350, imageDictionary_);
+        pair(out, 0, "DICTIONARY");
+        hex(out, 5, imageDictionary_);
+        hex(out, 330, rootDictionary_);
+        pair(out, 100, "AcDbDictionary");
+        integer(out, 281, 1);
+        for (std::size_t i = 0; i < imageDefs_.size(); ++i) {
+            pair(out, 3, "IMAGE" + std::to_string(i + 1));
+            hex(out, 350, imageDefs_[i].handle);
+        }
+        for (const ImageDef& def : imageDefs_) {
+            pair(out, 0, "IMAGEDEF");
+            hex(out, 5, def.handle);
+            hex(out, 330, imageDictionary_);
+            pair(out, 100, "AcDbRasterImageDef");
+            integer(out, 90, 0);
+            text(out, 1, def.file);
+            real(out, 10, def.wide);
+            real(out, 20, def.high);
+            real(out, 11, 1);
+            real(out, 21, 1);
+            integer(out, 280, 1);
+            integer(out, 281, 0);
+        }
+    }
     dictionary(groupDictionary_, rootDictionary_, {});
     dictionary(layoutDictionary_, rootDictionary_,
                {{"Layout1", paperLayout_}, {"Model", modelLayout_}});

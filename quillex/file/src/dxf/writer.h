@@ -168,6 +168,14 @@ class Writer {
     Handle firstBlockRecord_ = 0;      // of the drawing's blocks, in order
     Handle firstAnonymousRecord_ = 0;  // of *U1, *U2, ...
     Handle owner_ = 0;                 // the block record the entities written now belong to
+    // The IMAGEDEF objects of the images written, and their dictionary.
+    struct ImageDef {
+        Handle handle;
+        std::string file;
+        double wide, high;
+    };
+    std::vector<ImageDef> imageDefs_;
+    Handle imageDictionary_ = 0;
 };
 
 }  // namespace quillex::file::dxf

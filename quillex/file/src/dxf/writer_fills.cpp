@@ -176,7 +176,8 @@ std::int64_t Writer::hatchEdge(std::string& out, const engine::FillEdge& e,
 void Writer::pictureEntity(std::string& out, const engine::Fill& f,
                            std::span<const engine::Point3> v, Common& c) {
     const bool wipeout = f.kind == engine::FillKind::Wipeout;
-    if (!wipeout && !f.file.empty()) {
+    // R12 has no objects: its images name their file in our extended data.
+    if (r12_ && !wipeout && !f.file.empty()) {
         text(c.items, 1000, xdata::kImageFile);
         text(c.items, 1000, f.file);
     }
@@ -186,6 +187,13 @@ void Writer::pictureEntity(std::string& out, const engine::Fill& f,
     point(out, 11, f.u);
     point(out, 12, f.v);
     point2(out, 13, {f.pixelsWide, f.pixelsHigh, 0});
+    if (!r12_ && !wipeout) {
+        // Its file, in an IMAGEDEF of the objects.
+        if (imageDictionary_ == 0) imageDictionary_ = next();
+        const Handle def = next();
+        imageDefs_.push_back({def, f.file, f.pixelsWide, f.pixelsHigh});
+        hex(out, 340, def);
+    }
     integer(out, 70, 7);
     integer(out, 280, 1);
     integer(out, 281, 50);
