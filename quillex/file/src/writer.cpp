@@ -41,8 +41,7 @@ class Writer {
         // A 1.x reader would take a curve for its defining points: such a drawing is 2.0; one
         // with text formats is 2.1, which a 2.0 reader reads as plain texts; a 2.x reader would
         // take a block reference for its insertion point: one with references is 3.0.
-        const bool version2 =
-            curves || formats || !d_.tablesAsNew() || !d_.layouts().empty();
+        const bool version2 = curves || formats || !d_.tablesAsNew() || !d_.layouts().empty();
         out_ += "{\"format\":\"quillex-drawing\",\"version\":\"";
         appendInt(out_, references ? 3 : version2 ? 2 : 1);
         out_ += formats && !references ? ".1" : ".0";
