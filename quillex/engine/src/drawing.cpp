@@ -740,7 +740,11 @@ void Drawing::walkReference(Index g, const Placement& outer, Index byBlock, int 
             while (!stack.empty()) {
                 const Index h = stack.back();
                 stack.pop_back();
-                if (records_[h].flags & graphicflag::kFree) continue;
+                // An attribute's definition shows in the block only; the references'
+                // attributes are their own children.
+                if ((records_[h].flags & graphicflag::kFree) ||
+                    typeNames_[records_[h].type] == "ATTDEF")
+                    continue;
                 if (reference(h) != nullptr)
                     walkReference(h, placed, own, depth + 1, visit);
                 else

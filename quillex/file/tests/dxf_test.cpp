@@ -25,6 +25,7 @@
 
 namespace {
 
+using quillex::engine::Box3;
 using quillex::engine::Container;
 using quillex::engine::Drawing;
 using quillex::engine::Index;
@@ -314,6 +315,49 @@ const Sample kSamples[] = {
          EXPECT_NEAR(box.min.x, 9, 1e-12);  // the circle of radius 1 round the insertion point
          EXPECT_NEAR(box.min.y, 4, 1e-12);
          EXPECT_NEAR(box.max.y, 9, 1e-12);
+     }},
+    {"blocks",
+     [](const Drawing& d, const file::DxfReport&) {
+         // Each insert a reference: the block's graphics are held once, in the block.
+         const auto refs = top(d);
+         ASSERT_EQ(refs.size(), 4u);
+         for (const Index g : refs) ASSERT_NE(d.reference(g), nullptr);
+         const Index box = d.findBlock("Box");
+         ASSERT_NE(box, quillex::engine::kNone);
+         EXPECT_EQ(d.children(Container::block(box)).size(), 4u);
+         const Index definition = d.children(Container::block(box))[3];
+         EXPECT_EQ(d.typeName(definition), "ATTDEF");
+         EXPECT_EQ(stringProperty(d, definition, "Tag"), "NAME");
+         EXPECT_EQ(stringProperty(d, definition, "Prompt"), "Name?");
+         // Attributes: the reference's child texts, by tag; an invisible one stays, unseen.
+         const auto attributes = d.children(Container::graphic(refs[0]));
+         ASSERT_EQ(attributes.size(), 2u);
+         EXPECT_EQ(stringProperty(d, attributes[0], "Tag"), "NAME");
+         EXPECT_EQ(d.extra(attributes[0])->text, "first");
+         EXPECT_TRUE(d.style(attributes[0]).visible);
+         EXPECT_EQ(stringProperty(d, attributes[1], "Tag"), "CODE");
+         EXPECT_FALSE(d.style(attributes[1]).visible);
+         // Where the references put the block (its base point (1, 1) at the insertion point).
+         const struct {
+             Index ref;
+             Box3 box;
+         } placed[] = {{refs[1], {{19, 9, 0}, {21, 10, 0}}},   // mirrored
+                       {refs[2], {{-1, 19, 0}, {9, 22, 0}}}};  // 3 columns, 2 rows
+         for (const auto& p : placed) {
+             const Box3 b = d.extents(p.ref);
+             EXPECT_NEAR(distance(b.min, p.box.min), 0, 1e-9);
+             EXPECT_NEAR(distance(b.max, p.box.max), 0, 1e-9);
+         }
+         EXPECT_EQ(d.reference(refs[2])->columns, 3);
+         EXPECT_EQ(d.reference(refs[2])->rows, 2);
+         // Nested: two references to Box in Pair, each drawing Box's three graphics (its
+         // attribute's definition is not drawn).
+         int nested = 0;
+         d.forEachPlaced(refs[3], [&](Index, const quillex::engine::Placement& at, Index) {
+             EXPECT_NEAR(std::abs(at.determinant()), 4, 1e-9);  // scaled by 2 in x and y
+             ++nested;
+         });
+         EXPECT_EQ(nested, 6);
      }},
     {"paper",
      [](const Drawing& d, const file::DxfReport&) {
@@ -718,6 +762,44 @@ TEST(DxfAudit, EzdxfReadsTheSameLayersAndEntitiesBack) {
         const std::string original = describe(samples() / name);
         EXPECT_NE(original.find("layer walls color=3"), std::string::npos) << original;
         EXPECT_EQ(describe(ours), original);
+    }
+#endif
+}
+
+// ezdxf reads the same references back from what we write, and from what we write of the
+// .qxd they were kept in: blocks, insertion points, scales, rotations, arrays, nesting and
+// attributes with their tags, values and visibility; each block's entities by type.
+TEST(DxfAudit, EzdxfReadsTheSameReferencesBack) {
+#ifndef QX_EZDXF_PYTHON
+    GTEST_SKIP() << "no Python with ezdxf";
+#else
+    if (samples().empty()) GTEST_SKIP() << "no ezdxf: QX_DXF_SAMPLES is not set";
+    const QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const auto references = [](const fs::path& path) {
+        const testsupport::ProgramRun run = testsupport::runProgram(
+            QStringLiteral(QX_EZDXF_PYTHON),
+            {QStringLiteral(QXD_SOURCE_DIR "/quillex/file/tests/dxf/references.py"),
+             QString::fromStdString(path.string())});
+        EXPECT_EQ(run.status, 0) << run.err.toStdString();
+        return run.out.toStdString();
+    };
+    for (const char* name : {"blocks_R2000.dxf", "blocks_R2018.dxf"}) {
+        SCOPED_TRACE(name);
+        Drawing d;
+        file::readDxfFile((samples() / name).string(), d);
+        const fs::path dir = scratch.path().toStdString();
+        file::writeDxfFile(d, (dir / name).string());
+        Drawing kept;
+        file::readDrawing(file::writeDrawing(d), "kept.qxd", kept);
+        file::writeDxfFile(kept, (dir / "kept.dxf").string());
+        const std::string original = references(samples() / name);
+        EXPECT_NE(
+            original.find("model INSERT Box 10 10 0 1 1 1 0 1 1 0 0 [NAME=first/0;CODE=hidden/1]"),
+            std::string::npos)
+            << original;
+        EXPECT_EQ(references(dir / name), original);
+        EXPECT_EQ(references(dir / "kept.dxf"), original);
     }
 #endif
 }

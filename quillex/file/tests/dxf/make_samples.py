@@ -114,6 +114,27 @@ def insert(doc, msp):
                                                    "rotation": 90})
 
 
+def blocks(doc, msp):
+    # A block with an attribute's definition and a line coloured by block; a block of two
+    # references to it, one turned; references to them mirrored, in an array, nested and
+    # scaled, and with attributes (one invisible).
+    box = doc.blocks.new("Box", base_point=(1, 1))
+    box.add_lwpolyline([(0, 0), (2, 0), (2, 1), (0, 1)], close=True)
+    box.add_circle((1, 0.5), 0.25)
+    box.add_line((0, 0), (2, 1), dxfattribs={"color": 0})
+    box.add_attdef("NAME", (0, 1.25), dxfattribs={"height": 0.25, "prompt": "Name?"})
+    pair = doc.blocks.new("Pair")
+    pair.add_blockref("Box", (0, 0))
+    pair.add_blockref("Box", (3, 0), dxfattribs={"rotation": 90})
+    named = msp.add_blockref("Box", (10, 10), dxfattribs={"color": 1})
+    named.add_attrib("NAME", "first", (10, 11.25), dxfattribs={"height": 0.25})
+    named.add_attrib("CODE", "hidden", (10, 12), dxfattribs={"height": 0.25, "flags": 1})
+    msp.add_blockref("Box", (20, 10), dxfattribs={"xscale": -1, "color": 3})
+    array = msp.add_blockref("Box", (0, 20), dxfattribs={"color": 5})
+    array.grid(size=(2, 3), spacing=(2, 4))  # 2 rows 2 apart, 3 columns 4 apart
+    msp.add_blockref("Pair", (10, 30), dxfattribs={"xscale": 2, "yscale": 2, "rotation": 30})
+
+
 def paper(doc, msp):
     doc.layout("Layout1").add_line((0, 0), (100, 50), dxfattribs=WALLS)
 
@@ -215,6 +236,7 @@ KINDS = {
     "spline": (spline, VERSIONS[1:]), "curves": (curves, VERSIONS[1:]),
     "text": (text, VERSIONS),
     "mtext": (mtext, VERSIONS[1:]), "insert": (insert, VERSIONS),
+    "blocks": (blocks, VERSIONS[1:]),
     "textalign": (textalign, VERSIONS), "mtextbox": (mtextbox, VERSIONS[1:]),
     "paper": (paper, VERSIONS), "tables": (tables, VERSIONS), "solids": (solids, VERSIONS),
     "hatches": (hatches, VERSIONS[1:]), "pictures": (pictures, VERSIONS[1:]),
