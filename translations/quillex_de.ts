@@ -1478,14 +1478,14 @@
         <translation>&amp;Löschen</translation>
     </message>
     <message>
-        <source>EXPLODE breaks polylines</source>
-        <translation>EXPLODE zerlegt Polylinien</translation>
+        <source>EXPLODE breaks polylines and block references</source>
+        <translation>EXPLODE zerlegt Polylinien und Blockreferenzen</translation>
     </message>
     <message numerus="yes">
-        <source>%n polyline(s) exploded</source>
+        <source>%n graphic(s) exploded</source>
         <translation>
-            <numerusform>%n Polylinie zerlegt</numerusform>
-            <numerusform>%n Polylinien zerlegt</numerusform>
+            <numerusform>%n Grafik zerlegt</numerusform>
+            <numerusform>%n Grafiken zerlegt</numerusform>
         </translation>
     </message>
     <message>

@@ -1478,14 +1478,14 @@
         <translation>E&amp;ffacer</translation>
     </message>
     <message>
-        <source>EXPLODE breaks polylines</source>
-        <translation>EXPLODE décompose des polylignes</translation>
+        <source>EXPLODE breaks polylines and block references</source>
+        <translation>EXPLODE décompose des polylignes et des références de bloc</translation>
     </message>
     <message numerus="yes">
-        <source>%n polyline(s) exploded</source>
+        <source>%n graphic(s) exploded</source>
         <translation>
-            <numerusform>%n polyligne décomposée</numerusform>
-            <numerusform>%n polylignes décomposées</numerusform>
+            <numerusform>%n graphique décomposé</numerusform>
+            <numerusform>%n graphiques décomposés</numerusform>
         </translation>
     </message>
     <message>

@@ -194,6 +194,13 @@ void MainWindow::explodeSelection() {
     std::optional<Ref> record;
     int exploded = 0;
     for (const Ref& g : chosen) {
+        if (!g.get("BlockName").toUtf8().empty()) {
+            // A block reference: the graphics it draws, where it draws them.
+            if (!record) record = Ref(drawing_.call("AddUndoRecord", u"Explode"));
+            record->call("Explode", g.asVariant());
+            ++exploded;
+            continue;
+        }
         const std::string kind = g.get("CurveKind").toUtf8();
         const std::vector<Point3> points = verticesOf(g);
         const std::vector<double> values = curveParameters(g);
@@ -231,8 +238,8 @@ void MainWindow::explodeSelection() {
         ++exploded;
     }
     if (record) record->call("Close");
-    statusBar()->showMessage(exploded ? tr("%n polyline(s) exploded", nullptr, exploded)
-                                      : tr("EXPLODE breaks polylines"),
+    statusBar()->showMessage(exploded ? tr("%n graphic(s) exploded", nullptr, exploded)
+                                      : tr("EXPLODE breaks polylines and block references"),
                              5000);
     refresh();
 }

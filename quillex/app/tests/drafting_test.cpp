@@ -791,6 +791,56 @@ TEST_F(Drafting, ExplodeBreaksPolylinesIntoLinesAndArcs) {
     EXPECT_EQ(snapshot(), before) << "one undo step gives the polylines back";
 }
 
+// EXPLODE of a block reference gives the graphics it draws where it draws them, coloured as
+// they were (ByBlock through the reference), and its attribute as a text. One undo step.
+TEST_F(Drafting, ExplodeGivesABlockReferencesGraphicsInPlace) {
+    using Points = std::vector<std::array<double, 3>>;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("door.dxf"));
+    // A door of base point (1, 0): a line from it 2 long and a circle round it coloured by
+    // block; inserted at (5, 5) in red, scaled 2, turned 90 degrees, with an attribute.
+    testsupport::writeFile(
+        file,
+        "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nDoor\n70\n0\n10\n1\n20\n0\n"
+        "0\nLINE\n8\n0\n10\n1\n20\n0\n11\n3\n21\n0\n"
+        "0\nCIRCLE\n8\n0\n62\n0\n10\n1\n20\n0\n40\n0.5\n0\nENDBLK\n0\nENDSEC\n"
+        "0\nSECTION\n2\nENTITIES\n0\nINSERT\n8\n0\n62\n1\n66\n1\n2\nDoor\n10\n5\n20\n5\n"
+        "41\n2\n42\n2\n50\n90\n0\nATTRIB\n8\n0\n10\n6\n20\n8\n40\n0.5\n1\ndoor\n2\nNAME\n"
+        "70\n0\n0\nSEQEND\n0\nENDSEC\n0\nEOF\n");
+    platform::MessageCapture messages;
+    ASSERT_TRUE(window->openFile(file));
+    const Ref view = window->currentView();
+    view.put("Left", 0.0);
+    view.put("Top", 10.0);
+    view.put("Width", 10.0);
+    view.put("Height", 10.0);
+    window->mnuViewRegen_Click();
+    const auto before = snapshot();
+    ASSERT_EQ(before.size(), 1u);
+    ASSERT_EQ(Ref(graphics().call("Item", 0)).get("BlockName").toUtf8(), "Door");
+
+    type(QStringLiteral("X"));
+    drag(at(0.5, 9.5), at(9.5, 0.5));  // everything
+    key(Qt::Key_Return);
+    EXPECT_TRUE(messages.boxes().empty());
+    ASSERT_EQ(graphicCount(), 3);
+    const Ref line(graphics().call("Item", 0)), circle(graphics().call("Item", 1)),
+        text(graphics().call("Item", 2));
+    const Points ends = points(0);
+    ASSERT_EQ(ends.size(), 2u);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(ends[0][k], (std::array<double, 3>{5, 5, 0})[k], 1e-12);
+        EXPECT_NEAR(ends[1][k], (std::array<double, 3>{5, 9, 0})[k], 1e-12);
+    }
+    ASSERT_EQ(circle.get("CurveKind").toUtf8(), "Circle");
+    EXPECT_NEAR(circle.get("CurveParameters").array().elements()[0].toR8(), 1, 1e-12);
+    EXPECT_EQ(circle.get("Color").toI4(), 1) << "ByBlock: the reference's red";
+    EXPECT_EQ(line.get("Color").toI4(), 256);
+    EXPECT_EQ(text.get("Text").toUtf8(), "door");
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(snapshot(), before) << "one undo step gives the reference back";
+}
+
 // A right-click with no tool running offers the last command again, erasing the selection,
 // zooming to the extents and the selection's properties; with a tool running it ends the tool.
 TEST_F(Drafting, RightClickOffersAMenuWhenNoToolRuns) {

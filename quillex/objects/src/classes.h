@@ -243,6 +243,17 @@ class GraphicObject : public automation::Dispatchable<GraphicObject> {
     Variant setBulge(Args&);
     Variant setRadius(Args&);
     Variant curveWidths(Args&);
+    // Block references (reference_objects.cpp).
+    const engine::BlockReference* referenceOf(std::string_view member);
+    Variant blockName(Args&);
+    Variant xScale(Args&);
+    Variant yScale(Args&);
+    Variant zScale(Args&);
+    Variant referenceRotation(Args&);
+    Variant columns(Args&);
+    Variant rows(Args&);
+    Variant columnSpacing(Args&);
+    Variant rowSpacing(Args&);
     // The style: layer, colour, linetype and its scale, lineweight, visibility.
     Variant layer(Args&);
     void setLayer(Args&);
@@ -495,6 +506,7 @@ class UndoRecordObject : public automation::Dispatchable<UndoRecordObject> {
     Variant keepProperties(Args&);
     Variant keepGeometry(Args&);
     Variant transformSelected(Args&);
+    Variant explode(Args&);
     Variant removeSelected(Args&);
     Variant keepLayer(Args&);
     Variant close(Args&);

@@ -250,6 +250,17 @@ std::span<const Member<GraphicObject>> GraphicObject::members() {
         {.name = "CurveFitPoints", .get = &G::curveFitPoints},
         {.name = "CurveBulges", .get = &G::curveBulges},
         {.name = "CurveWidths", .get = &G::curveWidths},
+        // A block reference's values ("" and the plain values for any other graphic); its
+        // insertion point is its vertex, its attributes its graphics with a "Tag".
+        {.name = "BlockName", .get = &G::blockName, .property = "s"},
+        {.name = "XScale", .get = &G::xScale, .property = "d"},
+        {.name = "YScale", .get = &G::yScale, .property = "d"},
+        {.name = "ZScale", .get = &G::zScale, .property = "d"},
+        {.name = "ReferenceRotation", .get = &G::referenceRotation, .property = "d"},
+        {.name = "Columns", .get = &G::columns, .property = "i"},
+        {.name = "Rows", .get = &G::rows, .property = "i"},
+        {.name = "ColumnSpacing", .get = &G::columnSpacing, .property = "d"},
+        {.name = "RowSpacing", .get = &G::rowSpacing, .property = "d"},
         {.name = "SetRadius", .get = &G::setRadius, .minArgs = 1, .maxArgs = 1, .argTypes = "d"},
         // Vertex index, bulge: the segment from that vertex to the next becomes an arc.
         {.name = "SetBulge", .get = &G::setBulge, .minArgs = 2, .maxArgs = 2, .argTypes = "id"},

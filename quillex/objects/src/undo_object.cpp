@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "quillex/engine/curve.h"
+#include "quillex/engine/explode.h"
 #include "quillex/engine/fill.h"
 
 namespace quillex::objects {
@@ -24,6 +25,7 @@ std::span<const Member<UndoRecordObject>> UndoRecordObject::members() {
          .minArgs = 7,
          .maxArgs = 7,
          .argTypes = "bdddddd"},
+        {.name = "Explode", .get = &U::explode, .minArgs = 1, .maxArgs = 1},
         {.name = "RemoveSelected", .get = &U::removeSelected},
         // A layer by name or position.
         {.name = "KeepLayer", .get = &U::keepLayer, .minArgs = 1, .maxArgs = 1},
@@ -232,6 +234,28 @@ Variant UndoRecordObject::keepLayer(Args& a) {
         rethrowFor(m);
     }
     return {};
+}
+
+// A block reference replaced by the graphics it draws, where it draws them, under the record;
+// returns how many there are.
+Variant UndoRecordObject::explode(Args& a) {
+    const std::string_view m = a.where();
+    engine::Drawing& d = s_->drawing(drawing_, m);
+    auto& g = objectArg<GraphicObject>(a, 0, "graphic");
+    if (g.session() != s_ || g.drawingId() != drawing_)
+        fail(m, "the graphic belongs to another drawing");
+    const engine::Index i = s_->graphic(d, g.graphicId(), m);
+    if (d.reference(i) == nullptr) fail(m, "the graphic is no block reference");
+    std::size_t made = 0;
+    try {
+        const std::vector<engine::Index> pieces = engine::explodeReference(d, i, d.containerOf(i));
+        for (const engine::Index piece : pieces) d.addToUndoRecord(record_, piece);
+        d.removeUnderUndoRecord(record_, i);
+        made = pieces.size();
+    } catch (...) {
+        rethrowFor(m);
+    }
+    return Variant(static_cast<std::int32_t>(made));
 }
 
 Variant UndoRecordObject::close(Args& a) {
