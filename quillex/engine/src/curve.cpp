@@ -35,6 +35,9 @@ int segmentsFor(double sweep, double a, double tolerance, std::size_t most) {
 double sweepOf(double start, double end) {
     double sweep = std::fmod(end - start, kTurn);
     if (!(sweep > 0)) sweep += kTurn;
+    // A turn and a hair is a whole turn, not the hair: files give a whole ellipse from 0 to
+    // 2 pi rounded up (LibreCAD writes 6.28318530718).
+    if (std::abs(end - start) >= kTurn && sweep <= kTurn * 1e-9) sweep = kTurn;
     return std::isfinite(sweep) ? sweep : kTurn;
 }
 

@@ -86,6 +86,29 @@ TEST(Curves, ConicsAndBulgesLieOnTheirCircleWithinTheTolerance) {
     }
 }
 
+// An ellipse or arc to a turn rounded up, as files write a whole one (0 to 6.28318530718), is
+// whole: it was drawn as the hair beyond the turn, a dot. A sweep of a hair stays one.
+TEST(Curves, ATurnRoundedUpIsWhole) {
+    const Point3 centre{};
+    Curve ellipse;
+    ellipse.kind = CurveKind::Ellipse;
+    ellipse.major = {-400, 0, 0};
+    ellipse.ratio = 0.75;
+    ellipse.end = 6.28318530718;
+    for (const Curve& k : {ellipse, arc(5, 1, 1 + 6.28318530718)}) {
+        std::vector<Point3> pts;
+        tessellate(k, std::span(&centre, 1), 1e-3, pts);
+        EXPECT_GT(pts.size(), 32u);
+        EXPECT_NEAR(length(pts.front() - pts.back()), 0, 1e-6);
+        const Box3 box = curveBox(k, std::span(&centre, 1));
+        EXPECT_NEAR(box.max.x - box.min.x, k.kind == CurveKind::Arc ? 10 : 800, 1e-9);
+    }
+    std::vector<Point3> hair;
+    tessellate(arc(5, 1, 1 + 1e-12), std::span(&centre, 1), 1e-3, hair);
+    EXPECT_LT(length(hair.front() - hair.back()), 1e-9);
+    EXPECT_LE(hair.size(), 2u);
+}
+
 TEST(Curves, SplinesAreTheirNurbsAndPassThroughTheirFitPoints) {
     // A rational quadratic with weights 1, 1/sqrt 2, 1 is exactly a quarter circle.
     Curve quarter;
