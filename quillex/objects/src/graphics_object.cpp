@@ -454,7 +454,8 @@ Variant GraphicObject::curveKind(Args& a) {
 //   Spline: degree, closed (1 or 0), flags, start tangent x, y, z, end tangent x, y, z,
 //           normal x, y, z
 //   Polyline: closed (1 or 0), normal x, y, z
-//   Hatch, Wipeout, Image: 0, normal x, y, z
+//   Hatch, Wipeout, Image: solid (1 or 0), pattern angle, pattern scale, island style (0
+//           nested, 1 outermost, 2 ignored), boundary paths, normal x, y, z
 Variant GraphicObject::curveParameters(Args& a) {
     const engine::Curve* c = curveOf(a.where());
     if (!c) return doubles({});
@@ -474,8 +475,13 @@ Variant GraphicObject::curveParameters(Args& a) {
                             c->startTangent.y, c->startTangent.z, c->endTangent.x, c->endTangent.y,
                             c->endTangent.z, n.x, n.y, n.z});
         case K::Polyline:
-        case K::Fill:
             return doubles({closed, n.x, n.y, n.z});
+        case K::Fill: {
+            if (!c->fill.fill) return doubles({});
+            const engine::Fill& f = *c->fill.fill;
+            return doubles({f.solid ? 1.0 : 0.0, f.patternAngle, f.patternScale,
+                            double(f.islandStyle), double(f.paths.size()), n.x, n.y, n.z});
+        }
     }
     return doubles({});
 }

@@ -11,6 +11,7 @@
 
 #include "automation/ref.h"
 #include "objecttesting.h"
+#include "quillex/engine/fill.h"
 #include "quillex/objects/host.h"
 
 using automation::CallKind;
@@ -278,6 +279,31 @@ TEST_F(Objects, CurvesShowTheirKindAndValues) {
     const Ref line(graphics.call("AddLineSingle", 1.0, 2.0, 0.0, 4.0, 6.0, 0.0));
     EXPECT_EQ(line.get("CurveKind").toUtf8(), "");
     EXPECT_THROW(graphics.call("AddCircle", 0.0, 0.0, 0.0, -1.0), Error);
+
+    // A pattern hatch (as DXF files bring them): its kind, pattern angle and scale, paths.
+    quillex::engine::Drawing& d = quillex::objects::engineOf(app.object())->drawingAt(0);
+    quillex::engine::Fill fill;
+    fill.solid = false;
+    fill.pattern = "ANSI31";
+    fill.patternAngle = 0.25;
+    fill.patternScale = 2;
+    quillex::engine::Curve square;
+    square.kind = quillex::engine::CurveKind::Polyline;
+    square.closed = true;
+    fill.paths = {{.flags = 3, .edges = {{.curve = square, .vertices = 4}}}};
+    quillex::engine::Curve k;
+    k.kind = quillex::engine::CurveKind::Fill;
+    k.fill.fill = std::make_shared<const quillex::engine::Fill>(fill);
+    const quillex::engine::Point3 corners[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    d.addCurve(quillex::engine::Container::topLevel(), k, corners);
+    const Ref hatch(graphics.get("Item", graphics.get("Count").toI4() - 1));
+    EXPECT_EQ(hatch.get("CurveKind").toUtf8(), "Hatch");
+    const auto hatchValues = hatch.get("CurveParameters").array().elements();
+    ASSERT_EQ(hatchValues.size(), 8u);
+    EXPECT_EQ(hatchValues[0], Variant(0.0));  // not solid
+    EXPECT_EQ(hatchValues[1], Variant(0.25));
+    EXPECT_EQ(hatchValues[2], Variant(2.0));
+    EXPECT_EQ(hatchValues[4], Variant(1.0));  // one boundary
 }
 
 TEST_F(Objects, SelectionAndUndo) {
