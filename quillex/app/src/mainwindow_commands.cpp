@@ -181,11 +181,13 @@ void MainWindow::runCommand(const QString& name) {
         startTool(Tool::Offset, tr("OFFSET Specify offset distance:"));
         picBox->setMousePointer(platform::MousePointer::Default);
     } else if (name == u"TRIM") {
-        startTool(Tool::Trim, tr("TRIM Click a line where it should go (every graphic cuts):"));
+        startTool(Tool::Trim,
+                  tr("TRIM Click a line or polyline where it should go (every graphic cuts):"));
         picBox->setMousePointer(platform::MousePointer::Default);
     } else if (name == u"EXTEND") {
-        startTool(Tool::Extend,
-                  tr("EXTEND Click a line near the end to extend (every graphic bounds):"));
+        startTool(
+            Tool::Extend,
+            tr("EXTEND Click a line or polyline near the end to extend (every graphic bounds):"));
         picBox->setMousePointer(platform::MousePointer::Default);
     } else if (name == u"TEXT" || name == u"MTEXT") {
         startText(name == u"MTEXT");

@@ -3,7 +3,9 @@
 // on to the first it meets; polylines broken into their segments.
 
 #include <QStatusBar>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "cutting.h"
@@ -121,40 +123,100 @@ void MainWindow::offsetToward(const Point3& p) {
     refresh();
 }
 
+namespace {
+
+// The segment of a polyline nearest c, and how far along it c's foot lies.
+std::pair<std::size_t, double> nearestSegment(const std::vector<Point3>& points, const Point3& c) {
+    std::pair<std::size_t, double> best{0, 0};
+    double nearest = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+        const Point3 &a = points[i], &b = points[i + 1];
+        const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
+        if (l2 == 0) continue;
+        const double t = std::clamp(((c.x - a.x) * dx + (c.y - a.y) * dy) / l2, 0.0, 1.0);
+        const double d = std::hypot(a.x + t * dx - c.x, a.y + t * dy - c.y);
+        if (d < nearest) {
+            nearest = d;
+            best = {i, t};
+        }
+    }
+    return best;
+}
+
+// A piece cut from a graphic keeps its layer and style.
+void keepStyle(const Ref& from, const Ref& piece) {
+    for (const char* property : {"Layer", "Color", "Linetype", "LinetypeScale", "Lineweight"})
+        piece.put(property, from.get(property));
+}
+
+}  // namespace
+
 void MainWindow::trimAt(double x, double y) {
     const Ref g = graphicAt(x, y);
     if (!g) return;
     const std::vector<Point3> points = verticesOf(g);
-    if (!g.get("CurveKind").toUtf8().empty() || points.size() != 2) {
-        statusBar()->showMessage(tr("TRIM cuts lines"), 5000);
+    if (!g.get("CurveKind").toUtf8().empty() || points.size() < 2) {
+        statusBar()->showMessage(tr("TRIM cuts lines and polylines of straight segments"), 5000);
         return;
     }
-    const Point3 a = points[0], b = points[1];
+    // Along the polyline: segment k at t is k + t.
     const Point3 c = *worldPoint(x, y, false);
-    const double l2 = (b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y);
-    const double t = ((c.x - a.x) * (b.x - a.x) + (c.y - a.y) * (b.y - a.y)) / l2;
-    const std::vector<Cut> cuts =
-        cutsAlong(app_, drawingId_, engine::GraphicId{g.get("ID").toI4()}, a, b);
-    const Cut* before = nullptr;
-    const Cut* after = nullptr;
-    for (const Cut& cut : cuts) {
-        if (cut.t < t) before = &cut;
-        if (cut.t > t && !after) after = &cut;
+    const auto [segment, t] = nearestSegment(points, c);
+    const double clicked = static_cast<double>(segment) + t;
+    const engine::GraphicId id{g.get("ID").toI4()};
+    struct Along {
+        double s;
+        Point3 at;
+    };
+    std::optional<Along> before, after;
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+        for (const Cut& cut : cutsAlong(app_, drawingId_, id, points[i], points[i + 1])) {
+            const double s = static_cast<double>(i) + cut.t;
+            if (s < clicked && (!before || s > before->s)) before = Along{s, cut.at};
+            if (s > clicked && (!after || s < after->s)) after = Along{s, cut.at};
+        }
     }
-    if (!before && !after) {
-        statusBar()->showMessage(tr("Nothing crosses the line to cut it back to"), 5000);
+    const bool closed = points.size() > 3 && points.front() == points.back();
+    if ((!before && !after) || (closed && (!before || !after))) {
+        statusBar()->showMessage(
+            tr("Nothing crosses it on both sides of the click to cut it back to"), 5000);
         return;
     }
-    // The part clicked goes: the line between the crossings on either side of the click.
+    // The part clicked goes: what lies between the crossings on either side of the click.
+    const auto upTo = [&](const Along& cut) {
+        return static_cast<std::size_t>(std::floor(cut.s));  // the segment it lies on
+    };
+    std::vector<std::vector<Point3>> pieces;
+    if (closed) {
+        // Round from the crossing after the click to the one before it.
+        std::vector<Point3> piece{after->at};
+        for (std::size_t i = upTo(*after) + 1; i + 1 < points.size(); ++i)
+            piece.push_back(points[i]);
+        for (std::size_t i = 0; i <= upTo(*before); ++i) piece.push_back(points[i]);
+        piece.push_back(before->at);
+        pieces.push_back(std::move(piece));
+    } else {
+        if (before) {
+            std::vector<Point3> piece(points.begin(), points.begin() + upTo(*before) + 1);
+            piece.push_back(before->at);
+            pieces.push_back(std::move(piece));
+        }
+        if (after) {
+            std::vector<Point3> piece{after->at};
+            piece.insert(piece.end(), points.begin() + upTo(*after) + 1, points.end());
+            pieces.push_back(std::move(piece));
+        }
+    }
     Ref& record = undoRecord(u"Trim");
     const Ref graphics(drawing_.get("Graphics"));
-    auto piece = [&](const Point3& from, const Point3& to) {
-        Ref line(graphics.call("AddLineSingle", from.x, from.y, from.z, to.x, to.y, to.z));
-        record.call("AddGraphic", line.asVariant());
-    };
+    for (const std::vector<Point3>& piece : pieces) {
+        Ref made(graphics.call("Add"));
+        record.call("AddGraphic", made.asVariant());
+        const Ref vertices(made.get("Vertices"));
+        for (const Point3& p : piece) vertices.call("Add", p.x, p.y, p.z);
+        keepStyle(g, made);
+    }
     record.call("RemoveGraphic", g.asVariant());
-    if (before) piece(a, before->at);
-    if (after) piece(after->at, b);
     refresh();
 }
 
@@ -162,24 +224,27 @@ void MainWindow::extendAt(double x, double y) {
     const Ref g = graphicAt(x, y);
     if (!g) return;
     const std::vector<Point3> points = verticesOf(g);
-    if (!g.get("CurveKind").toUtf8().empty() || points.size() != 2) {
-        statusBar()->showMessage(tr("EXTEND extends lines"), 5000);
+    const std::size_t n = points.size();
+    if (!g.get("CurveKind").toUtf8().empty() || n < 2 ||
+        (n > 3 && points.front() == points.back())) {
+        statusBar()->showMessage(tr("EXTEND extends lines and open polylines"), 5000);
         return;
     }
-    // The end nearer the click goes on.
-    const Point3 a = points[0], b = points[1];
+    // The end nearer the click goes on, along its end segment.
     const Point3 c = *worldPoint(x, y, false);
-    const double l2 = (b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y);
-    const double t = ((c.x - a.x) * (b.x - a.x) + (c.y - a.y) * (b.y - a.y)) / l2;
-    const bool atStart = t < 0.5;
-    const std::optional<Point3> to = firstCutBeyond(
-        app_, drawingId_, engine::GraphicId{g.get("ID").toI4()}, atStart ? b : a, atStart ? a : b);
+    const auto [segment, t] = nearestSegment(points, c);
+    const bool atStart = static_cast<double>(segment) + t < static_cast<double>(n - 1) / 2;
+    const Point3& end = atStart ? points[0] : points[n - 1];
+    const Point3& from = atStart ? points[1] : points[n - 2];
+    const std::optional<Point3> to =
+        firstCutBeyond(app_, drawingId_, engine::GraphicId{g.get("ID").toI4()}, from, end);
     if (!to) {
         statusBar()->showMessage(tr("Nothing lies beyond the line's end to extend it to"), 5000);
         return;
     }
     undoRecord(u"Extend").call("KeepGeometry", g.asVariant());
-    const Ref vertex(Ref(g.get("Vertices")).call("Item", atStart ? 0 : 1));
+    const Ref vertex(
+        Ref(g.get("Vertices")).call("Item", static_cast<std::int32_t>(atStart ? 0 : n - 1)));
     vertex.put("X", to->x);
     vertex.put("Y", to->y);
     vertex.put("Z", to->z);
@@ -215,9 +280,7 @@ void MainWindow::explodeSelection() {
         if (!record) record = Ref(drawing_.call("AddUndoRecord", u"Explode"));
         // The pieces keep the polyline's layer and style.
         auto piece = [&](const Ref& made) {
-            for (const char* property :
-                 {"Layer", "Color", "Linetype", "LinetypeScale", "Lineweight"})
-                made.put(property, g.get(property));
+            keepStyle(g, made);
             record->call("AddGraphic", made.asVariant());
         };
         const std::size_t segments = bulged && values[0] != 0 ? points.size() : points.size() - 1;

@@ -924,12 +924,16 @@ TEST_F(Drafting, TextAndMultilineTextPlaceExactly) {
     ASSERT_EQ(graphicCount(), 1);
     EXPECT_DOUBLE_EQ(Ref(graphics().call("Item", 0)).get("TextHeight").toR8(), 0.6);
 
-    QTimer::singleShot(0, [] {
-        auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        dialog->setTextValue(QStringLiteral("Line one\nLine two"));
-        dialog->accept();
+    // The editor's lines, typed once it shows.
+    QTimer editor;
+    QObject::connect(&editor, &QTimer::timeout, [&editor] {
+        if (auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
+            dialog->setTextValue(QStringLiteral("Line one\nLine two"));
+            dialog->accept();
+            editor.stop();
+        }
     });
+    editor.start(10);
     type(QStringLiteral("MT"));
     type(QStringLiteral("1,9"));
     type(QStringLiteral("6,7"));
@@ -1061,6 +1065,53 @@ TEST_F(Drafting, GripsStretchVerticesMoveCentresAndSizeCircles) {
     EXPECT_EQ(drawing().call("Undo", 1).toI4(), 1);
     EXPECT_EQ(drawing().call("Undo", 1).toI4(), 1);
     EXPECT_EQ(circle(), (std::array<double, 3>{5, 6, 1}));
+}
+
+// TRIM and EXTEND of polylines: the part clicked goes between the crossings either side of it
+// (round a closed outline, what is left is one open polyline), an open polyline's end goes on
+// to the first graphic ahead; the pieces keep the layer; one undo step each.
+TEST_F(Drafting, TrimAndExtendWorkOnPolylines) {
+    newDrawing();
+    Ref(drawing().get("Layers")).call("Add", u"Walls");
+    const auto polyline = [&](std::initializer_list<std::array<double, 2>> corners) {
+        const Ref g(graphics().call("Add"));
+        for (const auto& c : corners) Ref(g.get("Vertices")).call("Add", c[0], c[1], 0.0);
+        g.put("Layer", u"Walls");
+        return g;
+    };
+    using Points = std::vector<std::array<double, 3>>;
+    polyline({{1, 1}, {1, 6}, {6, 6}, {6, 1}});
+    addLine(3.5, 5, 3.5, 8);
+    type(QStringLiteral("TR"));
+    click(at(5, 6));
+    key(Qt::Key_Return);
+    ASSERT_EQ(graphicCount(), 2);
+    EXPECT_EQ(points(1), (Points{{1, 1, 0}, {1, 6, 0}, {3.5, 6, 0}}));
+    EXPECT_EQ(Ref(graphics().call("Item", 1)).get("Layer").toUtf8(), "Walls");
+    EXPECT_EQ(drawing().call("Undo", 1).toI4(), 1);
+    EXPECT_EQ(points(0), (Points{{1, 1, 0}, {1, 6, 0}, {6, 6, 0}, {6, 1, 0}}));
+
+    addLine(-5, -2, 10, -2);
+    type(QStringLiteral("EX"));
+    click(at(6, 1.3));
+    key(Qt::Key_Return);
+    EXPECT_EQ(points(0), (Points{{1, 1, 0}, {1, 6, 0}, {6, 6, 0}, {6, -2, 0}}));
+    EXPECT_EQ(drawing().call("Undo", 1).toI4(), 1);
+    EXPECT_EQ(points(0), (Points{{1, 1, 0}, {1, 6, 0}, {6, 6, 0}, {6, 1, 0}}));
+
+    // A closed rectangle cut between two plumb lines along its top.
+    for (std::int32_t i = graphicCount(); i-- > 0;) Ref(graphics().call("Item", i)).call("Delete");
+    type(QStringLiteral("REC"));
+    type(QStringLiteral("0,0"));
+    type(QStringLiteral("8,4"));
+    addLine(2, -1, 2, 5);
+    addLine(6, -1, 6, 5);
+    type(QStringLiteral("TR"));
+    click(at(4, 4));
+    key(Qt::Key_Return);
+    ASSERT_EQ(graphicCount(), 3);
+    EXPECT_EQ(points(2),
+              (Points{{2, 4, 0}, {0, 4, 0}, {0, 0, 0}, {8, 0, 0}, {8, 4, 0}, {6, 4, 0}}));
 }
 
 }  // namespace
