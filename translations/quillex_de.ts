@@ -611,14 +611,6 @@
         <translation>Eine Linie, Polylinie, einen Kreis oder Bogen parallel in einem Abstand kopieren</translation>
     </message>
     <message>
-        <source>Cut a line back to where other graphics cross it</source>
-        <translation>Eine Linie bis dorthin kürzen, wo andere Grafiken sie kreuzen</translation>
-    </message>
-    <message>
-        <source>Draw a line on to the first graphic it meets</source>
-        <translation>Eine Linie bis zur ersten Grafik verlängern, die sie trifft</translation>
-    </message>
-    <message>
         <source>Break the selected polylines into lines and arcs</source>
         <translation>Die gewählten Polylinien in Linien und Bögen zerlegen</translation>
     </message>
@@ -641,6 +633,14 @@
     <message>
         <source>Draw a circle [2P/3P/TTR]</source>
         <translation>Einen Kreis zeichnen [2P/3P/TTR]</translation>
+    </message>
+    <message>
+        <source>Cut a line or polyline back to where other graphics cross it</source>
+        <translation>Eine Linie oder Polylinie bis dorthin kürzen, wo andere Grafiken sie kreuzen</translation>
+    </message>
+    <message>
+        <source>Draw a line or an open polyline on to the first graphic it meets</source>
+        <translation>Eine Linie oder offene Polylinie bis zur ersten Grafik verlängern, auf die sie trifft</translation>
     </message>
 </context>
 <context>
@@ -1450,24 +1450,12 @@
         <translation>OFFSET Abstand angeben:</translation>
     </message>
     <message>
-        <source>TRIM Click a line where it should go (every graphic cuts):</source>
-        <translation>TRIM Linie dort anklicken, wo sie weg soll (jede Grafik schneidet):</translation>
-    </message>
-    <message>
         <source>The offset would leave no circle</source>
         <translation>Der Versatz ließe keinen Kreis übrig</translation>
     </message>
     <message>
         <source>OFFSET works on lines, polylines, circles and arcs</source>
         <translation>OFFSET wirkt auf Linien, Polylinien, Kreise und Bögen</translation>
-    </message>
-    <message>
-        <source>TRIM cuts lines</source>
-        <translation>TRIM schneidet Linien</translation>
-    </message>
-    <message>
-        <source>EXTEND extends lines</source>
-        <translation>EXTEND verlängert Linien</translation>
     </message>
     <message>
         <source>&amp;Repeat %1</source>
@@ -1489,16 +1477,8 @@
         </translation>
     </message>
     <message>
-        <source>EXTEND Click a line near the end to extend (every graphic bounds):</source>
-        <translation>EXTEND Linie nahe dem zu verlängernden Ende anklicken (jede Grafik begrenzt):</translation>
-    </message>
-    <message>
         <source>Nothing lies beyond the line&apos;s end to extend it to</source>
         <translation>Hinter dem Ende der Linie liegt nichts, bis wohin sie verlängert werden könnte</translation>
-    </message>
-    <message>
-        <source>Nothing crosses the line to cut it back to</source>
-        <translation>Nichts kreuzt die Linie, bis wohin sie gekürzt werden könnte</translation>
     </message>
     <message>
         <source>Specify a point on the side to offset:</source>
@@ -1691,6 +1671,26 @@
     <message>
         <source>Grip moved</source>
         <translation>Griff verschoben</translation>
+    </message>
+    <message>
+        <source>TRIM Click a line or polyline where it should go (every graphic cuts):</source>
+        <translation>TRIM Eine Linie oder Polylinie dort anklicken, wo sie wegfallen soll (jede Grafik schneidet):</translation>
+    </message>
+    <message>
+        <source>EXTEND Click a line or polyline near the end to extend (every graphic bounds):</source>
+        <translation>EXTEND Eine Linie oder Polylinie nahe dem zu verlängernden Ende anklicken (jede Grafik begrenzt):</translation>
+    </message>
+    <message>
+        <source>TRIM cuts lines and polylines of straight segments</source>
+        <translation>TRIM kürzt Linien und Polylinien aus geraden Segmenten</translation>
+    </message>
+    <message>
+        <source>Nothing crosses it where it could be cut back to</source>
+        <translation>Nichts kreuzt sie an einer Stelle, bis zu der sie gekürzt werden könnte</translation>
+    </message>
+    <message>
+        <source>EXTEND extends lines and open polylines</source>
+        <translation>EXTEND verlängert Linien und offene Polylinien</translation>
     </message>
 </context>
 </TS>

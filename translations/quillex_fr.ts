@@ -611,14 +611,6 @@
         <translation>Copier une ligne, une polyligne, un cercle ou un arc en parallèle, à une distance</translation>
     </message>
     <message>
-        <source>Cut a line back to where other graphics cross it</source>
-        <translation>Couper une ligne là où d&apos;autres graphiques la croisent</translation>
-    </message>
-    <message>
-        <source>Draw a line on to the first graphic it meets</source>
-        <translation>Prolonger une ligne jusqu&apos;au premier graphique qu’elle rencontre</translation>
-    </message>
-    <message>
         <source>Break the selected polylines into lines and arcs</source>
         <translation>Décomposer les polylignes sélectionnées en lignes et arcs</translation>
     </message>
@@ -641,6 +633,14 @@
     <message>
         <source>Draw a circle [2P/3P/TTR]</source>
         <translation>Dessiner un cercle [2P/3P/TTR]</translation>
+    </message>
+    <message>
+        <source>Cut a line or polyline back to where other graphics cross it</source>
+        <translation>Couper une ligne ou une polyligne là où d’autres graphiques la croisent</translation>
+    </message>
+    <message>
+        <source>Draw a line or an open polyline on to the first graphic it meets</source>
+        <translation>Prolonger une ligne ou une polyligne ouverte jusqu’au premier graphique rencontré</translation>
     </message>
 </context>
 <context>
@@ -1450,24 +1450,12 @@
         <translation>OFFSET Indiquez la distance de décalage :</translation>
     </message>
     <message>
-        <source>TRIM Click a line where it should go (every graphic cuts):</source>
-        <translation>TRIM Cliquez une ligne là où elle doit partir (chaque graphique coupe) :</translation>
-    </message>
-    <message>
         <source>The offset would leave no circle</source>
         <translation>Le décalage ne laisserait aucun cercle</translation>
     </message>
     <message>
         <source>OFFSET works on lines, polylines, circles and arcs</source>
         <translation>OFFSET s&apos;applique aux lignes, polylignes, cercles et arcs</translation>
-    </message>
-    <message>
-        <source>TRIM cuts lines</source>
-        <translation>TRIM coupe des lignes</translation>
-    </message>
-    <message>
-        <source>EXTEND extends lines</source>
-        <translation>EXTEND prolonge des lignes</translation>
     </message>
     <message>
         <source>&amp;Repeat %1</source>
@@ -1489,16 +1477,8 @@
         </translation>
     </message>
     <message>
-        <source>EXTEND Click a line near the end to extend (every graphic bounds):</source>
-        <translation>EXTEND Cliquez une ligne près de l&apos;extrémité à prolonger (chaque graphique borne) :</translation>
-    </message>
-    <message>
         <source>Nothing lies beyond the line&apos;s end to extend it to</source>
         <translation>Rien ne se trouve au-delà de l&apos;extrémité de la ligne pour l&apos;y prolonger</translation>
-    </message>
-    <message>
-        <source>Nothing crosses the line to cut it back to</source>
-        <translation>Rien ne croise la ligne pour la couper</translation>
     </message>
     <message>
         <source>Specify a point on the side to offset:</source>
@@ -1691,6 +1671,26 @@
     <message>
         <source>Grip moved</source>
         <translation>Poignée déplacée</translation>
+    </message>
+    <message>
+        <source>TRIM Click a line or polyline where it should go (every graphic cuts):</source>
+        <translation>TRIM Cliquez une ligne ou une polyligne là où elle doit disparaître (tout graphique coupe) :</translation>
+    </message>
+    <message>
+        <source>EXTEND Click a line or polyline near the end to extend (every graphic bounds):</source>
+        <translation>EXTEND Cliquez une ligne ou une polyligne près de l’extrémité à prolonger (tout graphique limite) :</translation>
+    </message>
+    <message>
+        <source>TRIM cuts lines and polylines of straight segments</source>
+        <translation>TRIM coupe les lignes et les polylignes à segments droits</translation>
+    </message>
+    <message>
+        <source>Nothing crosses it where it could be cut back to</source>
+        <translation>Rien ne la croise là où elle pourrait être coupée</translation>
+    </message>
+    <message>
+        <source>EXTEND extends lines and open polylines</source>
+        <translation>EXTEND prolonge les lignes et les polylignes ouvertes</translation>
     </message>
 </context>
 </TS>

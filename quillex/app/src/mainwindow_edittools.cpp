@@ -178,8 +178,7 @@ void MainWindow::trimAt(double x, double y) {
     }
     const bool closed = points.size() > 3 && points.front() == points.back();
     if ((!before && !after) || (closed && (!before || !after))) {
-        statusBar()->showMessage(
-            tr("Nothing crosses it on both sides of the click to cut it back to"), 5000);
+        statusBar()->showMessage(tr("Nothing crosses it where it could be cut back to"), 5000);
         return;
     }
     // The part clicked goes: what lies between the crossings on either side of the click.
