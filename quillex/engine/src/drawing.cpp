@@ -1,6 +1,7 @@
 #include "quillex/engine/drawing.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -81,7 +82,13 @@ std::vector<NodeContent> contentOf(const Drawing& d, Index top) {
 }
 }  // namespace
 
-Drawing::Drawing() : pickIndex_(std::make_unique<PickIndex>()) {
+namespace {
+std::atomic<std::uint64_t> drawingsMade{0};
+}  // namespace
+
+Drawing::Drawing()
+    : instance_(drawingsMade.fetch_add(1, std::memory_order_relaxed) + 1),
+      pickIndex_(std::make_unique<PickIndex>()) {
     typeNames_ = {"GRAPHIC", "TEXT"};
     properties_.add("TileMode", Value::i2(1));
     addFixedTableEntries();
@@ -818,13 +825,20 @@ void Drawing::changed(Index g) {
 // --- extents ---------------------------------------------------------------------------------
 
 void Drawing::textCorners(Index g, Point3 out[4]) const {
+    static const GraphicExtra none;
+    const GraphicExtra* e = extra(g);
+    textCorners(g, e ? *e : none, out);
+}
+
+void Drawing::textCorners(Index g, const GraphicExtra& x, Point3 out[4]) const {
     const GraphicRecord& r = records_[g];
     const Point3 p = r.vertexCount > 0 ? positions_[r.firstVertex] : Point3{};
-    const GraphicExtra* e = extra(g);
-    const TextFormat& f = textFormat(g);
+    const GraphicExtra* e = &x;
+    const TextFormat& f = x.textFormat;
     const double h = e ? std::abs(e->textHeight) : 0;
-    // Without the font's measures: characters about 0.6 of the height wide, lines 5/3 of it
-    // apart, the longest line (or the reference width it wraps at) setting the width.
+    // Without the font's measures: characters at most about 0.9 of the capitals' height wide,
+    // lines 5/3 of it apart, the longest line (or the reference width it wraps at) setting the
+    // width.
     std::size_t lines = 1, longest = 0, run = 0;
     if (e)
         for (std::size_t i = 0; i <= e->text.size(); ++i) {
@@ -836,7 +850,7 @@ void Drawing::textCorners(Index g, Point3 out[4]) const {
                 ++run;
             }
         }
-    double w = 0.6 * h * f.widthFactor * static_cast<double>(longest);
+    double w = 0.9 * h * f.widthFactor * static_cast<double>(longest);
     if (f.paragraphs && f.referenceWidth > 0) w = std::min(w, f.referenceWidth);
     const double tall = h + static_cast<double>(lines - 1) * h * 5 / 3 * f.lineSpacing;
     double rot = e ? e->rotation : 0;

@@ -155,8 +155,7 @@ void Grid::build(const engine::Drawing& d, const engine::Projection& pr,
             !std::isfinite(b.maxY))
             return kBig;  // let the rasterizer sort it out
         const int x0 = cellX(b.minX), y0 = cellY(b.minY), x1 = cellX(b.maxX), y1 = cellY(b.maxY);
-        // Texts grow with the zoom beyond their box; they are few, so always drawn.
-        if (x1 - x0 >= kMaxSpan || y1 - y0 >= kMaxSpan || r.type == engine::kTypeText) return kBig;
+        if (x1 - x0 >= kMaxSpan || y1 - y0 >= kMaxSpan) return kBig;
         GridItem item{
             g, static_cast<std::uint32_t>(x0) | (static_cast<std::uint32_t>(y0) << 11), 0, 0, 0, 0};
         const bool plainLine = r.children == engine::kNone && r.vertexCount == 2 && !r.curved() &&

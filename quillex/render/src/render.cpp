@@ -949,17 +949,35 @@ class Renderer {
         }
     }
 
-    // A text through its layout, each run a text prepared once (its glyphs' places kept for
-    // later redraws) and drawn through the painter's glyph cache.
+    // A text through its layout. A text off the surface costs a look at its box; one too
+    // small to read is drawn as a stroke through the middle of its box; an upright run is a
+    // mask of its glyphs made once (for every later redraw on this thread) and blended in;
+    // any other goes through the painter, laid out once and drawn through its glyph cache.
     void text(Index g, QRgb colour) {
         const engine::GraphicRecord& r = d_.record(g);
-        if (r.vertexCount == 0) return;
+        const engine::GraphicExtra* x = d_.extra(g);
+        if (r.vertexCount == 0 || x == nullptr || x->text.empty()) return;
+        const double roughPixels =
+            std::abs(x->textHeight) * map_.scale * (placing_ ? placement_.stretch() : 1);
+        if (roughPixels < kSmallestRead && !x->textFormat.paragraphs &&
+            x->text.find('\n') == std::string::npos) {
+            // Too small to read, and most texts of a drawing shown whole: its estimated box
+            // will do, without a look at the font.
+            engine::Point3 c[4];
+            d_.textCorners(g, *x, c);
+            const double ax = (map_.x(c[0]) + map_.x(c[3])) / 2,
+                         ay = (map_.y(c[0]) + map_.y(c[3])) / 2;
+            const double bx = (map_.x(c[1]) + map_.x(c[2])) / 2,
+                         by = (map_.y(c[1]) + map_.y(c[2])) / 2;
+            if (roughPixels >= 0.5) line(ax, ay, bx, by, colour);
+            return;
+        }
+        const TextLayout& layout = laidOut(g);
+        if (layout.runs.empty()) return;
         const engine::Point3& at = positions_[r.firstVertex];
         const double px = map_.x(at), py = map_.y(at);
         if (!std::isfinite(px) || !std::isfinite(py)) return;
-        layOut(d_, g, layout_);
-        if (layout_.runs.empty()) return;
-        double s = map_.scale, rotation = layout_.rotation;
+        double s = map_.scale, rotation = layout.rotation;
         if (placing_) {
             // Placed by a reference, a text turns with it and grows with its scale across it.
             const engine::Point3 along =
@@ -969,36 +987,179 @@ class Renderer {
             rotation = std::atan2(along.y, along.x);
             s *= std::hypot(up.x, up.y);
         }
-        const double cs = std::cos(rotation), sn = std::sin(rotation);
+        const double capPixels = layout.tallest * s;
+        if (!(capPixels >= 0.5) || capPixels > 1e5) return;  // too small to see, or absurd
+        const double cs = rotation == 0 ? 1 : std::cos(rotation);
+        const double sn = rotation == 0 ? 0 : std::sin(rotation);
+        // A point of the text's frame on the picture.
+        const auto pixel = [&](double u, double v) {
+            return QPointF(px + (u * cs - v * sn) * s, py - (u * sn + v * cs) * s);
+        };
+        double x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
+        for (const QPointF c :
+             {pixel(layout.left, layout.bottom), pixel(layout.right, layout.bottom),
+              pixel(layout.right, layout.top), pixel(layout.left, layout.top)}) {
+            x0 = std::min(x0, c.x());
+            x1 = std::max(x1, c.x());
+            y0 = std::min(y0, c.y());
+            y1 = std::max(y1, c.y());
+        }
+        if (x1 + 2 < 0 || x0 - 2 > raster_.width || y1 + 2 < top_ || y0 - 2 > top_ + raster_.height)
+            return;
         const bool selected = colour == options_.selection;
-        QPainter& p = painter();
-        for (const TextRun& run : layout_.runs) {
-            const double capPixels = run.height * s;
-            if (!(capPixels >= 1.0) || capPixels > 1e5) continue;  // too small to read, or absurd
-            const SizedFont f = sizedFont(run, capPixels);
-            QTransform t = QTransform::fromTranslate(px + (run.x * cs - run.y * sn) * s,
-                                                     py - (run.x * sn + run.y * cs) * s - top_);
+        for (const TextRun& run : layout.runs) {
+            const double runPixels = run.height * s;
+            if (!(runPixels >= 0.5) || runPixels > 1e5) continue;
+            const double ox = px + (run.x * cs - run.y * sn) * s;
+            const double oy = py - (run.x * sn + run.y * cs) * s;
+            const QRgb ink = runColour(run, colour, pens_.options().colour7, selected);
+            if (rotation == 0 && run.slant == 0 && runPixels < kLargestMask) {
+                const double em = runPixels / run.measure->capHeight;
+                const int pixels = std::max(1, static_cast<int>(std::lround(em)));
+                blend(mask(run, pixels, em / pixels, s), ox, oy, ink);
+                continue;
+            }
+            const SizedFont sized = sizedFont(run, runPixels);
+            QTransform t = QTransform::fromTranslate(ox, oy - top_);
             if (rotation != 0) t.rotate(-rotation * 180 / std::numbers::pi);
             if (run.slant != 0) t.shear(-run.slant, 0);
-            if (f.scale != 1 || run.widthFactor != 1) t.scale(f.scale * run.widthFactor, f.scale);
+            if (sized.scale != 1 || run.widthFactor != 1)
+                t.scale(sized.scale * run.widthFactor, sized.scale);
+            QPainter& p = painter();
             p.setTransform(t);
-            p.setPen(QColor::fromRgba(runColour(run, colour, pens_.options().colour7, selected)));
+            p.setPen(QColor::fromRgba(ink));
             // Prepared texts draw their lines apart from their glyphs: drawn here.
-            QFont font = f.font;
+            QFont font = sized.font;
             font.setUnderline(false);
             font.setOverline(false);
             p.setFont(font);
-            p.drawStaticText(QPointF(0, -f.ascent), preparedText(run.text, font));
-            if (run.underline || run.overline) {
-                const double em = font.pixelSize();
-                const double length = run.width * s / (f.scale * run.widthFactor);
-                const double cap = measureOf(run.font).capHeight * em;
-                for (const double y :
-                     {run.underline ? 0.15 * em : NAN, run.overline ? -cap - 0.15 * em : NAN})
-                    if (!std::isnan(y)) p.drawLine(QPointF(0, y), QPointF(length, y));
+            p.drawStaticText(QPointF(0, -sized.ascent), preparedText(run.text, font));
+            const double em = font.pixelSize();
+            const double length = run.width * s / (sized.scale * run.widthFactor);
+            const double cap = measureOf(run.font).capHeight * em;
+            for (const double y :
+                 {run.underline ? 0.15 * em : NAN, run.overline ? -cap - 0.15 * em : NAN})
+                if (!std::isnan(y)) p.drawLine(QPointF(0, y), QPointF(length, y));
+            p.setTransform(QTransform::fromTranslate(0, -top_));
+        }
+    }
+
+    // The text's layout, made once for the drawing as it is (whatever is selected) and kept
+    // for later redraws on this thread: it depends on nothing a view changes.
+    const TextLayout& laidOut(Index g) {
+        struct Kept {
+            std::uint64_t drawing = 0;  // its instance
+            std::uint64_t revision = 0;
+            QHash<Index, TextLayout> layouts;
+        };
+        thread_local Kept kept;
+        constexpr qsizetype kMostLayouts = qsizetype{1} << 18;
+        const std::uint64_t revision = d_.revisionBesidesSelection();
+        if (kept.drawing != d_.instance() || kept.revision != revision ||
+            kept.layouts.size() >= kMostLayouts) {
+            kept.layouts.clear();
+            kept.drawing = d_.instance();
+            kept.revision = revision;
+        }
+        if (const auto found = kept.layouts.constFind(g); found != kept.layouts.cend())
+            return *found;
+        TextLayout layout;
+        layOut(d_, g, layout);
+        return *kept.layouts.insert(g, std::move(layout));
+    }
+
+    // Below this many pixels of capitals a text cannot be read: a stroke stands for it.
+    static constexpr double kSmallestRead = 3;
+    // Upright runs up to this many pixels of capitals are drawn from masks of their glyphs.
+    static constexpr double kLargestMask = 96;
+
+    // A run at a size: its font's measures stand for the font.
+    struct MaskKey {
+        const FontMeasure* font;
+        int pixels;
+        float stretch, scale;
+        bool underline, overline;
+        QString text;
+        bool operator==(const MaskKey&) const = default;
+        friend std::size_t qHash(const MaskKey& k, std::size_t seed = 0) {
+            return qHashMulti(seed, k.font, k.pixels, k.stretch, k.scale, k.underline, k.overline,
+                              k.text);
+        }
+    };
+    // The glyphs of an upright run at its size, as coverage, with where its baseline starts.
+    struct Mask {
+        QImage coverage;  // Format_Alpha8
+        int left = 0, baseline = 0;
+    };
+    static const Mask& mask(const TextRun& run, int pixels, double sizeScale, double scale) {
+        thread_local QHash<MaskKey, Mask> masks;
+        thread_local qsizetype bytes = 0;
+        constexpr qsizetype kMostBytes = qsizetype{32} << 20;
+        const double stretch = sizeScale * run.widthFactor;
+        const FontMeasure& m = *run.measure;
+        MaskKey key{&m,
+                    pixels,
+                    static_cast<float>(stretch),
+                    static_cast<float>(sizeScale),
+                    run.underline,
+                    run.overline,
+                    run.text};
+        if (const auto found = masks.constFind(key); found != masks.cend()) return *found;
+        if (bytes >= kMostBytes) {
+            masks.clear();
+            bytes = 0;
+        }
+        QFont font = run.font;
+        font.setPixelSize(pixels);
+        font.setUnderline(run.underline);
+        font.setOverline(run.overline);
+        const double em = pixels * sizeScale;
+        const int pad = 2 + static_cast<int>(em / 4);  // side bearings and slanted faces
+        const int width = static_cast<int>(std::ceil(run.width * scale)) + 2 * pad;
+        const int above = static_cast<int>(std::ceil(m.ascent * em)) + pad;
+        const int below = static_cast<int>(std::ceil(m.descent * em)) + pad;
+        Mask made{QImage(std::max(1, width), above + below, QImage::Format_Alpha8), pad, above};
+        made.coverage.fill(0);
+        {
+            QPainter p(&made.coverage);
+            p.setRenderHint(QPainter::TextAntialiasing);
+            p.translate(pad, above);
+            p.scale(stretch, sizeScale);
+            p.setFont(font);
+            p.setPen(Qt::black);
+            p.drawText(QPointF(0, 0), run.text);
+        }
+        bytes += made.coverage.sizeInBytes();
+        return *masks.insert(std::move(key), std::move(made));
+    }
+
+    // The mask's coverage in `ink` over the surface, its baseline from (x, y) of the picture.
+    void blend(const Mask& m, double x, double y, QRgb ink) {
+        const int left = static_cast<int>(std::lround(x)) - m.left;
+        const int topRow = static_cast<int>(std::lround(y)) - m.baseline - top_;
+        const int rows = m.coverage.height(), columns = m.coverage.width();
+        const int r0 = std::max(0, -topRow), r1 = std::min(rows, raster_.height - topRow);
+        const int c0 = std::max(0, -left), c1 = std::min(columns, raster_.width - left);
+        const std::uint32_t ir = qRed(ink), ig = qGreen(ink), ib = qBlue(ink);
+        for (int row = r0; row < r1; ++row) {
+            const uchar* a = m.coverage.constScanLine(row);
+            std::uint32_t* d =
+                raster_.bits + static_cast<std::ptrdiff_t>(topRow + row) * raster_.stride + left;
+            for (int c = c0; c < c1; ++c) {
+                const std::uint32_t k = a[c];
+                if (k == 0) continue;
+                const std::uint32_t was = d[c];
+                if (k == 255) {
+                    d[c] = 0xff000000u | (ir << 16) | (ig << 8) | ib;
+                    continue;
+                }
+                const auto mix = [k](std::uint32_t from, std::uint32_t to) {
+                    return (from * (255 - k) + to * k + 127) / 255;
+                };
+                d[c] = (was & 0xff000000u) | mix((was >> 16) & 0xff, ir) << 16 |
+                       mix((was >> 8) & 0xff, ig) << 8 | mix(was & 0xff, ib);
             }
         }
-        p.setTransform(QTransform::fromTranslate(0, -top_));
     }
 
     // The text laid out in the font once, for every later redraw on this thread.
@@ -1049,7 +1210,6 @@ class Renderer {
     std::vector<QRgb> inks_;  // the colours of the plain lines
     Stroke stroke_;
     std::deque<Dashes> dashes_;  // of the patterns drawn, in this view
-    TextLayout layout_;          // of the text being drawn
 };
 
 // Draws the drawing on a picture `width` x `height` pixels large, through the renderer (which

@@ -265,7 +265,7 @@ std::vector<Line> linesOf(const std::vector<Piece>& pieces, double wrap, double 
                 return;
             }
         }
-        line.runs.push_back({p.text, p.state.font, line.width, 0, p.state.height, w,
+        line.runs.push_back({p.text, nullptr, p.state.font, line.width, 0, p.state.height, w,
                              p.state.widthFactor, p.state.slant, p.state.colour, p.state.underline,
                              p.state.overline});
         line.width += w;
@@ -393,6 +393,18 @@ void layOut(const engine::Drawing& d, engine::Index g, TextLayout& out) {
                 r.widthFactor *= squeeze;
             out.runs.push_back(std::move(r));
         }
+    }
+    bool first = true;
+    for (TextRun& r : out.runs) {
+        r.measure = &measureOf(r.font);
+        const double em = r.height / r.measure->capHeight;
+        const double low = r.y - r.measure->descent * em, high = r.y + r.measure->ascent * em;
+        out.left = first ? r.x : std::min(out.left, r.x);
+        out.right = first ? r.x + r.width : std::max(out.right, r.x + r.width);
+        out.bottom = first ? low : std::min(out.bottom, low);
+        out.top = first ? high : std::max(out.top, high);
+        out.tallest = std::max(out.tallest, r.height);
+        first = false;
     }
 }
 

@@ -19,12 +19,15 @@ class Drawing;
 
 namespace quillex::render {
 
+struct FontMeasure;
+
 struct TextRun {
     QString text;
-    QFont font;           // family, weight and slant; drawers give the size
-    double x = 0, y = 0;  // where its baseline starts
-    double height = 0;    // of its capitals
-    double width = 0;     // its advance, widths and all
+    const FontMeasure* measure = nullptr;  // of `font`
+    QFont font;                            // family, weight and slant; drawers give the size
+    double x = 0, y = 0;                   // where its baseline starts
+    double height = 0;                     // of its capitals
+    double width = 0;                      // its advance, widths and all
     double widthFactor = 1;
     double slant = 0;                     // tan of the oblique angle, the top to the right
     std::optional<engine::Color> colour;  // an inline colour: an ACI number or a true colour
@@ -34,6 +37,9 @@ struct TextRun {
 struct TextLayout {
     std::vector<TextRun> runs;
     double rotation = 0;  // of the frame, anticlockwise from the x axis
+    // The box of the runs in the frame, descenders and all; the tallest run's capitals.
+    double left = 0, right = 0, bottom = 0, top = 0;
+    double tallest = 0;
 };
 
 // The measures of a font, in ems (the font's pixel size).

@@ -46,6 +46,9 @@ class Drawing {
 
     // Identity and document state.
     DrawingId id() const noexcept { return id_; }
+    // Unique among the drawings this process makes, never reused: what caches of a drawing's
+    // contents compare (an address may be another drawing's later).
+    std::uint64_t instance() const noexcept { return instance_; }
     void setId(DrawingId id) noexcept { id_ = id; }
     const std::string& title() const noexcept { return title_; }
     void setTitle(std::string title) { title_ = std::move(title); }
@@ -190,6 +193,8 @@ class Drawing {
     // The four corners of a text graphic's box, about as its font fills it (lower left first,
     // anticlockwise).
     void textCorners(Index g, Point3 out[4]) const;
+    // The same from the graphic's side data (its extra(g)), for callers that hold it.
+    void textCorners(Index g, const GraphicExtra& x, Point3 out[4]) const;
 
     // --- tables and styles ----------------------------------------------------------------
     // Every drawing has layer "0", the linetypes "ByBlock", "ByLayer" and "Continuous" and the
@@ -358,6 +363,7 @@ class Drawing {
     std::uint16_t internType(std::string_view type);
     void discardRedo();
 
+    std::uint64_t instance_;
     DrawingId id_ = {};
     std::string title_;
     std::string path_;
