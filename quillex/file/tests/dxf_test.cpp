@@ -704,8 +704,8 @@ TEST(DxfAudit, EzdxfAuditsOurFilesWithoutErrors) {
 #endif
 }
 
-// ezdxf reads back from what we write the curves, solids and faces it wrote, with their values,
-// and its audit of our file finds nothing.
+// ezdxf reads back from what we write the curves, solids, faces and texts it wrote, with their
+// values, and its audit of our file finds nothing.
 TEST(DxfAudit, EzdxfReadsBackTheCurvesItWrote) {
 #ifndef QX_EZDXF_PYTHON
     GTEST_SKIP() << "no Python with ezdxf";
@@ -716,7 +716,7 @@ TEST(DxfAudit, EzdxfReadsBackTheCurvesItWrote) {
     const fs::path dir = scratch.path().toStdString();
     int files = 0;
     for (const char* kind : {"circle", "arc", "ellipse", "spline", "lwpolyline", "polyline2d",
-                             "curves", "hatches", "pictures"})
+                             "curves", "hatches", "pictures", "text", "textalign", "mtextbox"})
         for (const char* version : {"R12", "R2000", "R2018"}) {
             const std::string name = std::string(kind) + "_" + version + ".dxf";
             if (!fs::exists(samples() / name)) continue;

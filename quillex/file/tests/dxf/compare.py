@@ -2,13 +2,15 @@
 """compare.py ORIGINAL OURS: reads both DXF files with ezdxf and checks that OURS, which our
 writer made from what we read of ORIGINAL, holds the same entities of each type in model space
 with the same curve values (centres, radii, angles, axes, knots, weights, control and fit
-points, vertices with bulges and widths), corners of solids and faces, hatches (pattern,
+points, vertices with bulges and widths), texts (alignment, points, width, slant; MTEXT's
+width, attachment, line spacing and content), corners of solids and faces, hatches (pattern,
 boundary paths and their edges) and the frames of wipeouts and images, and that its audit
 finds nothing. R12 has no LWPOLYLINE: our R12 writer writes it as POLYLINE, and the 2D
 POLYLINE of an R12 original comes back as LWPOLYLINE in our later versions. ezdxf takes a
 SPLINE's degree and flags (closed, periodic, rational) only from files of R2000 and later, so
 from an R12 file of ours those two are not compared. Exits 1 naming each difference."""
 import math
+import re
 import sys
 
 import ezdxf
@@ -27,6 +29,24 @@ def same(what, a, b):
     b = list(b) if not isinstance(b, (int, float)) else [b]
     if len(a) != len(b) or not all(close(x, y) for x, y in zip(a, b)):
         problems.append(f"{what}: {a} in the original, {b} in ours")
+
+
+def same_value(what, a, b):
+    """Numbers within the tolerance, anything else equal; None where the file leaves it out."""
+    if isinstance(a, (int, float)) and isinstance(b, (int, float)):
+        if not close(a, b):
+            problems.append(f"{what}: {a} in the original, {b} in ours")
+    elif a != b:
+        problems.append(f"{what}: {a!r} in the original, {b!r} in ours")
+
+
+def shown(text):
+    """A text as it is drawn: its special codes and Unicode escapes decoded, which files of
+    versions before R2007 spell in either way."""
+    text = re.sub(r"\\U\+([0-9A-Fa-f]{4})", lambda m: chr(int(m.group(1), 16)), text)
+    for code, char in (("%%d", "\u00b0"), ("%%p", "\u00b1"), ("%%c", "\u2300")):
+        text = text.replace(code, char).replace(code.upper(), char)
+    return text
 
 
 def angle(degrees):
@@ -132,6 +152,24 @@ def compare(i, a, b, r12):
                     same(edge + " control points", [c for v in e.control_points for c in v],
                          [c for v in f.control_points for c in v])
                     same(edge + " weights", e.weights, f.weights)
+    elif kind == "TEXT":
+        same_value(name + " text", shown(a.dxf.text), shown(b.dxf.text))
+        for field in ("height", "rotation", "width", "oblique", "halign", "valign"):
+            same_value(f"{name} {field}", a.dxf.get(field), b.dxf.get(field))
+        halign, valign = a.dxf.get("halign", 0), a.dxf.get("valign", 0)
+        # A justified text hangs on its second point; its first is only where it happened
+        # to start, which each program works out anew.
+        if (halign, valign) == (0, 0) or halign in (3, 5):
+            same(name + " insert", a.dxf.insert, b.dxf.insert)
+        if (halign, valign) != (0, 0):
+            same(name + " align point", a.dxf.align_point, b.dxf.align_point)
+    elif kind == "MTEXT":
+        for field in ("char_height", "width", "attachment_point", "line_spacing_factor",
+                      "line_spacing_style", "rotation"):
+            same_value(f"{name} {field}", a.dxf.get(field), b.dxf.get(field))
+        same(name + " insert", a.dxf.insert, b.dxf.insert)
+        if not a.has_columns:
+            same_value(name + " text", shown(a.text), shown(b.text))
     elif kind in ("WIPEOUT", "IMAGE"):
         for field in ("insert", "u_pixel", "v_pixel", "image_size"):
             same(f"{name} {field}", a.dxf.get(field), b.dxf.get(field))
