@@ -33,6 +33,7 @@ void Writer::run() {
         mendNames();
         assignHandles();
     }
+    extents_ = d_.extents();
     header(out_);
     if (!r12_) {
         section(out_, "CLASSES");
@@ -205,7 +206,7 @@ void Writer::header(std::string& out) const {
     pair(out, 3, "ANSI_1252");
     pair(out, 9, "$INSBASE");
     point(out, 10, {});
-    const engine::Box3 box = d_.extents();
+    const engine::Box3& box = extents_;
     pair(out, 9, "$EXTMIN");
     point(out, 10, box.empty() ? engine::Point3{} : box.min);
     pair(out, 9, "$EXTMAX");
@@ -279,7 +280,7 @@ void Writer::viewportTable(std::string& out) {
     entry(out, "VPORT", "AcDbViewportTableRecord", head);
     pair(out, 2, "*ACTIVE");
     integer(out, 70, 0);
-    const engine::Box3 box = d_.extents();
+    const engine::Box3& box = extents_;
     const bool empty = box.empty();
     point(out, 10, {0, 0, 0});
     point(out, 11, {1, 1, 0});

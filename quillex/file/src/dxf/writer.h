@@ -155,6 +155,7 @@ class Writer {
     const bool r12_;
     std::string out_;  // what is not yet handed to the sink
     Names layerNames_, linetypeNames_, styleNames_, blockNames_;
+    engine::Box3 extents_;  // the drawing's, found once: the header and viewport give them
     // Layers named by properties only, not in the drawing's table.
     std::set<std::string, std::less<>> propertyLayers_;
     int anonymous_ = 0;       // anonymous blocks written so far
