@@ -1310,7 +1310,8 @@ TEST(DxfDamaged, BlocksBeyondTheBudgetsAreRefusedWhereTheyGoBeyond) {
          chain(50000, false, zigzag),
          "",
          {},
-         "nested"},
+         "nested",
+         700},
         {"blocks inserting each other and themselves",
          "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nA\n0\nINSERT\n2\nB\n0\nINSERT\n2\nA\n0\nENDBLK\n"
          "0\nBLOCK\n2\nB\n0\nINSERT\n2\nA\n0\nENDBLK\n0\nENDSEC\n",

@@ -54,14 +54,15 @@ struct BlockDef {
     bool expanding = false;
     std::int64_t size = -1;  // graphics and vertices one insert makes, once known
     // Known while the blocks are read, so that a file is refused before all of them are held:
-    // the levels of inserts nested in the block along blocks defined before it, and along
-    // blocks defined after it (which grows as they come); the graphics and vertices one insert
-    // makes along blocks defined before it. Each path follows blocks in the order of the file,
-    // so it never comes back to a block, and the reading would meet all of it.
-    int levelsBefore = 0, levelsAfter = 0;
+    // the levels of inserts nested in the block along the blocks defined so far (which grows
+    // as more come, whichever order they come in); the graphics and vertices one insert makes
+    // along blocks defined before it (a path in the order of the file never comes back to a
+    // block, and the reading would meet all of it).
+    int levels = 0;
+    bool raising = false;  // its levels are being handed up to the blocks that insert it
     std::int64_t sizeBefore = 0;
-    // The blocks defined before this one that insert it.
-    std::vector<BlockDef*> earlierParents;
+    // The blocks defined so far that insert it.
+    std::vector<BlockDef*> parents;
 };
 
 // What the extended data of one entity says.
@@ -502,20 +503,22 @@ class Reader {
                 if (child != key) awaited_[std::move(child)].push_back(&def);
                 continue;
             }
-            const BlockDef& inner = found->second;
-            def.levelsBefore = std::max(def.levelsBefore, inner.levelsBefore + 1);
+            BlockDef& inner = found->second;
+            def.levels = std::max(def.levels, inner.levels + 1);
+            inner.parents.push_back(&def);
             def.sizeBefore = std::min(
                 kMost, def.sizeBefore + (1 + inner.sizeBefore) *
                                             std::min(cells, kMost / (1 + inner.sizeBefore)));
         }
-        checkLevels(def, def.levelsBefore);
+        checkLevels(def, def.levels);
         if (madeWhole(def)) checkBudget(def.sizeBefore);
         if (const auto waiting = awaited_.find(key); waiting != awaited_.end()) {
-            def.earlierParents = std::move(waiting->second);
+            def.parents.insert(def.parents.end(), waiting->second.begin(), waiting->second.end());
             awaited_.erase(waiting);
-            for (BlockDef* parent : def.earlierParents)
-                raiseLevelsAfter(*parent, 1 + def.levelsAfter);
         }
+        def.raising = true;
+        for (BlockDef* parent : def.parents) raiseLevels(*parent, def.levels + 1);
+        def.raising = false;
     }
 
     // Whether makeBlocks makes the block's graphics whether or not anything inserts it.
@@ -524,13 +527,18 @@ class Reader {
         return !(def.flags & 4) && !def.name.empty() && !copiedIn(def);
     }
 
-    // A block that inserts one defined after it holds at least one more level than that one;
-    // the levels go up the blocks that insert it, each block at most maxNesting times.
-    void raiseLevelsAfter(BlockDef& def, int levels) {
-        if (levels <= def.levelsAfter) return;
-        def.levelsAfter = levels;
+    // A block holds at least one more level than a block it inserts; the levels go up the
+    // blocks that insert it, each block raised at most maxNesting times before the file is
+    // refused, whatever order the blocks come in (a chain defined in pairs the other way round
+    // is refused after maxNesting blocks, not at the section's end). A path never comes back
+    // to a block it is raising: blocks that insert each other make nothing of the second turn.
+    void raiseLevels(BlockDef& def, int levels) {
+        if (def.raising || levels <= def.levels) return;
+        def.levels = levels;
         checkLevels(def, levels);
-        for (BlockDef* parent : def.earlierParents) raiseLevelsAfter(*parent, levels + 1);
+        def.raising = true;
+        for (BlockDef* parent : def.parents) raiseLevels(*parent, levels + 1);
+        def.raising = false;
     }
 
     // The reading refuses inserts nested maxNesting deep, counting from a block's own graphics
