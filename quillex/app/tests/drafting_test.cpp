@@ -791,8 +791,9 @@ TEST_F(Drafting, ExplodeBreaksPolylinesIntoLinesAndArcs) {
     EXPECT_EQ(snapshot(), before) << "one undo step gives the polylines back";
 }
 
-// EXPLODE of a block reference gives the graphics it draws where it draws them, coloured as
-// they were (ByBlock through the reference), and its attribute as a text. One undo step.
+// ROTATE turns a block reference's block with it; EXPLODE of it gives the graphics it draws
+// where it draws them, coloured as they were (ByBlock through the reference), and its
+// attribute as a text. One undo step each.
 TEST_F(Drafting, ExplodeGivesABlockReferencesGraphicsInPlace) {
     using Points = std::vector<std::array<double, 3>>;
     QTemporaryDir dir;
@@ -819,6 +820,10 @@ TEST_F(Drafting, ExplodeGivesABlockReferencesGraphicsInPlace) {
     ASSERT_EQ(before.size(), 1u);
     ASSERT_EQ(Ref(graphics().call("Item", 0)).get("BlockName").toUtf8(), "Door");
 
+    // Turned a quarter more about its insertion point, the reference turns its block with it.
+    key(Qt::Key_A, Qt::ControlModifier);
+    for (const char* t : {"RO", "5,5", "90"}) type(QString::fromLatin1(t));
+    key(Qt::Key_Escape);
     type(QStringLiteral("X"));
     drag(at(0.5, 9.5), at(9.5, 0.5));  // everything
     key(Qt::Key_Return);
@@ -830,7 +835,7 @@ TEST_F(Drafting, ExplodeGivesABlockReferencesGraphicsInPlace) {
     ASSERT_EQ(ends.size(), 2u);
     for (int k = 0; k < 3; ++k) {
         EXPECT_NEAR(ends[0][k], (std::array<double, 3>{5, 5, 0})[k], 1e-12);
-        EXPECT_NEAR(ends[1][k], (std::array<double, 3>{5, 9, 0})[k], 1e-12);
+        EXPECT_NEAR(ends[1][k], (std::array<double, 3>{1, 5, 0})[k], 1e-12);
     }
     ASSERT_EQ(circle.get("CurveKind").toUtf8(), "Circle");
     EXPECT_NEAR(circle.get("CurveParameters").array().elements()[0].toR8(), 1, 1e-12);
@@ -838,7 +843,10 @@ TEST_F(Drafting, ExplodeGivesABlockReferencesGraphicsInPlace) {
     EXPECT_EQ(line.get("Color").toI4(), 256);
     EXPECT_EQ(text.get("Text").toUtf8(), "door");
     key(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(snapshot(), before) << "one undo step gives the reference back";
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(snapshot(), before) << "an undo step for each, the reference as it was";
+    EXPECT_NEAR(Ref(graphics().call("Item", 0)).get("ReferenceRotation").toR8(),
+                std::numbers::pi / 2, 1e-12);
 }
 
 // A right-click with no tool running offers the last command again, erasing the selection,

@@ -170,6 +170,19 @@ void transformSubtree(engine::Drawing& d, engine::Index top, const Affine& m,
             e.textFormat.alignPoint = m(e.textFormat.alignPoint);
             e.textFormat.referenceWidth *= std::sqrt(std::abs(m.determinant()));
         }
+        if (const engine::BlockReference* ref = d.reference(g);
+            ref && ref->normal == engine::Point3{0, 0, 1}) {
+            // The block turns and scales with it; a mirror turns the block's y axis over.
+            engine::BlockReference r = *ref;
+            const double scale = std::sqrt(std::abs(m.determinant()));
+            const bool mirrored = m.determinant() < 0;
+            r.rotation = m.angle(r.rotation);
+            r.scale = {r.scale.x * scale, r.scale.y * (mirrored ? -scale : scale),
+                       r.scale.z * scale};
+            r.columnSpacing *= scale;
+            r.rowSpacing *= mirrored ? -scale : scale;
+            d.setReference(g, r);
+        }
         for (std::uint32_t i = 0; i < d.vertexCount(g); ++i) d.setVertex(g, i, m(d.vertex(g, i)));
         const auto kids = d.children(engine::Container::graphic(g));
         stack.insert(stack.end(), kids.begin(), kids.end());
