@@ -265,6 +265,7 @@ class MainWindow : public QMainWindow {
     void transformSelection(const std::array<double, 6>& m, bool keepOriginals);
     // OFFSET, TRIM and EXTEND (mainwindow_edittools.cpp).
     void offsetToward(const engine::Point3& p);
+    void offsetBulged(const automation::Ref& g, const engine::Point3& p, double d);
     void trimAt(double x, double y);
     void extendAt(double x, double y);
     // Breaks the selected polylines into lines and arcs, one undo step.

@@ -57,6 +57,109 @@ BulgeArc bulgeArc(const Point3& a, const Point3& b, double bulge) {
 }
 }  // namespace
 
+namespace {
+
+// The segment of a polyline nearest c, and how far along it c's foot lies.
+std::pair<std::size_t, double> nearestSegment(const std::vector<Point3>& points, const Point3& c) {
+    std::pair<std::size_t, double> best{0, 0};
+    double nearest = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+        const Point3 &a = points[i], &b = points[i + 1];
+        const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
+        if (l2 == 0) continue;
+        const double t = std::clamp(((c.x - a.x) * dx + (c.y - a.y) * dy) / l2, 0.0, 1.0);
+        const double d = std::hypot(a.x + t * dx - c.x, a.y + t * dy - c.y);
+        if (d < nearest) {
+            nearest = d;
+            best = {i, t};
+        }
+    }
+    return best;
+}
+
+// A piece cut from a graphic keeps its layer and style.
+void keepStyle(const Ref& from, const Ref& piece) {
+    for (const char* property : {"Layer", "Color", "Linetype", "LinetypeScale", "Lineweight"})
+        piece.put(property, from.get(property));
+}
+
+}  // namespace
+
+// A polyline with arc segments: each straight segment moves across, each arc keeps its centre
+// and bulge with its radius less or more by the distance; where two segments meet at a corner
+// the straight ones are mitred, and segments that meet smoothly (as PLINE's arcs do) meet
+// again after the offset.
+void MainWindow::offsetBulged(const Ref& g, const Point3& p, double d) {
+    const std::vector<Point3> points = verticesOf(g);
+    std::vector<double> bulges = curveBulges(g);
+    const bool flagged = curveParameters(g).at(0) != 0;  // the last vertex joins the first
+    const std::size_t n = points.size(), segments = flagged ? n : n - 1;
+    bulges.resize(n, 0);
+    // The side: that of the segment nearest the point, by its chord.
+    std::vector<Point3> loop(points);
+    if (flagged) loop.push_back(points.front());
+    const std::size_t near = nearestSegment(loop, p).first;
+    const Point3 &a = loop[near], &b = loop[near + 1];
+    bool toLeft = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x) > 0;
+    if (bulges[near] != 0) {
+        const BulgeArc arc = bulgeArc(a, b, bulges[near]);
+        const bool inside = std::hypot(p.x - arc.centre.x, p.y - arc.centre.y) < arc.radius;
+        toLeft = inside == (bulges[near] > 0);  // anticlockwise, the centre is on the left
+    }
+    const double left = toLeft ? d : -d;
+    std::vector<std::array<Point3, 2>> moved;
+    for (std::size_t i = 0; i < segments; ++i) {
+        const Point3 &from = loop[i], &to = loop[i + 1];
+        if (bulges[i] == 0) {
+            moved.push_back(shifted(from, to, left));
+            continue;
+        }
+        const BulgeArc arc = bulgeArc(from, to, bulges[i]);
+        const double r = arc.radius + (bulges[i] > 0 ? -left : left);
+        if (!(r > 0)) {
+            statusBar()->showMessage(tr("The offset would leave no arc"), 5000);
+            return;
+        }
+        const auto scaled = [&](const Point3& q) {
+            const double k = r / arc.radius;
+            return Point3{arc.centre.x + (q.x - arc.centre.x) * k,
+                          arc.centre.y + (q.y - arc.centre.y) * k, q.z};
+        };
+        moved.push_back({scaled(from), scaled(to)});
+    }
+    const bool closed = flagged || (n > 3 && points.front() == points.back());
+    const auto meet = [&](std::size_t i, std::size_t j) -> std::optional<Point3> {
+        const auto &e = moved[i], &f = moved[j];
+        if (bulges[i] == 0 && bulges[j] == 0) return joint(e, f);
+        const double size = std::hypot(e[1].x - e[0].x, e[1].y - e[0].y) + std::abs(d);
+        if (std::hypot(e[1].x - f[0].x, e[1].y - f[0].y) <= 1e-9 * size) return e[1];
+        return std::nullopt;
+    };
+    std::vector<Point3> out;
+    const auto first = closed ? meet(moved.size() - 1, 0) : std::optional(moved.front()[0]);
+    if (!first) {
+        statusBar()->showMessage(tr("OFFSET of a polyline whose arcs meet at corners is not done"),
+                                 5000);
+        return;
+    }
+    out.push_back(*first);
+    for (std::size_t i = 1; i < moved.size(); ++i) {
+        const auto corner = meet(i - 1, i);
+        if (!corner) {
+            statusBar()->showMessage(
+                tr("OFFSET of a polyline whose arcs meet at corners is not done"), 5000);
+            return;
+        }
+        out.push_back(*corner);
+    }
+    out.push_back(closed ? out.front() : moved.back()[1]);
+    const Ref copy = polylineThrough(out);
+    for (std::size_t i = 0; i < segments; ++i)
+        if (bulges[i] != 0) copy.call("SetBulge", static_cast<std::int32_t>(i), bulges[i]);
+    keepStyle(g, copy);
+    refresh();
+}
+
 void MainWindow::offsetToward(const Point3& p) {
     const Ref g = offsetPicked_;
     offsetPicked_ = Ref();
@@ -80,6 +183,10 @@ void MainWindow::offsetToward(const Point3& p) {
                      : graphics.call("AddArc", c.x, c.y, c.z, to, values.at(1), values.at(2)));
         record.call("AddGraphic", copy.asVariant());
         refresh();
+        return;
+    }
+    if (kind == "Polyline" && points.size() >= 2) {
+        offsetBulged(g, p, d);
         return;
     }
     if (!kind.empty() || points.size() < 2) {
@@ -122,34 +229,6 @@ void MainWindow::offsetToward(const Point3& p) {
     }
     refresh();
 }
-
-namespace {
-
-// The segment of a polyline nearest c, and how far along it c's foot lies.
-std::pair<std::size_t, double> nearestSegment(const std::vector<Point3>& points, const Point3& c) {
-    std::pair<std::size_t, double> best{0, 0};
-    double nearest = std::numeric_limits<double>::infinity();
-    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-        const Point3 &a = points[i], &b = points[i + 1];
-        const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
-        if (l2 == 0) continue;
-        const double t = std::clamp(((c.x - a.x) * dx + (c.y - a.y) * dy) / l2, 0.0, 1.0);
-        const double d = std::hypot(a.x + t * dx - c.x, a.y + t * dy - c.y);
-        if (d < nearest) {
-            nearest = d;
-            best = {i, t};
-        }
-    }
-    return best;
-}
-
-// A piece cut from a graphic keeps its layer and style.
-void keepStyle(const Ref& from, const Ref& piece) {
-    for (const char* property : {"Layer", "Color", "Linetype", "LinetypeScale", "Lineweight"})
-        piece.put(property, from.get(property));
-}
-
-}  // namespace
 
 void MainWindow::trimAt(double x, double y) {
     const Ref g = graphicAt(x, y);

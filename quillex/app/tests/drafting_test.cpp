@@ -1122,4 +1122,33 @@ TEST_F(Drafting, TrimAndExtendWorkOnPolylines) {
               (Points{{2, 4, 0}, {0, 4, 0}, {0, 0, 0}, {8, 0, 0}, {8, 4, 0}, {6, 4, 0}}));
 }
 
+// OFFSET of a polyline with arc segments: straight segments move across, arcs keep centre and
+// bulge with the radius one more (outside) or less (inside); smooth joints meet again.
+TEST_F(Drafting, OffsetOfABulgedPolylineKeepsItsArcs) {
+    newDrawing();
+    type(QStringLiteral("PL"));
+    for (const char* p : {"0,0", "8,0", "A", "8,6", "L", "0,6", "A", "CL"})
+        type(QString::fromLatin1(p));
+    ASSERT_EQ(graphicCount(), 1);
+    type(QStringLiteral("O"));
+    type(QStringLiteral("1"));
+    click(at(4, 0));
+    type(QStringLiteral("4,-3"));  // outside
+    key(Qt::Key_Return);
+    ASSERT_EQ(graphicCount(), 2);
+    const auto outer = points(1);
+    const std::vector<std::array<double, 2>> expected{{0, -1}, {8, -1}, {8, 7}, {0, 7}, {0, -1}};
+    ASSERT_EQ(outer.size(), expected.size());
+    for (std::size_t i = 0; i < outer.size(); ++i) {
+        EXPECT_NEAR(outer[i][0], expected[i][0], 1e-12) << i;
+        EXPECT_NEAR(outer[i][1], expected[i][1], 1e-12) << i;
+    }
+    const automation::Variant bulges = Ref(graphics().call("Item", 1)).call("CurveBulges");
+    std::vector<double> b;
+    for (const auto& v : bulges.array().elements()) b.push_back(v.toR8());
+    EXPECT_EQ(b, (std::vector<double>{0, 1, 0, 1, 0}));
+    EXPECT_EQ(drawing().call("Undo", 1).toI4(), 1);
+    EXPECT_EQ(graphicCount(), 1);
+}
+
 }  // namespace
