@@ -1692,5 +1692,13 @@
         <source>EXTEND extends lines and open polylines</source>
         <translation>EXTEND verlängert Linien und offene Polylinien</translation>
     </message>
+    <message>
+        <source>The offset would leave no arc</source>
+        <translation>Der Versatz ließe keinen Bogen übrig</translation>
+    </message>
+    <message>
+        <source>OFFSET of a polyline whose arcs meet at corners is not done</source>
+        <translation>OFFSET einer Polylinie, deren Bögen sich in Ecken treffen, wird nicht ausgeführt</translation>
+    </message>
 </context>
 </TS>

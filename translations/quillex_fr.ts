@@ -1692,5 +1692,13 @@
         <source>EXTEND extends lines and open polylines</source>
         <translation>EXTEND prolonge les lignes et les polylignes ouvertes</translation>
     </message>
+    <message>
+        <source>The offset would leave no arc</source>
+        <translation>Le décalage ne laisserait aucun arc</translation>
+    </message>
+    <message>
+        <source>OFFSET of a polyline whose arcs meet at corners is not done</source>
+        <translation>OFFSET d’une polyligne dont les arcs se rejoignent en angle n’est pas fait</translation>
+    </message>
 </context>
 </TS>
