@@ -1013,7 +1013,8 @@ class Renderer {
             const double ox = px + (run.x * cs - run.y * sn) * s;
             const double oy = py - (run.x * sn + run.y * cs) * s;
             const QRgb ink = runColour(run, colour, pens_.options().colour7, selected);
-            if (rotation == 0 && run.slant == 0 && runPixels < kLargestMask) {
+            if (rotation == 0 && run.slant == 0 && runPixels < kLargestMask &&
+                run.width * s < kWidestMask) {
                 const double em = runPixels / run.measure->capHeight;
                 const int pixels = std::max(1, static_cast<int>(std::lround(em)));
                 blend(mask(run, pixels, em / pixels, s), ox, oy, ink);
@@ -1072,6 +1073,7 @@ class Renderer {
     static constexpr double kSmallestRead = 3;
     // Upright runs up to this many pixels of capitals are drawn from masks of their glyphs.
     static constexpr double kLargestMask = 96;
+    static constexpr double kWidestMask = 4096;  // pixels: a long line goes through the painter
 
     // A run at a size: its font's measures stand for the font.
     struct MaskKey {
@@ -1120,7 +1122,7 @@ class Renderer {
         const int below = static_cast<int>(std::ceil(m.descent * em)) + pad;
         Mask made{QImage(std::max(1, width), above + below, QImage::Format_Alpha8), pad, above};
         made.coverage.fill(0);
-        {
+        if (!made.coverage.isNull()) {
             QPainter p(&made.coverage);
             p.setRenderHint(QPainter::TextAntialiasing);
             p.translate(pad, above);
@@ -1137,6 +1139,7 @@ class Renderer {
     void blend(const Mask& m, double x, double y, QRgb ink) {
         const int left = static_cast<int>(std::lround(x)) - m.left;
         const int topRow = static_cast<int>(std::lround(y)) - m.baseline - top_;
+        if (m.coverage.isNull()) return;  // no memory for it
         const int rows = m.coverage.height(), columns = m.coverage.width();
         const int r0 = std::max(0, -topRow), r1 = std::min(rows, raster_.height - topRow);
         const int c0 = std::max(0, -left), c1 = std::min(columns, raster_.width - left);
