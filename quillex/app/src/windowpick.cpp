@@ -39,24 +39,24 @@ bool segmentTouches(const ViewBox& box, ViewPoint a, ViewPoint b) {
     return true;
 }
 
-// Walks one top-level graphic and its children: `point` for each point it shows, `segment`
-// for each drawn segment; either returns true to stop the walk early.
+// Walks one top-level graphic and its children, and what a block reference draws where it
+// draws it: `point` for each point it shows, `segment` for each drawn segment; either returns
+// true to stop the walk early.
 template <typename Point, typename Segment>
 void walk(const engine::Drawing& d, const engine::Projection& pr, Index top, Point&& point,
           Segment&& segment) {
-    std::vector<Index> stack{top};
-    while (!stack.empty()) {
-        const Index g = stack.back();
-        stack.pop_back();
+    bool stopped = false;
+    auto one = [&](Index g, const engine::Placement* placed) {
+        auto view = [&](engine::Point3 p) { return pr.toView(placed ? placed->apply(p) : p); };
         const engine::GraphicRecord& r = d.record(g);
         ViewPoint previous{};
         // A curve's vertices define it (a circle's centre) rather than show; its chords do.
         for (std::uint32_t i = 0; i < (r.curved() ? 0 : r.vertexCount); ++i) {
-            const ViewPoint v = pr.toView(d.vertex(g, i));
-            if (point(v)) return;
+            const ViewPoint v = view(d.vertex(g, i));
+            if (point(v)) return true;
             if (i > 0 && (d.vertexFlags(g, i) & engine::vertexflag::kPenDown) &&
                 segment(previous, v))
-                return;
+                return true;
             previous = v;
         }
         if (r.curved()) {
@@ -67,17 +67,30 @@ void walk(const engine::Drawing& d, const engine::Projection& pr, Index top, Poi
             engine::tessellate(curve, vertices, 1e-3 * engine::curveSize(curve, vertices), points,
                                4096);
             for (std::size_t k = 0; k < points.size(); ++k) {
-                const ViewPoint v = pr.toView(points[k]);
-                if (point(v) || (k > 0 && segment(pr.toView(points[k - 1]), v))) return;
+                const ViewPoint v = view(points[k]);
+                if (point(v) || (k > 0 && segment(view(points[k - 1]), v))) return true;
             }
         }
         if (r.type == engine::kTypeText) {
             engine::Point3 c[4];
             d.textCorners(g, c);
             for (int k = 0; k < 4; ++k) {
-                const ViewPoint a = pr.toView(c[k]);
-                if (point(a) || segment(a, pr.toView(c[(k + 1) % 4]))) return;
+                const ViewPoint a = view(c[k]);
+                if (point(a) || segment(a, view(c[(k + 1) % 4]))) return true;
             }
+        }
+        return false;
+    };
+    std::vector<Index> stack{top};
+    while (!stack.empty()) {
+        const Index g = stack.back();
+        stack.pop_back();
+        if (one(g, nullptr)) return;
+        if (d.reference(g) != nullptr) {
+            d.forEachPlaced(g, [&](Index h, const engine::Placement& placed, Index) {
+                stopped = stopped || one(h, &placed);
+            });
+            if (stopped) return;
         }
         const auto kids = d.children(engine::Container::graphic(g));
         stack.insert(stack.end(), kids.begin(), kids.end());

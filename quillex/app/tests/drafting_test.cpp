@@ -791,9 +791,9 @@ TEST_F(Drafting, ExplodeBreaksPolylinesIntoLinesAndArcs) {
     EXPECT_EQ(snapshot(), before) << "one undo step gives the polylines back";
 }
 
-// ROTATE turns a block reference's block with it; EXPLODE of it gives the graphics it draws
-// where it draws them, coloured as they were (ByBlock through the reference), and its
-// attribute as a text. One undo step each.
+// A window takes a block reference by what it draws; ROTATE turns its block with it; EXPLODE
+// of it gives the graphics it draws where it draws them, coloured as they were (ByBlock
+// through the reference), and its attribute as a text. One undo step each.
 TEST_F(Drafting, ExplodeGivesABlockReferencesGraphicsInPlace) {
     using Points = std::vector<std::array<double, 3>>;
     QTemporaryDir dir;
@@ -820,6 +820,10 @@ TEST_F(Drafting, ExplodeGivesABlockReferencesGraphicsInPlace) {
     ASSERT_EQ(before.size(), 1u);
     ASSERT_EQ(Ref(graphics().call("Item", 0)).get("BlockName").toUtf8(), "Door");
 
+    // A crossing window on the block's line alone takes the reference.
+    drag(at(5.5, 8), at(4.5, 7));
+    EXPECT_TRUE(Ref(graphics().call("Item", 0)).get("Selected").toBool());
+    key(Qt::Key_Escape);
     // Turned a quarter more about its insertion point, the reference turns its block with it.
     key(Qt::Key_A, Qt::ControlModifier);
     for (const char* t : {"RO", "5,5", "90"}) type(QString::fromLatin1(t));
