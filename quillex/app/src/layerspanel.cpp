@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "automation/error.h"
+#include "quillex/render/pens.h"
 
 namespace quillex::app {
 
@@ -19,21 +20,10 @@ namespace {
 
 using automation::Ref;
 
-// An ACI colour number's RGB: 1-9 as named, 10-249 by hue in steps of 15 degrees with five
-// shades at full and half saturation, 250-255 greys. Colour 7 shows black on the light panel.
+// A colour number as the drawing is drawn in it; colour 7, the foreground, black on the light
+// panel.
 QColor aciColour(int n) {
-    static const QRgb named[] = {0x000000, 0xFF0000, 0xFFFF00, 0x00FF00, 0x00FFFF,
-                                 0x0000FF, 0xFF00FF, 0x000000, 0x808080, 0xC0C0C0};
-    if (n >= 1 && n <= 9) return QColor(named[n]);
-    if (n >= 250 && n <= 255) {
-        static const int grey[] = {51, 80, 105, 130, 190, 255};
-        return QColor(grey[n - 250], grey[n - 250], grey[n - 250]);
-    }
-    if (n < 10 || n > 249) return QColor(Qt::black);
-    static const double value[] = {1.0, 0.65, 0.5, 0.3, 0.15};
-    const int hue = (n / 10 - 1) * 15;
-    const double saturation = n % 2 == 0 ? 1.0 : 0.5;
-    return QColor::fromHsvF(hue / 360.0, saturation, value[(n % 10) / 2]);
+    return n == 7 ? QColor(Qt::black) : QColor(render::aciColour(n));
 }
 
 QIcon swatch(const QColor& colour) {

@@ -82,6 +82,27 @@ TEST_F(Layers, ThePanelTogglesEachStateAsOneUndoStep) {
     EXPECT_FALSE(drawing().call("Undo", 1).toI4()) << "one step each, all undone";
 }
 
+// Turned off in the panel, a layer's graphics leave the window at once; undo shows them again.
+TEST_F(Layers, ALayerTurnedOffLeavesTheWindow) {
+    const Ref line(graphics().call("AddLineSingle", 1.0, 5.0, 0.0, 9.0, 5.0, 0.0));
+    line.put("Layer", u"Walls");
+    window->mnuViewRegen_Click();
+    const auto drawn = [&] {
+        const QImage& surface = box()->surface();
+        const QPoint p = at(5, 5);
+        const QRgb back = surface.pixel(p.x(), p.y() - 20);
+        for (int dy = -2; dy <= 2; ++dy)
+            if (surface.pixel(p.x(), p.y() + dy) != back) return true;
+        return false;
+    };
+    EXPECT_TRUE(drawn());
+    clickCell(1, LayersPanel::On);
+    EXPECT_FALSE(drawn());
+    ASSERT_TRUE(undo());
+    window->mnuViewRegen_Click();
+    EXPECT_TRUE(drawn());
+}
+
 // A double-click on a name makes that layer current: lines drawn then go on it; undo makes
 // layer 0 current again.
 TEST_F(Layers, NewGraphicsGoOnTheCurrentLayer) {
