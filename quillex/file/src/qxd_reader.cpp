@@ -1335,7 +1335,61 @@ class Reader final : public PieceReader {
                 throw Fault{p.offset, e.what()};
             }
         }
+        // References multiply what a file holds, as DXF inserts do: a small file must not make
+        // a drawing too large to draw.
+        const std::int64_t budget = std::int64_t{1'000'000} + 16 * static_cast<std::int64_t>(size_);
+        std::vector<std::int64_t> sizes(drawing_.blocks().size(), -1);
+        std::vector<char> open(drawing_.blocks().size(), 0);
+        std::int64_t made = 0;
+        for (const PendingReference& p : pendingReferences_) {
+            if (drawing_.containerOf(drawing_.root(p.graphic)).kind !=
+                engine::Container::Kind::TopLevel)
+                continue;  // in a block: counted where the block is placed
+            const engine::BlockReference& r = *drawing_.reference(p.graphic);
+            made = std::min(kMost,
+                            made + cellsOf(r) * (1 + placedBy(r.block, 0, sizes, open, p.offset)));
+            if (made > budget)
+                throw Fault{p.offset, "expected block references that make at most " +
+                                          std::to_string(budget) +
+                                          " graphics from a file of this size"};
+        }
         pendingReferences_.clear();
+    }
+
+    static constexpr std::int64_t kMost = std::int64_t{1} << 50;
+    static std::int64_t cellsOf(const engine::BlockReference& r) {
+        return std::int64_t{r.columns} * std::int64_t{r.rows};
+    }
+
+    // The graphics one reference to block b makes (saturating; a block inside itself counts
+    // nothing), refusing references nested deeper than the reading allows.
+    std::int64_t placedBy(engine::Index b, int depth, std::vector<std::int64_t>& sizes,
+                          std::vector<char>& open, std::size_t offset) {
+        if (sizes[b] >= 0) return sizes[b];
+        if (open[b]) return 0;
+        if (depth > limits_.maxNesting)
+            throw Fault{offset, "expected block references nested at most " +
+                                    std::to_string(limits_.maxNesting) + " deep"};
+        open[b] = 1;
+        std::int64_t total = 0;
+        const auto roots = drawing_.children(engine::Container::block(b));
+        std::vector<engine::Index> stack(roots.begin(), roots.end());
+        while (!stack.empty()) {
+            const engine::Index g = stack.back();
+            stack.pop_back();
+            std::int64_t n = 1;
+            if (const engine::BlockReference* r = drawing_.reference(g);
+                r && r->block != engine::kNone) {
+                const std::int64_t inner = placedBy(r->block, depth + 1, sizes, open, offset);
+                n = std::min(kMost, (1 + inner) * std::min(cellsOf(*r), kMost / (1 + inner)));
+            }
+            total = std::min(kMost, total + n);
+            const auto kids = drawing_.children(engine::Container::graphic(g));
+            stack.insert(stack.end(), kids.begin(), kids.end());
+        }
+        open[b] = 0;
+        sizes[b] = total;
+        return total;
     }
 
     engine::Index create(GraphicFields& parsed, engine::Container where) {

@@ -178,6 +178,63 @@ TEST(Write, KeepsTextFormatsAsVersion21) {
 
 // The plain type is recognised without unescaping; strings that only begin like it are not it.
 // Each graphic's type is its own, whatever the graphic before it had.
+// A drawing with a block reference is written as 3.0 and reads back with it; references that
+// would make far more than a file of this size holds, or nest beyond the limit, are refused
+// with the place of the reference.
+TEST(Read, KeepsReferencesAndRefusesThemBeyondTheBudgets) {
+    const auto drawing = [](int levels, int each) {
+        std::string blocks;
+        for (int b = 0; b < levels; ++b) {
+            blocks += std::string(b > 0 ? ",\n" : "") + "{\"name\":\"B" + std::to_string(b) +
+                      "\",\"graphics\":[";
+            for (int i = 0; i < (b == 0 ? 1 : each); ++i)
+                blocks +=
+                    (i > 0 ? "," : "") +
+                    (b == 0 ? std::string("{\"id\":1,\"type\":\"GRAPHIC\",\"vertices\":[[0,0,0],"
+                                          "[1,0,0]]}")
+                            : "{\"id\":" + std::to_string(100 * b + i + 2) +
+                                  ",\"type\":\"INSERT\",\"vertices\":[[" + std::to_string(i) +
+                                  ",0,0]],\"reference\":{\"block\":"
+                                  "\"B" +
+                                  std::to_string(b - 1) + "\"}}");
+            blocks += "]}";
+        }
+        return "{\"format\":\"quillex-drawing\",\"version\":\"3.0\",\"graphics\":[{\"id\":"
+               "99999,\"type\":\"INSERT\",\"vertices\":[[0,0,0]],\"reference\":{\"block\":\"B" +
+               std::to_string(levels - 1) + "\",\"rotation\":0.5,\"columns\":2}}],\"blocks\":[" +
+               blocks + "]}";
+    };
+    Drawing d;
+    file::readDrawing(drawing(3, 4), "kept.qxd", d);
+    const Index top = d.children(quillex::engine::Container::topLevel())[0];
+    ASSERT_NE(d.reference(top), nullptr);
+    EXPECT_EQ(d.reference(top)->block, d.findBlock("B2"));
+    EXPECT_EQ(d.reference(top)->columns, 2);
+    EXPECT_EQ(file::writeDrawing(d).substr(0, 44),
+              R"({"format":"quillex-drawing","version":"3.0",)");
+    Drawing again;
+    file::readDrawing(file::writeDrawing(d), "again.qxd", again);
+    EXPECT_EQ(file::writeDrawing(again), file::writeDrawing(d));
+    const struct {
+        std::string text, says;
+    } refused[] = {{drawing(8, 10), "block references that make at most"},
+                   {drawing(70, 1), "block references nested at most 64 deep"},
+                   {R"({"format":"quillex-drawing","version":"3.0","graphics":[{"id":1,)"
+                    R"("type":"INSERT","vertices":[[0,0,0]],"reference":{"block":"None"}}]})",
+                    "expected a block named \"None\""}};
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.says);
+        Drawing bad;
+        try {
+            file::readDrawing(c.text, "bomb.qxd", bad);
+            ADD_FAILURE() << "read without complaint";
+        } catch (const file::FileError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("line 1, column "), std::string::npos) << e.what();
+        }
+    }
+}
+
 TEST(Read, TellsThePlainTypeFromStringsThatBeginLikeIt) {
     const std::string text =
         R"({"format":"quillex-drawing","version":"1.0","graphics":[
