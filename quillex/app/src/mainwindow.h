@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <QToolBar>
 #include <array>
@@ -318,6 +319,7 @@ class MainWindow : public QMainWindow {
                tool_ == Tool::MText || tool_ == Tool::Grip;
     }
     QLineEdit* command_ = nullptr;
+    QPlainTextEdit* log_ = nullptr;  // the command history pane
     QStringList history_;
     qsizetype historyAt_ = 0;
     QString lastCommand_;

@@ -4,6 +4,7 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -34,6 +35,15 @@ void MainWindow::buildCommandLine() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(picBox, 1);
+    // What was asked and typed, as the command line went (View > Command History, F2).
+    log_ = new QPlainTextEdit(area);
+    log_->setObjectName(QStringLiteral("txtCommandHistory"));
+    log_->setReadOnly(true);
+    log_->setFocusPolicy(Qt::NoFocus);
+    log_->setMaximumBlockCount(500);
+    log_->setFixedHeight(log_->fontMetrics().lineSpacing() * 4 + 8);
+    log_->hide();
+    layout->addWidget(log_);
     auto* line = new QWidget(area);
     auto* row = new QHBoxLayout(line);
     row->setContentsMargins(4, 1, 4, 1);
@@ -90,6 +100,8 @@ void MainWindow::commandEntered(const QString& typed) {
         history_ << text;
     }
     historyAt_ = history_.size();
+    log_->appendPlainText(prompt_->text().isEmpty() ? tr("Command: %1").arg(text)
+                                                    : prompt_->text() + u' ' + text);
     guarded([&] {
         if (tool_ == Tool::Text && textInput(typed)) return;
         if (text.isEmpty()) {

@@ -1,9 +1,10 @@
-// The layers panel in the window and the LAYER command.
+// The layers panel in the window, the LAYER command, and the command history pane's toggle.
 //
 // LAYER takes a layer's name to make it current, or an option and then the layer it acts on:
 // New (adds the layer and makes it current), ON, OFF, Freeze, Thaw, LOck, Unlock. Options are
 // typed as English letters in every language, as the other commands take them.
 
+#include <QPlainTextEdit>
 #include <QStatusBar>
 
 #include "layerspanel.h"
@@ -48,6 +49,12 @@ void MainWindow::buildLayersPanel() {
     toggle->setStatusTip(tr("Show or hide the layers panel"));
     mnuView->addSeparator();
     mnuView->addAction(toggle);
+    QAction* history = mnuView->addAction(tr("Command &History"));
+    history->setObjectName(QStringLiteral("actCommandHistory"));
+    history->setCheckable(true);
+    history->setShortcut(QKeySequence(Qt::Key_F2));
+    history->setStatusTip(tr("Show or hide what the command line asked and was told"));
+    connect(history, &QAction::toggled, log_, &QWidget::setVisible);
     connect(layersPanel_, &LayersPanel::changed, this, [this] {
         refresh();
         updateCommands();

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -1153,6 +1154,24 @@ TEST_F(Drafting, OffsetOfABulgedPolylineKeepsItsArcs) {
     EXPECT_EQ(b, (std::vector<double>{0, 1, 0, 1, 0}));
     EXPECT_EQ(drawing().call("Undo", 1).toI4(), 1);
     EXPECT_EQ(graphicCount(), 1);
+}
+
+// F2 shows the command history: each prompt with what was typed to it.
+TEST_F(Drafting, TheHistoryPaneShowsWhatWasAskedAndTyped) {
+    newDrawing();
+    auto* pane = window->findChild<QPlainTextEdit*>(QStringLiteral("txtCommandHistory"));
+    ASSERT_TRUE(pane);
+    EXPECT_FALSE(pane->isVisible());
+    window->findChild<QAction*>(QStringLiteral("actCommandHistory"))->trigger();
+    EXPECT_TRUE(pane->isVisible());
+    type(QStringLiteral("L"));
+    type(QStringLiteral("1,1"));
+    type(QStringLiteral("@2,0"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(
+        pane->toPlainText().split(u'\n'),
+        (QStringList{"Command: L", "LINE Specify first point: 1,1",
+                     "Specify next point or [Undo]: @2,0", "Specify next point or [Undo]: "}));
 }
 
 }  // namespace
