@@ -1700,5 +1700,17 @@
         <source>OFFSET of a polyline whose arcs meet at corners is not done</source>
         <translation>OFFSET einer Polylinie, deren Bögen sich in Ecken treffen, wird nicht ausgeführt</translation>
     </message>
+    <message>
+        <source>Command: %1</source>
+        <translation>Befehl: %1</translation>
+    </message>
+    <message>
+        <source>Command &amp;History</source>
+        <translation>&amp;Befehlsverlauf</translation>
+    </message>
+    <message>
+        <source>Show or hide what the command line asked and was told</source>
+        <translation>Zeigen oder ausblenden, was die Befehlszeile fragte und erhielt</translation>
+    </message>
 </context>
 </TS>

@@ -1700,5 +1700,17 @@
         <source>OFFSET of a polyline whose arcs meet at corners is not done</source>
         <translation>OFFSET d’une polyligne dont les arcs se rejoignent en angle n’est pas fait</translation>
     </message>
+    <message>
+        <source>Command: %1</source>
+        <translation>Commande : %1</translation>
+    </message>
+    <message>
+        <source>Command &amp;History</source>
+        <translation>&amp;Historique des commandes</translation>
+    </message>
+    <message>
+        <source>Show or hide what the command line asked and was told</source>
+        <translation>Afficher ou masquer ce que la ligne de commande a demandé et reçu</translation>
+    </message>
 </context>
 </TS>
