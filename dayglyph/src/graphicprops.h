@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "automation/variant.h"
-#include "host/objects.h"
+#include "hostrefs/objects.h"
 
 namespace dayglyph {
 

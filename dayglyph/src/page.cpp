@@ -3,7 +3,7 @@
 
 #include "automation/error.h"
 #include "graphicprops.h"
-#include "host/objects.h"
+#include "hostrefs/objects.h"
 #include "pagewindow.h"
 #include "params.h"
 #include "platform/windowhelpers.h"

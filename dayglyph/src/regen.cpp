@@ -5,7 +5,7 @@
 #include <new>
 
 #include "automation/error.h"
-#include "host/objects.h"
+#include "hostrefs/objects.h"
 #include "params.h"
 
 namespace dayglyph {

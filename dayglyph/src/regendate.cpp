@@ -4,7 +4,7 @@
 
 #include "datestyle.h"
 #include "graphicprops.h"
-#include "host/objects.h"
+#include "hostrefs/objects.h"
 #include "platform/windowhelpers.h"
 #include "regen.h"
 #include "today.h"

@@ -12,7 +12,7 @@
 #include <QRadioButton>
 
 #include "automation/classregistry.h"
-#include "host/objects.h"
+#include "hostrefs/objects.h"
 #include "platform/locale.h"
 #include "platform/windowhelpers.h"
 

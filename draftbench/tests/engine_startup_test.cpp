@@ -4,8 +4,8 @@
 
 #include <set>
 
-#include "draftbench/engine/cameramodule.h"
-#include "draftbench/engine/enginemodule.h"
+#include "draftbench/routines/cameramodule.h"
+#include "draftbench/routines/enginemodule.h"
 #include "fakeworld.h"
 #include "platform/messagebox.h"
 

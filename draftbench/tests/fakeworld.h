@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "draftbench/engine/enginemodule.h"
-#include "draftbench/engine/mainform.h"
+#include "draftbench/routines/enginemodule.h"
+#include "draftbench/routines/mainform.h"
 #include "testsupport/fakehost.h"
 
 namespace draftbench::testing {

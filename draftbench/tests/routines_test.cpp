@@ -9,7 +9,7 @@
 #include <functional>
 #include <limits>
 
-#include "draftbench/engine/mainroutines.h"
+#include "draftbench/routines/mainroutines.h"
 #include "fakeworld.h"
 #include "platform/messagebox.h"
 

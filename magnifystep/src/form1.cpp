@@ -5,7 +5,7 @@
 #include <QMouseEvent>
 #include <vector>
 
-#include "host/zoomfactor.h"
+#include "hostrefs/zoomfactor.h"
 #include "keyfilter.h"
 #include "platform/format.h"
 #include "platform/locale.h"

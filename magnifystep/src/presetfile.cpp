@@ -7,7 +7,7 @@
 
 #include <unistd.h>
 
-#include "host/zoomfactor.h"
+#include "hostrefs/zoomfactor.h"
 #include "platform/format.h"
 #include "platform/profile.h"
 

@@ -5,7 +5,7 @@
 #include <exception>
 
 #include "automation/ref.h"
-#include "host/objects.h"
+#include "hostrefs/objects.h"
 #include "picker.h"
 #include "picture.h"
 #include "platform/clipboard.h"

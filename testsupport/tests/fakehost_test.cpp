@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/objects.h"
+#include "hostrefs/objects.h"
 
 using namespace testsupport;
 

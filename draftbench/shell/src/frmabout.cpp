@@ -4,7 +4,7 @@
 #include <QPainter>
 
 #include "automation/error.h"
-#include "draftbench/engine/failure.h"
+#include "draftbench/routines/failure.h"
 #include "draftbench/shell/frmsplash.h"
 #include "draftbench/shell/resourcetexts.h"
 #include "platform/process.h"

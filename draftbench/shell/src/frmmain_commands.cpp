@@ -1,7 +1,7 @@
 // The main window's commands that are not routines of the engine: placeholders, help,
 // dialogs, File > Exit and the toolbar.
 
-#include "draftbench/engine/failure.h"
+#include "draftbench/routines/failure.h"
 #include "draftbench/shell/frmabout.h"
 #include "draftbench/shell/frmmain.h"
 #include "draftbench/shell/frmoptions.h"

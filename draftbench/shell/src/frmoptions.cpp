@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 
-#include "draftbench/engine/failure.h"
+#include "draftbench/routines/failure.h"
 #include "draftbench/shell/resourcetexts.h"
 #include "platform/picturebox.h"
 #include "platform/twips.h"

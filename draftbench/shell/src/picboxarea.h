@@ -1,6 +1,6 @@
 #pragma once
 
-#include "draftbench/engine/mainform.h"
+#include "draftbench/routines/mainform.h"
 #include "platform/picturebox.h"
 
 namespace draftbench {

@@ -7,7 +7,7 @@
 
 #include "automation/error.h"
 #include "enginestate.h"
-#include "host/zoomfactor.h"
+#include "hostrefs/zoomfactor.h"
 #include "mainwindow.h"
 
 namespace quillex::app {

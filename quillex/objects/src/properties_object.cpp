@@ -2,7 +2,7 @@
 
 #include "classes.h"
 #include "convert.h"
-#include "host/zoomfactor.h"
+#include "hostrefs/zoomfactor.h"
 
 namespace quillex::objects {
 

@@ -11,8 +11,8 @@
 #include <array>
 #include <memory>
 
-#include "draftbench/engine/enginemodule.h"
-#include "draftbench/engine/mainroutines.h"
+#include "draftbench/routines/enginemodule.h"
+#include "draftbench/routines/mainroutines.h"
 #include "draftbench/shell/forms.h"
 #include "draftbench/shell/statuspanel.h"
 #include "platform/picturebox.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "draftbench/engine/enginemodule.h"
+#include "draftbench/routines/enginemodule.h"
 #include "draftbench/shell/frmmain.h"
 
 namespace draftbench {

@@ -1,9 +1,9 @@
-#include "draftbench/engine/cameramodule.h"
+#include "draftbench/routines/cameramodule.h"
 
 #include <array>
 #include <optional>
 
-#include "draftbench/engine/failure.h"
+#include "draftbench/routines/failure.h"
 
 namespace draftbench {
 

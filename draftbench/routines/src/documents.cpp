@@ -1,8 +1,8 @@
 #include <QStringLiteral>
 
 #include "automation/text.h"
-#include "draftbench/engine/failure.h"
-#include "draftbench/engine/mainroutines.h"
+#include "draftbench/routines/failure.h"
+#include "draftbench/routines/mainroutines.h"
 
 namespace draftbench {
 

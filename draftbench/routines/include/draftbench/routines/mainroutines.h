@@ -5,9 +5,9 @@
 
 #include <QString>
 
-#include "draftbench/engine/enginemodule.h"
-#include "draftbench/engine/interactionstate.h"
-#include "draftbench/engine/mainform.h"
+#include "draftbench/routines/enginemodule.h"
+#include "draftbench/routines/interactionstate.h"
+#include "draftbench/routines/mainform.h"
 #include "platform/units.h"
 
 namespace draftbench {

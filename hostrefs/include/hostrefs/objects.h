@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "host/object.h"
+#include "hostrefs/object.h"
 
 namespace host {
 

@@ -1,9 +1,9 @@
 #include <QTimer>
 #include <array>
 
-#include "draftbench/engine/failure.h"
-#include "draftbench/engine/mainroutines.h"
-#include "draftbench/engine/waitcursor.h"
+#include "draftbench/routines/failure.h"
+#include "draftbench/routines/mainroutines.h"
+#include "draftbench/routines/waitcursor.h"
 
 namespace draftbench {
 

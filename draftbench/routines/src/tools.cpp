@@ -1,8 +1,8 @@
 #include <QStringLiteral>
 #include <limits>
 
-#include "draftbench/engine/failure.h"
-#include "draftbench/engine/mainroutines.h"
+#include "draftbench/routines/failure.h"
+#include "draftbench/routines/mainroutines.h"
 #include "platform/format.h"
 #include "platform/messagebox.h"
 

@@ -1,4 +1,4 @@
-#include "draftbench/engine/failure.h"
+#include "draftbench/routines/failure.h"
 
 #include "platform/messagebox.h"
 

@@ -1,4 +1,4 @@
-#include "draftbench/engine/mainroutines.h"
+#include "draftbench/routines/mainroutines.h"
 
 namespace draftbench {
 

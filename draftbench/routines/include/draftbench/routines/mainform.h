@@ -6,7 +6,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "host/objects.h"
+#include "hostrefs/objects.h"
 #include "platform/filedialog.h"
 #include "platform/picturebox.h"
 #include "platform/twips.h"

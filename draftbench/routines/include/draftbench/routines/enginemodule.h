@@ -3,8 +3,8 @@
 #include <functional>
 
 #include "automation/variant.h"
-#include "draftbench/engine/mainform.h"
-#include "host/objects.h"
+#include "draftbench/routines/mainform.h"
+#include "hostrefs/objects.h"
 
 namespace draftbench {
 

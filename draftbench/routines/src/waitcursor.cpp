@@ -1,4 +1,4 @@
-#include "draftbench/engine/waitcursor.h"
+#include "draftbench/routines/waitcursor.h"
 
 #include <QApplication>
 

@@ -1,10 +1,10 @@
-#include "draftbench/engine/enginemodule.h"
+#include "draftbench/routines/enginemodule.h"
 
 #include <string_view>
 
 #include "automation/classregistry.h"
-#include "draftbench/engine/cameramodule.h"
-#include "draftbench/engine/failure.h"
+#include "draftbench/routines/cameramodule.h"
+#include "draftbench/routines/failure.h"
 #include "platform/windowhelpers.h"
 
 namespace draftbench {

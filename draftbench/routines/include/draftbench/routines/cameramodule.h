@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "host/objects.h"
+#include "hostrefs/objects.h"
 
 namespace draftbench {
 

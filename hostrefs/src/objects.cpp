@@ -1,4 +1,4 @@
-#include "host/objects.h"
+#include "hostrefs/objects.h"
 
 #include <array>
 
