@@ -1534,19 +1534,19 @@
     </message>
     <message>
         <source>&amp;Export...</source>
-        <translation type="unfinished"></translation>
+        <translation>E&amp;xportieren...</translation>
     </message>
     <message>
         <source>Draw the whole drawing into a PDF, PNG or SVG file</source>
-        <translation type="unfinished"></translation>
+        <translation>Die ganze Zeichnung in eine PDF-, PNG- oder SVG-Datei zeichnen</translation>
     </message>
     <message>
         <source>&amp;Print...</source>
-        <translation type="unfinished">&amp;Drucken...</translation>
+        <translation>&amp;Drucken...</translation>
     </message>
     <message>
         <source>Print the whole drawing on one page</source>
-        <translation type="unfinished"></translation>
+        <translation>Die ganze Zeichnung auf einer Seite drucken</translation>
     </message>
     <message>
         <source>&amp;Text</source>
@@ -1566,27 +1566,27 @@
     </message>
     <message>
         <source>Export</source>
-        <translation type="unfinished"></translation>
+        <translation>Exportieren</translation>
     </message>
     <message>
         <source>PDF drawing (*.pdf)|*.pdf|PNG picture (*.png)|*.png|SVG drawing (*.svg)|*.svg</source>
-        <translation type="unfinished"></translation>
+        <translation>PDF-Zeichnung (*.pdf)|*.pdf|PNG-Bild (*.png)|*.png|SVG-Zeichnung (*.svg)|*.svg</translation>
     </message>
     <message>
         <source>Exported %1</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 exportiert</translation>
     </message>
     <message>
         <source>Print</source>
-        <translation type="unfinished"></translation>
+        <translation>Drucken</translation>
     </message>
     <message>
         <source>%1 could not be printed.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 konnte nicht gedruckt werden.</translation>
     </message>
     <message>
         <source>Printed %1</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 gedruckt</translation>
     </message>
     <message>
         <source>MTEXT Specify first corner:</source>

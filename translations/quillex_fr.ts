@@ -1534,19 +1534,19 @@
     </message>
     <message>
         <source>&amp;Export...</source>
-        <translation type="unfinished"></translation>
+        <translation>E&amp;xporter...</translation>
     </message>
     <message>
         <source>Draw the whole drawing into a PDF, PNG or SVG file</source>
-        <translation type="unfinished"></translation>
+        <translation>Dessiner tout le dessin dans un fichier PDF, PNG ou SVG</translation>
     </message>
     <message>
         <source>&amp;Print...</source>
-        <translation type="unfinished">&amp;Imprimer...</translation>
+        <translation>&amp;Imprimer...</translation>
     </message>
     <message>
         <source>Print the whole drawing on one page</source>
-        <translation type="unfinished"></translation>
+        <translation>Imprimer tout le dessin sur une seule page</translation>
     </message>
     <message>
         <source>&amp;Text</source>
@@ -1566,27 +1566,27 @@
     </message>
     <message>
         <source>Export</source>
-        <translation type="unfinished"></translation>
+        <translation>Exporter</translation>
     </message>
     <message>
         <source>PDF drawing (*.pdf)|*.pdf|PNG picture (*.png)|*.png|SVG drawing (*.svg)|*.svg</source>
-        <translation type="unfinished"></translation>
+        <translation>Dessin PDF (*.pdf)|*.pdf|Image PNG (*.png)|*.png|Dessin SVG (*.svg)|*.svg</translation>
     </message>
     <message>
         <source>Exported %1</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 exporté</translation>
     </message>
     <message>
         <source>Print</source>
-        <translation type="unfinished"></translation>
+        <translation>Imprimer</translation>
     </message>
     <message>
         <source>%1 could not be printed.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 n&apos;a pas pu être imprimé.</translation>
     </message>
     <message>
         <source>Printed %1</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 imprimé</translation>
     </message>
     <message>
         <source>MTEXT Specify first corner:</source>
