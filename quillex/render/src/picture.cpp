@@ -17,6 +17,7 @@
 #include "quillex/engine/curve.h"
 #include "quillex/engine/drawing.h"
 #include "quillex/engine/fill.h"
+#include "quillex/engine/reference.h"
 #include "quillex/render/contrast.h"
 #include "quillex/render/pens.h"
 #include "quillex/render/render.h"
@@ -62,7 +63,7 @@ class VectorWalk {
 
   private:
     QPointF at(engine::Point3 p) const {
-        const engine::ViewPoint v = projection_.toView(p);
+        const engine::ViewPoint v = projection_.toView(placing_ ? placement_.apply(p) : p);
         const engine::WindowPoint w = map_.toWindow(v.x, v.y);
         return {w.x, w.y};
     }
@@ -84,6 +85,34 @@ class VectorWalk {
         if (!r.drawn()) return;
         const Pen pen = holder ? pens_.of(g, *holder) : pens_.of(g);
         if (!pen.drawn) return;
+        own(g, pen);
+        for (Index c : d_.children(engine::Container::graphic(g))) graphic(c, &pen);
+    }
+
+    // The graphics a block reference draws, each through its placement, with the pens the
+    // reference lends them.
+    void placed(Index g, const Pen& pen) {
+        placing_ = true;
+        d_.forEachPlaced(g, [&](Index h, const engine::Placement& p, Index byBlock) {
+            placement_ = p;
+            const Pen holder = byBlock == g ? pen : pens_.of(byBlock, pen);
+            const Pen inner = pens_.of(h, holder);
+            if (inner.drawn) own(h, inner);
+        });
+        placing_ = false;
+        placement_ = {};
+    }
+
+    // Chords within a quarter pixel, through the placement being drawn.
+    double tolerance() const { return 0.25 / (map_.scale * (placing_ ? placement_.stretch() : 1)); }
+
+    // What the graphic itself draws with its pen, without its children.
+    void own(Index g, const Pen& pen) {
+        const engine::GraphicRecord& r = d_.record(g);
+        if (r.vertexCount == 1 && d_.reference(g)) {
+            placed(g, pen);
+            return;
+        }
         sink_.setPen(vectorPen(pen));
         if (r.type == engine::kTypeText) {
             text(g, pen.colour);
@@ -91,7 +120,7 @@ class VectorWalk {
             fill(g, pen.colour);
         } else if (r.curved()) {
             points_.clear();
-            engine::tessellate(*d_.curve(g), d_.vertices(g), 0.25 / map_.scale, points_);
+            engine::tessellate(*d_.curve(g), d_.vertices(g), tolerance(), points_);
             bool open = false;
             for (const engine::Point3& p : points_) {
                 const QPointF q = at(p);
@@ -119,7 +148,6 @@ class VectorWalk {
             }
             sink_.endPath();
         }
-        for (Index c : d_.children(engine::Container::graphic(g))) graphic(c, &pen);
     }
 
     // A text through its layout: each run as text, selectable in a viewer.
@@ -128,15 +156,24 @@ class VectorWalk {
         const QPointF q = at(d_.vertex(g, 0));
         if (!finite(q)) return;
         layOut(d_, g, layout_);
-        const double s = map_.scale;
-        const double cs = std::cos(layout_.rotation), sn = std::sin(layout_.rotation);
+        double s = map_.scale, rotation = layout_.rotation;
+        if (placing_) {
+            // Placed by a reference, a text turns with it and grows with its scale across it.
+            const engine::Point3 along =
+                placement_.vector({std::cos(rotation), std::sin(rotation), 0});
+            const engine::Point3 up =
+                placement_.vector({-std::sin(rotation), std::cos(rotation), 0});
+            rotation = std::atan2(along.y, along.x);
+            s *= std::hypot(up.x, up.y);
+        }
+        const double cs = std::cos(rotation), sn = std::sin(rotation);
         for (const TextRun& run : layout_.runs) {
             const double capPixels = run.height * s;
             if (!(capPixels > 0) || capPixels > 1e5) continue;
             const SizedFont f = sizedFont(run, capPixels);
             QTransform t = QTransform::fromTranslate(q.x() + (run.x * cs - run.y * sn) * s,
                                                      q.y() - (run.x * sn + run.y * cs) * s);
-            if (layout_.rotation != 0) t.rotate(-layout_.rotation * 180 / std::numbers::pi);
+            if (rotation != 0) t.rotate(-rotation * 180 / std::numbers::pi);
             if (run.slant != 0) t.shear(-run.slant, 0);
             if (f.scale != 1 || run.widthFactor != 1) t.scale(f.scale * run.widthFactor, f.scale);
             sink_.text(t, f.font, run.text, runColour(run, colour, pens_.options().colour7, false));
@@ -149,7 +186,7 @@ class VectorWalk {
         const engine::Curve& k = *d_.curve(g);
         if (!k.fill.fill) return;
         const engine::Fill& f = *k.fill.fill;
-        const auto rings = engine::fillRings(f, d_.vertices(g), 0.25 / map_.scale);
+        const auto rings = engine::fillRings(f, d_.vertices(g), tolerance());
         if (rings.empty()) return;
         QPainterPath path;
         path.setFillRule(Qt::OddEvenFill);
@@ -196,7 +233,10 @@ class VectorWalk {
     Pens pens_;
     std::function<bool(Index)> shows_;
     std::vector<engine::Point3> points_;  // of the curve being drawn
-    TextLayout layout_;                   // of the text being drawn
+    // While a block reference is drawn: where it places the graphic being drawn.
+    engine::Placement placement_;
+    bool placing_ = false;
+    TextLayout layout_;  // of the text being drawn
 };
 
 // Paths and texts drawn with a painter. Consecutive paths in one pen go to the painter as one

@@ -82,6 +82,40 @@ TEST(Picture, PngIsThePictureDrawnWhole) {
 // with its pattern in pixels, a circle as a curve of many chords, nothing of a layer turned off;
 // and painted through the painter a PDF and a printer take, the same colours land where the
 // lines are.
+// Block references are drawn in vector pictures as on the screen: their block's graphics where
+// they place them, ByBlock in the reference's colour, an array cell by cell.
+TEST(Picture, VectorPicturesDrawBlockReferences) {
+    guiApp();
+    engine::Drawing d;
+    const engine::Index block = d.addEmptyBlock("Bar");
+    d.setStyle(d.addLine(Container::block(block), {0, 0, 0}, {10, 0, 0}),
+               {.color = Color::byBlock()});
+    const engine::Index turned = d.addReference(
+        Container::topLevel(), {.block = block, .rotation = 1.5707963267948966}, {50, 10, 0});
+    d.setStyle(turned, {.color = Color::index(1)});
+    const engine::Index array = d.addReference(
+        Container::topLevel(), {.block = block, .columns = 2, .columnSpacing = 20}, {0, 50, 0});
+    d.setStyle(array, {.color = Color::index(3)});
+    render::Picture picture;
+    picture.pixels = {200, 160};
+    picture.rect = {-25, 100, 150, 120};  // 4/3 pixels a unit
+    QBuffer svg;
+    svg.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.svg(d, "references", svg));
+    std::map<std::string, int> paths;  // by stroke
+    QXmlStreamReader xml(svg.data());
+    QString ink;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        const auto a = xml.attributes();
+        if (xml.name() == u"g") ink = a.value("stroke").toString();
+        if (xml.name() != u"path") continue;
+        ++paths[(a.hasAttribute("stroke") ? a.value("stroke").toString() : ink).toStdString()];
+    }
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_EQ(paths, (std::map<std::string, int>{{"#ff0000", 1}, {"#00ff00", 2}}));
+}
+
 TEST(Picture, VectorPicturesCarryColoursAndDashes) {
     guiApp();
     engine::Drawing d;
