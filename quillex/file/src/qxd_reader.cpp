@@ -438,6 +438,22 @@ class Reader final : public PieceReader {
         return a;
     }
 
+    // [x, y, z]: a point or a vector.
+    engine::Point3 readPoint(
+        od::value& v, std::string_view what = "expected a point or vector: an array [x, y, z]") {
+        od::array a = array(v, what);
+        double xyz[3] = {0, 0, 0};
+        int n = 0;
+        for (auto el : a) {
+            od::value cv;
+            check(std::move(el).get(cv));
+            if (n >= 3) fail(cv, "expected three numbers in a point [x, y, z]");
+            xyz[n++] = number(cv, "expected a number for a coordinate");
+        }
+        if (n < 3) fail(v, "expected three numbers in a point [x, y, z]");
+        return {xyz[0], xyz[1], xyz[2]};
+    }
+
     od::object object(od::value& v, std::string_view what) {
         od::object o;
         if (const auto e = v.get_object().get(o); e) {
@@ -1013,19 +1029,7 @@ class Reader final : public PieceReader {
         od::object o = object(v, "expected \"curve\" to be an object with its \"kind\"");
         c = {};
         bool hasKind = false;
-        auto point = [&](od::value& pv) {
-            od::array a = array(pv, "expected a point or vector: an array [x, y, z]");
-            double xyz[3] = {0, 0, 0};
-            int n = 0;
-            for (auto el : a) {
-                od::value cv;
-                check(std::move(el).get(cv));
-                if (n >= 3) fail(cv, "expected three numbers in a point [x, y, z]");
-                xyz[n++] = number(cv, "expected a number for a coordinate");
-            }
-            if (n < 3) fail(pv, "expected three numbers in a point [x, y, z]");
-            return engine::Point3{xyz[0], xyz[1], xyz[2]};
-        };
+        auto point = [&](od::value& pv) { return readPoint(pv); };
         // Lists count against the vertices a file may hold, so that none grows without bound.
         auto counted = [&](od::value& at) {
             if (++vertexCount_ > limits_.maxVertices)
@@ -1236,17 +1240,7 @@ class Reader final : public PieceReader {
                 f.baseline = static_cast<engine::TextBaseline>(
                     small(fv, "expected the text's baseline as an integer from 0 to 3", 3));
             } else if (key.unsafe_is_equal("alignPoint")) {
-                od::array a = array(fv, "expected the alignment point: an array [x, y, z]");
-                double xyz[3] = {0, 0, 0};
-                int n = 0;
-                for (auto el : a) {
-                    od::value cv;
-                    check(std::move(el).get(cv));
-                    if (n >= 3) fail(cv, "expected three numbers in a point [x, y, z]");
-                    xyz[n++] = number(cv, "expected a number for a coordinate");
-                }
-                if (n < 3) fail(fv, "expected three numbers in a point [x, y, z]");
-                f.alignPoint = {xyz[0], xyz[1], xyz[2]};
+                f.alignPoint = readPoint(fv, "expected the alignment point: an array [x, y, z]");
             } else if (key.unsafe_is_equal("widthFactor")) {
                 f.widthFactor = number(fv, "expected the width factor as a number");
             } else if (key.unsafe_is_equal("oblique")) {
@@ -1277,19 +1271,6 @@ class Reader final : public PieceReader {
         engine::BlockReference& r = parsed.reference;
         r = {};
         bool hasBlock = false;
-        auto point = [&](od::value& pv) {
-            od::array a = array(pv, "expected a point or vector: an array [x, y, z]");
-            double xyz[3] = {0, 0, 0};
-            int n = 0;
-            for (auto el : a) {
-                od::value cv;
-                check(std::move(el).get(cv));
-                if (n >= 3) fail(cv, "expected three numbers in a point [x, y, z]");
-                xyz[n++] = number(cv, "expected a number for a coordinate");
-            }
-            if (n < 3) fail(pv, "expected three numbers in a point [x, y, z]");
-            return engine::Point3{xyz[0], xyz[1], xyz[2]};
-        };
         for (auto f : o) {
             od::field field;
             check(std::move(f).get(field));
@@ -1299,9 +1280,9 @@ class Reader final : public PieceReader {
                 parsed.referenceBlock = std::string(string(fv, "expected the block's name"));
                 hasBlock = true;
             } else if (key.unsafe_is_equal("scale")) {
-                r.scale = point(fv);
+                r.scale = readPoint(fv);
             } else if (key.unsafe_is_equal("normal")) {
-                r.normal = point(fv);
+                r.normal = readPoint(fv);
             } else if (key.unsafe_is_equal("rotation")) {
                 r.rotation = number(fv, "expected the reference's rotation as a number");
             } else if (key.unsafe_is_equal("columns") || key.unsafe_is_equal("rows")) {
