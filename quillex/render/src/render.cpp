@@ -110,6 +110,21 @@ struct TileScratch {
     std::vector<std::size_t> slotStarts;
     Key selectionKey;             // with the whole revision
     std::vector<Index> selected;  // drawn last
+    // The chords of the curves among `others`, in pixels of the key's view, worked out by the
+    // first redraw that draws each and drawn from by the next ones: working them out again
+    // (the curve's lookup, its sines and cosines) took most of a redraw of a drawing of
+    // curves and lines. Per entry of `others`, where its points start and how many (kNotKept:
+    // drawn afresh, as fills, curves beyond the room kept, and those not drawn yet are).
+    struct Chords {
+        std::uint32_t first = 0, count = kNotKept;
+    };
+    static constexpr std::uint32_t kNotKept = UINT32_MAX;
+    static constexpr std::size_t kMostChordPoints = std::size_t{1} << 24;  // 256 MB
+    struct PixelPoint {
+        double x, y;
+    };
+    std::vector<Chords> chordsOfOthers;
+    std::vector<PixelPoint> chordPoints;
 };
 
 // Redraws happen on the thread that owns the drawing's windows.
@@ -281,12 +296,23 @@ class Renderer {
             drawKept(s);
         } else {
             s.key = {};  // until the sort is done
+            s.chordsOfOthers.clear();
+            s.chordPoints.clear();
             sortByTiles(s);
             s.key = key;
         }
         clearPending_ = false;  // the strips were
-        for (const Index g : s.others)
-            if (!d_.record(g).selected()) graphic(g, false);
+        if (s.chordsOfOthers.size() != s.others.size()) {
+            s.chordsOfOthers.assign(s.others.size(), {});
+            s.chordPoints.clear();
+        }
+        for (std::size_t i = 0; i < s.others.size(); ++i) {
+            const Index g = s.others[i];
+            if (d_.record(g).selected()) continue;
+            chords_ = {g, &s.chordsOfOthers[i], &s.chordPoints};
+            graphic(g, false);
+        }
+        chords_ = {};
         key.revision = d_.revision();
         if (!(s.selectionKey == key)) {
             findSelected(s.selected);
@@ -671,6 +697,13 @@ class Renderer {
 
     // A curve in chords within a quarter pixel of it: no facet shows.
     void curve(Index g) {
+        const bool keeps = chords_.of == g && !placing_;
+        if (keeps && chords_.kept->count != TileScratch::kNotKept) {
+            const TileScratch::PixelPoint* p = chords_.points->data() + chords_.kept->first;
+            for (std::uint32_t i = 1; i < chords_.kept->count; ++i)
+                stroke(p[i - 1].x, p[i - 1].y, p[i].x, p[i].y);
+            return;
+        }
         if (d_.curve(g)->kind == engine::CurveKind::Fill) {
             if (fillReaches(g)) area(g, stroke_.colour);
             return;
@@ -692,6 +725,16 @@ class Renderer {
         engine::tessellate(*d_.curve(g), d_.vertices(g),
                            0.25 / (map_.scale * (placing_ ? placement_.stretch() : 1)),
                            curvePoints_);
+        std::vector<TileScratch::PixelPoint>* const kept =
+            keeps && whole_ &&
+                    chords_.points->size() + curvePoints_.size() <= TileScratch::kMostChordPoints
+                ? chords_.points
+                : nullptr;
+        if (kept) {
+            chords_.kept->first = static_cast<std::uint32_t>(kept->size());
+            chords_.kept->count = static_cast<std::uint32_t>(curvePoints_.size());
+            for (const engine::Point3& q : curvePoints_) kept->push_back({map_.x(q), map_.y(q)});
+        }
         if (curvePoints_.size() < 2) return;
         double x0 = map_.x(curvePoints_[0]), y0 = map_.y(curvePoints_[0]);
         for (std::size_t i = 1; i < curvePoints_.size(); ++i) {
@@ -1206,6 +1249,13 @@ class Renderer {
     bool clearPending_ = false;
     std::optional<QPainter> painter_;
     std::vector<engine::Point3> curvePoints_;  // of the curve being drawn
+    // Where the top-level graphic being drawn from the tile sort's others keeps its chords.
+    struct KeptChords {
+        Index of = engine::kNone;
+        TileScratch::Chords* kept = nullptr;
+        std::vector<TileScratch::PixelPoint>* points = nullptr;
+    };
+    KeptChords chords_;
     Pens pens_;
     std::vector<std::uint8_t> inkOfStyle_;  // per style: an ink, kAsGraphic or kHidden
     // Per style, its dashes where it draws dashed lines one pixel wide; otherwise nullptr.

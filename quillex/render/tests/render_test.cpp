@@ -7,8 +7,10 @@
 #include <QSize>
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "quillex/engine/drawing.h"
 #include "quillex/render/raster.h"
@@ -328,6 +330,95 @@ TEST_F(Render, CullingAndTileOrderDrawWhatAWalkOneByOneDraws) {
     QImage again = surface();
     render::renderView(d, v, again);
     EXPECT_EQ(again, drawnOneByOne(d, v));
+}
+
+// Curves of every kind among many lines, shown whole: the redraws that draw their chords kept
+// from an earlier one draw what working them out afresh draws, and an edit, a zoom, a change
+// of selection or of the surface's size draws the new picture, not the kept one.
+TEST_F(Render, CurvesRedrawnFromTheirKeptChordsDrawWhatAWalkOneByOneDraws) {
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> pos(50, 950), step(-3, 3), size(0.5, 30);
+    std::vector<engine::Index> curves;
+    auto addCurve = [&](engine::Curve k, std::vector<Point3> at) {
+        curves.push_back(d.addCurve(Container::topLevel(), std::move(k), at));
+    };
+    for (int i = 0; i < 30000; ++i) {
+        const double x = pos(rng), y = pos(rng);
+        d.addLine(Container::topLevel(), {x, y, 0}, {x + step(rng), y + step(rng), 0});
+        if (i % 50 != 0) continue;
+        const double r = size(rng);
+        switch (i / 50 % 5) {
+            case 0:
+                addCurve({.kind = engine::CurveKind::Circle, .radius = r}, {{x, y, 0}});
+                break;
+            case 1:
+                addCurve({.kind = engine::CurveKind::Arc, .radius = r, .start = 0.3, .end = 4},
+                         {{x, y, 0}});
+                break;
+            case 2:
+                addCurve({.kind = engine::CurveKind::Ellipse,
+                          .major = {r, r / 2, 0},
+                          .ratio = 0.4,
+                          .start = 0,
+                          .end = 2 * std::numbers::pi},
+                         {{x, y, 0}});
+                break;
+            case 3:
+                addCurve({.kind = engine::CurveKind::Polyline, .bulges = {0.7, -1.5, 0}},
+                         {{x, y, 0}, {x + r, y, 0}, {x + r, y + r, 0}});
+                break;
+            case 4:
+                addCurve(
+                    {.kind = engine::CurveKind::Spline, .degree = 2, .knots = {0, 0, 0, 1, 1, 1}},
+                    {{x, y, 0}, {x + r, y + 2 * r, 0}, {x + 2 * r, y, 0}});
+                break;
+        }
+    }
+    d.setSelected(curves[3], true);
+    engine::View v = makeView();
+    v.pixelHeight = 400;
+    const engine::ViewRect whole{-10, 1010, 1020, 1020}, zoomedOut{-40, 1040, 1080, 1080};
+    struct Step {
+        const char* name;
+        engine::ViewRect rect;
+        void (*edit)(engine::Drawing&, std::span<const engine::Index>);
+        int width = 800;
+    };
+    const Step steps[] = {
+        {"first", whole, nullptr},
+        {"from what was kept", whole, nullptr},
+        {"after a circle grew", whole,
+         [](engine::Drawing& dr, std::span<const engine::Index> c) {
+             engine::Curve k = *dr.curve(c[0]);
+             k.radius += 20;
+             dr.setCurve(c[0], k);
+         }},
+        {"again", whole, nullptr},
+        {"after the selected one was unselected and another selected", whole,
+         [](engine::Drawing& dr, std::span<const engine::Index> c) {
+             dr.setSelected(c[3], false);
+             dr.setSelected(c[7], true);
+         }},
+        {"again, with that selection", whole, nullptr},
+        {"zoomed out", zoomedOut, nullptr},
+        {"zoomed out, again", zoomedOut, nullptr},
+        {"on a wider surface", zoomedOut, nullptr, 1000},
+        {"after a polyline moved", zoomedOut,
+         [](engine::Drawing& dr, std::span<const engine::Index> c) {
+             dr.setVertex(c[8], 1, {500, 500, 0});
+         },
+         1000},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        if (s.edit) s.edit(d, curves);
+        v.rect = s.rect;
+        v.pixelWidth = s.width;
+        QImage drawn(v.pixelWidth, v.pixelHeight, QImage::Format_RGB32);
+        drawn.fill(Qt::red);
+        render::renderView(d, v, drawn);
+        EXPECT_EQ(drawn, drawnOneByOne(d, v));
+    }
 }
 
 // A drawing sorted and drawn on several threads, a row of the surface's tiles on each, draws
