@@ -6,6 +6,10 @@
 //
 // Fast paths: every live, drawn graphic is a record with `drawn()` true, so renderers and
 // loaders may walk `records()` and the vertex arrays directly instead of the tree.
+//
+// One class, defined in parts: records, ids, containers, vertices, views and picking in
+// drawing.cpp; regeneration and extents in drawing_regen.cpp; blocks, references and layouts
+// in drawing_blocks.cpp; undo in drawing_undo.cpp; tables and styles in drawing_tables.cpp.
 
 #include <cstdint>
 #include <functional>
