@@ -12,6 +12,7 @@
 #include <numbers>
 #include <vector>
 
+#include "areas.h"
 #include "pictures.h"
 #include "pngstream.h"
 #include "quillex/engine/curve.h"
@@ -119,8 +120,11 @@ class VectorWalk {
         } else if (r.curved() && d_.curve(g)->kind == engine::CurveKind::Fill) {
             fill(g, pen.colour);
         } else if (r.curved()) {
+            const engine::Curve& k = *d_.curve(g);
+            // Widths filled, the centre line drawn over them (as in the window).
+            if (hasWidths(k)) area(widthPieces(k, d_.vertices(g), tolerance()), pen.colour);
             points_.clear();
-            engine::tessellate(*d_.curve(g), d_.vertices(g), tolerance(), points_);
+            engine::tessellate(k, d_.vertices(g), tolerance(), points_);
             bool open = false;
             for (const engine::Point3& p : points_) {
                 const QPointF q = at(p);
@@ -133,6 +137,9 @@ class VectorWalk {
             }
             sink_.endPath();
         } else if (r.vertexCount > 1) {
+            if (filledCorners(d_, g))
+                area({{d_.vertex(g, 0), d_.vertex(g, 1), d_.vertex(g, 2), d_.vertex(g, 3)}},
+                     pen.colour);
             bool open = false;
             for (std::uint32_t i = 0; i < r.vertexCount; ++i) {
                 const QPointF q = at(d_.vertex(g, i));
@@ -178,6 +185,21 @@ class VectorWalk {
             if (f.scale != 1 || run.widthFactor != 1) t.scale(f.scale * run.widthFactor, f.scale);
             sink_.text(t, f.font, run.text, runColour(run, colour, pens_.options().colour7, false));
         }
+    }
+
+    // Rings turned alike filled as one area (their union, as the sinks fill even-odd).
+    void area(const std::vector<std::vector<engine::Point3>>& rings, QRgb colour) {
+        QPainterPath path;
+        path.setFillRule(Qt::WindingFill);
+        for (const auto& ring : rings) {
+            QPolygonF polygon;
+            for (const engine::Point3& p : ring)
+                if (const QPointF q = at(p); finite(q)) polygon << q;
+            if (polygon.size() < 3) continue;
+            path.addPolygon(polygon);
+            path.closeSubpath();
+        }
+        if (!path.isEmpty()) sink_.area(path.simplified(), false, colour);
     }
 
     // A solid fill or a wipeout as an area (even-odd), a pattern as its lines, an image as

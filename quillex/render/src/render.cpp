@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include "areas.h"
 #include "cull.h"
 #include "pictures.h"
 #include "quillex/engine/drawing.h"
@@ -243,6 +244,8 @@ class Renderer {
         } else if (r.vertexCount > 1) {
             const engine::Point3* p = positions_.data() + r.firstVertex;
             const std::uint8_t* f = flags_.data() + r.firstVertex;
+            // Filled, and outlined too: one seen edge on still shows.
+            if (filledCorners(d_, g)) solid({{p[0], p[1], p[2], p[3]}}, stroke_.colour);
             double x0 = map_.x(p[0]), y0 = map_.y(p[0]);
             for (std::uint32_t i = 1; i < r.vertexCount; ++i) {
                 const double x1 = map_.x(p[i]), y1 = map_.y(p[i]);
@@ -697,7 +700,9 @@ class Renderer {
 
     // A curve in chords within a quarter pixel of it: no facet shows.
     void curve(Index g) {
-        const bool keeps = chords_.of == g && !placing_;
+        // A polyline's widths are filled anew each time: only its centre line's chords would
+        // be kept.
+        const bool keeps = chords_.of == g && !placing_ && !hasWidths(*d_.curve(g));
         if (keeps && chords_.kept->count != TileScratch::kNotKept) {
             const TileScratch::PixelPoint* p = chords_.points->data() + chords_.kept->first;
             for (std::uint32_t i = 1; i < chords_.kept->count; ++i)
@@ -708,23 +713,30 @@ class Renderer {
             if (fillReaches(g)) area(g, stroke_.colour);
             return;
         }
+        const engine::Curve& k = *d_.curve(g);
+        const bool widths = hasWidths(k);
+        const double stretch = placing_ ? placement_.stretch() : 1;
         if (!whole_) {
             // A band draws only the curves that reach its rows: the others' chords are not
             // worked out again for every band.
-            const engine::Box3 b = engine::curveReach(*d_.curve(g), d_.vertices(g));
+            const double reach = widths ? widestWidth(k) / 2 * map_.scale * stretch + 1 : 1;
+            const engine::Box3 b = engine::curveReach(k, d_.vertices(g));
             double lo = INFINITY, hi = -INFINITY;
-            for (int k = 0; k < 8; ++k) {
-                const double y = map_.y({k & 1 ? b.max.x : b.min.x, k & 2 ? b.max.y : b.min.y,
-                                         k & 4 ? b.max.z : b.min.z});
+            for (int c = 0; c < 8; ++c) {
+                const double y = map_.y({c & 1 ? b.max.x : b.min.x, c & 2 ? b.max.y : b.min.y,
+                                         c & 4 ? b.max.z : b.min.z});
                 lo = std::min(lo, y);
                 hi = std::max(hi, y);
             }
-            if (hi < top_ - 1 || lo > top_ + raster_.height + 1) return;
+            if (hi < top_ - reach || lo > top_ + raster_.height + reach) return;
         }
+        const double tolerance = 0.25 / (map_.scale * stretch);
+        // A polyline's widths are filled; its centre line drawn over them shows where they
+        // are thinner than a pixel, and the segments without width.
+        if (widths)
+            solid(widthPieces(k, d_.vertices(g), tolerance), stroke_.colour, Qt::WindingFill);
         curvePoints_.clear();
-        engine::tessellate(*d_.curve(g), d_.vertices(g),
-                           0.25 / (map_.scale * (placing_ ? placement_.stretch() : 1)),
-                           curvePoints_);
+        engine::tessellate(k, d_.vertices(g), tolerance, curvePoints_);
         std::vector<TileScratch::PixelPoint>* const kept =
             keeps && whole_ &&
                     chords_.points->size() + curvePoints_.size() <= TileScratch::kMostChordPoints
@@ -933,9 +945,10 @@ class Renderer {
         }
     }
 
-    QPainterPath ringsPath(const std::vector<std::vector<engine::Point3>>& rings) const {
+    QPainterPath ringsPath(const std::vector<std::vector<engine::Point3>>& rings,
+                           Qt::FillRule rule) const {
         QPainterPath path;
-        path.setFillRule(Qt::OddEvenFill);
+        path.setFillRule(rule);
         for (const auto& ring : rings) {
             path.moveTo(map_.x(ring[0]), map_.y(ring[0]));
             for (std::size_t i = 1; i < ring.size(); ++i)
@@ -945,12 +958,14 @@ class Renderer {
         return path;
     }
 
-    void solid(const std::vector<std::vector<engine::Point3>>& rings, QRgb colour) {
+    void solid(const std::vector<std::vector<engine::Point3>>& rings, QRgb colour,
+               Qt::FillRule rule = Qt::OddEvenFill) {
+        if (rings.empty()) return;
         QPainter& p = painter();
         p.save();
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.fillPath(ringsPath(rings), QColor::fromRgba(colour));
+        p.fillPath(ringsPath(rings, rule), QColor::fromRgba(colour));
         p.restore();
     }
 
@@ -978,7 +993,7 @@ class Renderer {
                                map_.x(top), map_.y(top));
         QPainter& p = painter();
         p.save();
-        p.setClipPath(ringsPath(rings), Qt::IntersectClip);
+        p.setClipPath(ringsPath(rings, Qt::OddEvenFill), Qt::IntersectClip);
         p.setTransform(place, true);
         p.drawImage(QPointF(0, 0), *image);
         p.restore();
