@@ -83,6 +83,8 @@ std::vector<std::span<const std::byte>> Drawing::roomFor(std::size_t graphics,
     return room;
 }
 
+// --- ids and records ------------------------------------------------------------------------
+
 Index Drawing::find(GraphicId id) const noexcept {
     const Index g = findAny(id);
     return g != kNone && (records_[g].flags & graphicflag::kRemoved) == 0 ? g : kNone;
@@ -177,6 +179,8 @@ void Drawing::setType(Index g, std::string_view type) {
     records_[g].type = internType(type);
     changed(g);
 }
+
+// --- containers and graphics ----------------------------------------------------------------
 
 std::vector<Index>& Drawing::childList(Container c) {
     switch (c.kind) {
@@ -481,6 +485,8 @@ void Drawing::setSubtreeFlag(Index top, std::uint8_t flag, bool on) {
     }
 }
 
+// --- vertices -------------------------------------------------------------------------------
+
 Point3 Drawing::vertex(Index g, std::uint32_t i) const {
     const GraphicRecord& r = records_[g];
     if (i >= r.vertexCount) throw EngineError("vertex index out of range");
@@ -588,6 +594,8 @@ void Drawing::setVertex(Index g, std::uint32_t i, Point3 p) {
     changed(g);
 }
 
+// --- extras and curves ----------------------------------------------------------------------
+
 const GraphicExtra* Drawing::extra(Index g) const {
     return records_[g].flags & graphicflag::kExtra ? &extras_.at(g) : nullptr;
 }
@@ -627,6 +635,8 @@ Index Drawing::addCurve(Container where, Curve c, std::span<const Point3> vertic
     return g;
 }
 
+// --- views ----------------------------------------------------------------------------------
+
 ViewId Drawing::addView() {
     auto v = std::make_unique<View>();
     v->id = ViewId{nextViewId_++};
@@ -648,6 +658,8 @@ const View* Drawing::view(ViewId id) const noexcept {
 bool Drawing::closeView(ViewId id) {
     return std::erase_if(views_, [id](const auto& v) { return v->id == id; }) > 0;
 }
+
+// --- picking --------------------------------------------------------------------------------
 
 void Drawing::preparePicking() const {
     if (children(Container::topLevel()).size() >= PickIndex::kBackgroundFrom)
