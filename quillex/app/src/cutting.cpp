@@ -74,6 +74,7 @@ std::vector<Cut> cutsAlong(const engine::Drawing& d, engine::GraphicId skip, Poi
         while (!stack.empty()) {
             const engine::Index g = stack.back();
             stack.pop_back();
+            if (!d.shown(g)) continue;  // nor what it holds
             const auto kids = d.children(engine::Container::graphic(g));
             stack.insert(stack.end(), kids.begin(), kids.end());
             const engine::GraphicRecord& r = d.record(g);

@@ -17,8 +17,8 @@ struct Cut {
     engine::Point3 at;
 };
 
-// The crossings of the segment a-b with every drawn top-level graphic but `skip`, in order
-// along it; the x-y plane is where they are looked for.
+// The crossings of the segment a-b with every shown top-level graphic but `skip` (what does
+// not show cuts nothing), in order along it; the x-y plane is where they are looked for.
 std::vector<Cut> cutsAlong(const engine::Drawing& drawing, engine::GraphicId skip, engine::Point3 a,
                            engine::Point3 b);
 std::vector<Cut> cutsAlong(const automation::Ref& application, engine::DrawingId drawing,

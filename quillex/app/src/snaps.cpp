@@ -190,6 +190,7 @@ class Search {
         while (!stack.empty()) {
             const Index g = stack.back();
             stack.pop_back();
+            if (!d_.shown(g)) continue;  // nor what it holds
             const engine::GraphicRecord& r = d_.record(g);
             const auto kids = d_.children(engine::Container::graphic(g));
             stack.insert(stack.end(), kids.begin(), kids.end());

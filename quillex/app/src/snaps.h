@@ -4,7 +4,9 @@
 // crossing, the foot of a perpendicular, the nearest point of an edge). Measured in the view
 // plane, where the user aims, and answered as world points; an end or a middle is the
 // drawing's own point, bit for bit. Only the graphics the pick index finds within the aperture
-// are looked at, so a search costs the same in a small drawing and in a huge one.
+// are looked at, so a search costs the same in a small drawing and in a huge one; what does not
+// show (invisible, or on a layer off or frozen) is no target, while a locked layer's graphics
+// are.
 
 #include <cstdint>
 #include <optional>

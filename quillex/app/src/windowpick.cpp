@@ -121,8 +121,7 @@ bool taken(const engine::Drawing& d, const engine::Projection& pr, Index g, cons
 }  // namespace
 
 bool onPickableLayer(const engine::Drawing& drawing, Index g) {
-    const engine::Layer& layer = drawing.layers()[drawing.style(g).layer];
-    return layer.on && !layer.frozen && !layer.locked;
+    return drawing.shown(g) && !drawing.layers()[drawing.style(g).layer].locked;
 }
 
 bool onPickableLayer(const automation::Ref& application, engine::DrawingId drawing,

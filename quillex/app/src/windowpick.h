@@ -2,9 +2,9 @@
 
 // Window and crossing selection: which top-level graphics a rectangle of the view plane takes.
 // A window (dragged left to right) takes the graphics wholly inside it, a crossing (right to
-// left) those inside it or touching its edges; neither takes graphics on a layer that is off,
-// frozen or locked. Read straight from the engine in one pass, since one window may take
-// millions of graphics.
+// left) those inside it or touching its edges; neither takes graphics that do not show
+// (invisible, or on a layer that is off or frozen) or lie on a locked layer. Read straight from the
+// engine in one pass, since one window may take millions of graphics.
 
 #include <vector>
 
@@ -15,7 +15,8 @@ namespace quillex::app {
 
 enum class WindowKind { Window, Crossing };
 
-// Whether a graphic's layer lets it be selected: not off, frozen or locked.
+// Whether a graphic can be selected: it shows (visible, its layer on and thawed) and its layer
+// is not locked.
 bool onPickableLayer(const engine::Drawing& drawing, engine::Index g);
 // The same for a graphic of a drawing of the application; false when it is gone.
 bool onPickableLayer(const automation::Ref& application, engine::DrawingId drawing,

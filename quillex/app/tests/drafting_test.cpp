@@ -298,6 +298,80 @@ TEST_F(Drafting, ObjectSnapsPlaceTheLineExactlyAndNameThemselves) {
     EXPECT_TRUE(item(drafting(), QStringLiteral("Object &Snap"))->isChecked());
 }
 
+// Graphics on a layer that is off or frozen, or made invisible, are neither snapped to nor
+// picked (no marker on nothing); once shown again they are. A locked layer's graphics are
+// snapped to but not selected.
+TEST_F(Drafting, SnapsAndPicksPassOverWhatIsNotShown) {
+    newDrawing();
+    Ref(drawing().get("Layers")).call("Add", u"Walls");
+    const Ref layer(Ref(drawing().get("Layers")).call("Item", u"Walls"));
+    const Ref hidden(graphics().call("AddLineSingle", 2.0, 5.0, 0.0, 8.0, 5.0, 0.0));
+    hidden.put("Layer", u"Walls");
+    addLine(2, 2, 8, 2);
+    window->mnuViewRegen_Click();
+    onlySnap(QStringLiteral("&Endpoint"));
+    const QPoint nearEnd = at(2, 5) + QPoint(2, -2);
+    // From elsewhere each time: a move to where the pointer already is reports nothing.
+    const auto moveNearEnd = [&] {
+        move(at(9, 9));
+        move(nearEnd);
+    };
+    const auto picked = [&] {
+        return Ref(window->currentView().call("PickPoint", 5.0, 5.0, 0.5)).get("Count").toI4();
+    };
+    struct Case {
+        const char* property;
+        bool hides;  // the value that hides it
+    };
+    for (const Case& c : {Case{"On", false}, Case{"Frozen", true}, Case{"Visible", false}}) {
+        SCOPED_TRACE(c.property);
+        const Ref holder = std::string_view(c.property) == "Visible" ? hidden : layer;
+        holder.put(c.property, c.hides);
+        window->mnuInsertLine_Click();
+        moveNearEnd();
+        EXPECT_TRUE(tracking().isEmpty()) << "no snap to what is not drawn";
+        EXPECT_EQ(picked(), 0);
+        key(Qt::Key_Escape);
+
+        holder.put(c.property, !c.hides);
+        window->mnuInsertLine_Click();
+        moveNearEnd();
+        EXPECT_EQ(tracking(), QStringLiteral("Endpoint")) << "shown again";
+        EXPECT_EQ(picked(), 1);
+        key(Qt::Key_Escape);
+    }
+
+    // TRIM: a hidden plumb line cuts nothing; the level line on layer 0 loses the piece up
+    // to the shown one.
+    const Ref plumb(graphics().call("AddLineSingle", 4.0, 0.5, 0.0, 4.0, 9.5, 0.0));
+    const Ref shownPlumb(graphics().call("AddLineSingle", 6.0, 0.5, 0.0, 6.0, 9.5, 0.0));
+    plumb.put("Layer", u"Walls");
+    layer.put("On", false);
+    key(Qt::Key_F3);  // the points clicked, not snapped
+    type(QStringLiteral("TR"));
+    click(at(3, 2));
+    key(Qt::Key_Return);
+    key(Qt::Key_F3);
+    layer.put("On", true);
+    EXPECT_EQ(ends(graphicCount() - 1), (std::array<std::array<double, 2>, 2>{{{6, 2}, {8, 2}}}));
+    key(Qt::Key_Z, Qt::ControlModifier);
+    plumb.call("Delete");
+    shownPlumb.call("Delete");
+
+    // Locked: the end is snapped to, the line is not selected by a click.
+    layer.put("Locked", true);
+    window->mnuInsertLine_Click();
+    moveNearEnd();
+    EXPECT_EQ(tracking(), QStringLiteral("Endpoint"));
+    click(nearEnd);
+    click(at(9, 9));
+    key(Qt::Key_Escape);
+    EXPECT_EQ(ends(graphicCount() - 1)[0], (std::array<double, 2>{2, 5}));
+    click(at(5, 5));
+    EXPECT_FALSE(hidden.get("Selected").toBool());
+    key(Qt::Key_Escape);
+}
+
 // Ortho (F8) keeps the line level or plumb, polar tracking (F10) holds it to multiples of its
 // angle, and with F9 points go to the grid, whose spacing the menu sets; F7 shows the grid.
 TEST_F(Drafting, OrthoPolarAndTheGridBendThePointer) {

@@ -574,7 +574,7 @@ class PickIndex::Search {
     void consider(Index g) {
         if (g >= records_.size()) return;
         const GraphicRecord& r = records_[g];
-        if (!r.drawn() || r.parent != kNone) return;
+        if (!r.drawn() || r.parent != kNone || !drawing_.shown(g)) return;
         offer(drawing_.measure(g, projection_, vx_, vy_));
     }
 
@@ -582,6 +582,7 @@ class PickIndex::Search {
     // plain polyline (no children, no text, not cosmetic) straight from the vertex arrays,
     // anything else through the drawing.
     void measureEntry(Index g) {
+        if (!drawing_.shown(g)) return;
         const GraphicRecord& r = records_[g];
         if (r.children != kNone || r.type == kTypeText || r.cosmetic() || r.curved() ||
             (r.vertexCount == 1 && drawing_.reference(g))) {

@@ -228,6 +228,16 @@ class Drawing {
     std::uint32_t internStyle(const GraphicStyle& style);
     std::uint32_t styleIndex(Index g) const noexcept { return styleOf_.empty() ? 0 : styleOf_[g]; }
     const GraphicStyle& style(Index g) const noexcept { return styles_[styleIndex(g)]; }
+    // Whether a drawn graphic shows: visible, on a layer that is on and thawed. What does not
+    // show is neither snapped to nor picked. A child on layer 0 takes its holder's layer, so
+    // it shows where its holder does.
+    bool shown(Index g) const noexcept {
+        const GraphicStyle& s = style(g);
+        if (!s.visible) return false;
+        if (s.layer == 0 && records_[g].parent != kNone) return true;
+        const Layer& layer = layers_.items()[s.layer];
+        return layer.on && !layer.frozen;
+    }
     // Throws EngineError for a position not in styles().
     void setStyleIndex(Index g, std::uint32_t style);
     void setStyle(Index g, const GraphicStyle& style) { setStyleIndex(g, internStyle(style)); }
