@@ -36,11 +36,19 @@ void turnAnticlockwise(std::vector<Point3>& ring, Point3 normal) {
     if (engine::dot(twiceArea, normal) < 0) std::reverse(ring.begin(), ring.end());
 }
 
-// One segment's band: its left side forward, its right side back. `left` and `right` get its
-// first and last points on either side, where the neighbouring bands' wedges meet it.
+// One side of a band: where it starts and ends, and which way its first and last chords run.
+struct Side {
+    Point3 start, startWay, end, endWay;
+    static Side of(const std::vector<Point3>& points) {
+        const std::size_t n = points.size();
+        return {points[0], points[1] - points[0], points[n - 1], points[n - 1] - points[n - 2]};
+    }
+};
+// One segment's band, its left side forward and its right side back, and its two sides, where
+// the neighbouring bands' joins meet it.
 struct Band {
     std::vector<Point3> ring;
-    Point3 startLeft, startRight, endLeft, endRight;
+    Side left, right;
 };
 
 Band band(Point3 a, Point3 b, double bulge, double w0, double w1, Point3 normal, double tolerance) {
@@ -78,13 +86,34 @@ Band band(Point3 a, Point3 b, double bulge, double w0, double w1, Point3 normal,
             right.push_back(p - side);
         }
     }
-    out.startLeft = left.front();
-    out.endLeft = left.back();
-    out.startRight = right.front();
-    out.endRight = right.back();
+    out.left = Side::of(left);
+    out.right = Side::of(right);
     out.ring = std::move(left);
     out.ring.insert(out.ring.end(), right.rbegin(), right.rend());
     return out;
+}
+
+// The piece that fills the notch between a band's side ending at `from` and the next band's
+// side starting at `to`, about the corner between them; none on the inside of the turn or where
+// the two run on straight.
+std::vector<Point3> join(Point3 corner, const Side& from, const Side& to, Point3 normal) {
+    const Point3 u = from.endWay, v = to.startWay, gap = to.start - from.end;
+    const double turn = engine::dot(engine::cross(u, v), normal);
+    if (!(std::abs(turn) > 1e-12 * engine::length(u) * engine::length(v))) return {};
+    // Where the two edges, carried on, cross: ahead of the one and behind the other outside
+    // the turn.
+    const double s = engine::dot(engine::cross(gap, v), normal) / turn;
+    const double t = engine::dot(engine::cross(gap, u), normal) / turn;
+    if (!(s > 0 && t < 0)) return {};
+    const Point3 tip = from.end + u * s;
+    const double a = engine::length(from.end - corner), b = engine::length(to.start - corner);
+    // Bands of one width mitred; of two, cut across (a mitre would jut out past the narrower).
+    std::vector<Point3> ring{corner, from.end};
+    if (std::abs(a - b) <= 1e-9 * std::max(a, b) && engine::length(tip - corner) <= 4 * a)
+        ring.push_back(tip);
+    ring.push_back(to.start);
+    turnAnticlockwise(ring, normal);
+    return ring;
 }
 
 }  // namespace
@@ -108,17 +137,15 @@ std::vector<std::vector<Point3>> widthPieces(const engine::Curve& curve,
         turnAnticlockwise(bands[i].ring, curve.normal);
         pieces.push_back(std::move(bands[i].ring));
     }
-    // Where two bands meet, the notch outside the corner filled straight across.
+    // Where two bands meet, the notch outside the corner filled: mitred, or cut straight across
+    // (see join).
     for (std::size_t i = curve.closed ? 0 : 1; i < segments; ++i) {
         const std::size_t before = (i + segments - 1) % segments;
         if (!wide(before) || !wide(i)) continue;
-        const Point3 corner = vertices[i];
-        for (auto ring :
-             {std::vector<Point3>{corner, bands[before].endLeft, bands[i].startLeft},
-              std::vector<Point3>{corner, bands[before].endRight, bands[i].startRight}}) {
-            turnAnticlockwise(ring, curve.normal);
-            pieces.push_back(std::move(ring));
-        }
+        for (const auto& [from, to] : {std::pair{bands[before].left, bands[i].left},
+                                       std::pair{bands[before].right, bands[i].right}})
+            if (auto ring = join(vertices[i], from, to, curve.normal); !ring.empty())
+                pieces.push_back(std::move(ring));
     }
     return pieces;
 }

@@ -20,9 +20,9 @@ bool hasWidths(const engine::Curve& curve);
 double widestWidth(const engine::Curve& curve);
 
 // The pieces a polyline's widths cover: a band along each segment that has width, tapering from
-// its start width to its end width (along the arc of a bulged one), and a wedge at each corner
-// where two such bands meet; chords within `tolerance`. Each ring is turned the same way, so
-// that filled together by the non-zero rule they make one area.
+// its start width to its end width (along the arc of a bulged one), and the notch outside each
+// corner where two such bands meet, mitred; chords within `tolerance`. Each ring is turned the same
+// way, so that filled together by the non-zero rule they make one area.
 std::vector<std::vector<engine::Point3>> widthPieces(const engine::Curve& curve,
                                                      std::span<const engine::Point3> vertices,
                                                      double tolerance);

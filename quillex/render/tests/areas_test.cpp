@@ -209,15 +209,26 @@ TEST_F(Areas, RedrawsOfALargeDrawingFillWidthsAgain) {
     EXPECT_EQ(draw(d), first);
 }
 
-TEST_F(Areas, CornersOfWideSegmentsAreFilledAcross) {
-    // An L 2 units wide: outside its corner at (8, 2), the notch between the two bands.
+TEST_F(Areas, CornersOfWideSegmentsAreMitredOrCutAcrossWhenSharp) {
+    // An L 2 units wide, its corner at (8, 2) mitred out to (9, 1); a turn back at (12, 2)
+    // sharp enough that its mitre would reach far out, cut straight across instead.
     const Point3 l[] = {{2, 2, 0}, {8, 2, 0}, {8, 8, 0}};
+    const Point3 back[] = {{2, 2, 0}, {12, 2, 0}, {2, 4, 0}};
+    engine::Drawing sharp;
     d.addCurve(Container::topLevel(), polyline({2, 2, 2, 2, 2, 2}), l);
+    sharp.addCurve(Container::topLevel(), polyline({2, 2, 2, 2, 2, 2}), back);
     const QImage window = draw(d);
     EXPECT_EQ(at(window, 8.2, 1.5), kBlack);
-    EXPECT_EQ(at(window, 8.9, 1.1), kWhite);
+    EXPECT_EQ(at(window, 8.9, 1.1), kBlack) << "the mitre's tip";
+    EXPECT_EQ(at(window, 9.2, 0.8), kWhite);
     EXPECT_EQ(at(window, 6.5, 3.5), kWhite) << "inside the corner";
     EXPECT_EQ(at(window, 7.5, 2.5), kBlack);
+    const QImage cut = draw(sharp);
+    EXPECT_EQ(at(cut, 11.5, 1.5), kBlack);
+    EXPECT_EQ(at(cut, 13, 1.5), kWhite) << "where the mitre would reach";
+    const std::vector<QPainterPath> svg = svgAreas(d);
+    EXPECT_TRUE(inAny(svg, pixelOf(8.9, 1.1)));
+    EXPECT_FALSE(inAny(svg, pixelOf(6.5, 3.5)));
 }
 
 }  // namespace
