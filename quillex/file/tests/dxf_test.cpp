@@ -412,8 +412,8 @@ const Sample kSamples[] = {
     {"solids",
      [](const Drawing& d, const file::DxfReport&) {
          // Their outlines, closed, in the order they are drawn; the face's hidden edge pen up.
-         ASSERT_EQ(top(d).size(), 2u);
-         const Index solid = top(d)[0], face = top(d)[1];
+         ASSERT_EQ(top(d).size(), 3u);
+         const Index solid = top(d)[0], face = top(d)[1], trace = top(d)[2];
          EXPECT_EQ(d.typeName(solid), "SOLID");
          const auto s = d.vertices(solid);
          EXPECT_EQ(std::vector<Point3>(s.begin(), s.end()),
@@ -423,6 +423,10 @@ const Sample kSamples[] = {
          EXPECT_EQ(d.vertex(face, 2), (Point3{1, 1, 3}));
          EXPECT_EQ(d.vertexFlags(face, 1) & quillex::engine::vertexflag::kPenDown, 1);
          EXPECT_EQ(d.vertexFlags(face, 2) & quillex::engine::vertexflag::kPenDown, 0);
+         EXPECT_EQ(d.typeName(trace), "TRACE");
+         const auto t = d.vertices(trace);
+         EXPECT_EQ(std::vector<Point3>(t.begin(), t.end()),
+                   (std::vector<Point3>{{0, 3, 0}, {4, 3, 0}, {4, 4, 0}, {0, 4, 0}, {0, 3, 0}}));
      }},
     {"hatches",
      [](const Drawing& d, const file::DxfReport&) {
@@ -501,10 +505,9 @@ const Sample kSamples[] = {
     {"unsupported",
      [](const Drawing& d, const file::DxfReport& report) {
          EXPECT_EQ(top(d).size(), 1u);
-         EXPECT_NE(report.warning.find("3 entities were left out"), std::string::npos)
+         EXPECT_NE(report.warning.find("2 entities were left out"), std::string::npos)
              << report.warning;
-         EXPECT_NE(report.warning.find("2 TRACE"), std::string::npos) << report.warning;
-         EXPECT_NE(report.warning.find("1 POLYLINE mesh"), std::string::npos) << report.warning;
+         EXPECT_NE(report.warning.find("2 POLYLINE mesh"), std::string::npos) << report.warning;
      }},
 };
 
@@ -650,6 +653,35 @@ TEST(DxfRoundTrip, TextsKeepWhatDxfWouldOtherwiseReadAsCodes) {
     EXPECT_EQ(file::writeDxf(d).find("^J"), std::string::npos);
 }
 
+// Angles kept in radians go back as the degrees they were read as (30, not
+// 29.999999999999996), and the signs TEXT has codes for as those codes, which other programs
+// read (they show "\U+00B0" as it stands).
+TEST(DxfRoundTrip, AnglesAndSignsAreWrittenAsTheyWereRead) {
+    const std::string dxf =
+        "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nDoor\n70\n0\n10\n0\n20\n0\n"
+        "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n0\n0\nENDBLK\n8\n0\n0\nENDSEC\n"
+        "0\nSECTION\n2\nENTITIES\n"
+        "0\nTEXT\n8\n0\n10\n1\n20\n2\n40\n2.5\n1\nHall 12%%d %%c5 %%p1\n50\n30\n"
+        "0\nARC\n8\n0\n10\n0\n20\n0\n40\n3\n50\n30\n51\n70.1\n"
+        "0\nINSERT\n8\n0\n2\nDoor\n10\n0\n20\n0\n50\n15\n"
+        "0\nENDSEC\n0\nEOF\n";
+    Drawing d;
+    file::readDxf(dxf, "angles.dxf", d);
+    ASSERT_EQ(top(d).size(), 3u);
+    EXPECT_EQ(d.extra(top(d)[0])->text, "Hall 12\u00B0 \u23005 \u00B11");
+    for (const file::DxfVersion version : {file::DxfVersion::R2004, file::DxfVersion::R12}) {
+        const std::string out = file::writeDxf(d, {.version = version});
+        for (const char* written :
+             {"\n  1\nHall 12%%d %%c5 %%p1\n", "\n 50\n30\n", "\n 51\n70.1\n", "\n 50\n15\n"})
+            EXPECT_NE(out.find(written), std::string::npos) << written << " in\n" << out;
+        EXPECT_EQ(out.find("\n1040\n"), std::string::npos) << "no exact angle needed";
+        Drawing back;
+        file::readDxf(out, "back.dxf", back);
+        EXPECT_EQ(back.extra(top(back)[0])->text, d.extra(top(d)[0])->text);
+        EXPECT_EQ(back.extra(top(back)[0])->rotation, d.extra(top(d)[0])->rotation);
+    }
+}
+
 TEST(DxfRoundTrip, ByExtensionThroughTheFileLayer) {
     // A folder of its own: the suites of two builds may run at the same time.
     const QTemporaryDir scratch;
@@ -715,8 +747,9 @@ TEST(DxfAudit, EzdxfReadsBackTheCurvesItWrote) {
     ASSERT_TRUE(scratch.isValid());
     const fs::path dir = scratch.path().toStdString();
     int files = 0;
-    for (const char* kind : {"circle", "arc", "ellipse", "spline", "lwpolyline", "polyline2d",
-                             "curves", "hatches", "pictures", "text", "textalign", "mtextbox"})
+    for (const char* kind :
+         {"circle", "arc", "ellipse", "spline", "lwpolyline", "polyline2d", "curves", "solids",
+          "hatches", "pictures", "text", "textalign", "mtextbox"})
         for (const char* version : {"R12", "R2000", "R2018"}) {
             const std::string name = std::string(kind) + "_" + version + ".dxf";
             if (!fs::exists(samples() / name)) continue;

@@ -114,6 +114,7 @@ Kind kindOf(std::string_view n) {
                   {"LTYPE", Kind::TableEntry},
                   {"STYLE", Kind::TableEntry},
                   {"SOLID", Kind::Solid},
+                  {"TRACE", Kind::Solid},
                   {"3DFACE", Kind::Face},
                   {"HATCH", Kind::Hatch},
                   {"WIPEOUT", Kind::Wipeout},

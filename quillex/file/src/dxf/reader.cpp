@@ -818,15 +818,18 @@ class Reader {
         polyline(e, where, pts, x, layout);
     }
 
-    // A SOLID or 3DFACE: its outline, closed, as a graphic of its kind. A SOLID's corners come
-    // in the order 1, 2, 4, 3 round it (in object coordinates); a 3DFACE's in order (in world
-    // coordinates), its invisible edges pen up.
+    // A SOLID, TRACE or 3DFACE: its outline, closed, as a graphic of its kind. A SOLID's or
+    // TRACE's corners come in the order 1, 2, 4, 3 round it (in object coordinates); a 3DFACE's
+    // in order (in world coordinates), its invisible edges pen up.
     void corners(const Entity& e, Container where, const Xform& T, const Xform& TO, const Extra& x,
                  const std::string* layout) {
         const bool solid = e.kind == Kind::Solid;
         const Point3 c[4] = {e.p0, e.p1, solid ? e.p3 : e.p2, solid ? e.p2 : e.p3};
         countGraphic(5);
-        const Index g = newGraphic(where, x, solid ? "SOLID" : "3DFACE");
+        const Index g = newGraphic(where, x,
+                                   !solid              ? "3DFACE"
+                                   : e.type == "TRACE" ? "TRACE"
+                                                       : "SOLID");
         d_.reserveVertices(g, 5);
         const bool flagged = x.vertexFlags.size() == 5;
         for (int i = 0; i <= 4; ++i) {

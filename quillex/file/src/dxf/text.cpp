@@ -382,7 +382,15 @@ std::string encodeString(std::string_view s, bool textCodes) {
                 ++i;
                 u = 0xFFFD;
             }
-            if (u >= 0x10000) {
+            // The signs a TEXT has codes for are written so, as other programs read them.
+            const char* special = !textCodes    ? nullptr
+                                  : u == 0x00B0 ? "%%d"
+                                  : u == 0x00B1 ? "%%p"
+                                  : u == 0x2300 ? "%%c"
+                                                : nullptr;
+            if (special) {
+                out += special;
+            } else if (u >= 0x10000) {
                 escape(static_cast<unsigned>(0xD800 + ((u - 0x10000) >> 10)));
                 escape(static_cast<unsigned>(0xDC00 + ((u - 0x10000) & 0x3FF)));
             } else {

@@ -35,7 +35,8 @@ std::string mtextPlain(std::string_view text);
 std::string mtextOfPlain(std::string_view text);
 
 // A string for an R12 file: ASCII only ("\U+XXXX" for the rest), control characters and '^'
-// caret-escaped. `textCodes` also protects runs of '%' from reading as TEXT codes.
+// caret-escaped. `textCodes` also protects runs of '%' from reading as TEXT codes and writes
+// the degree, plus-minus and diameter signs as their codes (%%d, %%p, %%c).
 std::string encodeString(std::string_view utf8, bool textCodes = false);
 
 }  // namespace quillex::file::dxf

@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <numbers>
 #include <unordered_set>
 
 #include "quillex/engine/curve.h"
@@ -98,6 +99,16 @@ void Writer::real(std::string& out, int c, double v) {
     char buf[32];
     const auto r = std::to_chars(buf, buf + sizeof buf, v);
     pair(out, c, std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
+}
+
+double Writer::degrees(double radians) {
+    constexpr double kDegree = std::numbers::pi / 180;
+    const double nearest = radians / kDegree;
+    for (double digits = 1; digits <= 1e12; digits *= 10) {
+        const double rounded = std::round(nearest * digits) / digits;
+        if (rounded * kDegree == radians) return rounded;
+    }
+    return nearest;
 }
 
 // A position's z of +0 is left out, which readers take for it: flat drawings are smaller.
@@ -707,11 +718,11 @@ bool Writer::isGroup(Index g) const {
     return !(type == "TEXT" && r.vertexCount == 1) && !(type == "GRAPHIC" && r.vertexCount > 0);
 }
 
-// A SOLID's or 3DFACE's outline as the reader makes it: four corners and the first again.
+// A SOLID's, TRACE's or 3DFACE's outline as the reader makes it: four corners and the first again.
 bool Writer::isCorners(Index g) const {
     const std::string_view type = d_.typeName(g);
-    return (type == "SOLID" || type == "3DFACE") && d_.record(g).vertexCount == 5 &&
-           d_.children(Container::graphic(g)).empty();
+    return (type == "SOLID" || type == "TRACE" || type == "3DFACE") &&
+           d_.record(g).vertexCount == 5 && d_.children(Container::graphic(g)).empty();
 }
 
 // A curve has the vertices its entity needs: its centre, two spline points, a vertex.

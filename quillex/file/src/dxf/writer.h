@@ -38,6 +38,9 @@ class Writer {
     static void text(std::string& out, int c, std::string_view utf8, bool textCodes = false);
     static void integer(std::string& out, int c, std::int64_t v);
     static void real(std::string& out, int c, double v);
+    // Degrees of an angle kept in radians: the shortest number that reads back as these
+    // radians (30, not 29.999999999999996), else the nearest.
+    static double degrees(double radians);
     static void point(std::string& out, int c, engine::Point3 p);
     static void hex(std::string& out, int c, Handle h);
     static void section(std::string& out, std::string_view name);

@@ -45,8 +45,8 @@ void Writer::textEntity(std::string& out, Index g, std::string_view kind) {
         attribute ? common(g, {prop::kTag, prop::kPrompt, prop::kAttributeFlags}) : common(g, {});
     const engine::GraphicExtra* x = d_.extra(g);
     const double rotation = x ? x->rotation : 0;
-    const double degrees = rotation / kDegree;
-    if (degrees * kDegree != rotation) {
+    const double turn = degrees(rotation);
+    if (turn * kDegree != rotation) {
         text(c.items, 1000, xdata::kRotation);
         real(c.items, 1040, rotation);
     }
@@ -77,7 +77,7 @@ void Writer::textEntity(std::string& out, Index g, std::string_view kind) {
         pair(out, 1, std::string_view(content).substr(at));
         if (const Index style = d_.textStyle(g); style != 0)
             text(out, 7, styleNames_(d_.textStyles()[style].name));
-        if (rotation != 0) real(out, 50, degrees);
+        if (rotation != 0) real(out, 50, turn);
         if (f.lineSpacingStyle != 1) integer(out, 73, f.lineSpacingStyle);
         if (f.lineSpacing != 1) real(out, 44, f.lineSpacing);
         extended(out, c.items);
@@ -87,7 +87,7 @@ void Writer::textEntity(std::string& out, Index g, std::string_view kind) {
     point(out, 10, d_.vertex(g, 0));
     real(out, 40, height);
     text(out, 1, plain, true);
-    if (rotation != 0) real(out, 50, degrees);
+    if (rotation != 0) real(out, 50, turn);
     if (f.widthFactor != 1) real(out, 41, f.widthFactor);
     if (f.oblique != 0) real(out, 51, f.oblique);
     if (const Index style = d_.textStyle(g); style != 0)
@@ -142,7 +142,7 @@ void Writer::textLines(std::string& out, Index g, const Common& c, std::string_v
         point(out, 10, at);
         real(out, 40, height);
         text(out, 1, plain.substr(begin, end - begin), true);
-        if (rotation != 0) real(out, 50, rotation / kDegree);
+        if (rotation != 0) real(out, 50, degrees(rotation));
         if (const Index style = d_.textStyle(g); style != 0)
             text(out, 7, styleNames_(d_.textStyles()[style].name));
         subclass(out, "AcDbText");
@@ -159,25 +159,12 @@ bool Writer::isReference(Index g) const {
     return r != nullptr && r->block < d_.blocks().size() && d_.vertexCount(g) == 1;
 }
 
-namespace {
-// An angle in degrees that reads back as these radians: the shortest such number of degrees
-// (30, not 29.999999999999996), else the nearest.
-double degreesOf(double radians) {
-    const double degrees = radians / kDegree;
-    for (double digits = 1; digits <= 1e12; digits *= 10) {
-        const double rounded = std::round(degrees * digits) / digits;
-        if (rounded * kDegree == radians) return rounded;
-    }
-    return degrees;
-}
-}  // namespace
-
 // An INSERT, its attributes (its children with a tag) following it as ATTRIBs.
 void Writer::referenceEntity(std::string& out, Index g) {
     const engine::BlockReference& r = *d_.reference(g);
     Common c = common(g, {});
     vertexFlags(c.items, g);
-    if (degreesOf(r.rotation) * kDegree != r.rotation) {
+    if (degrees(r.rotation) * kDegree != r.rotation) {
         text(c.items, 1000, xdata::kRotation);
         real(c.items, 1040, r.rotation);
     }
@@ -199,7 +186,7 @@ void Writer::referenceEntity(std::string& out, Index g) {
     const double scales[3] = {r.scale.x, r.scale.y, r.scale.z};
     for (int i = 0; i < 3; ++i)
         if (scales[i] != 1) real(out, 41 + i, scales[i]);
-    if (r.rotation != 0) real(out, 50, degreesOf(r.rotation));
+    if (r.rotation != 0) real(out, 50, degrees(r.rotation));
     if (r.columns > 1) integer(out, 70, r.columns);
     if (r.rows > 1) integer(out, 71, r.rows);
     if (r.columnSpacing != 0) real(out, 44, r.columnSpacing);
@@ -265,7 +252,7 @@ void Writer::circleEntity(std::string& out, Index g, Common& c) {
         integer(c.items, 1071, 1);
         point(c.items, 1010, world);
     }
-    if (arc && (k.start / kDegree * kDegree != k.start || k.end / kDegree * kDegree != k.end)) {
+    if (arc && (degrees(k.start) * kDegree != k.start || degrees(k.end) * kDegree != k.end)) {
         text(c.items, 1000, xdata::kAngles);
         real(c.items, 1040, k.start);
         real(c.items, 1040, k.end);
@@ -276,8 +263,8 @@ void Writer::circleEntity(std::string& out, Index g, Common& c) {
     if (!(k.normal == engine::Point3{0, 0, 1})) point(out, 210, k.normal);
     if (arc) {
         subclass(out, "AcDbArc");
-        real(out, 50, k.start / kDegree);
-        real(out, 51, k.end / kDegree);
+        real(out, 50, degrees(k.start));
+        real(out, 51, degrees(k.end));
     }
     extended(out, c.items);
 }
@@ -399,14 +386,15 @@ void Writer::polylineEntity(std::string& out, Common& c, const PolylineShape& sh
     owner_ = outer;
 }
 
-// A SOLID's corners go round in the order 1, 2, 4, 3; a 3DFACE's in order, with its hidden
-// edges.
+// A SOLID's or TRACE's corners go round in the order 1, 2, 4, 3; a 3DFACE's in order, with its
+// hidden edges.
 void Writer::cornersEntity(std::string& out, Index g) {
-    const bool solid = d_.typeName(g) == "SOLID";
+    const std::string_view type = d_.typeName(g);
+    const bool solid = type != "3DFACE";
     Common c = common(g, {});
     vertexFlags(c.items, g);
     const auto v = d_.vertices(g);
-    start(out, solid ? "SOLID" : "3DFACE", c, solid ? "AcDbTrace" : "AcDbFace");
+    start(out, type, c, solid ? "AcDbTrace" : "AcDbFace");
     point(out, 10, v[0]);
     point(out, 11, v[1]);
     point(out, 12, solid ? v[3] : v[2]);

@@ -10,8 +10,6 @@
 namespace quillex::file::dxf {
 
 namespace {
-constexpr double kDegree = std::numbers::pi / 180;
-
 // Object coordinates of a point in the plane of this normal (the arbitrary axis rule).
 struct Plane {
     explicit Plane(engine::Point3 normal) : n(engine::unit(normal)) {
@@ -22,12 +20,6 @@ struct Plane {
     }
     engine::Point3 x, y, n;
 };
-// Degrees of an angle kept in radians: the round number it was read as, where there is one.
-double degrees(double radians) {
-    const double d = radians / kDegree;
-    const double round = std::round(d * 1e9) / 1e9;
-    return round * kDegree == radians ? round : d;
-}
 }  // namespace
 
 void Writer::point2(std::string& out, int c, engine::Point3 p) {

@@ -93,7 +93,7 @@ def compare(i, a, b, r12):
             same(f"{name} {field} count", len(pa), len(pb))
             for k, (p, q) in enumerate(zip(pa, pb)):
                 same(f"{name} {field} {k}", p, q)
-    elif kind in ("SOLID", "3DFACE"):
+    elif kind in ("SOLID", "TRACE", "3DFACE"):
         for k in range(4):
             same(f"{name} corner {k}", a.dxf.get(f"vtx{k}"), b.dxf.get(f"vtx{k}"))
         if kind == "3DFACE":
@@ -153,8 +153,13 @@ def compare(i, a, b, r12):
                          [c for v in f.control_points for c in v])
                     same(edge + " weights", e.weights, f.weights)
     elif kind == "TEXT":
-        same_value(name + " text", shown(a.dxf.text), shown(b.dxf.text))
-        for field in ("height", "rotation", "width", "oblique", "halign", "valign"):
+        # As ezdxf shows it: a sign it reads from its code only (%%d) must be written so.
+        same_value(name + " text", a.plain_text(), b.plain_text())
+        # A rotation of 30 is written as 30, not as a number a bit off it.
+        if a.dxf.get("rotation") != b.dxf.get("rotation"):
+            problems.append(f"{name} rotation: {a.dxf.get('rotation')!r} in the original, "
+                            f"{b.dxf.get('rotation')!r} in ours")
+        for field in ("height", "width", "oblique", "halign", "valign"):
             same_value(f"{name} {field}", a.dxf.get(field), b.dxf.get(field))
         halign, valign = a.dxf.get("halign", 0), a.dxf.get("valign", 0)
         # A justified text hangs on its second point; its first is only where it happened

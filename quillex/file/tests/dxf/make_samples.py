@@ -165,10 +165,12 @@ def tables(doc, msp):
 
 
 def solids(doc, msp):
-    # A SOLID's corners come in the order 1, 2, 4, 3 round its outline; a 3DFACE's in order,
+    # A SOLID's (and a TRACE's) corners come in the order 1, 2, 4, 3 round its outline; a 3DFACE's in order,
     # its second edge invisible.
     msp.add_solid([(0, 0), (4, 0), (0, 2), (4, 2)], dxfattribs=WALLS)
     msp.add_3dface([(0, 0, 1), (1, 0, 2), (1, 1, 3), (0, 1, 4)], dxfattribs={"invisible": 2})
+    # A TRACE is a SOLID of an older kind.
+    msp.add_trace([(0, 3), (4, 3), (0, 4), (4, 4)])
 
 
 def hatches(doc, msp):
@@ -223,9 +225,8 @@ def layouts(doc, msp):
 
 def unsupported(doc, msp):
     msp.add_line((0, 0), (1, 1))
-    msp.add_trace([(0, 0), (1, 0), (0, 1)])
-    msp.add_trace([(2, 0), (3, 0), (2, 1)])
     msp.add_polymesh((2, 2))
+    msp.add_polymesh((3, 2))
 
 
 KINDS = {
