@@ -11,7 +11,8 @@ using engine::Point3;
 bool filledCorners(const engine::Drawing& d, engine::Index g) {
     const engine::GraphicRecord& r = d.record(g);
     return r.vertexCount == 5 && r.type != engine::kTypeGraphic && r.type != engine::kTypeText &&
-           !r.curved() && r.children == engine::kNone && d.typeName(g) == "SOLID";
+           !r.curved() && r.children == engine::kNone &&
+           (d.typeName(g) == "SOLID" || d.typeName(g) == "TRACE");
 }
 
 bool hasWidths(const engine::Curve& curve) {

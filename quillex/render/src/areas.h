@@ -11,7 +11,8 @@
 
 namespace quillex::render {
 
-// A SOLID as the reader makes it (its corners round it, the first again): drawn filled.
+// A SOLID or TRACE as the reader makes it (its corners round it, the first again): drawn
+// filled.
 bool filledCorners(const engine::Drawing& d, engine::Index g);
 
 // Whether the polyline has a width other than 0 anywhere.

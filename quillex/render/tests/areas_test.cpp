@@ -138,26 +138,31 @@ void corners(engine::Drawing& d, std::string_view type, std::vector<Point3> c) {
     for (int i = 0; i <= 4; ++i) d.addVertex(g, c[static_cast<std::size_t>(i % 4)]);
 }
 
+// A TRACE, a SOLID of an older kind, is filled as a SOLID is.
 TEST_F(Areas, SolidIsFilledInEveryPictureAndAFaceIsItsOutline) {
-    corners(d, "SOLID", {{2, 2, 0}, {8, 2, 0}, {8, 8, 0}, {2, 5, 0}});
-    corners(d, "3DFACE", {{12, 2, 0}, {18, 2, 0}, {18, 8, 0}, {12, 8, 0}});
-    const QImage window = draw(d);
-    const std::vector<QPainterPath> svg = svgAreas(d);
-    EXPECT_EQ(png(d), window);
-    const struct {
-        double x, y;
-        bool ink;
-    } points[] = {
-        {5, 5, true},    {3, 3, true},       {7.5, 7.5, true}, {2.5, 4.5, true},
-        {3, 6.5, false}, {5, 1.5, false},    {8.5, 5, false},  {1.5, 3, false},
-        {15, 5, false},  {12.5, 2.5, false}, {10, 5, false},
-    };
-    for (const auto& p : points) {
-        SCOPED_TRACE(testing::Message() << "at " << p.x << ", " << p.y);
-        EXPECT_EQ(at(window, p.x, p.y), p.ink ? kBlack : kWhite);
-        EXPECT_EQ(inAny(svg, pixelOf(p.x, p.y)), p.ink);
+    for (const char* filled : {"SOLID", "TRACE"}) {
+        SCOPED_TRACE(filled);
+        engine::Drawing d;
+        corners(d, filled, {{2, 2, 0}, {8, 2, 0}, {8, 8, 0}, {2, 5, 0}});
+        corners(d, "3DFACE", {{12, 2, 0}, {18, 2, 0}, {18, 8, 0}, {12, 8, 0}});
+        const QImage window = draw(d);
+        const std::vector<QPainterPath> svg = svgAreas(d);
+        EXPECT_EQ(png(d), window);
+        const struct {
+            double x, y;
+            bool ink;
+        } points[] = {
+            {5, 5, true},    {3, 3, true},       {7.5, 7.5, true}, {2.5, 4.5, true},
+            {3, 6.5, false}, {5, 1.5, false},    {8.5, 5, false},  {1.5, 3, false},
+            {15, 5, false},  {12.5, 2.5, false}, {10, 5, false},
+        };
+        for (const auto& p : points) {
+            SCOPED_TRACE(testing::Message() << "at " << p.x << ", " << p.y);
+            EXPECT_EQ(at(window, p.x, p.y), p.ink ? kBlack : kWhite);
+            EXPECT_EQ(inAny(svg, pixelOf(p.x, p.y)), p.ink);
+        }
+        EXPECT_EQ(at(window, 12, 5), kBlack) << "the face's edge";
     }
-    EXPECT_EQ(at(window, 12, 5), kBlack) << "the face's edge";
 }
 
 TEST_F(Areas, PolylineWidthsCoverBandsThatTaperAndFollowArcs) {
