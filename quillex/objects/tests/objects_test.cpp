@@ -52,11 +52,10 @@ TEST_F(Objects, ADrawingReadSaysWhatItLeftOut) {
     const auto dir =
         std::filesystem::temp_directory_path() / ("objects_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    const auto path = dir / "traced.dxf";
+    const auto path = dir / "body.dxf";
     std::ofstream(path) << "0\nSECTION\n2\nENTITIES\n"
                            "0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n1\n21\n1\n31\n0\n"
-                           "0\nTRACE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0\n31\n0\n"
-                           "12\n0\n22\n1\n32\n0\n13\n0\n23\n1\n33\n0\n"
+                           "0\n3DSOLID\n8\n0\n70\n1\n"
                            "0\nENDSEC\n0\nEOF\n";
     for (const char* member : {"Open", "Add"}) {
         SCOPED_TRACE(member);
@@ -64,7 +63,7 @@ TEST_F(Objects, ADrawingReadSaysWhatItLeftOut) {
         EXPECT_EQ(get(read, "Graphics").get("Count").toI4(), 1);
         EXPECT_EQ(read.get("Warning").toUtf8(),
                   "\"" + path.string() +
-                      "\": 1 entity was left out, which this drawing cannot hold: 1 TRACE");
+                      "\": 1 entity was left out, which this drawing cannot hold: 1 3DSOLID");
     }
     EXPECT_EQ(drawing.get("Warning").toUtf8(), "");
     std::filesystem::remove_all(dir);
