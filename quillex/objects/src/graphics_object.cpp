@@ -190,15 +190,14 @@ Variant GraphicsObject::unselectAll(Args& a) {
     return {};
 }
 
-// Every graphic of the collection one could click: none on a layer that is off, frozen or
-// locked. Returns how many are selected.
+// Every graphic of the collection one could click: none that is not shown (invisible, or on a
+// layer that is off or frozen) and none on a locked layer. Returns how many are selected.
 Variant GraphicsObject::selectAll(Args& a) {
     const std::string_view m = a.where();
     engine::Drawing& d = s_->drawing(drawing_, m);
     std::int32_t selected = 0;
     for (const engine::Index g : d.children(container(d, m))) {
-        const engine::Layer& layer = d.layers()[d.style(g).layer];
-        if (!d.record(g).drawn() || !layer.on || layer.frozen || layer.locked) continue;
+        if (!d.record(g).drawn() || !d.shown(g) || d.layers()[d.style(g).layer].locked) continue;
         d.setSelected(g, true);
         ++selected;
     }

@@ -464,9 +464,9 @@ TEST_F(Objects, LayersAndTheStyleOfGraphics) {
     EXPECT_EQ(line.get("Layer").toUtf8(), "Walls") << "a refused change changes nothing";
 }
 
-// New graphics go on the current layer; Select All takes what one could click (nothing on a
-// locked, frozen or off layer); a record keeps a layer's state and the current layer, and
-// removes the selection in one call, each one undo step.
+// New graphics go on the current layer; Select All takes what one could click (nothing
+// invisible, nothing on a locked, frozen or off layer); a record keeps a layer's state and the
+// current layer, and removes the selection in one call, each one undo step.
 TEST_F(Objects, TheCurrentLayerTheSelectionAndLayerChangesUnderUndo) {
     const Ref layers = get(drawing, "Layers");
     const Ref walls(layers.call("Add", u"Walls"));
@@ -483,6 +483,10 @@ TEST_F(Objects, TheCurrentLayerTheSelectionAndLayerChangesUnderUndo) {
     for (const char16_t* bad : {u"Nope", u""}) EXPECT_THROW(layers.put("Current", bad), Error);
     EXPECT_THROW(layers.put("Current", std::int16_t{2}), Error);
 
+    onZero.put("Visible", false);
+    EXPECT_EQ(graphics.call("SelectAll").toI4(), 3) << "an invisible graphic is not taken";
+    graphics.call("UnselectAll");
+    onZero.put("Visible", true);
     walls.put("Locked", true);
     EXPECT_EQ(graphics.call("SelectAll").toI4(), 1);
     EXPECT_FALSE(line.get("Selected").toBool());
