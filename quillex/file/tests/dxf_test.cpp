@@ -654,8 +654,8 @@ TEST(DxfRoundTrip, TextsKeepWhatDxfWouldOtherwiseReadAsCodes) {
 }
 
 // Angles kept in radians go back as the degrees they were read as (30, not
-// 29.999999999999996), and the signs TEXT has codes for as those codes, which other programs
-// read (they show "\U+00B0" as it stands).
+// 29.999999999999996), and the signs TEXT and MTEXT have codes for as those codes, which other
+// programs read (they show "\U+00B0" as it stands).
 TEST(DxfRoundTrip, AnglesAndSignsAreWrittenAsTheyWereRead) {
     const std::string dxf =
         "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nDoor\n70\n0\n10\n0\n20\n0\n"
@@ -664,20 +664,27 @@ TEST(DxfRoundTrip, AnglesAndSignsAreWrittenAsTheyWereRead) {
         "0\nTEXT\n8\n0\n10\n1\n20\n2\n40\n2.5\n1\nHall 12%%d %%c5 %%p1\n50\n30\n"
         "0\nARC\n8\n0\n10\n0\n20\n0\n40\n3\n50\n30\n51\n70.1\n"
         "0\nINSERT\n8\n0\n2\nDoor\n10\n0\n20\n0\n50\n15\n"
+        "0\nMTEXT\n8\n0\n10\n0\n20\n9\n40\n1\n1\nAngle 45%%d\\P%%C10 %%x\n"
         "0\nENDSEC\n0\nEOF\n";
     Drawing d;
     file::readDxf(dxf, "angles.dxf", d);
-    ASSERT_EQ(top(d).size(), 3u);
+    ASSERT_EQ(top(d).size(), 4u);
     EXPECT_EQ(d.extra(top(d)[0])->text, "Hall 12\u00B0 \u23005 \u00B11");
+    EXPECT_EQ(d.extra(top(d)[3])->text, "Angle 45\u00B0\n\u230010 %%x");
     for (const file::DxfVersion version : {file::DxfVersion::R2004, file::DxfVersion::R12}) {
         const std::string out = file::writeDxf(d, {.version = version});
+        const bool r12 = version == file::DxfVersion::R12;
         for (const char* written :
-             {"\n  1\nHall 12%%d %%c5 %%p1\n", "\n 50\n30\n", "\n 51\n70.1\n", "\n 50\n15\n"})
+             {"\n  1\nHall 12%%d %%c5 %%p1\n", "\n 50\n30\n", "\n 51\n70.1\n", "\n 50\n15\n",
+              r12 ? "\n  1\nAngle 45%%d\n" : "\n  1\nAngle 45%%d\\P%%c10 %%x\n"})
             EXPECT_NE(out.find(written), std::string::npos) << written << " in\n" << out;
         EXPECT_EQ(out.find("\n1040\n"), std::string::npos) << "no exact angle needed";
         Drawing back;
         file::readDxf(out, "back.dxf", back);
         EXPECT_EQ(back.extra(top(back)[0])->text, d.extra(top(d)[0])->text);
+        if (!r12) {
+            EXPECT_EQ(back.extra(top(back)[3])->text, d.extra(top(d)[3])->text);
+        }
         EXPECT_EQ(back.extra(top(back)[0])->rotation, d.extra(top(d)[0])->rotation);
     }
 }

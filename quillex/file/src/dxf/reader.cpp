@@ -1123,7 +1123,8 @@ class Reader {
               const std::string* layout) {
         const bool paragraphs = e.kind == Kind::MText;
         engine::TextFormat format;
-        std::string content = paragraphs ? decodeString(e.text3 + e.text) : std::string();
+        std::string content =
+            paragraphs ? decodeSigns(decodeString(e.text3 + e.text)) : std::string();
         std::string s = paragraphs ? mtextPlain(content) : decodeTextCodes(decodeString(e.text));
         double height = e.height;
         double angle = e.rotation * kDegree;

@@ -283,6 +283,26 @@ std::string decodeTextCodes(std::string_view t) {
     return out;
 }
 
+std::string decodeSigns(std::string_view t) {
+    if (t.find("%%") == std::string_view::npos) return std::string(t);
+    std::string out;
+    out.reserve(t.size());
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const char c = i + 2 < t.size() && t[i] == '%' && t[i + 1] == '%' ? t[i + 2] | 0x20 : 0;
+        const char* sign = c == 'd'   ? "\u00B0"
+                           : c == 'p' ? "\u00B1"
+                           : c == 'c' ? "\u2300"
+                                      : nullptr;
+        if (!sign) {
+            out += t[i];
+            continue;
+        }
+        out += sign;
+        i += 2;
+    }
+    return out;
+}
+
 std::string mtextPlain(std::string_view t) {
     std::string out;
     out.reserve(t.size());
@@ -352,7 +372,8 @@ std::string mtextOfPlain(std::string_view t) {
     return out;
 }
 
-std::string encodeString(std::string_view s, bool textCodes) {
+std::string encodeString(std::string_view s, Codes codes) {
+    const bool textCodes = codes == Codes::Text;
     std::string out;
     out.reserve(s.size());
     static constexpr char kHex[] = "0123456789ABCDEF";
@@ -383,11 +404,11 @@ std::string encodeString(std::string_view s, bool textCodes) {
                 u = 0xFFFD;
             }
             // The signs a TEXT has codes for are written so, as other programs read them.
-            const char* special = !textCodes    ? nullptr
-                                  : u == 0x00B0 ? "%%d"
-                                  : u == 0x00B1 ? "%%p"
-                                  : u == 0x2300 ? "%%c"
-                                                : nullptr;
+            const char* special = codes == Codes::None ? nullptr
+                                  : u == 0x00B0        ? "%%d"
+                                  : u == 0x00B1        ? "%%p"
+                                  : u == 0x2300        ? "%%c"
+                                                       : nullptr;
             if (special) {
                 out += special;
             } else if (u >= 0x10000) {

@@ -34,9 +34,16 @@ std::string mtextPlain(std::string_view text);
 // characters formatting codes use escaped.
 std::string mtextOfPlain(std::string_view text);
 
+// The degree, plus-minus and diameter signs of an MTEXT value's codes (%%d, %%p, %%c), which
+// other programs read in MTEXT too.
+std::string decodeSigns(std::string_view text);
+
+// What a string holds besides characters: nothing, the signs' codes (MTEXT), or every TEXT code.
+enum class Codes { None, Signs, Text };
 // A string for an R12 file: ASCII only ("\U+XXXX" for the rest), control characters and '^'
-// caret-escaped. `textCodes` also protects runs of '%' from reading as TEXT codes and writes
-// the degree, plus-minus and diameter signs as their codes (%%d, %%p, %%c).
-std::string encodeString(std::string_view utf8, bool textCodes = false);
+// caret-escaped. With Codes::Signs or Codes::Text the degree, plus-minus and diameter signs are
+// written as their codes (%%d, %%p, %%c), as other programs read them; Codes::Text also protects
+// runs of '%' from reading as TEXT codes.
+std::string encodeString(std::string_view utf8, Codes codes = Codes::None);
 
 }  // namespace quillex::file::dxf

@@ -81,7 +81,7 @@ void Writer::pair(std::string& out, int c, std::string_view value) {
 }
 
 void Writer::text(std::string& out, int c, std::string_view utf8, bool textCodes) {
-    pair(out, c, encodeString(utf8, textCodes));
+    pair(out, c, encodeString(utf8, textCodes ? Codes::Text : Codes::None));
 }
 
 void Writer::integer(std::string& out, int c, std::int64_t v) {

@@ -68,7 +68,8 @@ void Writer::textEntity(std::string& out, Index g, std::string_view kind) {
         integer(out, 71, f.paragraphs ? f.attachment : 1);
         integer(out, 72, 1);  // left to right
         const std::string content = encodeString(
-            f.paragraphs && mtextPlain(f.content) == plain ? f.content : mtextOfPlain(plain));
+            f.paragraphs && mtextPlain(f.content) == plain ? f.content : mtextOfPlain(plain),
+            Codes::Signs);
         // Pieces of at most 250 characters, the last one in group 1.
         constexpr std::size_t kPiece = 250;
         std::size_t at = 0;
