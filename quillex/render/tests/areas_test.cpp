@@ -15,6 +15,7 @@
 #include "quillex/engine/drawing.h"
 #include "quillex/render/picture.h"
 #include "quillex/render/render.h"
+#include "tenperunit.h"
 
 namespace {
 
@@ -24,26 +25,16 @@ using engine::Curve;
 using engine::CurveKind;
 using engine::Point3;
 
-constexpr QRgb kWhite = 0xFFFFFFFF;
-constexpr QRgb kBlack = 0xFF000000;
+using render::testing::kBlack;
+using render::testing::kWhite;
+const auto makeView = render::testing::tenPixelsPerUnit;
 
-// 200 x 100 pixels showing (0,0)-(20,10): 10 pixels per unit, y up.
-engine::View makeView() {
-    engine::View v;
-    v.pixelWidth = 200;
-    v.pixelHeight = 100;
-    v.rect = {0, 10, 20, 10};
-    return v;
-}
 QPointF pixelOf(double x, double y) {
     return {x * 10, (10 - y) * 10};
 }
 
 QImage draw(const engine::Drawing& d) {
-    QImage img(200, 100, QImage::Format_RGB32);
-    img.fill(Qt::red);
-    render::renderView(d, makeView(), img);
-    return img;
+    return render::testing::drawnOver(Qt::red, d, makeView());
 }
 
 // The PNG picture of the same view (drawn band by band).

@@ -15,6 +15,7 @@
 #include "quillex/engine/drawing.h"
 #include "quillex/engine/fill.h"
 #include "quillex/render/render.h"
+#include "tenperunit.h"
 
 namespace {
 
@@ -24,24 +25,12 @@ using engine::CurveKind;
 using engine::Fill;
 using engine::Point3;
 
-constexpr QRgb kWhite = 0xFFFFFFFF;
-constexpr QRgb kBlack = 0xFF000000;
-
-// 200 x 100 pixels showing (0,0)-(20,10): 10 pixels per unit; pixel (x, y) holds the world
-// point (x / 10, 10 - y / 10) at its top left corner.
-engine::View makeView() {
-    engine::View v;
-    v.pixelWidth = 200;
-    v.pixelHeight = 100;
-    v.rect = {0, 10, 20, 10};
-    return v;
-}
+using render::testing::kBlack;
+using render::testing::kWhite;
+const auto makeView = render::testing::tenPixelsPerUnit;
 
 QImage draw(const engine::Drawing& d) {
-    QImage img(200, 100, QImage::Format_RGB32);
-    img.fill(Qt::red);
-    render::renderView(d, makeView(), img);
-    return img;
+    return render::testing::drawnOver(Qt::red, d, makeView());
 }
 
 // The same picture drawn band by band (as PNG output is): bands of 7 rows.

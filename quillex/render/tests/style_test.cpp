@@ -13,6 +13,7 @@
 #include "quillex/engine/drawing.h"
 #include "quillex/render/pens.h"
 #include "quillex/render/render.h"
+#include "tenperunit.h"
 
 namespace {
 
@@ -23,25 +24,15 @@ using engine::GraphicStyle;
 using engine::Index;
 using engine::Point3;
 
-constexpr QRgb kWhite = 0xFFFFFFFF;
-constexpr QRgb kBlack = 0xFF000000;
+using render::testing::kBlack;
+using render::testing::kWhite;
 constexpr QRgb kRed = 0xFFFF0000;
 
-// 200 x 100 pixels showing (0,0)-(20,10): 10 pixels per unit; world y = k + 0.05 falls in the
-// middle of pixel row 99 - 10k.
-engine::View makeView() {
-    engine::View v;
-    v.pixelWidth = 200;
-    v.pixelHeight = 100;
-    v.rect = {0, 10, 20, 10};
-    return v;
-}
+// World y = k + 0.05 falls in the middle of pixel row 99 - 10k.
+const auto makeView = render::testing::tenPixelsPerUnit;
 
 QImage drawn(const engine::Drawing& d, const engine::View& v, render::RenderOptions o = {}) {
-    QImage img(v.pixelWidth, v.pixelHeight, QImage::Format_RGB32);
-    img.fill(Qt::gray);
-    render::renderView(d, v, img, o);
-    return img;
+    return render::testing::drawnOver(Qt::gray, d, v, o);
 }
 
 int count(const QImage& img, QRgb colour) {
