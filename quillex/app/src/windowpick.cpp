@@ -120,17 +120,13 @@ bool taken(const engine::Drawing& d, const engine::Projection& pr, Index g, cons
 
 }  // namespace
 
-bool onPickableLayer(const engine::Drawing& drawing, Index g) {
-    return drawing.shown(g) && !drawing.layers()[drawing.style(g).layer].locked;
-}
-
 bool onPickableLayer(const automation::Ref& application, engine::DrawingId drawing,
                      engine::GraphicId graphic) {
     engine::Application* engine = objects::engineOf(application.object());
     const engine::Drawing* d =
         engine && !engine->hasQuit() && !drawing.isNone() ? engine->drawing(drawing) : nullptr;
     const Index g = d ? d->find(graphic) : engine::kNone;
-    return g != engine::kNone && onPickableLayer(*d, g);
+    return g != engine::kNone && d->selectable(g);
 }
 
 std::vector<engine::GraphicId> graphicsInWindow(const engine::Drawing& drawing,
@@ -139,7 +135,7 @@ std::vector<engine::GraphicId> graphicsInWindow(const engine::Drawing& drawing,
     std::vector<engine::GraphicId> ids;
     if (box.empty()) return ids;
     for (const Index g : drawing.children(engine::Container::topLevel()))
-        if (drawing.record(g).drawn() && onPickableLayer(drawing, g) &&
+        if (drawing.record(g).drawn() && drawing.selectable(g) &&
             taken(drawing, projection, g, box, kind))
             ids.push_back(drawing.record(g).id);
     return ids;

@@ -15,10 +15,8 @@ namespace quillex::app {
 
 enum class WindowKind { Window, Crossing };
 
-// Whether a graphic can be selected: it shows (visible, its layer on and thawed) and its layer
-// is not locked.
-bool onPickableLayer(const engine::Drawing& drawing, engine::Index g);
-// The same for a graphic of a drawing of the application; false when it is gone.
+// Whether a graphic of a drawing of the application can be selected (Drawing::selectable);
+// false when it is gone.
 bool onPickableLayer(const automation::Ref& application, engine::DrawingId drawing,
                      engine::GraphicId graphic);
 

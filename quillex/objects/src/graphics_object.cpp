@@ -197,7 +197,7 @@ Variant GraphicsObject::selectAll(Args& a) {
     engine::Drawing& d = s_->drawing(drawing_, m);
     std::int32_t selected = 0;
     for (const engine::Index g : d.children(container(d, m))) {
-        if (!d.record(g).drawn() || !d.shown(g) || d.layers()[d.style(g).layer].locked) continue;
+        if (!d.record(g).drawn() || !d.selectable(g)) continue;
         d.setSelected(g, true);
         ++selected;
     }

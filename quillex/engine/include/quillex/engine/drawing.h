@@ -238,6 +238,11 @@ class Drawing {
         const Layer& layer = layers_.items()[s.layer];
         return layer.on && !layer.frozen;
     }
+    // Whether a click, a selection window or Select All may take it: shown, and not on a
+    // locked layer (a locked layer's graphics are still snapped to).
+    bool selectable(Index g) const noexcept {
+        return shown(g) && !layers_.items()[style(g).layer].locked;
+    }
     // Throws EngineError for a position not in styles().
     void setStyleIndex(Index g, std::uint32_t style);
     void setStyle(Index g, const GraphicStyle& style) { setStyleIndex(g, internStyle(style)); }
