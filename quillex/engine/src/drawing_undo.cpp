@@ -313,6 +313,26 @@ void Drawing::putBack(const UndoRecord::Entry& e) {
     changed(g);
 }
 
+void Drawing::step(UndoRecord::Entry& e, Direction direction, std::vector<GraphicId>& rebuild) {
+    if (e.geometry) {
+        swapGeometry(e);
+    } else if (e.properties) {
+        if (swapProperties(e) != kNone) rebuild.push_back(e.graphic);
+    } else if (e.removal == (direction == Direction::Back)) {
+        putBack(e);  // a removal undone, or an addition done again
+    } else {
+        takeOut(e);
+    }
+}
+
+void Drawing::stepsDone(std::int32_t done, const std::vector<GraphicId>& rebuild) {
+    if (done > 0) {
+        ++revision_;
+        modified_ = true;
+    }
+    regenerateAll(rebuild);
+}
+
 std::int32_t Drawing::undo(std::int32_t count) {
     if (count < 0) throw EngineError("the count must not be negative");
     std::int32_t done = 0;
@@ -331,26 +351,14 @@ std::int32_t Drawing::undo(std::int32_t count) {
                 }
                 runTried = from;
             }
-            if (e.geometry) {
-                swapGeometry(e);
-            } else if (e.properties) {
-                if (swapProperties(e) != kNone) rebuild.push_back(e.graphic);
-            } else if (e.removal) {
-                putBack(e);
-            } else {
-                takeOut(e);
-            }
+            step(e, Direction::Back, rebuild);
         }
         swapLayers(rec);
         rec.undone = true;
         redoStack_.push_back(rec.id);
         ++done;
     }
-    if (done > 0) {
-        ++revision_;
-        modified_ = true;
-    }
-    regenerateAll(rebuild);
+    stepsDone(done, rebuild);
     return done;
 }
 
@@ -373,25 +381,13 @@ std::int32_t Drawing::redo(std::int32_t count) {
                 }
                 runTried = to;
             }
-            if (e.geometry) {
-                swapGeometry(e);
-            } else if (e.properties) {
-                if (swapProperties(e) != kNone) rebuild.push_back(e.graphic);
-            } else if (e.removal) {
-                takeOut(e);
-            } else {
-                putBack(e);
-            }
+            step(e, Direction::Again, rebuild);
         }
         swapLayers(*rec);
         rec->undone = false;
         ++done;
     }
-    if (done > 0) {
-        ++revision_;
-        modified_ = true;
-    }
-    regenerateAll(rebuild);
+    stepsDone(done, rebuild);
     return done;
 }
 

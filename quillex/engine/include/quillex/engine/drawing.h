@@ -379,6 +379,12 @@ class Drawing {
     UndoRecord::Entry::Geometry geometryOf(Index g) const;
     void swapGeometry(UndoRecord::Entry& e);
     void regenerateAll(const std::vector<GraphicId>& graphics);
+    // One entry of a record undone (Back) or done again (Again), noting graphics whose
+    // properties changed for rebuilding; then, once the records are through, the drawing's
+    // revision and those rebuilds.
+    enum class Direction { Back, Again };
+    void step(UndoRecord::Entry& e, Direction direction, std::vector<GraphicId>& rebuild);
+    void stepsDone(std::int32_t done, const std::vector<GraphicId>& rebuild);
     std::uint16_t internType(std::string_view type);
     void discardRedo();
 
